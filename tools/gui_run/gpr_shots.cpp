@@ -117,13 +117,17 @@ std::expected<void, QString> GprRun::answerTheRowCount() {
   const auto closed = waitUntil([] { return shownWidget<GprRowCountDialog>() == nullptr; }, _safety,
                                 QStringLiteral("the row-count question closing"));
   if (!closed) return closed;
-  // The hint under the photo says Space takes the row lines away again.
-  if (page()->imageLayer()->rowConnectUiActive()) {
-    pressKeyAsUser(*page(), Qt::Key_Space);
-    const auto off = waitUntil([] { return !page()->imageLayer()->rowConnectUiActive(); }, _safety,
-                               QStringLiteral("the row lines switched off with Space"));
-    if (!off) return off;
-  }
+  // "好的" with the question's check box left on turns the row lines on; the hint under the photo says Space
+  // takes them away again.
+  const auto linesOn = waitUntil([] { return page()->imageLayer()->rowConnectUiActive(); }, _safety,
+                                 QStringLiteral("the row lines switched on by the row-count question"));
+  if (!linesOn) return linesOn;
+  QTest::qWait(kSettleMs);
+  _shoot(QStringLiteral("gpr_row_lines"), _window);
+  pressKeyAsUser(*page(), Qt::Key_Space);
+  const auto off = waitUntil([] { return !page()->imageLayer()->rowConnectUiActive(); }, _safety,
+                             QStringLiteral("the row lines switched off with Space"));
+  if (!off) return off;
   const auto faded = waitUntil(
       [] { return page()->imageLayer()->photo() != nullptr && photosFadedIn(*page()->imageLayer()); }, _safety,
       QStringLiteral("the class photo faded in on the preview"));
