@@ -680,6 +680,27 @@ TEST_F(GprDetailPageTest, TheSinglePhotosListSeatedPeopleFirstAndTheFilterMenuNa
   EXPECT_EQ(page->rosterGrid()->tiles().size(), 3u);
 }
 
+// The toolbar's search and clear buttons draw their glyphs as strokes: no symbol character that needs an emoji
+// font (which many systems lack, leaving an empty box).
+TEST_F(GprDetailPageTest, TheToolbarsSearchAndClearButtonsShowDrawnGlyphs) {
+  addGroupPhoto();
+  addIdImage(projectId, QStringLiteral("李雷"), QString());
+  openPage();
+  finishLoading();
+  const QImage seen = window->grab().toImage();
+  for (QPushButton* button : {page->nameSearchButton(), page->clearRosterButton()}) {
+    SCOPED_TRACE(button->toolTip().toStdString());
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_TRUE(button->text().isEmpty());
+    const QRect area(button->mapTo(window.get(), QPoint(0, 0)) * seen.devicePixelRatio(),
+                     button->size() * seen.devicePixelRatio());
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) ink += qGray(seen.pixel(x, y)) >= 200;
+    EXPECT_GE(ink, 15) << "the glyph's strokes in the button";
+  }
+}
+
 TEST_F(GprDetailPageTest, ClearingThePeopleAsksTheScopeStartingAtTheUnmatchedAndDeletesOnlyWhatWasChosen) {
   addGroupPhoto();
   const std::int64_t seated = addIdImage(projectId, QStringLiteral("李雷"), QString());

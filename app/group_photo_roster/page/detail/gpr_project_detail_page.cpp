@@ -20,6 +20,7 @@
 #include "group_photo_roster/page/detail/gpr_roster_id_grid.h"
 #include "group_photo_roster/page/detail/gpr_roster_name_search_dialog.h"
 #include "group_photo_roster/page/detail/gpr_remedy_rows_dialog.h"
+#include "group_photo_roster/page/detail/gpr_toolbar_glyphs.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_zoomable_preview.h"
 #include "group_photo_roster/service/gpr_seat_order.h"
@@ -226,7 +227,8 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
   connect(_filterButton, &QPushButton::clicked, this, &GprProjectDetailPage::_openRosterFilterMenu);
   tools->addWidget(_filterButton, 0, Qt::AlignTop);
   tools->addStretch();
-  _searchButton = new QPushButton(QStringLiteral("🔍"), _toolbar);
+  _searchButton = new QPushButton(_toolbar);
+  _searchButton->setIcon(gpr_toolbar_glyphs::magnifier());
   _searchButton->setToolTip(QStringLiteral("按名字搜索"));
   connect(_searchButton, &QPushButton::clicked, this, [this] { _flows.push_back(_showRosterNameSearchDialog()); });
   tools->addWidget(_searchButton, 0, Qt::AlignTop);
@@ -246,7 +248,8 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
     if (GprProjectDetailController* current = controller(); current && !current->busy()) _setRosterNameQuery({});
   });
   tools->addWidget(_searchChipHost, 0, Qt::AlignTop);
-  _clearRoster = new QPushButton(QStringLiteral("🗑"), _toolbar);
+  _clearRoster = new QPushButton(_toolbar);
+  _clearRoster->setIcon(gpr_toolbar_glyphs::wasteBin());
   _clearRoster->setToolTip(QStringLiteral("清空人物"));
   connect(_clearRoster, &QPushButton::clicked, this, [this] { _flows.push_back(_showClearRosterDialog()); });
   tools->addWidget(_clearRoster, 0, Qt::AlignTop);
