@@ -35,6 +35,8 @@ namespace {
 using SpShoot = std::function<void(const QString& name, QWidget& window)>;
 
 constexpr int kSettleMs = 400;
+// The duplicate marks land after the session is completed: the grouping needs every photo analysed.
+constexpr std::chrono::milliseconds kDuplicateMarksWait{15000};
 // The contract models: the detector finds a face where red is bright, the eye classifier calls an eye without
 // green closed.
 constexpr QRgb kEyesOpenFace = 0xFFFFFF00;
@@ -188,7 +190,6 @@ std::expected<void, QString> SpRun::pickOnTheEngine() {
       },
       _safety, QStringLiteral("the pick ending with every photo done"));
   if (!ended) return ended;
-  // The duplicate marks are written once every photo is analysed.
   const SpProjectDetailController& controller = *spPage()->controller();
   const auto marked = waitUntil(
       [&] {
@@ -196,7 +197,7 @@ std::expected<void, QString> SpRun::pickOnTheEngine() {
         const SpImage* openAgain = spPhoto(controller, kOpenAgain);
         return open != nullptr && openAgain != nullptr && open->aiDuplicate != openAgain->aiDuplicate;
       },
-      std::chrono::milliseconds(15000), QStringLiteral("one of the two equal photos marked a duplicate"));
+      kDuplicateMarksWait, QStringLiteral("one of the two equal photos marked a duplicate"));
   if (!marked) return std::unexpected(marked.error() + QStringLiteral(" (%1)").arg(spMarksShown(controller)));
   return {};
 }
