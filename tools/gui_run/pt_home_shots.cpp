@@ -3,8 +3,6 @@
 #include <QPointer>
 #include <QScrollArea>
 
-#include <algorithm>
-
 #include <vector>
 
 #include "controller/app_pane_events.h"
@@ -13,7 +11,6 @@
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/rail_button.h"
-#include "page/home/rail_scroll_area.h"
 #include "photo_tools/page/batch_compress_dialog.h"
 #include "photo_tools/page/exif_viewer_dialog.h"
 #include "photo_tools/page/image_split_tool_dialog.h"
@@ -22,11 +19,10 @@
 #include "photo_tools/page/tools_pane.h"
 #include "photo_tools/page/watermark_tool_dialog.h"
 #include "shown_widgets.h"
+#include "tool_pane_shots.h"
 #include "user_input.h"
 
 namespace {
-
-constexpr int kMaxRailNotches = 30;
 
 // A card's tool: the key of its card and the dialog it opens, when that is shown.
 struct PtHomeTool {
@@ -50,19 +46,10 @@ const std::vector<PtHomeTool>& ptHomeTools() {
 }
 
 std::expected<ToolsPane*, QString> openToolsPane(QWidget& window, std::chrono::milliseconds safety) {
+  const auto rail = railButtonInView(window, kToolsPaneIndex);
+  if (!rail) return std::unexpected(rail.error());
+  if (auto clicked = clickAsUserWhenFree(**rail, safety); !clicked) return std::unexpected(clicked.error());
   auto* home = window.findChild<AppHomeFrame*>();
-  if (home == nullptr || home->navPane() == nullptr) return std::unexpected(QStringLiteral("no home frame to start from"));
-  RailButton* rail = home->navPane()->paneButton(kToolsPaneIndex);
-  if (rail == nullptr) return std::unexpected(QStringLiteral("the rail has no tools button"));
-  // On a short window the rail scrolls: wheel notches over it until the button is drawn whole.
-  auto* scrolling = home->navPane()->findChild<RailScrollArea*>();
-  for (int notch = 0; scrolling != nullptr && notch < kMaxRailNotches; ++notch) {
-    const std::vector<QWidget*> shown = scrolling->shownEntries();
-    if (std::ranges::find(shown, rail) != shown.end()) break;
-    if (auto turned = wheelAsUser(*scrolling->viewport(), -RailScrollArea::kWheelNotch); !turned)
-      return std::unexpected(turned.error());
-  }
-  if (auto clicked = clickAsUserWhenFree(*rail, safety); !clicked) return std::unexpected(clicked.error());
   const auto shown = waitUntil(
       [&] {
         const auto* pane = qobject_cast<ToolsPane*>(home->navPane()->currentPane());

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 #include "desktop_drop.h"
 #include "event_loop_wait.h"
 #include "page/component/common/lazy_project_list_grid.h"
@@ -12,10 +15,13 @@
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/rail_button.h"
+#include "page/home/rail_scroll_area.h"
 #include "shown_widgets.h"
 #include "user_input.h"
 
 namespace {
+
+constexpr int kMaxRailNotches = 30;
 
 ProjectNameDialog* shownNameDialog() {
   ProjectNameDialog* dialog = shownWidget<ProjectNameDialog>();
@@ -31,13 +37,27 @@ ProjectListPane* shownProjectPane(QWidget& window) {
   return pane != nullptr && pane->isVisible() ? pane : nullptr;
 }
 
-std::expected<ProjectListPane*, QString> openProjectPane(QWidget& window, int railIndex, int cards,
-                                                         std::chrono::milliseconds safety) {
+std::expected<RailButton*, QString> railButtonInView(QWidget& window, int railIndex) {
   auto* home = window.findChild<AppHomeFrame*>();
   if (home == nullptr || home->navPane() == nullptr) return std::unexpected(QStringLiteral("no home frame to start from"));
   RailButton* rail = home->navPane()->paneButton(railIndex);
   if (rail == nullptr) return std::unexpected(QStringLiteral("the rail has no button %1").arg(railIndex));
-  if (auto clicked = clickAsUserWhenFree(*rail, safety); !clicked) return std::unexpected(clicked.error());
+  // On a short window the rail scrolls: wheel notches over it until the button is drawn whole.
+  auto* scrolling = home->navPane()->findChild<RailScrollArea*>();
+  for (int notch = 0; scrolling != nullptr && notch < kMaxRailNotches; ++notch) {
+    const std::vector<QWidget*> shown = scrolling->shownEntries();
+    if (std::ranges::find(shown, rail) != shown.end()) break;
+    if (auto turned = wheelAsUser(*scrolling->viewport(), -RailScrollArea::kWheelNotch); !turned)
+      return std::unexpected(turned.error());
+  }
+  return rail;
+}
+
+std::expected<ProjectListPane*, QString> openProjectPane(QWidget& window, int railIndex, int cards,
+                                                         std::chrono::milliseconds safety) {
+  const auto rail = railButtonInView(window, railIndex);
+  if (!rail) return std::unexpected(rail.error());
+  if (auto clicked = clickAsUserWhenFree(**rail, safety); !clicked) return std::unexpected(clicked.error());
   const auto listed = waitUntil(
       [&] {
         const ProjectListPane* pane = shownProjectPane(window);

@@ -12,11 +12,15 @@
 class ProjectListPane;
 class ProjectNameDialog;
 class QWidget;
+class RailButton;
 
 // The home frame's pane in view when it is a project pane; null otherwise.
 ProjectListPane* shownProjectPane(QWidget& window);
 
-// The rail's button of `railIndex` clicked, then the pane with its list loaded: the empty state, or a grid
+// The rail's button of `railIndex`, the rail turned with the wheel until it is drawn whole.
+std::expected<RailButton*, QString> railButtonInView(QWidget& window, int railIndex);
+
+// The rail's button of `railIndex` brought into view and clicked, then the pane with its list loaded: the empty state, or a grid
 // of at least `cards` cards (the create card counts).
 std::expected<ProjectListPane*, QString> openProjectPane(QWidget& window, int railIndex, int cards,
                                                          std::chrono::milliseconds safety);
