@@ -34,7 +34,7 @@ namespace {
 
 using SpShoot = std::function<void(const QString& name, QWidget& window)>;
 
-constexpr int kSettleMs = 400;
+constexpr int kSpSettleMs = 400;
 // The duplicate marks land after the session is completed: the grouping needs every photo analysed.
 constexpr std::chrono::milliseconds kDuplicateMarksWait{15000};
 // The contract models: the detector finds a face where red is bright, the eye classifier calls an eye without
@@ -164,7 +164,7 @@ std::expected<void, QString> SpRun::importTheDrop() {
   if (!counted) return std::unexpected(counted.error() + QStringLiteral(" (it shows %1)").arg(spStatusShown()));
   const auto faded = waitUntil([] { return photosFadedIn(*spPage()); }, _safety, QStringLiteral("the thumbnails shown"));
   if (!faded) return faded;
-  QTest::qWait(kSettleMs);
+  QTest::qWait(kSpSettleMs);
   _shoot(QStringLiteral("sp_page_imported"), _window);
   return {};
 }
@@ -252,7 +252,7 @@ std::expected<void, QString> SpRun::checkTheMarks() {
   for (int kind = 0; kind < 5; ++kind) expected << QStringLiteral("%1 (%2)").arg(labels[kind]).arg(counts[kind]);
   if (items != expected)
     return std::unexpected(QStringLiteral("the filter offers %1, not %2").arg(items.join(u' '), expected.join(u' ')));
-  QTest::qWait(kSettleMs);
+  QTest::qWait(kSpSettleMs);
   // A marked photo's cell takes the red of its issue: the white frame turns pink, a normal photo keeps its grey.
   const auto marked = cellColour(kWhite);
   if (!marked) return std::unexpected(marked.error());
