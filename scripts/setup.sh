@@ -273,7 +273,12 @@ configure() {
 # across clones).
 build() {
   step "building"
-  CCACHE_DEPEND="${CCACHE_DEPEND:-1}" cmake --build "${BUILD_DIR:-$root/build}" || fail "build failed"
+  # The cache reads a set variable as on and refuses "0", so 0 (or empty) leaves the variable out.
+  if [[ "${CCACHE_DEPEND-1}" == "0" || -z "${CCACHE_DEPEND-1}" ]]; then
+    env -u CCACHE_DEPEND cmake --build "${BUILD_DIR:-$root/build}" || fail "build failed"
+  else
+    CCACHE_DEPEND="${CCACHE_DEPEND:-1}" cmake --build "${BUILD_DIR:-$root/build}" || fail "build failed"
+  fi
 }
 
 # "NAME Ns" for each phase, appended to the line in --phase-times' file.
