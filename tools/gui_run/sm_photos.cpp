@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "ogp_output_readers.h"
 
 namespace {
 
@@ -92,14 +93,9 @@ std::expected<SmPhotos, QString> writeSmPhotos(const QString& root) {
 
 // Sizes of image files as Pillow reads them, one "width height" line each.
 std::expected<QStringList, QString> smPillowSizes(const QStringList& files) {
-  QProcess python;
-  QStringList arguments{QStringLiteral("-c"),
-                        QStringLiteral("import sys\nfrom PIL import Image\nfor p in sys.argv[1:]:\n    w, h = Image.open(p).size\n"
-                                       "    print(w, h)")};
-  arguments << files;
-  python.start(QStringLiteral("/usr/bin/python3"), arguments);
-  python.waitForFinished(30000);
-  if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
-    return std::unexpected(QStringLiteral("Pillow could not read %1: %2").arg(files.join(u' '), QString::fromUtf8(python.readAllStandardError())));
-  return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  constexpr char kSizesScript[] =
+      "import sys\nfrom PIL import Image\nfor p in sys.argv[1:]:\n    w, h = Image.open(p).size\n    print(w, h)";
+  const auto read = runPythonReader(kSizesScript, files, files.join(u' '));
+  if (!read) return std::unexpected(read.error());
+  return read->split(u'\n', Qt::SkipEmptyParts);
 }
