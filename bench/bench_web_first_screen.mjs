@@ -22,13 +22,17 @@ const frameArgs = frames === 'vsync' ? [] : ['--disable-frame-rate-limit', '--di
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', ...frameArgs] });
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// A trace's events with the page's two marks (undefined when one is missing).
+function traceBetween(trace, fromMark, toMark) {
+  const events = JSON.parse(trace.toString()).traceEvents;
+  const markOf = (name) => events.find((event) => event.cat.includes('blink.user_timing') && event.name === name);
+  return { events, from: markOf(fromMark), to: markOf(toMark) };
+}
+
 // The page's main-thread CPU time from one mark to another in a Chromium trace: the thread time of its
 // top-level tasks that overlap the span (a shared, busy machine stretches the wall-clock figures, not these).
 function mainThreadCpuMs(trace, fromMark, toMark) {
-  const events = JSON.parse(trace.toString()).traceEvents;
-  const markOf = (name) => events.find((event) => event.cat.includes('blink.user_timing') && event.name === name);
-  const from = markOf(fromMark);
-  const to = markOf(toMark);
+  const { events, from, to } = traceBetween(trace, fromMark, toMark);
   if (!from || !to) return NaN;
   const tasks = events.filter((event) => event.ph === 'X' && event.cat.includes('toplevel') && event.pid === from.pid &&
     event.tid === from.tid && event.ts + event.dur > from.ts && event.ts < to.ts).sort((a, b) => a.ts - b.ts);
@@ -42,6 +46,25 @@ function mainThreadCpuMs(trace, fromMark, toMark) {
   return cpu / 1000;
 }
 
+// Where the main thread's time went from one mark to another: the self time of the timeline's steps (script,
+// style, layout, paint, ...) in milliseconds by step name, the largest first.
+function mainThreadSteps(trace, fromMark, toMark) {
+  const { events, from, to } = traceBetween(trace, fromMark, toMark);
+  if (!from || !to) return [];
+  const spans = events.filter((event) => event.ph === 'X' && event.pid === from.pid && event.tid === from.tid &&
+    event.ts >= from.ts && event.ts < to.ts && event.dur > 0).sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const self = new Map();
+  const open = [];
+  for (const span of spans) {
+    while (open.length && open.at(-1).ts + open.at(-1).dur <= span.ts) open.pop();
+    const parent = open.at(-1);
+    if (parent) self.set(parent.name, (self.get(parent.name) ?? 0) - span.dur);
+    self.set(span.name, (self.get(span.name) ?? 0) + span.dur);
+    open.push(span);
+  }
+  return [...self].map(([name, us]) => [name, us / 1000]).filter(([, ms]) => ms >= 0.5).sort((a, b) => b[1] - a[1]);
+}
+
 const screens = [];
 const painted = [];
 const handled = [];
@@ -50,6 +73,8 @@ const parses = [];
 const thumbsDone = [];
 const paintedCpu = [];
 const thumbsCpu = [];
+const steps = [];
+let heldRuns = 0;
 let thumbsAsked = 0;
 let firstScreenThumbs = 0;
 let thumbsWhenPainted = 0;
@@ -58,20 +83,38 @@ for (let run = 0; run < runs; run++) {
   // The first frame's arrival: a listener added before the page's own handler notes the event's time. The
   // page's handler is wrapped to note when its own work on that frame ends, and its parse of the text is timed.
   await page.addInitScript(() => {
+    // In use the page has painted its frame and its connecting line long before a snapshot comes in, and with
+    // it the page's first style, layout and font set-up: a snapshot that comes before that paint is handed to
+    // the page once it is done, and its arrival counts from then.
+    let loadingPainted = false;
+    const held = [];
+    new PerformanceObserver((entries) => {
+      if (loadingPainted || !entries.getEntriesByName('first-contentful-paint').length) return;
+      loadingPainted = true;
+      for (const deliver of held.splice(0)) deliver();
+    }).observe({ type: 'paint', buffered: true });
     const Native = WebSocket;
     const handlerSetter = Object.getOwnPropertyDescriptor(Native.prototype, 'onmessage').set;
+    const arrived = (startTime) => {
+      if (!performance.getEntriesByName('first-frame').length) performance.mark('first-frame', { startTime });
+    };
     window.WebSocket = class extends Native {
-      constructor(...args) {
-        super(...args);
-        this.addEventListener('message', (event) => {
-          if (!performance.getEntriesByName('first-frame').length) performance.mark('first-frame', { startTime: event.timeStamp });
-        });
-      }
-
       set onmessage(handler) {
-        handlerSetter.call(this, (event) => {
+        const handle = (event) => {
           handler(event);
           if (!performance.getEntriesByName('first-frame-handled').length) performance.mark('first-frame-handled');
+        };
+        handlerSetter.call(this, (event) => {
+          if (loadingPainted && held.length === 0) {
+            arrived(event.timeStamp);
+            handle(event);
+            return;
+          }
+          window.snapshotHeld = true;
+          held.push(() => {
+            arrived(performance.now());
+            handle(event);
+          });
         });
       }
     };
@@ -113,13 +156,15 @@ for (let run = 0; run < runs; run++) {
   page.on('websocket', (socket) => socket.on('framereceived', ({ payload }) => { snapshotText ??= String(payload); }));
   let asked = 0;
   page.on('request', (request) => { if (request.url().includes('/pick/api/thumb')) asked++; });
-  await browser.startTracing(page, { categories: ['toplevel', 'blink.user_timing'] });
+  await browser.startTracing(page, { categories: ['toplevel', 'blink.user_timing', 'devtools.timeline'] });
   await page.goto(harness.links.pick);
   await page.waitForFunction(() => ['pick-first-screen-painted', 'first-thumbnails-asked']
     .every((name) => performance.getEntriesByName(name).length > 0), null, { timeout: 60000 });
   const trace = await browser.stopTracing();
   paintedCpu.push(mainThreadCpuMs(trace, 'first-frame', 'pick-first-screen-painted'));
   thumbsCpu.push(mainThreadCpuMs(trace, 'first-frame', 'first-thumbnails-asked'));
+  steps.push(mainThreadSteps(trace, 'first-frame', 'pick-first-screen-painted'));
+  if (await page.evaluate(() => window.snapshotHeld === true)) heldRuns++;
   const since = (name) => page.evaluate((end) =>
     performance.getEntriesByName(end)[0].startTime - performance.getEntriesByName('first-frame')[0].startTime, name);
   screens.push(await since('pick-first-screen'));
@@ -159,3 +204,8 @@ console.log(`  main-thread CPU: to the first screen painted ${cpu.toFixed(1)} ms
   `${(cpuThumbs / parse).toFixed(2)}×`);
 console.log(`  page's own parse ${median(pageParses).toFixed(1)} ms, handled at ${median(handled).toFixed(1)} ms, ` +
   `frame begun at ${median(screens).toFixed(1)} ms`);
+console.log(`  snapshot handed over after the connecting screen's paint in ${heldRuns} of ${runs} runs`);
+// The steps of the run with the median CPU figure.
+const medianRun = paintedCpu.indexOf(cpu);
+console.log(`  steps to the first screen painted (wall clock, self time): ${(steps[medianRun] ?? [])
+  .slice(0, 12).map(([name, ms]) => `${name} ${ms.toFixed(1)}`).join(', ')}`);

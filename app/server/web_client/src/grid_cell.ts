@@ -13,7 +13,7 @@ export interface CellPress {
 export class CellBuilder {
   // Prepared parts, copied for each cell: a copy costs far less than building the part anew.
   private readonly openButton = el('button', { type: 'button', class: 'open' }, undefined,
-    [el('img', { draggable: 'false' })]);
+    [el('img', { draggable: 'false', alt: '' })]);
   private readonly nameLabel = el('span', { class: 'name' });
   private readonly ribbon = el('span', { class: 'ribbon' }, texts.recommended);
   private readonly tickOn = cellTick(true);
@@ -25,7 +25,6 @@ export class CellBuilder {
     const open = this.openButton.cloneNode(true) as HTMLButtonElement;
     open.setAttribute('aria-label', photo.name);
     const picture = open.firstChild as HTMLImageElement;
-    picture.alt = photo.name;
     const name = this.nameLabel.cloneNode() as HTMLElement;
     name.textContent = photo.name;
     cell.append(open, name);

@@ -15,6 +15,7 @@ import {
 import { splitTags, tagEditor } from './tag_editor.ts';
 import { texts } from './texts.ts';
 import { ThumbLoader } from './thumbs.ts';
+import { typeSample } from './type_sample.ts';
 import { pickSocketUrl, thumbUrls } from './urls.ts';
 import { CellBuilder, cellPress } from './grid_cell.ts';
 import { VirtualGrid } from './grid.ts';
@@ -41,6 +42,8 @@ export class PickView {
   private readonly header = el('header', { class: 'bar' });
   private readonly status = el('div', { class: 'status', role: 'status' });
   private readonly toast = el('div', { class: 'toast', role: 'alert', hidden: true });
+  // Dropped with the first snapshot.
+  private readonly typeSample: HTMLElement;
   // The ids of the photos shown, in order; null while every photo is shown.
   private shown: number[] | null = null;
   private filter: Filter = 'all';
@@ -59,7 +62,9 @@ export class PickView {
     this.grid = new VirtualGrid({ count: () => this.shownCount(), render: (index, cell) => this.renderCell(index, cell) });
     this.grid.element.addEventListener('click', (event) => this.pressCell(event));
     this.status.textContent = texts.connecting;
-    root.replaceChildren(el('div', { class: 'pick' }, undefined, [this.header, this.status, this.grid.element]), this.toast);
+    this.typeSample = typeSample(this.cells);
+    root.replaceChildren(el('div', { class: 'pick' }, undefined, [this.header, this.status, this.grid.element]), this.toast,
+      this.typeSample);
     this.socket = new PickSocket(pickSocketUrl(deps.hostname, link.projectId, link.token), deps.openSocket, deps.timers, {
       message: (message) => this.onMessage(message),
       connection: (state, delayMs) => {
@@ -90,7 +95,10 @@ export class PickView {
       message.settings, message.settings.upsellPackages);
     if (first && (message.settings.isPassMode ?? 0) > 0) this.filter = 'selected';
     // Asked for before the cells are built, so that its frame callback and task come before the thumbnails'.
-    if (first) this.markFirstScreen();
+    if (first) {
+      this.markFirstScreen();
+      this.typeSample.remove();
+    }
     this.renderAll();
     if (!first && wm !== this.state.settings.wmRevision) this.viewer?.show();
   }

@@ -40,6 +40,7 @@ export const pickScenarios = [
             window.atFirstPaint = {
               cells: document.querySelectorAll('.cell').length,
               asking: [...document.querySelectorAll('.cell img')].filter((img) => img.hasAttribute('src')).length,
+              typeSamples: document.querySelectorAll('.type-sample').length,
             };
           }
           return mark(name, ...rest);
@@ -50,6 +51,7 @@ export const pickScenarios = [
       const atFirstPaint = await page.evaluate(() => window.atFirstPaint);
       assert.ok(atFirstPaint?.cells > 0, `the first screen painted its cells: ${JSON.stringify(atFirstPaint)}`);
       assert.equal(atFirstPaint.asking, 0, 'no thumbnail was asked for before the first screen was painted');
+      assert.equal(atFirstPaint.typeSamples, 0, 'the fonts\' sample laid out while connecting is gone from the first screen');
       const shown = await page.locator('.cell').evaluateAll((cells) => cells.map((c) => Number(c.dataset.photoId)));
       assert.ok(shown.length > 0 && shown.length < 100, `a screenful of cells, not all 400: ${shown.length}`);
       assert.ok(asked.length <= shown.length, `${asked.length} thumbnails asked for ${shown.length} cells`);
