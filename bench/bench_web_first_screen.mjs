@@ -84,15 +84,19 @@ for (let run = 0; run < runs; run++) {
   // page's handler is wrapped to note when its own work on that frame ends, and its parse of the text is timed.
   await page.addInitScript(() => {
     // In use the page has painted its frame and its connecting line long before a snapshot comes in, and with
-    // it the page's first style, layout and font set-up: a snapshot that comes before that paint is handed to
-    // the page once it is done, and its arrival counts from then.
+    // it the page's first style, layout and font set-up, and has handled the rest of its loading (its icon):
+    // a snapshot that comes before the page has painted, loaded and been idle once is handed to the page
+    // then, and its arrival counts from then.
     let loadingPainted = false;
     const held = [];
-    new PerformanceObserver((entries) => {
-      if (loadingPainted || !entries.getEntriesByName('first-contentful-paint').length) return;
+    const painted = new Promise((resolve) => new PerformanceObserver((entries) => {
+      if (entries.getEntriesByName('first-contentful-paint').length) resolve();
+    }).observe({ type: 'paint', buffered: true }));
+    const loaded = new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
+    void Promise.all([painted, loaded]).then(() => requestIdleCallback(() => {
       loadingPainted = true;
       for (const deliver of held.splice(0)) deliver();
-    }).observe({ type: 'paint', buffered: true });
+    }, { timeout: 1000 }));
     const Native = WebSocket;
     const handlerSetter = Object.getOwnPropertyDescriptor(Native.prototype, 'onmessage').set;
     const arrived = (startTime) => {
@@ -204,7 +208,7 @@ console.log(`  main-thread CPU: to the first screen painted ${cpu.toFixed(1)} ms
   `${(cpuThumbs / parse).toFixed(2)}×`);
 console.log(`  page's own parse ${median(pageParses).toFixed(1)} ms, handled at ${median(handled).toFixed(1)} ms, ` +
   `frame begun at ${median(screens).toFixed(1)} ms`);
-console.log(`  snapshot handed over after the connecting screen's paint in ${heldRuns} of ${runs} runs`);
+console.log(`  snapshot handed over once the connecting screen was painted and loaded in ${heldRuns} of ${runs} runs`);
 // The steps of the run with the median CPU figure.
 const medianRun = paintedCpu.indexOf(cpu);
 console.log(`  steps to the first screen painted (wall clock, self time): ${(steps[medianRun] ?? [])
