@@ -32,10 +32,7 @@ set(VEXILO_TEST_COSTS
   gui.first_run 7
   app_persistence 7
   engine_face_analysis 7
-  engine_psd_template 7
-  engine_image_to_pdf 6
-  engine_compress_tool 6
-  engine_pick_thumb 5
+  engine_export_tools 7
   engine_ogp_landmark_pose 5
   engine_ogp_fusion 5)
 
