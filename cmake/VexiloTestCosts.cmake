@@ -23,7 +23,7 @@ set(VEXILO_TEST_COSTS
   gui.jigsaw 10
   app_jigsaw 10
   engine_face_preprocess 9
-  engine_portrait_matting 9
+  engine_single_model 9
   engine_portrait_retouching 9
   app_pr_page 9
   engine_face_restoration 8
