@@ -28,7 +28,7 @@ set(VEXILO_TEST_COSTS
   app_pr_page 9
   engine_face_restoration 8
   app_fc_naming_screens 8
-  engine_ocr 8
+  engine_text_scenes 8
   gui.first_run 7
   app_persistence 7
   engine_face_analysis 7
