@@ -22,7 +22,7 @@ set(VEXILO_TEST_COSTS
   app_database_crash 11
   gui.jigsaw 10
   app_jigsaw 10
-  engine_face_preprocess 9
+  engine_face_cluster_job 9
   engine_single_model 9
   engine_portrait_retouching 9
   app_pr_page 9
