@@ -22,22 +22,20 @@ set(VEXILO_TEST_COSTS
   app_database_crash 11
   gui.jigsaw 10
   app_jigsaw 10
-  engine_face_preprocess 9
-  engine_portrait_matting 9
+  engine_face_cluster_job 9
+  engine_single_model 9
   engine_portrait_retouching 9
   app_pr_page 9
+  engine_text_scenes 9
   engine_face_restoration 8
   app_fc_naming_screens 8
-  engine_ocr 8
+  engine_export_tools 8
   gui.first_run 7
   app_persistence 7
   engine_face_analysis 7
-  engine_psd_template 7
-  engine_image_to_pdf 6
-  engine_compress_tool 6
-  engine_pick_thumb 5
   engine_ogp_landmark_pose 5
-  engine_ogp_fusion 5)
+  engine_ogp_fusion 5
+  engine_image_files 5)
 
 # Sets VAR to the cost listed for the test program PREFIX, or to nothing.
 function(vexilo_test_cost prefix var)

@@ -18,9 +18,9 @@ namespace {
 using bridge::LongJigsawExportItem;
 using testing::Rgb;
 
-constexpr Rgb kRed{220, 30, 30};
-constexpr Rgb kGreen{30, 200, 60};
-constexpr Rgb kBackground{240, 240, 240};
+constexpr Rgb kStripRed{220, 30, 30};
+constexpr Rgb kStripGreen{30, 200, 60};
+constexpr Rgb kJigsawBackground{240, 240, 240};
 constexpr uint32_t kBackgroundArgb = 0xFF'F0'F0'F0u;
 constexpr int kTolerance = 8;
 constexpr uint64_t kPlentyOfMemory = 1ull << 40;
@@ -37,8 +37,8 @@ class LongJigsawExport : public ::testing::Test {
 
   // A red landscape photo and a green portrait one.
   std::vector<LongJigsawExportItem> two_photos() {
-    return {testing::png_item(folder_, "red.png", testing::solid_image(40, 20, kRed)),
-            testing::png_item(folder_, "green.png", testing::solid_image(20, 40, kGreen))};
+    return {testing::png_item(folder_, "red.png", testing::solid_image(40, 20, kStripRed)),
+            testing::png_item(folder_, "green.png", testing::solid_image(20, 40, kStripGreen))};
   }
 
   static LongJigsawRequest request_for(std::vector<LongJigsawExportItem> items, bool vertical) {
@@ -78,22 +78,22 @@ TEST_F(LongJigsawExport, PlacesTilesGapsAndBorderAlongTheLayout) {
        true,
        200,
        478,
-       {{"border above", 100, 4, kBackground},
-        {"left border", 4, 50, kBackground},
-        {"first tile", 100, 55, kRed},
-        {"gap", 100, 104, kBackground},
-        {"second tile", 100, 290, kGreen},
-        {"border below", 100, 474, kBackground}}},
+       {{"border above", 100, 4, kJigsawBackground},
+        {"left border", 4, 50, kJigsawBackground},
+        {"first tile", 100, 55, kStripRed},
+        {"gap", 100, 104, kJigsawBackground},
+        {"second tile", 100, 290, kStripGreen},
+        {"border below", 100, 474, kJigsawBackground}}},
       {"horizontal",
        false,
        478,
        200,
-       {{"left border", 4, 100, kBackground},
-        {"top border", 100, 4, kBackground},
-        {"first tile", 190, 100, kRed},
-        {"gap", 374, 100, kBackground},
-        {"second tile", 423, 100, kGreen},
-        {"right border", 474, 100, kBackground}}},
+       {{"left border", 4, 100, kJigsawBackground},
+        {"top border", 100, 4, kJigsawBackground},
+        {"first tile", 190, 100, kStripRed},
+        {"gap", 374, 100, kJigsawBackground},
+        {"second tile", 423, 100, kStripGreen},
+        {"right border", 474, 100, kJigsawBackground}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,7 +123,7 @@ TEST_F(LongJigsawExport, WritesAJpegAnotherDecoderReadsWithTheAskedSampling) {
     EXPECT_EQ(view->height, 478u);
     EXPECT_EQ(view->jpeg_sampling, c.sampling);
     ASSERT_EQ(view->first_pixel.size(), 3u);
-    EXPECT_NEAR(view->first_pixel[0], kBackground.r, kTolerance);
+    EXPECT_NEAR(view->first_pixel[0], kJigsawBackground.r, kTolerance);
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(LongJigsawExport, ReportsEachMergedTileAcrossBatches) {
   for (const Case& c : cases) {
     progress_.clear();
     std::vector<LongJigsawExportItem> items = two_photos();
-    items.push_back(testing::png_item(folder_, "red2.png", testing::solid_image(40, 20, kRed)));
+    items.push_back(testing::png_item(folder_, "red2.png", testing::solid_image(40, 20, kStripRed)));
     LongJigsawRequest request = request_for(std::move(items), true);
     request.tile_batch_pixels = c.batch_pixels;
     const auto jpeg = run(request);
@@ -164,7 +164,7 @@ TEST_F(LongJigsawExport, ReportsEachMergedTileAcrossBatches) {
 
 TEST_F(LongJigsawExport, ShadowDarkensBelowAndRightOfATileOnly) {
   LongJigsawRequest request =
-      request_for({testing::png_item(folder_, "red.png", testing::solid_image(40, 40, kRed))}, true);
+      request_for({testing::png_item(folder_, "red.png", testing::solid_image(40, 40, kStripRed))}, true);
   request.border = 100;  // 40 px around a 120 × 120 tile
   const auto plain = run(request);
   request.shadow = 100;  // s = 10: moved 8 px right and down, blurred over about 19 px
@@ -174,21 +174,21 @@ TEST_F(LongJigsawExport, ShadowDarkensBelowAndRightOfATileOnly) {
   const Rgb8Image with = testing::tj_decode(*shaded);
   ASSERT_EQ(without.height, 200u);
   for (const auto& [x, y] : {std::pair{100u, 165u}, {165u, 100u}, {20u, 20u}}) {
-    EXPECT_TRUE(testing::pixel_near(without, x, y, kBackground, kTolerance)) << x << "," << y;
+    EXPECT_TRUE(testing::pixel_near(without, x, y, kJigsawBackground, kTolerance)) << x << "," << y;
   }
   const int below = testing::pixel_at(with, 100, 165).g;
   const int right = testing::pixel_at(with, 165, 100).g;
   const int above = testing::pixel_at(with, 100, 35).g;
-  EXPECT_LT(below, kBackground.g - 40);
-  EXPECT_LT(right, kBackground.g - 40);
+  EXPECT_LT(below, kJigsawBackground.g - 40);
+  EXPECT_LT(right, kJigsawBackground.g - 40);
   EXPECT_GT(above, below + 20) << "the shadow falls away from the top left";
-  EXPECT_TRUE(testing::pixel_near(with, 5, 5, kBackground, kTolerance)) << "far corner untouched";
-  EXPECT_TRUE(testing::pixel_near(with, 100, 100, kRed, kTolerance)) << "the tile covers its own shadow";
+  EXPECT_TRUE(testing::pixel_near(with, 5, 5, kJigsawBackground, kTolerance)) << "far corner untouched";
+  EXPECT_TRUE(testing::pixel_near(with, 100, 100, kStripRed, kTolerance)) << "the tile covers its own shadow";
 }
 
 TEST_F(LongJigsawExport, ShrinksTheBaseOfACanvasPastTheSideLimit) {
   // Seven stacked 1:100 photos at a base of 100 would be 70000 tall.
-  const LongJigsawExportItem photo = testing::png_item(folder_, "tall.png", testing::solid_image(10, 1000, kGreen));
+  const LongJigsawExportItem photo = testing::png_item(folder_, "tall.png", testing::solid_image(10, 1000, kStripGreen));
   LongJigsawRequest request = request_for(std::vector<LongJigsawExportItem>(7, photo), true);
   request.border = 0;
   request.spacing = 0;

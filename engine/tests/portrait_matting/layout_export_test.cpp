@@ -132,7 +132,7 @@ TEST_F(MattingLayoutExportTest, CellListsAreCheckedBeforeThePhotoIsRead) {
 
 TEST_F(MattingLayoutExportTest, SheetAndTileSizesBeyondTheBudgetAreRefusedWithTheCodeWord) {
   testing::load_matting_model();
-  const MattingMemory small = testing::fixed_memory(2 * testing::kGiB, 2 * testing::kGiB);
+  const MattingMemory small = testing::fixed_memory(2 * testing::kMattingGiB, 2 * testing::kMattingGiB);
   SheetRequest huge_paper = sheet(photo(), out("paper.jpg"));
   huge_paper.layout.paper_width = 30000;
   huge_paper.layout.paper_height = 30000;

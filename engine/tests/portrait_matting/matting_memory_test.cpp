@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 using testing::fixed_memory;
-using testing::kGiB;
+using testing::kMattingGiB;
 using testing::kMiB;
 
 struct BudgetCase {
@@ -22,15 +22,15 @@ struct BudgetCase {
 };
 
 TEST(MattingMemoryBudget, FollowsTheReserveFractionAndHeadroomRules) {
-  const uint64_t six_gib_share = static_cast<uint64_t>(static_cast<double>(6 * kGiB) * 0.55);
+  const uint64_t six_gib_share = static_cast<uint64_t>(static_cast<double>(6 * kMattingGiB) * 0.55);
   const BudgetCase cases[] = {
-      {6 * kGiB, 16 * kGiB, true, six_gib_share},   // 3.3 GiB: avail × 0.55 is the least cap
-      {6 * kGiB, 16 * kGiB, false, six_gib_share},  // the larger reserve still leaves 3.3 GiB
+      {6 * kMattingGiB, 16 * kMattingGiB, true, six_gib_share},   // 3.3 GiB: avail × 0.55 is the least cap
+      {6 * kMattingGiB, 16 * kMattingGiB, false, six_gib_share},  // the larger reserve still leaves 3.3 GiB
       {0, 0, true, 512 * kMiB},                     // nothing known
-      {0, 8 * kGiB, true, static_cast<uint64_t>(static_cast<double>(8 * kGiB) * 0.45)},  // no available figure
-      {900 * kMiB, 8 * kGiB, true, 128 * kMiB},     // below reserve + 256 MiB: headroom 100 MiB, at least 128
-      {1200 * kMiB, 8 * kGiB, true, 400 * kMiB},    // headroom above the floor
-      {4 * kGiB, 4 * kGiB, false, static_cast<uint64_t>(static_cast<double>(4 * kGiB) * 0.45)},
+      {0, 8 * kMattingGiB, true, static_cast<uint64_t>(static_cast<double>(8 * kMattingGiB) * 0.45)},  // no available figure
+      {900 * kMiB, 8 * kMattingGiB, true, 128 * kMiB},     // below reserve + 256 MiB: headroom 100 MiB, at least 128
+      {1200 * kMiB, 8 * kMattingGiB, true, 400 * kMiB},    // headroom above the floor
+      {4 * kMattingGiB, 4 * kMattingGiB, false, static_cast<uint64_t>(static_cast<double>(4 * kMattingGiB) * 0.45)},
   };
   for (const BudgetCase& c : cases) {
     EXPECT_EQ(matting_memory_budget(c.available, c.total, c.gpu_on), c.budget)
@@ -39,16 +39,16 @@ TEST(MattingMemoryBudget, FollowsTheReserveFractionAndHeadroomRules) {
 }
 
 TEST(MattingMemoryGuard, AcceptsUpToTheBudgetAndRefusesWithTheCodeWord) {
-  const MattingMemory memory = fixed_memory(6 * kGiB, 16 * kGiB, true);
+  const MattingMemory memory = fixed_memory(6 * kMattingGiB, 16 * kMattingGiB, true);
   EXPECT_TRUE(check_matting_memory(6000, 4000, memory));
   testing::LogCapture log;
   const auto refused = check_matting_memory(12000, 9000, memory);
   ASSERT_FALSE(refused);
-  const uint64_t budget = matting_memory_budget(6 * kGiB, 16 * kGiB, true);
+  const uint64_t budget = matting_memory_budget(6 * kMattingGiB, 16 * kMattingGiB, true);
   EXPECT_EQ(refused.error().message,
             fmt::format("PORTRAIT_MATTING_INSUFFICIENT_MEMORY: size=12000x9000 peak_bytes=6048000000 budget_bytes={} "
                         "available_bytes={}",
-                        budget, 6 * kGiB));
+                        budget, 6 * kMattingGiB));
   EXPECT_TRUE(testing::contains(log, "人像抠图跳过: 12000x9000 预估峰值 5767MB > 安全预算 3379MB (可用 6144MB)"));
 }
 
@@ -63,7 +63,7 @@ TEST(MattingMemoryGuard, APeakEqualToTheBudgetPassesAndAnEmptyPhotoIsInvalid) {
 }
 
 TEST(MattingMemoryGuard, TheSheetGuardRefusesAPhotoTheSingleGuardAccepts) {
-  const MattingMemory memory = fixed_memory(6 * kGiB, 16 * kGiB, true);
+  const MattingMemory memory = fixed_memory(6 * kMattingGiB, 16 * kMattingGiB, true);
   ASSERT_TRUE(check_matting_memory(6000, 4000, memory));
   EXPECT_TRUE(check_sheet_memory(6000, 4000, 1795, 1205, memory));
   const auto refused = check_sheet_memory(6000, 4000, 40000, 20000, memory);
@@ -74,7 +74,7 @@ TEST(MattingMemoryGuard, TheSheetGuardRefusesAPhotoTheSingleGuardAccepts) {
 }
 
 TEST(MattingMemoryGuard, TileSizesBeyondTheBudgetOrOverflowingAreRefused) {
-  const MattingMemory memory = fixed_memory(6 * kGiB, 16 * kGiB, true);
+  const MattingMemory memory = fixed_memory(6 * kMattingGiB, 16 * kMattingGiB, true);
   const uint32_t kMax = std::numeric_limits<uint32_t>::max();
   struct TileCase {
     uint32_t width, height;

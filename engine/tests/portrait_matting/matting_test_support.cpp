@@ -39,7 +39,7 @@ MattingMemory fixed_memory(uint64_t available, uint64_t total, bool gpu_on) {
   return MattingMemory{[available] { return available; }, total, gpu_on};
 }
 
-MattingMemory ample_memory() { return fixed_memory(16 * kGiB, 32 * kGiB); }
+MattingMemory ample_memory() { return fixed_memory(16 * kMattingGiB, 32 * kMattingGiB); }
 
 Rgba8Image shape_cutout(uint32_t width, uint32_t height, const DrawnShape& shape) {
   Rgba8Image cutout{width, height, std::vector<uint8_t>(size_t{width} * height * 4, 0)};

@@ -18,7 +18,7 @@
 namespace engine::testing {
 
 inline constexpr uint64_t kMiB = uint64_t{1} << 20;
-inline constexpr uint64_t kGiB = uint64_t{1} << 30;
+inline constexpr uint64_t kMattingGiB = uint64_t{1} << 30;
 
 // The drawn person: a bright rectangle from (left, top), of width × height, on a dark field.
 struct DrawnShape {

@@ -12,7 +12,7 @@
 namespace engine {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
 
 TEST(PhotoPlacementTest, CoversTheSlotAndLimitsThePanToHalfTheOverflow) {
   const struct {
@@ -31,7 +31,7 @@ TEST(PhotoPlacementTest, CoversTheSlotAndLimitsThePanToHalfTheOverflow) {
       {"tall photo", {0, 0, 300, 200}, 1, 500, 1000, 0, 0, {300, 600, 0, 200, 300, 200, 0, 0}},
       {"tall photo panned down", {0, 0, 300, 200}, 1, 500, 1000, 0, 150, {300, 600, 0, 350, 300, 200, 0, 0}},
       {"twice the canvas size", {50, 20, 300, 300}, 2, 1000, 500, 0, 0, {1200, 600, 300, 0, 600, 600, 100, 40}},
-      {"pan not a number", {40, 30, 300, 300}, 1, 1000, 500, kNaN, kNaN, {600, 300, 150, 0, 300, 300, 40, 30}},
+      {"pan not a number", {40, 30, 300, 300}, 1, 1000, 500, kNotANumber, kNotANumber, {600, 300, 150, 0, 300, 300, 40, 30}},
       {"halves round away from zero", {3, 5, 101, 51}, 0.5f, 101, 51, 0, 0, {51, 26, 0, 0, 51, 26, 2, 3}},
       {"slot smaller than a pixel", {0, 0, 0.2f, 0.2f}, 1, 10, 10, 0, 0, {1, 1, 0, 0, 1, 1, 0, 0}},
   };

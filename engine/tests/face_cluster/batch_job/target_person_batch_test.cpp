@@ -486,7 +486,7 @@ class TargetPersonBridge : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-Bytes call(bridge::FunctionId id, const std::vector<uint8_t>& arguments) {
+Bytes call_target_bridge(bridge::FunctionId id, const std::vector<uint8_t>& arguments) {
   const int64_t port = RecordingPort::instance().new_port();
   const CallBuffer buffer = call_buffer(arguments);
   engine_dispatch(bridge::to_int(id), port, buffer.data, buffer.alloc_len, buffer.data_len);
@@ -494,7 +494,7 @@ Bytes call(bridge::FunctionId id, const std::vector<uint8_t>& arguments) {
 }
 
 template <class T>
-T value_of(const Bytes& reply) {
+T target_reply_value(const Bytes& reply) {
   if (reply.at(0) != kSuccessKind) throw std::runtime_error("not a success reply: " + text_of(reply));
   bridge::BridgeReader reader(std::span<const uint8_t>(reply).subspan(1), bridge::Direction::engine_to_app);
   return bridge::read<T>(reader);
@@ -517,11 +517,11 @@ TEST_F(TargetPersonBridge, OneTargetMatchesTheOneFaceOfTheOnePhoto) {
   ASSERT_TRUE(reference) << reference.error().text();
 
   const int64_t stream = RecordingPort::instance().new_port();
-  const Bytes reply = call(bridge::FunctionId::batch_process_with_target_persons_progress,
+  const Bytes reply = call_target_bridge(bridge::FunctionId::batch_process_with_target_persons_progress,
                            encode_arguments(std::vector<std::string>{path}, std::vector<std::vector<float>>{*reference}, kTargetThreshold, false,
                                             bridge::StreamPort{stream}, std::optional<bool>{}, std::optional<float>{},
                                             std::optional<bool>{}, std::optional<float>{0.0f}));
-  EXPECT_EQ(value_of<ClusterResult>(reply), summary_cluster_result(1, 1));
+  EXPECT_EQ(target_reply_value<ClusterResult>(reply), summary_cluster_result(1, 1));
   const auto messages = RecordingPort::instance().wait_for(stream, 6);
   EXPECT_EQ(messages.back().bytes, Bytes{2}) << "the stream closed after five items";
   const std::vector<ClusterProgress> expected = {
@@ -529,8 +529,8 @@ TEST_F(TargetPersonBridge, OneTargetMatchesTheOneFaceOfTheOnePhoto) {
       completed(1, "处理完成：1 张图片，1 个人脸，1 个包含目标人物的聚类")};
   EXPECT_EQ(progress_items(stream), expected);
 
-  const auto full = value_of<ClusterResult>(
-      call(bridge::FunctionId::get_last_cluster_result, encode_arguments()));
+  const auto full = target_reply_value<ClusterResult>(
+      call_target_bridge(bridge::FunctionId::get_last_cluster_result, encode_arguments()));
   EXPECT_EQ(full.total_clusters, 1u);
   ASSERT_EQ(full.clusters.size(), 1u);
   EXPECT_EQ(full.clusters[0].target_person_index, 0u);
@@ -539,7 +539,7 @@ TEST_F(TargetPersonBridge, OneTargetMatchesTheOneFaceOfTheOnePhoto) {
   ASSERT_EQ(full.image_results.size(), 1u);
   EXPECT_EQ(full.image_results[0].image_path, path);
   EXPECT_EQ(full.image_results[0].embeddings, std::vector<std::vector<float>>{*reference});
-  const Bytes again = call(bridge::FunctionId::get_last_cluster_result, encode_arguments());
+  const Bytes again = call_target_bridge(bridge::FunctionId::get_last_cluster_result, encode_arguments());
   EXPECT_EQ(again.at(0), kErrorKind);
   EXPECT_EQ(text_of(again), "没有可用的聚类结果");
 }

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using testing::pixel_at;
+using testing::pass_pixel_at;
 using testing::uniform_working;
 
 struct HueWeightCase {
@@ -44,7 +44,7 @@ RetouchParams editor(float centre, float hue, float sat, float lum) {
 }
 
 HslPixel edited(Rgb3f pixel, const RetouchParams& params) {
-  const Rgb3f out = pixel_at(apply_color_editor(uniform_working(1, 1, pixel), params), 0, 0);
+  const Rgb3f out = pass_pixel_at(apply_color_editor(uniform_working(1, 1, pixel), params), 0, 0);
   return rgb_to_hsl(out[0], out[1], out[2]);
 }
 
@@ -79,7 +79,7 @@ TEST(ApplyColorEditor, PixelsLeftAlone) {
   };
   const RetouchParams params = editor(0.0f, 1.0f, 1.0f, 1.0f);
   for (const auto& c : cases) {
-    EXPECT_EQ(pixel_at(apply_color_editor(uniform_working(1, 1, c.pixel), params), 0, 0), c.pixel) << c.name;
+    EXPECT_EQ(pass_pixel_at(apply_color_editor(uniform_working(1, 1, c.pixel), params), 0, 0), c.pixel) << c.name;
   }
 }
 

@@ -31,7 +31,7 @@ inline WorkingRgb varied_working(uint32_t width, uint32_t height) {
   return image;
 }
 
-inline Rgb3f pixel_at(const WorkingRgb& image, uint32_t x, uint32_t y) {
+inline Rgb3f pass_pixel_at(const WorkingRgb& image, uint32_t x, uint32_t y) {
   const float* p = image.data.data() + (size_t{y} * image.width + x) * 3;
   return {p[0], p[1], p[2]};
 }

@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 
-using testing::pixel_at;
+using testing::pass_pixel_at;
 using testing::uniform_working;
 
 struct WheelWeightCase {
@@ -59,7 +59,7 @@ TEST(ApplyGradingWheels, TintKeepsLuminanceAndMovesHue) {
   p.cg_global_hue = 240.0f;
   p.cg_global_sat = 0.5f;
   const Rgb3f in = {0.4f, 0.35f, 0.3f};
-  const Rgb3f out = pixel_at(apply_grading_wheels(uniform_working(1, 1, in), p), 0, 0);
+  const Rgb3f out = pass_pixel_at(apply_grading_wheels(uniform_working(1, 1, in), p), 0, 0);
   EXPECT_NEAR(grading_luminance(out[0], out[1], out[2]), grading_luminance(in[0], in[1], in[2]), 1e-5f);
   EXPECT_GT(out[2] - out[0], in[2] - in[0]);
 }
@@ -78,7 +78,7 @@ TEST(ApplyGradingWheels, Lightness) {
   for (const auto& c : cases) {
     RetouchParams p = wheels();
     p.*c.field = (c.field == &RetouchParams::cg_global_lum) ? 1.0f : -1.0f;
-    const Rgb3f out = pixel_at(apply_grading_wheels(uniform_working(1, 1, c.in), p), 0, 0);
+    const Rgb3f out = pass_pixel_at(apply_grading_wheels(uniform_working(1, 1, c.in), p), 0, 0);
     for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(out[i], c.expected[i], 1e-5f) << c.name << " channel " << i;
   }
 }

@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 
-using testing::pixel_at;
+using testing::pass_pixel_at;
 using testing::uniform_working;
 
 TEST(GrainHash, KnownCoordinates) {
@@ -29,7 +29,7 @@ TEST(ApplyGrain, MidGreyGetsTheFullAmplitudeFromItsCoordinates) {
   for (uint32_t y = 0; y < 5; ++y) {
     for (uint32_t x = 0; x < 7; ++x) {
       const float expected = 0.5f + grain_noise(grain_hash(x, y)) * 0.8f * 0.15f;
-      const Rgb3f px = pixel_at(out, x, y);
+      const Rgb3f px = pass_pixel_at(out, x, y);
       for (float v : px) EXPECT_NEAR(v, expected, 1e-6f) << x << "," << y;
     }
   }

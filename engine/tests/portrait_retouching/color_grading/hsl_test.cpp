@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using testing::pixel_at;
+using testing::pass_pixel_at;
 using testing::uniform_working;
 
 std::vector<float> smoothed(std::vector<float> map, uint32_t width, uint32_t height) {
@@ -78,7 +78,7 @@ TEST(ApplyHsl, ZoneShiftsOnUniformImages) {
   for (const HslCase& c : cases) {
     RetouchParams params;
     params.*c.field = c.value;
-    const Rgb3f out = pixel_at(apply_hsl(uniform_working(6, 5, c.pixel), params), 2, 2);
+    const Rgb3f out = pass_pixel_at(apply_hsl(uniform_working(6, 5, c.pixel), params), 2, 2);
     const HslPixel hsl = rgb_to_hsl(out[0], out[1], out[2]);
     EXPECT_NEAR(hue_distance(hsl.h, c.expected.h), 0.0f, 1e-3f) << c.name;
     EXPECT_NEAR(hsl.s, c.expected.s, 1e-4f) << c.name;
@@ -91,7 +91,7 @@ TEST(ApplyHsl, HueBetweenRedAndOrangeTakesTheirMean) {
   RetouchParams params;
   params.hsl_red_hue = 1.0f;
   params.hsl_orange_hue = 0.2f;
-  const Rgb3f out = pixel_at(apply_hsl(uniform_working(5, 5, {1.0f, 0.25f, 0.0f}), params), 2, 2);
+  const Rgb3f out = pass_pixel_at(apply_hsl(uniform_working(5, 5, {1.0f, 0.25f, 0.0f}), params), 2, 2);
   EXPECT_NEAR(rgb_to_hsl(out[0], out[1], out[2]).h, 15.0f + (0.5f * 1.0f + 0.5f * 0.2f) * 30.0f, 1e-3f);
 }
 
@@ -104,12 +104,12 @@ TEST(ApplyHsl, LoneSaturatedPixelGetsAFractionAndGreyNeighboursNone) {
   RetouchParams params;
   params.hsl_red_hue = 1.0f;
   const WorkingRgb out = apply_hsl(image, params);
-  const Rgb3f moved = pixel_at(out, 4, 4);
+  const Rgb3f moved = pass_pixel_at(out, 4, 4);
   EXPECT_NEAR(rgb_to_hsl(moved[0], moved[1], moved[2]).h, 30.0f / 25.0f, 1e-3f);
   for (uint32_t y = 0; y < 9; ++y) {
     for (uint32_t x = 0; x < 9; ++x) {
       if (x == 4 && y == 4) continue;
-      EXPECT_EQ(pixel_at(out, x, y), pixel_at(image, x, y)) << x << "," << y;
+      EXPECT_EQ(pass_pixel_at(out, x, y), pass_pixel_at(image, x, y)) << x << "," << y;
     }
   }
 }

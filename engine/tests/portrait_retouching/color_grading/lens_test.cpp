@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using testing::pixel_at;
+using testing::pass_pixel_at;
 using testing::uniform_working;
 
 TEST(LensZoom, ConstrainedCropFindsTheFittingZoom) {
@@ -30,9 +30,9 @@ TEST(LensDistortion, CentreSamplesItselfAndLastColumnBeyondGoesBlack) {
   p.lens_distortion = -0.001f;
   p.lens_constrain_crop = false;
   const WorkingRgb out = apply_lens_corrections(image, p);
-  EXPECT_EQ(pixel_at(out, 10, 8), pixel_at(image, 10, 8));
-  for (uint32_t y = 0; y < 16; ++y) EXPECT_EQ(pixel_at(out, 19, y), (Rgb3f{0.0f, 0.0f, 0.0f})) << y;
-  EXPECT_NE(pixel_at(out, 18, 8), (Rgb3f{0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(pass_pixel_at(out, 10, 8), pass_pixel_at(image, 10, 8));
+  for (uint32_t y = 0; y < 16; ++y) EXPECT_EQ(pass_pixel_at(out, 19, y), (Rgb3f{0.0f, 0.0f, 0.0f})) << y;
+  EXPECT_NE(pass_pixel_at(out, 18, 8), (Rgb3f{0.0f, 0.0f, 0.0f}));
 }
 
 TEST(LensVignette, CentreUntouchedCornersScaled) {
@@ -46,10 +46,10 @@ TEST(LensVignette, CentreUntouchedCornersScaled) {
     RetouchParams p;
     p.lens_vignette = c.amount;
     const WorkingRgb out = apply_lens_corrections(image, p);
-    EXPECT_NEAR(pixel_at(out, 0, 0)[0], 0.5f * c.corner_factor, 1e-5f) << c.name;
-    EXPECT_EQ(pixel_at(out, 130, 75)[0], 0.5f) << c.name;  // distance sqrt(0.3² + 0.5²) ≈ 0.583
-    EXPECT_EQ(pixel_at(out, 100, 50)[0], 0.5f) << c.name;
-    EXPECT_NE(pixel_at(out, 175, 90)[0], 0.5f) << c.name;
+    EXPECT_NEAR(pass_pixel_at(out, 0, 0)[0], 0.5f * c.corner_factor, 1e-5f) << c.name;
+    EXPECT_EQ(pass_pixel_at(out, 130, 75)[0], 0.5f) << c.name;  // distance sqrt(0.3² + 0.5²) ≈ 0.583
+    EXPECT_EQ(pass_pixel_at(out, 100, 50)[0], 0.5f) << c.name;
+    EXPECT_NE(pass_pixel_at(out, 175, 90)[0], 0.5f) << c.name;
   }
 }
 
@@ -72,18 +72,18 @@ TEST(LensDefringe, DesaturatesStrongEdgesOnly) {
   RetouchParams p;
   p.lens_defringe_purple = 1.0f;
   const WorkingRgb out = apply_lens_corrections(image, p);
-  const Rgb3f at_edge = pixel_at(out, 6, 4);
-  const Rgb3f before = pixel_at(image, 6, 4);
+  const Rgb3f at_edge = pass_pixel_at(out, 6, 4);
+  const Rgb3f before = pass_pixel_at(image, 6, 4);
   EXPECT_LT(rgb_to_hsl(at_edge[0], at_edge[1], at_edge[2]).s, rgb_to_hsl(before[0], before[1], before[2]).s);
   // Away from the edge there is no gradient; the one-pixel border is never touched.
-  EXPECT_EQ(pixel_at(out, 9, 4), pixel_at(image, 9, 4));
+  EXPECT_EQ(pass_pixel_at(out, 9, 4), pass_pixel_at(image, 9, 4));
   for (uint32_t y = 0; y < 8; ++y) {
-    EXPECT_EQ(pixel_at(out, 11, y), pixel_at(image, 11, y));
-    EXPECT_EQ(pixel_at(out, 0, y), pixel_at(image, 0, y));
+    EXPECT_EQ(pass_pixel_at(out, 11, y), pass_pixel_at(image, 11, y));
+    EXPECT_EQ(pass_pixel_at(out, 0, y), pass_pixel_at(image, 0, y));
   }
   for (uint32_t x = 0; x < 12; ++x) {
-    EXPECT_EQ(pixel_at(out, x, 0), pixel_at(image, x, 0));
-    EXPECT_EQ(pixel_at(out, x, 7), pixel_at(image, x, 7));
+    EXPECT_EQ(pass_pixel_at(out, x, 0), pass_pixel_at(image, x, 0));
+    EXPECT_EQ(pass_pixel_at(out, x, 7), pass_pixel_at(image, x, 7));
   }
 }
 
@@ -101,7 +101,7 @@ TEST(LensDefringe, WeakEdgesAndTinyImagesStay) {
   p.lens_defringe_green = 1.0f;
   const WorkingRgb out = apply_lens_corrections(image, p);
   for (uint32_t y = 0; y < 8; ++y) {
-    for (uint32_t x = 0; x < 4; ++x) EXPECT_EQ(pixel_at(out, x, y), pixel_at(image, x, y)) << x << "," << y;
+    for (uint32_t x = 0; x < 4; ++x) EXPECT_EQ(pass_pixel_at(out, x, y), pass_pixel_at(image, x, y)) << x << "," << y;
   }
   const WorkingRgb narrow = testing::varied_working(2, 9);
   EXPECT_EQ(apply_lens_corrections(narrow, p).data, narrow.data);
