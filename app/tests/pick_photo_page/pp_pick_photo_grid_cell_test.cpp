@@ -1,6 +1,7 @@
 // A pick grid cell in a window: tag chips, the hover layer and its "备注" button, the recommended ribbon,
-// the "待初修" badge with and without the information strip, the watermark over the photo's rectangle, and a
-// click that opens the photo.
+// the "待初修" badge with and without the information strip, the watermark over the photo's rectangle, a
+// click that opens the photo, the photo growing under the pointer, and the finished picture the cell keeps
+// between paints.
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "page/component/common/app_flyout_controller.h"
@@ -81,8 +83,7 @@ class PpGridCell : public ::testing::Test {
     cell.reset();
     host = std::make_unique<QWidget>();
     host->resize(size + QSize(80, 80));
-    cell = std::make_unique<PickPhotoGridCell>(inputs, hooks, images, shootTimes, std::make_shared<ManualClock>(),
-                                               host.get());
+    cell = std::make_unique<PickPhotoGridCell>(inputs, hooks, images, shootTimes, clock, host.get());
     cell->setGeometry(QRect(QPoint(40, 40), size));
     host->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
@@ -109,6 +110,7 @@ class PpGridCell : public ::testing::Test {
   };
 
   bool withControls = false;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   QTemporaryDir folder;
   QString path;
   DecodedImageCache images;
@@ -295,6 +297,95 @@ TEST_F(PpGridCell, TheContextMenuPreviewsAndRecommendsOrTakesTheRecommendationBa
     EXPECT_EQ(recommendToggles, c.toggles);
     EXPECT_EQ(cell->flyouts().openMenu(), nullptr) << "the menu has closed";
   }
+}
+
+// The photo grows to 1.05 about its centre while the pointer is over the cell, eased over 200 ms, and goes back
+// when the pointer leaves. Shown whole in a square tile, the 2:3 photo leaves the tile's ground at its sides:
+// just beyond its left edge the grown photo covers what was ground.
+TEST_F(PpGridCell, ThePhotoGrowsUnderThePointerAndShrinksBackWhenItLeaves) {
+  inputs.fit = ImageFit::Contain;
+  open({300, 300});  // the photo 200 × 300, from x 50 to 250
+  ASSERT_TRUE(test_support::pumpUntil([&] { return cell->thumbnailSettled(); }));
+  const QPoint beside(47, 150);  // 3 pixels left of the photo at rest, 2 inside it grown by 5 %
+  const auto photoShownAt = [&](QPoint at) {
+    const QColor shown = pixel(at);
+    return shown.blue() > shown.red() + 30;  // the photo is blue, the tile's ground grey, veiled or not
+  };
+  EXPECT_FALSE(photoShownAt(beside));
+  EXPECT_TRUE(photoShownAt(QPoint(53, 150)));
+
+  QTest::mouseMove(host->windowHandle(), ptInWindow(cell.get(), QPoint(150, 150)));
+  ASSERT_TRUE(cell->hovered());
+  EXPECT_FALSE(photoShownAt(beside)) << "not grown at once";
+  clock->advanceBy(PickPhotoGridCell::kZoomMs / 2);
+  EXPECT_GT(cell->thumbnailZoom(), 1.0);
+  EXPECT_LT(cell->thumbnailZoom(), PickPhotoGridCell::kHoverZoom) << "under way half-way through";
+  clock->advanceBy(PickPhotoGridCell::kZoomMs);
+  EXPECT_DOUBLE_EQ(cell->thumbnailZoom(), PickPhotoGridCell::kHoverZoom);
+  EXPECT_TRUE(photoShownAt(beside)) << "grown over the ground beside it";
+
+  QTest::mouseMove(host->windowHandle(), QPoint(5, 5));
+  ASSERT_FALSE(cell->hovered());
+  clock->advanceBy(PickPhotoGridCell::kZoomMs / 2);
+  EXPECT_GT(cell->thumbnailZoom(), 1.0) << "shrinking, not at once";
+  clock->advanceBy(PickPhotoGridCell::kZoomMs);
+  EXPECT_DOUBLE_EQ(cell->thumbnailZoom(), 1.0);
+  EXPECT_FALSE(photoShownAt(beside)) << "back to its size";
+}
+
+// The cell keeps what it painted while nothing changes (a repaint while scrolling copies it), and paints anew
+// when the watermark changes or the photo's shown file does; a photo the cache holds shows at once.
+TEST_F(PpGridCell, TheKeptPictureIsPaintedAnewForANewWatermarkOrANewFile) {
+  open();
+  ASSERT_TRUE(test_support::pumpUntil([&] { return cell->thumbnailSettled(); }));
+  const QRect middle(100, 195, 100, 60);
+  const auto whitePixels = [&] {
+    const QImage shown = cell->grab().toImage();
+    int count = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+      for (int x = middle.left(); x <= middle.right(); ++x) {
+        const QColor at = shown.pixelColor(x, y);
+        count += std::min({at.red(), at.green(), at.blue()}) > 170 ? 1 : 0;
+      }
+    return count;
+  };
+  EXPECT_EQ(whitePixels(), 0) << "no watermark yet";
+  const int kept = cell->finishedPictures();
+  cell->grab();
+  cell->repaint();
+  EXPECT_EQ(cell->finishedPictures(), kept) << "nothing changed: the kept picture is drawn";
+
+  PpGridCellInputs marked = inputs;
+  PpProjectSettings settings;
+  settings.wmEnabled = 1;
+  settings.wmType = 0;    // text
+  settings.wmLayout = 0;  // one mark in the middle of the nine-grid
+  settings.wmGridIndex = 4;
+  settings.wmOpacity = 100;
+  settings.wmText = QStringLiteral("PROOF ONLY");
+  marked.settings = settings;
+  cell->setInputs(marked);
+  EXPECT_GT(whitePixels(), 10) << "the new watermark in the middle";
+  EXPECT_GT(cell->finishedPictures(), kept);
+
+  QImage red(400, 600, QImage::Format_RGB32);
+  red.fill(QColor(220, 30, 30));
+  const QString retouched = folder.filePath(QStringLiteral("IMG_1_retouched.jpg"));
+  ASSERT_TRUE(red.save(retouched, "JPEG", 90));
+  marked.photo.retouchedPath = retouched;
+  cell->setInputs(marked);
+  EXPECT_TRUE(test_support::pumpUntil([&] {
+    const QColor shown = pixel(QPoint(60, 60));
+    return shown.red() > 180 && shown.blue() < 80;
+  })) << "the retouched file replaces the photo";
+  EXPECT_GT(whitePixels(), 10) << "under the same watermark";
+
+  // A second cell of the same file, as when scrolling back: the decoded picture shows without a fade.
+  inputs = marked;
+  open();
+  EXPECT_TRUE(cell->thumbnailSettled());
+  const QColor shown = pixel(QPoint(60, 60));
+  EXPECT_TRUE(shown.red() > 180 && shown.blue() < 80) << shown.name().toStdString();
 }
 
 }  // namespace

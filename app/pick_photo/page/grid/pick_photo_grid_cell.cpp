@@ -14,6 +14,7 @@
 #include "pick_photo/page/gallery/pp_gallery_watermark.h"
 #include "pick_photo/page/gallery/pp_shown_file.h"
 #include "pick_photo/page/grid/pp_cell_thumbnail.h"
+#include "pick_photo/page/grid/pp_eased_tween.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
 #include "pick_photo/page/remark/pp_wrap_layout.h"
 
@@ -30,7 +31,13 @@ QStringList tagsOf(const LocalPhoto& photo) {
   return photo.tags->split(u',', Qt::SkipEmptyParts);
 }
 
-// A layer that lets the pointer through and paints what it is given.
+QPainterPath cellShape(const QRect& tile) {
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(tile), PickPhotoGridCell::kCornerRadius, PickPhotoGridCell::kCornerRadius);
+  return shape;
+}
+
+// A layer that lets the pointer through and paints what it is given within the cell's rounded shape.
 class PaintedLayer final : public QWidget {
  public:
   PaintedLayer(std::function<void(QPainter&)> paint, QWidget* parent) : QWidget(parent), _paint(std::move(paint)) {
@@ -41,6 +48,7 @@ class PaintedLayer final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(cellShape(rect()));
     _paint(painter);
   }
 
@@ -80,18 +88,25 @@ PickPhotoGridCell::PickPhotoGridCell(PpGridCellInputs inputs, PpGridCellHooks ho
       _images(images),
       _shootTimes(shootTimes),
       _clock(std::move(clock)),
-      _flyouts(std::make_unique<AppFlyoutController>()) {
+      _flyouts(std::make_unique<AppFlyoutController>()),
+      _zoom(std::make_unique<PpEasedTween>(_clock, kZoomMs, 1.0, [this](double) { _pictureChanged(); })) {
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
   _rebuild(true);
 }
 
 PickPhotoGridCell::~PickPhotoGridCell() {
-  // The controls go first and none are made again: their going may hand the cell a leave event, and what made
-  // them may be going too.
+  // The layers go first, in order, and none are made or laid out again: the going of a layer under the pointer
+  // hands the cell enter and leave events, and what made the controls may be going too.
+  _closing = true;
   _hooks.markControls = nullptr;
   _hooks.hoverMarkControls = nullptr;
   _marks.reset();
+  _badges.reset();
+  _remark = nullptr;
+  _hoverColumn.reset();
+  _strip.reset();
+  _chips.reset();
 }
 
 void PickPhotoGridCell::setInputs(PpGridCellInputs inputs) {
@@ -123,14 +138,23 @@ QRect PickPhotoGridCell::watermarkRect() const {
 
 bool PickPhotoGridCell::thumbnailSettled() const { return _thumbnail && _thumbnail->settled(); }
 
+double PickPhotoGridCell::thumbnailZoom() const { return _zoom->value(); }
+
+bool PickPhotoGridCell::_pictureSteady() const { return !_zoom->running() && !_thumbnail->fading(); }
+
+void PickPhotoGridCell::_pictureChanged() {
+  _finishedStale = true;
+  update();
+}
+
 void PickPhotoGridCell::_rebuild(bool fileChanged) {
   if (fileChanged || !_thumbnail) {
     _thumbnail = std::make_unique<PpCellThumbnail>(ppShownFile(_inputs.photo), kDecodeWidth, _images);
-    connect(_thumbnail.get(), &PpCellThumbnail::changed, this, qOverload<>(&QWidget::update));
+    connect(_thumbnail.get(), &PpCellThumbnail::changed, this, &PickPhotoGridCell::_pictureChanged);
   }
   if (!_watermark) {
     _watermark = std::make_unique<PpWatermarkPainter>(_clock);
-    connect(_watermark.get(), &PpWatermarkPainter::changed, this, qOverload<>(&QWidget::update));
+    connect(_watermark.get(), &PpWatermarkPainter::changed, this, &PickPhotoGridCell::_pictureChanged);
   }
   _watermark->setParams(ppPickWatermarkParams({.settings = _inputs.settings,
                                                .watermarkFolder = _inputs.watermarkFolder,
@@ -151,6 +175,7 @@ void PickPhotoGridCell::_rebuild(bool fileChanged) {
     _badges = std::make_unique<PaintedLayer>([this](QPainter& painter) { _paintBadges(painter); }, this);
   if (!_chips) _badges.reset();
   _remakeMarks();
+  _finishedStale = true;
   _layOut();
 }
 
@@ -186,7 +211,7 @@ void PickPhotoGridCell::_remakeMarks() {
 }
 
 void PickPhotoGridCell::_layOut() {
-  if (!_watermark) return;  // a resize while the cell is still being made
+  if (!_watermark || _closing) return;  // a resize while the cell is still being made, or going
   const QRect whole = rect();
   _thumbnail->placeIn(size(), _inputs.fit, devicePixelRatioF());
   if (_chips) {
@@ -218,8 +243,10 @@ void PickPhotoGridCell::_layOut() {
 }
 
 void PickPhotoGridCell::_setHovered(bool hovered) {
-  if (_hovered == hovered) return;
+  if (_hovered == hovered || _closing) return;
   _hovered = hovered;
+  _finishedStale = true;
+  _zoom->moveTo(hovered ? kHoverZoom : 1.0);
   if (_hovered && !_hoverColumn) _makeHoverColumn();
   // The hover change arrives in an enter or leave event whose dispatch may go on to the controls under the
   // pointer (one move over both the cell and its controls, or the grid shown under a resting pointer): controls
@@ -261,30 +288,33 @@ void PickPhotoGridCell::_paintBadges(QPainter& painter) const {
   }
 }
 
-void PickPhotoGridCell::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  // The cell's mask rounds the corners of everything drawn here.
-  painter.fillRect(rect(), kTileBackground);
+void PickPhotoGridCell::_paintPicture(QPainter& painter) const {
   const double ratio = devicePixelRatioF();
-  _thumbnail->paint(painter, rect(), _inputs.fit, ratio);
+  _thumbnail->paint(painter, rect(), _inputs.fit, ratio, _zoom->value());
   const QRect marked = watermarkRect();
   painter.save();
   painter.setClipRect(marked);
   _watermark->paint(painter, QRectF(marked), ratio);
   painter.restore();
   if (_hovered) painter.fillRect(rect(), QColor(0, 0, 0, 128));
-  if (!_badges) {
-    painter.setRenderHint(QPainter::Antialiasing);
-    _paintBadges(painter);
+  if (!_badges) _paintBadges(painter);
+}
+
+void PickPhotoGridCell::paintEvent(QPaintEvent*) {
+  const double ratio = devicePixelRatioF();
+  if (_finishedStale || _finished.pixelSize() != (QSizeF(size()) * ratio).toSize()) {
+    _finished = PpRoundedPicture::paint(size(), ratio, kCornerRadius, kTileBackground,
+                                        [this](QPainter& painter) { _paintPicture(painter); });
+    ++_finishedPictures;
+    // A fade or a zoom under way draws anew at its next frame.
+    _finishedStale = !_pictureSteady();
   }
+  QPainter painter(this);
+  _finished.draw(painter);
 }
 
 void PickPhotoGridCell::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // The rounded corners clip every layer, the thumbnail's included.
-  QPainterPath rounded;
-  rounded.addRoundedRect(QRectF(rect()), 8, 8);
-  setMask(QRegion(rounded.toFillPolygon().toPolygon()));
   _layOut();
 }
 

@@ -6,8 +6,11 @@
 // brought up to date with `setInputs`, keeping the thumbnail and the strip while the photo's file stays the
 // same.
 // The cell paints its tile, thumbnail, watermark, veil and badges itself (a grid shows dozens of cells at
-// once); only what lies over them or takes the pointer is a child: the chips, the strip, the hover column
-// (made on the first hover) and the marking controls.
+// once) into one finished picture with rounded corners, kept until the photo, the watermark, the size or the
+// hover changes, so a repaint while scrolling only copies it; only what lies over them or takes the pointer
+// is a child: the chips, the strip, the hover column (made on the first hover) and the marking controls.
+// While the pointer is over the cell its thumbnail grows to 1.05 about its centre, eased over 200 ms on the
+// app's clock, and shrinks back when the pointer leaves.
 #pragma once
 
 #include <QWidget>
@@ -20,11 +23,13 @@
 #include "page/component/common/image_fit.h"
 #include "pick_photo/data/local_photo.h"
 #include "pick_photo/data/pp_project_settings.h"
+#include "pick_photo/page/grid/pp_rounded_picture.h"
 
 class AppClock;
 class AppFlyoutController;
 class DecodedImageCache;
 class PpCellThumbnail;
+class PpEasedTween;
 class PpPickPhotoInfoBar;
 class PpPickShootTimeCache;
 class PpWatermarkPainter;
@@ -63,6 +68,9 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   static constexpr int kBadgeInset = 6;
   static constexpr int kBadgeAboveStrip = 58;
   static constexpr int kChipsAboveStrip = 52;
+  static constexpr int kCornerRadius = 8;
+  static constexpr double kHoverZoom = 1.05;
+  static constexpr int kZoomMs = 200;
 
   PickPhotoGridCell(PpGridCellInputs inputs, PpGridCellHooks hooks, DecodedImageCache& images,
                     PpPickShootTimeCache& shootTimes, std::shared_ptr<AppClock> clock, QWidget* parent = nullptr);
@@ -78,6 +86,10 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   QRect watermarkRect() const;
   // The thumbnail shown in full (or the glyph of a photo that cannot be shown); false while it loads or fades in.
   bool thumbnailSettled() const;
+  // How much the thumbnail is grown now: 1 at rest, kHoverZoom once the hover's zoom has run.
+  double thumbnailZoom() const;
+  // Counts the finished pictures made: the same number between two paints means the kept one was drawn.
+  int finishedPictures() const { return _finishedPictures; }
   QPushButton* remarkButton() const { return _remark; }  // while the hover column is made
   AppFlyoutController& flyouts() { return *_flyouts; }
 
@@ -95,6 +107,10 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   void _makeHoverColumn();
   void _remakeMarks();
   void _paintBadges(QPainter& painter) const;
+  void _paintPicture(QPainter& painter) const;
+  // The finished picture may be kept: no fade and no zoom under way.
+  bool _pictureSteady() const;
+  void _pictureChanged();
   // "预览" and "推荐" or "取消推荐" at the pointer, over a faint barrier.
   void _showPhotoContextMenu(QPoint globalPos);
 
@@ -105,9 +121,14 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   std::shared_ptr<AppClock> _clock;
   std::unique_ptr<AppFlyoutController> _flyouts;
   bool _hovered = false;
+  bool _closing = false;  // in the destructor
   // Painted by the cell, bottom to top: the tile, the thumbnail, the watermark, the veil, the badges.
   std::unique_ptr<PpCellThumbnail> _thumbnail;
   std::unique_ptr<PpWatermarkPainter> _watermark;
+  std::unique_ptr<PpEasedTween> _zoom;
+  PpRoundedPicture _finished;
+  bool _finishedStale = true;
+  int _finishedPictures = 0;
   // Children, bottom to top.
   std::unique_ptr<QWidget> _chips;
   std::unique_ptr<PpPickPhotoInfoBar> _strip;

@@ -16,21 +16,21 @@ PpCellThumbnail::PpCellThumbnail(QString path, int decodeWidth, DecodedImageCach
     Q_EMIT changed();
   });
   connect(&_images, &DecodedImageCache::imageReady, this, [this](const QString& ready) {
-    if (_awaitsDecode && ready == _path) _ask();
+    if (_awaitsDecode && ready == _path) _ask(true);
   });
-  _ask();
+  _ask(false);
 }
 
 PpCellThumbnail::~PpCellThumbnail() = default;
 
-void PpCellThumbnail::_ask() {
+void PpCellThumbnail::_ask(bool fadeIn) {
   std::optional<QImage> cached = _images.image(_path, _decodeSize);
   // A failed decode is remembered by the cache and not started again.
   _awaitsDecode = !cached && !_images.failure(_path, _decodeSize);
-  if (!_awaitsDecode) _show(cached.value_or(QImage()));
+  if (!_awaitsDecode) _show(cached.value_or(QImage()), fadeIn);
 }
 
-void PpCellThumbnail::_show(QImage image) {
+void PpCellThumbnail::_show(QImage image, bool fadeIn) {
   _image = std::move(image);
   _drawn = QImage();
   _failed = _image.isNull();
@@ -39,8 +39,13 @@ void PpCellThumbnail::_show(QImage image) {
     return;
   }
   if (!_box.isEmpty()) placeIn(_box, _fit, _ratio);
-  _opacity = 0;
   _fade->stop();
+  if (!fadeIn) {
+    _opacity = 1;
+    Q_EMIT changed();
+    return;
+  }
+  _opacity = 0;
   _fade->start();
 }
 
@@ -63,7 +68,7 @@ const QImage* PpCellThumbnail::_scaledTo(QSize pixels, double devicePixelRatio) 
   return &_drawn;
 }
 
-void PpCellThumbnail::paint(QPainter& painter, const QRect& box, ImageFit fit, double devicePixelRatio) {
+void PpCellThumbnail::paint(QPainter& painter, const QRect& box, ImageFit fit, double devicePixelRatio, double zoom) {
   painter.save();
   painter.setClipRect(box, Qt::IntersectClip);
   if (_failed) {
@@ -75,12 +80,15 @@ void PpCellThumbnail::paint(QPainter& painter, const QRect& box, ImageFit fit, d
     painter.drawText(box, Qt::AlignCenter, QStringLiteral("🖼"));
   } else if (!_image.isNull()) {
     painter.setOpacity(painter.opacity() * _opacity);
-    const QRectF target = fittedRect(_image.size(), box, fit);
-    if (const QImage* scaled = _scaledTo((target.size() * devicePixelRatio).toSize(), devicePixelRatio)) {
-      painter.drawImage(target.topLeft(), *scaled);
+    const QRectF fitted = fittedRect(_image.size(), box, fit);
+    const QImage* scaled = _scaledTo((fitted.size() * devicePixelRatio).toSize(), devicePixelRatio);
+    if (zoom == 1 && scaled != nullptr) {
+      painter.drawImage(fitted.topLeft(), *scaled);
     } else {
+      const QPointF centre = QRectF(box).center();
+      const QRectF grown((fitted.topLeft() - centre) * zoom + centre, fitted.size() * zoom);
       painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      painter.drawImage(target, _image);
+      painter.drawImage(grown, _image);
     }
   }
   painter.restore();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -94,5 +95,10 @@ void PpPickPhotoInfoBar::paintEvent(QPaintEvent*) {
   QLinearGradient shade(0, 0, 0, height());
   shade.setColorAt(0, QColor(0, 0, 0, 0));
   shade.setColorAt(1, QColor(0, 0, 0, qRound(255 * 0.82)));
-  painter.fillRect(rect(), shade);
+  // Across the cell's bottom edge: its bottom corners are rounded as the cell's.
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(0, -kBottomCornerRadius, width(), height() + kBottomCornerRadius), kBottomCornerRadius,
+                       kBottomCornerRadius);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(shape, shade);
 }

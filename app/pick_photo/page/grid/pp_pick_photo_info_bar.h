@@ -19,6 +19,7 @@ class APP_EXPORT PpPickPhotoInfoBar : public QWidget {
 
  public:
   static constexpr int kHeight = 52;
+  static constexpr int kBottomCornerRadius = 8;  // the grid cell's corners, which the strip lies across
 
   // Reads the file's size now and its shoot time through `shootTimes`, which must outlive the strip.
   PpPickPhotoInfoBar(const LocalPhoto& photo, PpPickShootTimeCache& shootTimes, QWidget* parent = nullptr);

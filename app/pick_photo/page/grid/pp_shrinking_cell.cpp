@@ -1,12 +1,15 @@
 #include "pick_photo/page/grid/pp_shrinking_cell.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "utils/app_clock.h"
+#include "pick_photo/page/grid/pp_eased_tween.h"
 
 PpShrinkingCell::PpShrinkingCell(std::unique_ptr<QWidget> cell, std::shared_ptr<AppClock> clock, QWidget* parent)
-    : QWidget(parent), _cell(std::move(cell)), _clock(std::move(clock)) {
+    : QWidget(parent),
+      _cell(std::move(cell)),
+      _shrink(std::make_unique<PpEasedTween>(
+          std::move(clock), kDurationMs, 1.0, [this](double scale) { _applyScale(scale); }, QEasingCurve::Linear)) {
+  static_assert(kFrameMs == PpEasedTween::kFrameMs);
   _cell->setParent(this);
   _applyScale(1);
 }
@@ -16,16 +19,7 @@ PpShrinkingCell::~PpShrinkingCell() = default;
 void PpShrinkingCell::setRemoving(bool removing) {
   if (removing == _removing) return;
   _removing = removing;
-  _fromScale = _scale;
-  _startMs = _clock->monotonicMs();
-  _frame();
-}
-
-void PpShrinkingCell::_frame() {
-  const double target = _removing ? 0.0 : 1.0;
-  const double done = std::clamp(static_cast<double>(_clock->monotonicMs() - _startMs) / kDurationMs, 0.0, 1.0);
-  _applyScale(_fromScale + (target - _fromScale) * done);
-  _nextFrame = done < 1 ? _clock->singleShot(kFrameMs, [this] { _frame(); }) : nullptr;
+  _shrink->moveTo(removing ? 0.0 : 1.0);
 }
 
 void PpShrinkingCell::resizeEvent(QResizeEvent* event) {

@@ -9,14 +9,14 @@
 #include "app_export.h"
 
 class AppClock;
-class AppTimer;
+class PpEasedTween;
 
 class APP_EXPORT PpShrinkingCell : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kDurationMs = 200;
-  static constexpr int kFrameMs = 16;
+  static constexpr int kFrameMs = 16;  // as PpEasedTween's frames
 
   PpShrinkingCell(std::unique_ptr<QWidget> cell, std::shared_ptr<AppClock> clock, QWidget* parent = nullptr);
   ~PpShrinkingCell() override;
@@ -30,14 +30,10 @@ class APP_EXPORT PpShrinkingCell : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void _frame();
   void _applyScale(double scale);
 
   std::unique_ptr<QWidget> _cell;
-  std::shared_ptr<AppClock> _clock;
-  std::unique_ptr<AppTimer> _nextFrame;
   bool _removing = false;
   double _scale = 1;
-  double _fromScale = 1;
-  qint64 _startMs = 0;
+  std::unique_ptr<PpEasedTween> _shrink;
 };

@@ -12,6 +12,22 @@ namespace {
 
 constexpr int kPanelEdge = 5;
 
+// The dark rounded panel behind the stars and flags, painted: a style sheet on every cell's panel would be
+// parsed and polished for each cell the grid makes while scrolling.
+class PpCellMarkPanel final : public QWidget {
+ public:
+  PpCellMarkPanel() { setObjectName(QStringLiteral("ppMarkPanel")); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 179));
+    painter.drawRoundedRect(QRectF(rect()), 6, 6);
+  }
+};
+
 PpStarFlagLook cellLook() {
   PpStarFlagLook look;
   look.flags = {{IconNames::flag_checked, pp_flag::kFirst}, {IconNames::flag_cancel, pp_flag::kSecond}};
@@ -33,10 +49,7 @@ PpPhotoMarkOverlay::PpPhotoMarkOverlay(const LocalPhoto& photo, PpPhotoMarkingFl
   setAttribute(Qt::WA_TranslucentBackground);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, kPanelEdge, kPanelEdge, 0);
-  _panel = new QWidget;
-  _panel->setObjectName(QStringLiteral("ppMarkPanel"));
-  _panel->setAttribute(Qt::WA_StyledBackground);
-  _panel->setStyleSheet(QStringLiteral("QWidget#ppMarkPanel { background: rgba(0, 0, 0, 179); border-radius: 6px; }"));
+  _panel = new PpCellMarkPanel;
   auto* row = new QHBoxLayout(_panel);
   row->setContentsMargins(6, 6, 6, 6);
   auto* buttons = new PpStarFlagButtons(cellLook(), static_cast<int>(photo.stars), static_cast<int>(photo.flag));
