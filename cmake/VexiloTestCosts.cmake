@@ -27,7 +27,7 @@ set(VEXILO_TEST_COSTS
   engine_portrait_retouching 9
   app_pr_page 9
   engine_face_restoration 8
-  app_fc_naming_screens 8
+  app_fc_ui 8
   engine_ocr 8
   gui.first_run 7
   app_persistence 7
