@@ -14,7 +14,7 @@ set(VEXILO_TEST_COSTS
   engine_gpu_compute_tests 21
   engine_lp_model 19
   gui.portrait_matting 18
-  app_ogp_import 17
+  app_ogp_ui 17
   app_database 16
   engine_optimal_group_photo 14
   gui.real_photo_clustering 13
