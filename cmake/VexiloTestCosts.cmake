@@ -9,17 +9,16 @@ set(VEXILO_TEST_COSTS
   gui.ogp_screens 53
   app_shared_widgets.gallery 42
   app_engine_bridge_tests 29
+  app_database 27
   app_server 23
   gui.portrait_retouch 23
   engine_gpu_compute_tests 21
   engine_lp_model 19
   gui.portrait_matting 18
   app_ogp_ui 17
-  app_database 16
   engine_optimal_group_photo 14
   gui.real_photo_clustering 13
   gui.inpaint 13
-  app_database_crash 11
   gui.jigsaw 10
   app_jigsaw 10
   engine_face_preprocess 9
