@@ -24,7 +24,7 @@ set(VEXILO_TEST_COSTS
   engine_face_preprocess 9
   engine_portrait_matting 9
   engine_portrait_retouching 9
-  app_pr_page 9
+  app_pr_ui 9
   engine_face_restoration 8
   app_fc_ui 8
   engine_ocr 8
