@@ -9,26 +9,25 @@ set(VEXILO_TEST_COSTS
   gui.ogp_screens 53
   app_shared_widgets.gallery 42
   app_engine_bridge_tests 29
+  app_database 27
   app_server 23
   gui.portrait_retouch 23
   engine_gpu_compute_tests 21
   engine_lp_model 19
   gui.portrait_matting 18
-  app_ogp_import 17
-  app_database 16
+  app_ogp_ui 17
   engine_optimal_group_photo 14
   gui.real_photo_clustering 13
   gui.inpaint 13
-  app_database_crash 11
   gui.jigsaw 10
   app_jigsaw 10
   engine_face_cluster_job 9
   engine_single_model 9
   engine_portrait_retouching 9
-  app_pr_page 9
+  app_pr_ui 9
   engine_text_scenes 9
   engine_face_restoration 8
-  app_fc_naming_screens 8
+  app_fc_ui 8
   engine_export_tools 8
   gui.first_run 7
   app_persistence 7

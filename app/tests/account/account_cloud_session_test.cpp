@@ -73,7 +73,7 @@ struct SignInCodeCase {
 };
 
 TEST_F(AccountCloudSessionTest, SignInCodesSignOutAndWarnAsTheClientSays) {
-  RecordingViewUtil view;
+  SignInViewRecorder view;
   ScriptedAccountChooser chooser;
   RecordingTelemetry telemetry;
   LoginController signInPage(_context, view, chooser, telemetry);
@@ -114,7 +114,7 @@ TEST_F(AccountCloudSessionTest, SignInCodesSignOutAndWarnAsTheClientSays) {
 TEST_F(AccountCloudSessionTest, WithoutHomeFrameOrSignInPageTheCodesOnlyReturnTheEnvelope) {
   _session->setSignOutHandler({});
   {
-    RecordingViewUtil view;
+    SignInViewRecorder view;
     ScriptedAccountChooser chooser;
     RecordingTelemetry telemetry;
     LoginController gone(_context, view, chooser, telemetry);

@@ -66,7 +66,7 @@ TEST_F(RefusingKeyringSignInTest, RefusedTokenWriteStillSignsInAndKeepsTheTokenF
                                   std::make_shared<AnonymousCloudSession>()};
   FilledSignInForm form(cloud);
   LoginController& controller = form.controller;
-  const RecordingViewUtil& view = form.view;
+  const SignInViewRecorder& view = form.view;
   const RecordingTelemetry& telemetry = form.telemetry;
 
   EXPECT_TRUE(runUntilDone(controller.login()));

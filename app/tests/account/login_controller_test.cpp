@@ -45,7 +45,7 @@ class LoginControllerTest : public AccountTest {
 
   std::shared_ptr<ScriptedCloudTransport> _transport;
   std::shared_ptr<ManualClock> _clock;
-  RecordingViewUtil _view;
+  SignInViewRecorder _view;
   ScriptedAccountChooser _chooser;
   RecordingTelemetry _telemetry;
   std::unique_ptr<LoginController> _controller;

@@ -10,7 +10,7 @@
 #include "controller/photog_account_chooser.h"
 #include "utils/view_util.h"
 
-class RecordingViewUtil final : public ViewUtil {
+class SignInViewRecorder final : public ViewUtil {
  public:
   void showInfoBar(const InfoBarOptions& options) override { bars.append(options); }
   void releaseAllLoading() override { ++loadingReleases; }

@@ -14,7 +14,7 @@ struct FilledSignInForm {
     controller.setAgreed(true);
   }
 
-  RecordingViewUtil view;
+  SignInViewRecorder view;
   ScriptedAccountChooser chooser;
   RecordingTelemetry telemetry;
   LoginController controller;  // after the doubles it reports to

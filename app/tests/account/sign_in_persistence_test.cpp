@@ -50,7 +50,7 @@ TEST_F(SignInPersistenceTest, SignedInAccountSurvivesIntoASecondProcess) {
   const CloudServiceContext cloud{standIn.origin(), std::make_shared<QtCloudHttpTransport>(clock), clock, session};
   FilledSignInForm form(cloud);
   LoginController& controller = form.controller;
-  const RecordingViewUtil& view = form.view;
+  const SignInViewRecorder& view = form.view;
   ASSERT_TRUE(runUntilDone(controller.login())) << (view.bars.isEmpty() ? std::string() : view.bars[0].content.toStdString());
 
   const std::optional<Photog> account = Photog::getFromLocal();

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int64_t kProject = 7;
-const QString kCancelled = QStringLiteral("已取消");
+const QString kJobDialogCancelled = QStringLiteral("已取消");
 
 struct RecordingControl : FcProgressJobControl, RegisteredController {
   void cancelClustering() override { calls.push_back(QStringLiteral("clustering")); }
@@ -188,7 +188,7 @@ TEST_F(FcJobProgressDialogsTest, CancelCallsTheControllerAndClosesAllButTheClust
     // The job's later events: a closed dialog ignores them; the clustering dialog follows them to the end.
     send(kind, 0.6, QStringLiteral("仍在处理"), true);
     EXPECT_EQ(dialog->message(), kind.cancelCloses ? QStringLiteral("处理中") : QStringLiteral("仍在处理"));
-    send(kind, 0.6, kCancelled, false);
+    send(kind, 0.6, kJobDialogCancelled, false);
     EXPECT_EQ(openDialog(), nullptr);
     EXPECT_EQ(completions, 0) << "a cancelled import ran its completion";
     flushDeletes();
@@ -199,11 +199,11 @@ TEST_F(FcJobProgressDialogsTest, ACancelledLastEventClosesOnlyTheClusteringDialo
   for (const DialogKind& kind : dialogKinds()) {
     SCOPED_TRACE(kind.name);
     FcEventProgressDialog* dialog = open(kind.kind);
-    send(kind, 0.4, kCancelled, false);
+    send(kind, 0.4, kJobDialogCancelled, false);
     EXPECT_EQ(openDialog() == nullptr, kind.closesWhenCancelled);
     if (!kind.closesWhenCancelled) {
       EXPECT_EQ(button(dialog, QStringLiteral("取消")), nullptr) << "a stopped job still offers cancel";
-      EXPECT_EQ(dialog->message(), kCancelled);
+      EXPECT_EQ(dialog->message(), kJobDialogCancelled);
       openDialog()->finish();
     }
     flushDeletes();

@@ -10,7 +10,7 @@
 namespace fc_target_import_test {
 namespace {
 
-const QString kCancelled = QStringLiteral("已取消");
+const QString kTargetImportCancelled = QStringLiteral("已取消");
 
 bridge::ClusterResult failedResult(std::optional<std::string> error) {
   bridge::ClusterResult result;
@@ -159,7 +159,7 @@ TEST_F(TargetImportTest, ACancelEndsTheImportAsCancelledAndLeavesTheProjectWitho
       EXPECT_FALSE(callOf(bridge::FunctionId::get_last_cluster_result)) << "a cancelled job's result is not fetched";
     }
 
-    EXPECT_EQ(last().message, kCancelled);
+    EXPECT_EQ(last().message, kTargetImportCancelled);
     EXPECT_EQ(endings(), 1);
     EXPECT_FALSE(importer->targetImport().isRunning());
     EXPECT_FALSE(importer->importCancelled()) << "the next import starts without the old cancel";
@@ -244,7 +244,7 @@ TEST_F(TargetImportTest, EveryOtherEndingReportsOnceClosesTheDialogAndTellsTheUs
         endJob(engineJob(kept, false, 0.55));
         answerResult(c.ending == Ending::NoFace                ? resultWithoutFaces()
                      : c.ending == Ending::JobFailedWithText   ? failedResult(tagged.toStdString())
-                     : c.ending == Ending::JobStoppedElsewhere ? failedResult(kCancelled.toStdString())
+                     : c.ending == Ending::JobStoppedElsewhere ? failedResult(kTargetImportCancelled.toStdString())
                                                                : failedResult(std::nullopt));
     }
     await(std::move(importing));

@@ -71,7 +71,7 @@ class VersionCheckTest : public ShellDialogTest {
     return texts;
   }
 
-  RecordingViewUtil view;
+  SignInViewRecorder view;
   bool contextMounted = true;
   QList<qint64> shownVersions;
   qsizetype shownDetails = -1;

@@ -16,7 +16,7 @@ namespace {
 
 using test_support::runUntilDone;
 
-class ScriptedEyeEngine final : public EyeDetectionEngine {
+class ScriptedEyeStateEngine final : public EyeDetectionEngine {
  public:
   QCoro::Task<MissingModelFiles> missingModelFiles(QStringList urls, QString folderKey) override {
     calls.append(QStringLiteral("check ") + folderKey + QLatin1Char(' ') + urls.join(QLatin1Char(',')));
@@ -55,7 +55,7 @@ class ScriptedEyeEngine final : public EyeDetectionEngine {
 
 class EyeDetectionServiceTest : public ::testing::Test {
  protected:
-  ScriptedEyeEngine engine;
+  ScriptedEyeStateEngine engine;
   std::shared_ptr<EyeDetectionLoadState> state = std::make_shared<EyeDetectionLoadState>();
   EyeDetectionService service{engine, state};
 };
