@@ -29,6 +29,7 @@
 #include "page/component/common/settings_text_box.h"
 #include "pick_photo/data/pp_settings_repository.h"
 #include "pick_photo/page/watermark/pp_watermark_settings_section.h"
+#include "pick_photo/service/pick_server_bridge.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "pick_photo/service/pp_pick_thumb_route.h"
 #include "pick_photo/service/pp_wm_revision.h"
@@ -36,6 +37,7 @@
 #include "pick_photo_controller/pp_pick_fixture.h"
 #include "routes/service_registry.h"
 #include "server/manual_server_clock.h"
+#include "server/server.h"
 #include "server/ws/ws_listener.h"
 #include "server/ws_session_client.h"
 #include "utils/app_key_value_store.h"
@@ -230,7 +232,7 @@ TEST_F(PpSettingDialogOpenPageTest, TheRegistryFindsOnlyTheOpenPageOfTheProject)
   detachedTasks.drain(std::chrono::seconds(30));
 }
 
-// The pick service on [::1] beside the dialog, told of every stored change as the app's bridge tells it.
+// The pick service on [::1] beside the dialog, told of every stored change through the app's bridge.
 class PpSettingsReachTheBrowserTest : public PpSettingDialogOpenPageTest {
  protected:
   void SetUp() override {
@@ -247,12 +249,14 @@ class PpSettingsReachTheBrowserTest : public PpSettingDialogOpenPageTest {
     listener.reset();
     EXPECT_TRUE(settleUntil([this] { return !service->busy(); }));
     service.reset();
+    server.reset();
     store.reset();
     PpSettingDialogOpenPageTest::TearDown();
   }
+  // Through the bridge the app hands the dialog.
   std::function<void(std::int64_t)> spreadToBrowsers() {
     return [this](std::int64_t projectId) {
-      if (service) service->broadcastSnapshot(projectId);
+      if (service) PickServerBridge(*service, server.get()).afterProjectStructureChange(projectId);
     };
   }
   void connect(std::int64_t projectId) {
@@ -301,6 +305,7 @@ class PpSettingsReachTheBrowserTest : public PpSettingDialogOpenPageTest {
   std::shared_ptr<server_test::ManualServerClock> serverClock = std::make_shared<server_test::ManualServerClock>();
   std::unique_ptr<AppKeyValueStore> store;
   std::unique_ptr<PickServerService> service;
+  std::unique_ptr<Server> server = std::make_unique<Server>([this]() -> AppKeyValueStore& { return *store; }, nullptr);
   std::unique_ptr<WsListener> listener;
   std::unique_ptr<server_test::WsSessionClient> browser;
   QString token;
