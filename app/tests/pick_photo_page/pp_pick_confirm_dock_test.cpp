@@ -148,18 +148,26 @@ TEST_F(PpPickConfirmDockTest, TheCountTextShowsThePickAgainstItsLimitAndTheAmoun
     int photos;
     int selected;
     Quota quota;
+    int packages;       // optional packages of one photo each, none chosen
     const char* count;  // "" for no dock
     const char* total;  // "" for no "合计"
   };
+  // With something to buy (a price per photo or a package) every photo of the project may be picked, so
+  // the limit is the project's photo count; with nothing to buy it is the base.
   for (const Case& c : {
-           Case{"nothing picked", 3, 0, Quota{}, "", ""},
-           Case{"one of five, no limits", 5, 1, {}, "已选  1 / 5", ""},
-           Case{"over the base with upsell off", 14, 12, {.baseCount = 10}, "已选  12 / 10", ""},
+           Case{"nothing picked", 3, 0, Quota{}, 0, "", ""},
+           Case{"one of five, no limits", 5, 1, {}, 0, "已选  1 / 5", ""},
+           Case{"over the base with upsell off", 14, 12, {.baseCount = 10}, 0, "已选  12 / 10", ""},
+           Case{"over the base with upsell off and a package", 14, 12, {.baseCount = 10}, 1, "已选  12 / 10", ""},
            Case{"over the base with a price per photo", 14, 12,
-                {.baseCount = 10, .upsellEnabled = 1, .perPhotoExtraCents = 550}, "已选  12 / 14", "合计 ¥11"},
+                {.baseCount = 10, .upsellEnabled = 1, .perPhotoExtraCents = 550}, 0, "已选  12 / 14", "合计 ¥11"},
+           Case{"over the base with upsell on and a package", 14, 12, {.baseCount = 10, .upsellEnabled = 1}, 1,
+                "已选  12 / 14", ""},
+           Case{"upsell on with nothing to buy", 14, 12, {.baseCount = 10, .upsellEnabled = 1}, 0, "已选  12 / 10", ""},
        }) {
     SCOPED_TRACE(c.name);
     projectWith(c.photos, c.selected, c.quota);
+    for (int index = 0; index < c.packages; ++index) addPackage(QStringLiteral("加一张%1").arg(index), 1, 900);
     openPage();
     const bool shown = QByteArray(c.count).size() > 0;
     EXPECT_EQ(dock()->isVisible(), shown);
