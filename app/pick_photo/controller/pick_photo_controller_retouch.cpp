@@ -1,7 +1,6 @@
 // The pre-retouch: every photo of a project that names a portrait-retouch preset gets a retouched copy in
 // the project's cache folder, one at a time, while the page is open.
 #include <QDir>
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <exception>
@@ -9,6 +8,7 @@
 
 #include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/controller/pick_photo_repositories.h"
+#include "utils/next_emission.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ QCoro::Task<> PickPhotoController::_runPreRetouch() {
     const bool more = co_await passing;
     if (more) continue;
     if (!ticket || _photosBeingAdded == 0) break;
-    auto ending = qCoro(this, &PickPhotoController::changed);  // a photo about to join is waited for
-    co_await ending;
+    co_await nextEmission(this, &PickPhotoController::changed);  // a photo about to join is waited for
   }
 }
 
