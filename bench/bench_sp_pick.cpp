@@ -3,7 +3,8 @@
 // from the press on start to the session's completion. Beside it, in the same run and on the same files:
 // djpeg decoding them three at a time (the decode every analysis needs, by a plain decoder), and the engine's
 // own analysis of them, three calls in flight through the bridge, without the app's writes and reloads.
-// Goal: the app adds under 10 % to the engine's time. `--photos N` picks N photos instead of 1,000.
+// Goal: the app adds under 10 % to the engine's time. `--photos N` picks N photos instead of 1,000;
+// `--rounds N` repeats the engine's and the app's timing N times over the same files (0: only the reload's).
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -168,12 +169,16 @@ void loadModel(const char* id, const std::string& folder, const char* file) {
                                 QString::fromLatin1(file)));
 }
 
-int photoCount(int argc, char** argv) {
+// The number after `flag` on the command line (at least 1), else `fallback`.
+int countOption(int argc, char** argv, const char* flag, int fallback, int least) {
   for (int k = 1; k + 1 < argc; ++k) {
-    if (std::strcmp(argv[k], "--photos") == 0) return std::max(1, std::atoi(argv[k + 1]));
+    if (std::strcmp(argv[k], flag) == 0) return std::max(least, std::atoi(argv[k + 1]));
   }
-  return kDefaultPhotos;
+  return fallback;
 }
+
+int photoCount(int argc, char** argv) { return countOption(argc, argv, "--photos", kDefaultPhotos, 1); }
+int roundCount(int argc, char** argv) { return countOption(argc, argv, "--rounds", 1, 0); }
 
 }  // namespace
 
@@ -197,14 +202,14 @@ int main(int argc, char** argv) {
   loadModel("face_mesh", vexilo::test_path("VEXILO_BENCH_EYE_MODELS_DIR"), "face_mesh.onnx");
 
   // The files are read once before anything is timed, so every run finds them in the page cache.
-  djpegSeconds(files);
-  const double djpeg = djpegSeconds(files);
+  const int rounds = roundCount(argc, argv);
+  double djpeg = 0;
+  if (rounds > 0) {
+    djpegSeconds(files);
+    djpeg = djpegSeconds(files);
+  }
 
   const bridge::SpSmartPickAnalysisParams params = SpSmartPickAnalysisService::paramsFromSettings(SpSmartPickSettings{});
-  const auto engineStart = bench::Clock::now();
-  const int engineFailures = runToEnd(analyseAll(files, params));
-  const double engineAlone = bench::seconds_since(engineStart);
-
   AppDatabase database(AppDatabaseConfig::inFolder(root + QStringLiteral("/vexilo_ai/db"), QStringLiteral("1.0.0")));
   EventBus events;
   SpBridgeAnalysisEngine engine([] { return true; });
@@ -226,36 +231,70 @@ int main(int argc, char** argv) {
       .debugLog = [](const QString&) {},
       .fileSize = {},
   });
+  int notices = 0;
+  QObject::connect(&controller, &SpProjectDetailController::changed, [&notices] { ++notices; });
   controller.onInit();
   runToEnd(controller.initData());
   runToEnd(controller.importImages(files));
   runToEnd(controller.dimensionsFilled());
   if (static_cast<int>(controller.images().size()) != count) throw std::runtime_error("not every photo was imported");
+  // The pick's own model check loads the eye model it asks for once per process: done here, before either
+  // side is timed, so that both analyse with the same models.
+  runToEnd(engine.ensureEyeModelLoaded());
 
-  const auto pickStart = bench::Clock::now();
-  runToEnd(controller.startSmartPick(context));
+  // What every stored result waits for twice: one reload of the whole project.
   {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (controller.project().pickSessionState == SpPickSessionState::completed) loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
+    constexpr int kReloads = 50;
+    const auto reloadStart = bench::Clock::now();
+    for (int k = 0; k < kReloads; ++k) runToEnd(controller.refreshProject());
+    std::printf("%-52s %8.2f ms\n", "one reload of the project's photos", bench::ms_since(reloadStart) / kReloads);
   }
-  const double appPick = bench::seconds_since(pickStart);
-  runToEnd(controller.pickLoopEnded());
-  runToEnd(controller.refreshProject());
-  const int done = controller.pickDoneCount();
-  controller.onClose();
 
-  std::printf("%-52s %8.1f s  %6.1f ms/photo\n", "djpeg, three at a time", djpeg, 1000 * djpeg / count);
-  std::printf("%-52s %8.1f s  %6.1f ms/photo  (%d failed)\n", "engine alone, three in flight through the bridge",
-              engineAlone, 1000 * engineAlone / count, engineFailures);
-  std::printf("%-52s %8.1f s  %6.1f ms/photo  (%d of %d done)\n", "app: detail controller's pick to completion",
-              appPick, 1000 * appPick / count, done, count);
-  std::printf("app / engine alone %.3f (goal under 1.10: %s); engine alone / djpeg %.2f; app / djpeg %.2f\n",
-              appPick / engineAlone, appPick / engineAlone < 1.10 ? "met" : "NOT met", engineAlone / djpeg,
-              appPick / djpeg);
-  return engineFailures == 0 && done == count ? 0 : 1;
+  // Under a shared machine's changing load, each round times the engine alone and then the app's pick
+  // straight after it, and compares the two of that round.
+  int failures = 0;
+  std::vector<double> ratios;
+  for (int round = 1; round <= rounds; ++round) {
+    const auto engineStart = bench::Clock::now();
+    const int engineFailures = runToEnd(analyseAll(files, params));
+    const double engineAlone = bench::seconds_since(engineStart);
+
+    notices = 0;
+    const auto pickStart = bench::Clock::now();
+    runToEnd(controller.startSmartPick(context));
+    {
+      QEventLoop loop;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (controller.project().pickSessionState == SpPickSessionState::completed) loop.quit();
+      });
+      poll.start(5);
+      loop.exec();
+    }
+    const double appPick = bench::seconds_since(pickStart);
+    const int pickNotices = notices;
+    runToEnd(controller.pickLoopEnded());
+    runToEnd(controller.refreshProject());
+    const int done = controller.pickDoneCount();
+    if (engineFailures != 0 || done != count) ++failures;
+    ratios.push_back(appPick / engineAlone);
+
+    std::printf("round %d of %d\n", round, rounds);
+    std::printf("%-52s %8.1f s  %6.1f ms/photo\n", "djpeg, three at a time", djpeg, 1000 * djpeg / count);
+    std::printf("%-52s %8.1f s  %6.1f ms/photo  (%d failed)\n", "engine alone, three in flight through the bridge",
+                engineAlone, 1000 * engineAlone / count, engineFailures);
+    std::printf("%-52s %8.1f s  %6.1f ms/photo  (%d of %d done, %d notices)\n",
+                "app: detail controller's pick to completion", appPick, 1000 * appPick / count, done, count,
+                pickNotices);
+    std::printf("app / engine alone %.3f (goal under 1.10: %s); engine alone / djpeg %.2f; app / djpeg %.2f\n",
+                appPick / engineAlone, appPick / engineAlone < 1.10 ? "met" : "NOT met", engineAlone / djpeg,
+                appPick / djpeg);
+  }
+  controller.onClose();
+  if (rounds > 1) {
+    std::printf("app / engine alone per round:");
+    for (const double ratio : ratios) std::printf(" %.3f", ratio);
+    std::printf("; worst %.3f\n", *std::max_element(ratios.begin(), ratios.end()));
+  }
+  return failures == 0 ? 0 : 1;
 }

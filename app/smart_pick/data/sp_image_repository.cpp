@@ -1,6 +1,5 @@
 #include "smart_pick/data/sp_image_repository.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -80,11 +79,15 @@ QCoro::Task<> SpImageRepository::write(std::string sql, std::vector<std::int64_t
 QCoro::Task<std::vector<SpImage>> SpImageRepository::getProjectImages(std::int64_t projectId) {
   auto reading = query(kProjectRows, projectId);
   std::vector<SpImage> images = co_await reading;
+  // Each base name is lowered once here rather than in every comparison: a pick reloads after every photo.
   std::vector<std::pair<QString, SpImage>> named;
   named.reserve(images.size());
-  for (SpImage& image : images) named.emplace_back(QFileInfo(image.path).fileName(), std::move(image));
+  for (SpImage& image : images) {
+    QString lowered = image.path.mid(image.path.lastIndexOf(u'/') + 1).toLower();
+    named.emplace_back(std::move(lowered), std::move(image));
+  }
   std::ranges::stable_sort(named, [](const auto& a, const auto& b) {
-    return FileUtil::compareFileNames(a.first, b.first) < 0;
+    return FileUtil::compareLoweredFileNames(a.first, b.first) < 0;
   });
   images.clear();
   for (auto& entry : named) images.push_back(std::move(entry.second));
