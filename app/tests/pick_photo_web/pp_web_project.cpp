@@ -39,11 +39,23 @@ QVariant valueOf(const json& value) {
   return QString::fromStdString(value.dump());
 }
 
+// A photo's diagonal gradient darkens its colour in this many steps from the top left corner.
+constexpr int kGradientShades = 60;
+
 void writeJpeg(const QString& path, int index, int width, int height) {
   QImage image(width, height, QImage::Format_RGB888);
   const QColor base = QColor::fromHsv((index * 47) % 360, 160, 220);
+  // Each shade worked out once: a colour's darkening per pixel took most of a harness's start.
+  std::array<QRgb, kGradientShades> shades{};
+  for (int k = 0; k < kGradientShades; ++k) shades[static_cast<std::size_t>(k)] = base.darker(100 + k).rgb();
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.setPixelColor(x, y, base.darker(100 + (x + y) * 60 / (width + height)));
+    uchar* pixel = image.scanLine(y);
+    for (int x = 0; x < width; ++x, pixel += 3) {
+      const QRgb shade = shades[static_cast<std::size_t>((x + y) * kGradientShades / (width + height))];
+      pixel[0] = static_cast<uchar>(qRed(shade));
+      pixel[1] = static_cast<uchar>(qGreen(shade));
+      pixel[2] = static_cast<uchar>(qBlue(shade));
+    }
   }
   if (!image.save(path, "JPEG", 85)) throw std::runtime_error("cannot write " + path.toStdString());
 }

@@ -556,6 +556,29 @@ const std::array<float, 256>& byte_quotients() {
   return quotients;
 }
 
+// The rows of one band, which prepare() writes whole before any is read: sized exactly to the band
+// (the sanitizers see a read past it) and not cleared first. A row source is copied for each worker before
+// it prepares anything, so a copy starts without rows of its own.
+template <class T>
+class BandRows {
+ public:
+  BandRows() = default;
+  BandRows(const BandRows&) {}
+  BandRows& operator=(const BandRows&) = delete;
+  T* resize(size_t count) {
+    if (count != count_) {
+      data_ = std::make_unique_for_overwrite<T[]>(count);
+      count_ = count;
+    }
+    return data_.get();
+  }
+  const T* data() const { return data_.get(); }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  size_t count_ = 0;
+};
+
 // Packed RGB bytes read as the RGBA floats an 8-bit image converted to floats holds (byte / 255, alpha 1):
 // the input rows a band of output rows needs are converted once into a band of floats, and the float
 // kernels sum from there, so every output is the one the converted image gives.
@@ -567,11 +590,11 @@ class Rgb8AsRgbaRows {
   void prepare(const ResampleTaps* taps, uint32_t y_begin, uint32_t y_end) {
     band_ = InputBand(taps, y_begin, y_end, height_);
     const size_t pixels = size_t{band_.rows()} * width_;
-    rows_.resize(pixels * 4);
+    float* const band = rows_.resize(pixels * 4);
     const uint8_t* src = rgb_.data() + size_t{band_.first} * width_ * 3;
     const std::array<float, 256>& unit = byte_quotients();
     for (size_t i = 0; i < pixels; ++i, src += 3) {
-      float* dst = rows_.data() + i * 4;
+      float* dst = band + i * 4;
       for (size_t c = 0; c < 3; ++c) dst[c] = unit[src[c]];
       dst[3] = 1.0f;
     }
@@ -592,7 +615,7 @@ class Rgb8AsRgbaRows {
   uint32_t width_;
   uint32_t height_;
   InputBand band_{nullptr, 0, 0, 0};
-  std::vector<float> rows_;
+  BandRows<float> rows_;
 };
 
 // A rectangle of packed RGB bytes inside a larger image: the rows a band of output rows needs are copied
@@ -604,10 +627,10 @@ class Rgb8RegionRows {
   void prepare(const ResampleTaps* taps, uint32_t y_begin, uint32_t y_end) {
     band_ = InputBand(taps, y_begin, y_end, height_);
     const size_t row_len = size_t{width_} * 3;
-    rows_.resize(size_t{band_.rows()} * row_len);
+    uint8_t* const band = rows_.resize(size_t{band_.rows()} * row_len);
     for (uint32_t r = 0; r < band_.rows(); ++r) {
       const uint8_t* src = image_.pixels.data() + (size_t{y_ + band_.first + r} * image_.width + x_) * 3;
-      std::copy_n(src, row_len, rows_.data() + size_t{r} * row_len);
+      std::copy_n(src, row_len, band + size_t{r} * row_len);
     }
   }
   bool pair(const ResampleTaps& taps, uint32_t y, float* dst_a, float* dst_b) const {
@@ -632,7 +655,7 @@ class Rgb8RegionRows {
   uint32_t width_;
   uint32_t height_;
   InputBand band_{nullptr, 0, 0, 0};
-  std::vector<uint8_t> rows_;
+  BandRows<uint8_t> rows_;
 };
 
 // Output row pairs a source prepares at a time: a band of converted input rows stays small.
