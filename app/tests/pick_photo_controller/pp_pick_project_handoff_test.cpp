@@ -9,6 +9,7 @@
 #include <semaphore>
 #include <vector>
 
+#include "database_hold.h"
 #include "main/pp_pick_project_handoff.h"
 #include "pick_photo/controller/pp_project_controller.h"
 #include "pick_photo/data/pp_state_error.h"
@@ -135,9 +136,13 @@ TEST_F(PpPickProjectHandoffTest, TheMadeProjectsPageOpensOnceWithTheProjectAsItW
 
 TEST_F(PpPickProjectHandoffTest, AProjectMadeElsewhereIsReadBeforeItsPageOpensAndAMissingOneOpensNothing) {
   const std::int64_t stored = addProject(QStringLiteral("已有"), 1);
-  handoff->openProjectPage(stored + 1);
-  handoff->openProjectPage(stored);
-  EXPECT_TRUE(opened.empty()) << "opened before the read";
+  {
+    // The reads queue behind the hold, so nothing can have been read yet, however fast the database is.
+    test_support::DatabaseHold hold(database());
+    handoff->openProjectPage(stored + 1);
+    handoff->openProjectPage(stored);
+    EXPECT_TRUE(opened.empty()) << "opened before the read";
+  }
   ASSERT_TRUE(detached.drain(std::chrono::seconds(5)));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened.front().id, stored);
