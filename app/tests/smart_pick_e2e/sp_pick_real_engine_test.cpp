@@ -76,9 +76,14 @@ class SpPickOnRealEngine : public sp_test::SpDetailFixture {
         EngineApi::loadModel("eye_classifier", eyes.filePath("eye_classifier.onnx"), "eye_classifier.onnx"));
     test_support::runUntilDone(EngineApi::loadModel("face_mesh", eyes.filePath("face_mesh.onnx"), "face_mesh.onnx"));
     // The contract detector's faces are flat squares with no detail to judge, so photos with a face are kept
-    // out of the blur check by the clear-face exception; the scenes without faces are judged whole.
+    // out of the blur check by the clear-face exception; the scenes without faces are judged whole. To that
+    // detector the clipped-white frame is hundreds of faces side by side (white is bright red to it): as a
+    // group photo over a hundred people it skips the eye check instead of classifying each of them (a face
+    // square reads as a dozen or so overlapping faces, well under that).
     SpProject project = *await(projects->getProject(projectId));
-    project.settingsJson = SpSmartPickSettings{}.copyWith({.blurSkipIfAnyFaceClear = true}).toJson();
+    project.settingsJson =
+        SpSmartPickSettings{}.copyWith(
+        {.closedEyeSkipGroupOverN = true, .closedEyeGroupPeopleThreshold = 100, .blurSkipIfAnyFaceClear = true}).toJson();
     await(projects->updateProject(project));
     controller->onClose();
     controller.reset();
