@@ -3,6 +3,8 @@
 // the desktop run on standard input first:
 //   the first photo not yet ticked is ticked with the pointer           -> "ticked <photo id>"
 //   "选好了", then the summary's submit, until the page shows it confirmed -> "confirmed"
+//   after "watermarked": every photo in view shows a thumbnail of a new
+//   watermark revision, the first one a different picture                 -> "watermarked thumbnails shown"
 //   after "invalidated": the page turns to the invalid-link view          -> "invalid link shown"
 // Screenshots of each step go to --shots. Exits 0 when every step was seen.
 //
@@ -25,6 +27,22 @@ async function awaitLine(expected) {
     if (done) throw new Error(`the desktop run ended before "${expected}"`);
     if (value.trim() === expected) return;
   }
+}
+
+// The watermark revision each thumbnail in view was asked for with (its address's "wm").
+function watermarkRevisionsInView() {
+  return [...document.querySelectorAll('.cell img')].map((img) =>
+    (img.src ? new URL(img.src, location.href).searchParams.get('wm') : null));
+}
+
+// A digest of the bytes the first cell's thumbnail address answers with now (FNV-1a: the page may not be a
+// secure context, where the browser's own digests are missing).
+async function firstThumbnailDigest() {
+  const reply = await fetch(document.querySelector('.cell img').src);
+  const bytes = new Uint8Array(await reply.arrayBuffer());
+  let hash = 0x811c9dc5;
+  for (const byte of bytes) hash = Math.imul(hash ^ byte, 0x01000193) >>> 0;
+  return `${bytes.length}:${hash}`;
 }
 
 const { chromium } = playwright(option('--modules'));
@@ -51,7 +69,27 @@ try {
   await page.locator('.confirmed').waitFor({ timeout: 10000 });
   await thumbnailsShown(page);
   await page.screenshot({ path: path.join(shots, 'browser_confirmed.png') });
+  const revisionsBefore = await page.evaluate(watermarkRevisionsInView);
+  const firstThumbnailBefore = await page.evaluate(firstThumbnailDigest);
   console.log('confirmed');
+
+  await awaitLine('watermarked');
+  // Runs in the page, so it repeats the reading above rather than calling it.
+  await page.waitForFunction((before) => {
+    const now = [...document.querySelectorAll('.cell img')].map((img) =>
+      (img.src ? new URL(img.src, location.href).searchParams.get('wm') : null));
+    return now.length > 0 && now.every((revision) => revision !== null && !before.includes(revision));
+  }, revisionsBefore, { timeout: 20000 }).catch(async (error) => {
+    const after = await page.evaluate(watermarkRevisionsInView);
+    const distinct = (revisions) => [...new Set(revisions)].join(', ');
+    throw new Error(`thumbnails kept their watermark revision (${distinct(revisionsBefore)} -> ${distinct(after)}): ${error.message}`);
+  });
+  await thumbnailsShown(page);
+  if ((await page.evaluate(firstThumbnailDigest)) === firstThumbnailBefore) {
+    throw new Error('the first photo\'s thumbnail is the same picture as before the watermark was switched on');
+  }
+  await page.screenshot({ path: path.join(shots, 'browser_watermarked.png') });
+  console.log('watermarked thumbnails shown');
 
   await awaitLine('invalidated');
   await page.locator('.invalid').filter({ hasText: '链接无效或已过期' }).waitFor({ timeout: 10000 });

@@ -427,6 +427,9 @@ std::expected<void, QString> PpRun::browserPick() {
   PickLinkBrowser browser(link, _browserShots, _safety);
   if (auto confirmed = browserTickAndConfirm(browser); !confirmed) return confirmed;
   if (auto marked = watermarkOn(); !marked) return marked;
+  browser.tell("watermarked");
+  const auto watermarked = browser.awaitLine(QStringLiteral("watermarked thumbnails shown"));
+  if (!watermarked) return std::unexpected(watermarked.error());
   return invalidateLink(browser);
 }
 
