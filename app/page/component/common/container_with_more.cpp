@@ -28,6 +28,30 @@ void paintContainerBackground(QPainter& painter, const QRectF& box, bool hovered
   painter.restore();
 }
 
+QPixmap containerBackgroundPicture(QSize size, qreal ratio, bool hovered) {
+  // Filling a rounded rectangle with antialiased edges costs several times copying it, and a wall of
+  // cards paints one per card at each scroll step: the cards of one size share the drawn background.
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
+  if (pixels.isEmpty()) return {};
+  const QString key = QStringLiteral("vexilo.container_with_more.%1x%2.%3.%4")
+                          .arg(pixels.width())
+                          .arg(pixels.height())
+                          .arg(ratio)
+                          .arg(hovered ? 1 : 0);
+  QPixmap background;
+  if (!QPixmapCache::find(key, &background)) {
+    QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QPainter drawing(&drawn);
+    paintContainerBackground(drawing, QRectF(QPointF(0, 0), QSizeF(size)), hovered);
+    drawing.end();
+    background = QPixmap::fromImage(std::move(drawn));
+    QPixmapCache::insert(key, background);
+  }
+  return background;
+}
+
 ContainerWithMore::ContainerWithMore(std::unique_ptr<QWidget> child, std::function<void()> onTap,
                                      std::vector<MenuEntry> items, QWidget* parent)
     : QWidget(parent), _onTap(std::move(onTap)), _items(std::move(items)) {
@@ -96,29 +120,9 @@ void ContainerWithMore::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ContainerWithMore::paintEvent(QPaintEvent*) {
-  // Filling a rounded rectangle with antialiased edges costs several times copying it, and a wall of
-  // cards paints one per card at each scroll step: the cards of one size share the drawn background.
   if (!_backgroundDrawn) return;
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (pixels.isEmpty()) return;
-  const QString key = QStringLiteral("vexilo.container_with_more.%1x%2.%3.%4")
-                          .arg(pixels.width())
-                          .arg(pixels.height())
-                          .arg(ratio)
-                          .arg(_hovered ? 1 : 0);
-  QPixmap background;
-  if (!QPixmapCache::find(key, &background)) {
-    QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
-    drawn.setDevicePixelRatio(ratio);
-    drawn.fill(Qt::transparent);
-    QPainter drawing(&drawn);
-    paintContainerBackground(drawing, QRectF(rect()), _hovered);
-    drawing.end();
-    background = QPixmap::fromImage(std::move(drawn));
-    QPixmapCache::insert(key, background);
-  }
-  QPainter(this).drawPixmap(QPointF(0, 0), background);
+  const QPixmap background = containerBackgroundPicture(size(), devicePixelRatioF(), _hovered);
+  if (!background.isNull()) QPainter(this).drawPixmap(QPointF(0, 0), background);
 }
 
 void ContainerWithMore::resizeEvent(QResizeEvent* event) {

@@ -14,10 +14,13 @@
 #include "page/component/common/app_flyout_controller.h"
 
 class QPainter;
+class QPixmap;
 class QToolButton;
 
 // The container's translucent rounded background over `box`: white at 12 % while hovered, else 8 %.
 APP_EXPORT void paintContainerBackground(QPainter& painter, const QRectF& box, bool hovered);
+// That background for a container of `size` at `ratio`, drawn once for all containers of one size and shared.
+APP_EXPORT QPixmap containerBackgroundPicture(QSize size, qreal ratio, bool hovered);
 
 class APP_EXPORT ContainerWithMore : public QWidget {
   Q_OBJECT

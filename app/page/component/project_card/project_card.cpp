@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -64,7 +65,6 @@ ProjectCard::ProjectCard(ProjectCardMetrics metrics, std::shared_ptr<const Proje
                          ProjectCardActions actions, QWidget* parent)
     : QWidget(parent), _metrics(metrics), _data(std::move(data)), _actions(std::move(actions)) {
   setFixedSize(_metrics.size.toSize());
-  if (_metrics.ground && _metrics.ground->alpha() == 255) setAttribute(Qt::WA_OpaquePaintEvent);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   _build();
@@ -207,7 +207,7 @@ void ProjectCard::_composeLook(QSize pixels, qreal ratio, bool hovered) {
   _look.setDevicePixelRatio(ratio);
   _look.fill(_metrics.ground.value_or(QColor(Qt::transparent)));
   QPainter painter(&_look);
-  paintContainerBackground(painter, QRectF(rect()), hovered);
+  painter.drawPixmap(QPointF(0, 0), containerBackgroundPicture(size(), ratio, hovered));
   if (_mosaic && _mosaic->hasLook()) {
     // Within the cover's rounded top, as the cover host's mask shows it.
     const QPoint at = _coverHost->mapTo(this, QPoint(0, 0));

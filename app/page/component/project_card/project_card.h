@@ -61,8 +61,8 @@ struct ProjectCardMetrics {
   // The strip's padding above and below and the space between its lines, at scale 1.
   double stripPaddingY = 0;
   double stripSpacing = 4;
-  // The opaque colour the card stands on; with it the card's look is drawn opaque over it and nothing
-  // beneath the card is painted. None: the look is translucent over whatever lies beneath.
+  // The opaque colour the card stands on; with it the card's look is one opaque picture, copied without
+  // blending. None: the look is translucent over whatever lies beneath.
   std::optional<QColor> ground = std::nullopt;
 
   // A card that scales with its cell: scale = width / 200, strip = height × 62 / 260.
