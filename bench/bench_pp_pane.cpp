@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "data/app_database.h"
+#include "page/component/common/app_theme.h"
 #include "page/component/common/lazy_project_list_grid.h"
 #include "pick_photo/controller/pp_project_controller.h"
 #include "pick_photo/data/pp_image_repository.h"
@@ -161,6 +162,7 @@ bool report(const char* name, double ours, double peer) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setPalette(appPalette());  // the window's ground is the app's, which the cards stand on
   QTemporaryDir root;
   registerAppDocumentsRoot(root.path());
   const QString dbFolder = root.path() + QStringLiteral("/vexilo_ai/db");

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -192,6 +194,91 @@ class PpProjectPaneTest : public pp_test::PpDataFixture {
   QString photoFile(const QString& relative) const {
     QDir().mkpath(QFileInfo(files.path() + u'/' + relative).path());
     return test_support::writeImageFile(files.path() + u'/' + relative, QSize(40, 30), "JPG");
+  }
+  // The card as the window draws it.
+  QImage seenCard(const ProjectCard* shown) const {
+    return window->grab(QRect(shown->mapTo(window.get(), QPoint(0, 0)), shown->size()))
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+  }
+  // The card's background and cover painted directly, layer over layer on the page's ground: the cover a
+  // second mosaic of the same photos that draws itself, within the card's rounded cover.
+  QImage directLook(const ProjectCard* shown, bool hovered) const {
+    QImage drawn(shown->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(*shown->metrics().ground);
+    QPainter painter(&drawn);
+    paintContainerBackground(painter, QRectF(shown->rect()), hovered);
+    const auto& data = static_cast<const PpProjectCardData&>(shown->data());
+    const std::unique_ptr<QWidget> cover = data.buildCover(QSizeF(shown->cover()->size()));
+    auto* mosaic = qobject_cast<ProjectMosaicCover*>(cover.get());
+    EXPECT_NE(mosaic, nullptr);
+    if (mosaic) {
+      EXPECT_TRUE(settleUntil([mosaic] { return !mosaic->tileAwaitsDecode(0); }));
+      QTest::qWait(FadeInImageWidget::kFadeInMs + 100);
+    }
+    const QWidget* host = shown->cover()->parentWidget();
+    const QPoint at = host->mapTo(shown, QPoint(0, 0));
+    painter.setClipRegion(host->mask().translated(at));
+    painter.drawImage(at, cover->grab().toImage());
+    painter.end();
+    return drawn.convertToFormat(QImage::Format_ARGB32);
+  }
+  // The largest difference of a colour channel between two pictures of the card, outside the texts and
+  // buttons over it.
+  static int lookDifference(const ProjectCard* shown, const QImage& seen, const QImage& direct) {
+    if (seen.size() != direct.size()) return 256;
+    const QWidget* cover = shown->cover();
+    const std::vector<const QWidget*> layers{shown->container(), cover, cover->parentWidget(),
+                                             cover->parentWidget()->parentWidget(),
+                                             shown->nameLabel()->parentWidget()};
+    QRegion over;
+    for (const QWidget* child : shown->findChildren<QWidget*>()) {
+      if (child->isVisible() && std::find(layers.begin(), layers.end(), child) == layers.end()) {
+        over += QRect(child->mapTo(shown, QPoint(0, 0)), child->size());
+      }
+    }
+    int worst = 0;
+    for (int y = 0; y < seen.height(); ++y) {
+      for (int x = 0; x < seen.width(); ++x) {
+        if (over.contains(QPoint(x, y))) continue;
+        const QRgb a = seen.pixel(x, y);
+        const QRgb b = direct.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    }
+    return worst;
+  }
+  void hoverCard(ProjectCard* shown, bool over) const {
+    const QPoint at = over ? shown->mapTo(window.get(), shown->cover()->geometry().center()) : QPoint(2, 2);
+    QTest::mouseMove(window->windowHandle(), at);
+    EXPECT_TRUE(settleUntil([shown, over] { return shown->container()->isHovered() == over; }));
+  }
+  // A project whose single photo is filled with `fill`, a file of its own.
+  std::int64_t addCoveredProject(const QString& name, QColor fill) {
+    const std::int64_t id = addProject(name, 1);
+    addImage(id, QStringLiteral("cover_%1.jpg").arg(id));
+    setCoverPhoto(id, fill);
+    exec(QStringLiteral("UPDATE pp_projects SET image_count = 1 WHERE id = %1").arg(id));
+    return id;
+  }
+  void setCoverPhoto(std::int64_t id, QColor fill) {
+    const QString photo = appDataDir() + QStringLiteral("/cover_%1_%2.jpg").arg(id).arg(fill.name().mid(1));
+    QImage filled(1200, 800, QImage::Format_RGB32);
+    filled.fill(fill);
+    ASSERT_TRUE(filled.save(photo, "JPEG", 95));
+    exec(QStringLiteral("UPDATE pp_images SET path = '%1' WHERE project_id = %2").arg(photo).arg(id));
+  }
+  // The card of `name` once its cover shows its photo in full.
+  ProjectCard* restingCard(const QString& name) const {
+    ProjectCard* shown = nullptr;
+    EXPECT_TRUE(settleUntil([&] {
+      shown = cardNamed(name);
+      auto* mosaic = shown ? qobject_cast<ProjectMosaicCover*>(shown->cover()) : nullptr;
+      return mosaic && !mosaic->tileImage(0).isNull();
+    }));
+    QTest::qWait(FadeInImageWidget::kFadeInMs + 100);
+    return shown;
   }
   QString folderOf(const QString& name) const {
     const QString path = files.path() + u'/' + name;
@@ -678,13 +765,81 @@ TEST_F(PpProjectPaneTest, CoversDecodeAwayFromTheUiThreadThenShowThePhoto) {
   ASSERT_NE(tile, nullptr);
   ASSERT_TRUE(settleUntil([tile] { return !tile->tileImage(0).isNull(); }));
   QTest::qWait(FadeInImageWidget::kFadeInMs + 100);
-  const QImage seen = shown->cover()->grab().toImage();
+  const QImage seen = seenCard(shown).copy(QRect(shown->cover()->mapTo(shown, QPoint(0, 0)), shown->cover()->size()));
   const int drawn = tile->framesDrawn();
-  shown->cover()->repaint();
+  const int composed = shown->looksComposed();
+  shown->repaint();
   EXPECT_EQ(tile->framesDrawn(), drawn) << "a cover at rest is copied, not drawn again";
+  EXPECT_EQ(shown->looksComposed(), composed) << "nor is the card's look";
   const QColor centre = seen.pixelColor(seen.width() / 2, seen.height() / 2);
   EXPECT_GT(centre.red(), 180);
   EXPECT_LT(centre.green(), 80);
+}
+
+TEST_F(PpProjectPaneTest, TheCardsKeptLookMatchesItsLookPaintedDirectlyHoveredOrNotAndAfterAResize) {
+  struct Case {
+    const char* name;
+    int windowWidth;
+    bool hovered;
+  };
+  const std::vector<Case> cases{{"at rest", 1400, false}, {"hovered", 1400, true}, {"narrower", 1000, false},
+                                {"narrower, hovered", 1000, true}};
+  addCoveredProject(QStringLiteral("原样"), QColor(40, 120, 220));
+  showPane();
+  QSize lastSize;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (window->width() != c.windowWidth) {
+      window->resize(c.windowWidth, window->height());
+      pane->setGeometry(window->rect());
+      ASSERT_TRUE(settleUntil([&] {
+        const ProjectCard* resized = cardNamed(QStringLiteral("原样"));
+        return resized && resized->size() != lastSize;
+      })) << "the resize gives the card another size";
+    }
+    ProjectCard* shown = restingCard(QStringLiteral("原样"));
+    ASSERT_NE(shown, nullptr);
+    lastSize = shown->size();
+    hoverCard(shown, c.hovered);
+    const QImage seen = seenCard(shown);
+    EXPECT_LE(lookDifference(shown, seen, directLook(shown, c.hovered)), 2);
+    EXPECT_GE(lookDifference(shown, seen, directLook(shown, !c.hovered)), 3) << "the hover state shows";
+    EXPECT_GT(seen.pixelColor(seen.width() / 2, shown->cover()->height() / 2).blue(), 180) << "the photo shows";
+  }
+}
+
+TEST_F(PpProjectPaneTest, ANewCoverPhotoAndTheEndOfAHoverReplaceTheCardsKeptLook) {
+  const std::int64_t id = addCoveredProject(QStringLiteral("换封面"), QColor(220, 30, 30));
+  showPane();
+  ProjectCard* shown = restingCard(QStringLiteral("换封面"));
+  ASSERT_NE(shown, nullptr);
+  const QImage before = seenCard(shown);
+  const QPoint middle(before.width() / 2, shown->cover()->height() / 2);
+  const QPoint stripEdge(2, shown->height() - 3);  // beside the texts, on the card's own background
+  EXPECT_GT(before.pixelColor(middle).red(), 180);
+
+  hoverCard(shown, true);
+  const QImage hovered = seenCard(shown);
+  EXPECT_GT(hovered.pixelColor(stripEdge).lightness(), before.pixelColor(stripEdge).lightness());
+  hoverCard(shown, false);
+  const QImage left = seenCard(shown);
+  EXPECT_EQ(left.pixelColor(stripEdge), before.pixelColor(stripEdge)) << "no hovered look left behind";
+  EXPECT_LE(lookDifference(shown, left, before), 0);
+
+  setCoverPhoto(id, QColor(30, 200, 40));
+  events.emit(QStringLiteral("pp_images_imported"), QVariant::fromValue(id));
+  await(controller->idle());
+  ASSERT_TRUE(settleUntil([&] {
+    ProjectCard* now = cardNamed(QStringLiteral("换封面"));
+    auto* mosaic = now ? qobject_cast<ProjectMosaicCover*>(now->cover()) : nullptr;
+    return mosaic && !mosaic->tileImage(0).isNull() && mosaic->tileImage(0).pixelColor(10, 10).green() > 150;
+  }));
+  shown = restingCard(QStringLiteral("换封面"));
+  ASSERT_NE(shown, nullptr);
+  const QImage after = seenCard(shown);
+  EXPECT_GT(after.pixelColor(middle).green(), 150) << "the new photo, not the kept picture of the old one";
+  EXPECT_LT(after.pixelColor(middle).red(), 80);
+  EXPECT_LE(lookDifference(shown, after, directLook(shown, false)), 2);
 }
 
 TEST_F(PpProjectPaneTest, CoversNotLoadedYetShowThePlaceholderUntilTheyArrive) {

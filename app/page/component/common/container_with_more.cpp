@@ -19,6 +19,39 @@ const QColor kMenuBarrier(0, 0, 0, 26);  // black at 10%
 
 }  // namespace
 
+void paintContainerBackground(QPainter& painter, const QRectF& box, bool hovered) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath rounded;
+  rounded.addRoundedRect(box, kContainerCornerRadius, kContainerCornerRadius);
+  painter.fillPath(rounded, QColor(255, 255, 255, hovered ? 31 : 20));  // white at 12% or 8%
+  painter.restore();
+}
+
+QPixmap containerBackgroundPicture(QSize size, qreal ratio, bool hovered) {
+  // Filling a rounded rectangle with antialiased edges costs several times copying it, and a wall of
+  // cards paints one per card at each scroll step: the cards of one size share the drawn background.
+  const QSize pixels = (QSizeF(size) * ratio).toSize();
+  if (pixels.isEmpty()) return {};
+  const QString key = QStringLiteral("vexilo.container_with_more.%1x%2.%3.%4")
+                          .arg(pixels.width())
+                          .arg(pixels.height())
+                          .arg(ratio)
+                          .arg(hovered ? 1 : 0);
+  QPixmap background;
+  if (!QPixmapCache::find(key, &background)) {
+    QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QPainter drawing(&drawn);
+    paintContainerBackground(drawing, QRectF(QPointF(0, 0), QSizeF(size)), hovered);
+    drawing.end();
+    background = QPixmap::fromImage(std::move(drawn));
+    QPixmapCache::insert(key, background);
+  }
+  return background;
+}
+
 ContainerWithMore::ContainerWithMore(std::unique_ptr<QWidget> child, std::function<void()> onTap,
                                      std::vector<MenuEntry> items, QWidget* parent)
     : QWidget(parent), _onTap(std::move(onTap)), _items(std::move(items)) {
@@ -42,10 +75,17 @@ void ContainerWithMore::showMenu(QPoint globalPos) {
   _flyout.showMenu(this, globalPos, _items, FlyoutOptions{.barrierColor = kMenuBarrier, .dismissWithEsc = true});
 }
 
+void ContainerWithMore::setBackgroundDrawn(bool drawn) {
+  _backgroundDrawn = drawn;
+  update();
+}
+
 void ContainerWithMore::_setHovered(bool hovered) {
+  const bool changed = hovered != _hovered;
   _hovered = hovered;
   _more->setVisible(hovered);
   if (hovered) _more->raise();
+  if (changed) Q_EMIT hoveredChanged(hovered);
   update();
 }
 
@@ -80,31 +120,9 @@ void ContainerWithMore::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ContainerWithMore::paintEvent(QPaintEvent*) {
-  // Filling a rounded rectangle with antialiased edges costs several times copying it, and a wall of
-  // cards paints one per card at each scroll step: the cards of one size share the drawn background.
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (pixels.isEmpty()) return;
-  const QString key = QStringLiteral("vexilo.container_with_more.%1x%2.%3.%4")
-                          .arg(pixels.width())
-                          .arg(pixels.height())
-                          .arg(ratio)
-                          .arg(_hovered ? 1 : 0);
-  QPixmap background;
-  if (!QPixmapCache::find(key, &background)) {
-    QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
-    drawn.setDevicePixelRatio(ratio);
-    drawn.fill(Qt::transparent);
-    QPainter drawing(&drawn);
-    drawing.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), kContainerCornerRadius, kContainerCornerRadius);
-    drawing.fillPath(box, QColor(255, 255, 255, _hovered ? 31 : 20));  // white at 12% or 8%
-    drawing.end();
-    background = QPixmap::fromImage(std::move(drawn));
-    QPixmapCache::insert(key, background);
-  }
-  QPainter(this).drawPixmap(QPointF(0, 0), background);
+  if (!_backgroundDrawn) return;
+  const QPixmap background = containerBackgroundPicture(size(), devicePixelRatioF(), _hovered);
+  if (!background.isNull()) QPainter(this).drawPixmap(QPointF(0, 0), background);
 }
 
 void ContainerWithMore::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 // A card that reacts to the pointer: a click calls onTap; while hovered it is tinted lighter and shows a
 // more button (three dots, 10 px from the top and right) that opens its menu 24 px below the button's top
-// left corner; a right click opens the menu at the pointer.
+// left corner; a right click opens the menu at the pointer. A holder that draws the card's look itself turns
+// the container's own background off and follows hoveredChanged.
 #pragma once
 
 #include <QWidget>
@@ -12,7 +13,14 @@
 #include "app_export.h"
 #include "page/component/common/app_flyout_controller.h"
 
+class QPainter;
+class QPixmap;
 class QToolButton;
+
+// The container's translucent rounded background over `box`: white at 12 % while hovered, else 8 %.
+APP_EXPORT void paintContainerBackground(QPainter& painter, const QRectF& box, bool hovered);
+// That background for a container of `size` at `ratio`, drawn once for all containers of one size and shared.
+APP_EXPORT QPixmap containerBackgroundPicture(QSize size, qreal ratio, bool hovered);
 
 class APP_EXPORT ContainerWithMore : public QWidget {
   Q_OBJECT
@@ -26,6 +34,11 @@ class APP_EXPORT ContainerWithMore : public QWidget {
   bool isHovered() const { return _hovered; }
   QToolButton* moreButton() const { return _more; }
   AppFlyoutController& flyout() { return _flyout; }
+  // Off: the container paints nothing of its own; whoever holds it draws the background.
+  void setBackgroundDrawn(bool drawn);
+
+ Q_SIGNALS:
+  void hoveredChanged(bool hovered);
 
  protected:
   void enterEvent(QEnterEvent* event) override;
@@ -44,4 +57,5 @@ class APP_EXPORT ContainerWithMore : public QWidget {
   AppFlyoutController _flyout;
   QToolButton* _more = nullptr;
   bool _hovered = false;
+  bool _backgroundDrawn = true;
 };

@@ -74,8 +74,7 @@ ProjectMosaicCover::ProjectMosaicCover(const QStringList& photos, qint64 imageCo
     tile->fade->setEndValue(1.0);
     connect(tile->fade, &QVariantAnimation::valueChanged, this, [this, shown = tile.get()](const QVariant& value) {
       shown->opacity = value.toDouble();
-      _frameStale = true;
-      update();
+      _lookChanged();
     });
     _tiles.push_back(std::move(tile));
   }
@@ -127,17 +126,41 @@ void ProjectMosaicCover::_show(Tile& tile, QImage image) {
   tile.failed = tile.image.isNull();
   tile.awaits = false;
   tile.opacity = tile.failed ? 1 : 0;
-  _frameStale = true;
   if (!tile.failed) tile.fade->start();
+  _lookChanged();
+}
+
+void ProjectMosaicCover::_lookChanged() {
+  _frameStale = true;
+  update();
+  Q_EMIT lookChanged();
+}
+
+void ProjectMosaicCover::setDrawnByHost(bool byHost) {
+  _drawnByHost = byHost;
+  if (byHost) _frame = QImage();  // the host's picture holds the cover
+  _frameStale = true;
   update();
 }
 
+bool ProjectMosaicCover::hasLook() const {
+  return !_veil.isEmpty() || std::any_of(_tiles.begin(), _tiles.end(), [](const auto& tile) {
+    return tile->failed || (!tile->image.isNull() && tile->opacity > 0);
+  });
+}
+
 void ProjectMosaicCover::_drawFrame(QSize pixels, qreal ratio) {
-  ++_framesDrawn;
   if (_frame.size() != pixels) _frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
   _frame.setDevicePixelRatio(ratio);
   _frame.fill(Qt::transparent);
   QPainter painter(&_frame);
+  paintLook(painter, ratio);
+  _frameStale = false;
+}
+
+void ProjectMosaicCover::paintLook(QPainter& painter, qreal ratio) {
+  ++_framesDrawn;
+  painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (const auto& tile : _tiles) {
     if (tile->failed) {
@@ -146,7 +169,7 @@ void ProjectMosaicCover::_drawFrame(QSize pixels, qreal ratio) {
     }
     if (tile->image.isNull() || tile->opacity <= 0) continue;
     painter.save();
-    painter.setClipRect(tile->box);
+    painter.setClipRect(tile->box, Qt::IntersectClip);  // within what the host clips to
     painter.setOpacity(tile->opacity);
     const QRectF target = fittedRect(tile->image.size(), tile->box, ImageFit::Cover);
     const QSize scaled = (target.size() * ratio).toSize();
@@ -170,18 +193,14 @@ void ProjectMosaicCover::_drawFrame(QSize pixels, qreal ratio) {
     painter.setPen(kMosaicVeilInk);
     painter.drawText(veil, Qt::AlignCenter, _veil);
   }
-  _frameStale = false;
+  painter.restore();
 }
 
 void ProjectMosaicCover::paintEvent(QPaintEvent*) {
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (pixels.isEmpty()) return;
-  // Nothing to show yet (no photo decoded, no veil): the card shows through, as before any decode.
-  const bool blank = _veil.isEmpty() && std::none_of(_tiles.begin(), _tiles.end(), [](const auto& tile) {
-    return tile->failed || (!tile->image.isNull() && tile->opacity > 0);
-  });
-  if (blank) return;
+  // Nothing to show yet: the card shows through, as before any decode.
+  if (_drawnByHost || pixels.isEmpty() || !hasLook()) return;
   if (_frameStale || _frame.size() != pixels || !qFuzzyCompare(_frame.devicePixelRatio(), ratio)) {
     _drawFrame(pixels, ratio);
   }

@@ -15,6 +15,7 @@
 #include "app_export.h"
 
 class DecodedImageCache;
+class QPainter;
 class QVariantAnimation;
 
 inline constexpr int kMosaicDecodeWidth = 660;
@@ -27,7 +28,8 @@ APP_EXPORT QString projectMosaicVeilText(int photoCount, qint64 imageCount);
 // The mosaic as one view: each photo decoded 660 pixels wide, covering its tile and fading in once decoded,
 // a photo that cannot be read a faint tile, and the veil over the third. The whole cover is drawn once into
 // a picture at the screen's size and copied at each paint; it is drawn again only while a photo fades in
-// or when one arrives.
+// or when one arrives. A card that composes its whole look in one picture draws the cover into it instead
+// (setDrawnByHost) and draws it again on lookChanged.
 class APP_EXPORT ProjectMosaicCover : public QWidget {
   Q_OBJECT
 
@@ -44,8 +46,18 @@ class APP_EXPORT ProjectMosaicCover : public QWidget {
   bool tileAwaitsDecode(int index) const;
   bool tileFailed(int index) const;
   const QString& veilText() const { return _veil; }
-  // How often the whole cover was drawn into its picture.
+  // How often the whole cover was drawn, into its own picture or its host's.
   int framesDrawn() const { return _framesDrawn; }
+  // False while nothing shows yet (no photo decoded, no veil): the card shows through.
+  bool hasLook() const;
+  // Draws the cover with its top left at the painter's origin, at the painter's device pixel ratio `ratio`.
+  void paintLook(QPainter& painter, qreal ratio);
+  // On: the cover paints nothing itself and its host draws it with paintLook.
+  void setDrawnByHost(bool byHost);
+
+ Q_SIGNALS:
+  // What paintLook draws changed: a photo arrived or faded a step further.
+  void lookChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -55,12 +67,14 @@ class APP_EXPORT ProjectMosaicCover : public QWidget {
   void _ask(Tile& tile);
   void _show(Tile& tile, QImage image);
   void _drawFrame(QSize pixels, qreal ratio);
+  void _lookChanged();
 
   std::vector<std::unique_ptr<Tile>> _tiles;
   QString _veil;
   DecodedImageCache* _images;
   QImage _frame;
   bool _frameStale = true;
+  bool _drawnByHost = false;
   int _framesDrawn = 0;
 };
 

@@ -1,13 +1,16 @@
 #include "page/component/project_card/project_card.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "page/component/common/container_with_more.h"
 #include "page/component/common/view_util_dialogs.h"
+#include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/card_detail_fade.h"
 #include "page/component/project_card/card_sizes.h"
 #include "page/component/project_card/card_text_label.h"
@@ -167,7 +170,10 @@ void ProjectCard::_build() {
         if (self && self->_actions.open) self->_actions.open();
       },
       std::move(menu), this);
+  _container->setBackgroundDrawn(false);  // part of the card's look
+  connect(_container, &ContainerWithMore::hoveredChanged, this, [this] { _lookStale(); });
   layout()->addWidget(_container);
+  _lookStale();
   if (_badge) _badge->raise();
 }
 
@@ -178,6 +184,51 @@ void ProjectCard::_placeCover() {
   _cover->setParent(_coverHost);
   _cover->setGeometry(_coverHost->rect());
   _cover->show();
+  _mosaic = qobject_cast<ProjectMosaicCover*>(_cover);
+  if (_mosaic) {
+    _mosaic->setDrawnByHost(true);
+    connect(_mosaic, &ProjectMosaicCover::lookChanged, this, [this] { _lookStale(); });
+  }
+  _lookStale();
+}
+
+void ProjectCard::_lookStale() {
+  _lookIsStale = true;
+  update();
+}
+
+void ProjectCard::_composeLook(QSize pixels, qreal ratio, bool hovered) {
+  ++_looksComposed;
+  // Over an opaque ground the picture has no alpha, and copying it is a plain copy of its rows.
+  const QImage::Format format = _metrics.ground && _metrics.ground->alpha() == 255
+                                    ? QImage::Format_RGB32
+                                    : QImage::Format_ARGB32_Premultiplied;
+  if (_look.size() != pixels || _look.format() != format) _look = QImage(pixels, format);
+  _look.setDevicePixelRatio(ratio);
+  _look.fill(_metrics.ground.value_or(QColor(Qt::transparent)));
+  QPainter painter(&_look);
+  painter.drawPixmap(QPointF(0, 0), containerBackgroundPicture(size(), ratio, hovered));
+  if (_mosaic && _mosaic->hasLook()) {
+    // Within the cover's rounded top, as the cover host's mask shows it.
+    const QPoint at = _coverHost->mapTo(this, QPoint(0, 0));
+    painter.setClipRegion(topRoundedRegion(_coverSize()).translated(at));
+    painter.translate(at);
+    _mosaic->paintLook(painter, ratio);
+  }
+  _lookHovered = hovered;
+  _lookIsStale = false;
+}
+
+void ProjectCard::paintEvent(QPaintEvent*) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (pixels.isEmpty() || !_container) return;
+  const bool hovered = _container->isHovered();
+  if (_lookIsStale || hovered != _lookHovered || _look.size() != pixels ||
+      !qFuzzyCompare(_look.devicePixelRatio(), ratio)) {
+    _composeLook(pixels, ratio, hovered);
+  }
+  QPainter(this).drawImage(QPointF(0, 0), _look);
 }
 
 void ProjectCard::refreshCover() {

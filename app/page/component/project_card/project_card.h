@@ -5,18 +5,22 @@
 // each tool supplies its own cover and line.
 #pragma once
 
+#include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app_export.h"
 
 class ContainerWithMore;
+class ProjectMosaicCover;
 class QLabel;
 
 // What one card shows; a tool's pane supplies one per project.
@@ -57,6 +61,9 @@ struct ProjectCardMetrics {
   // The strip's padding above and below and the space between its lines, at scale 1.
   double stripPaddingY = 0;
   double stripSpacing = 4;
+  // The opaque colour the card stands on; with it the card's look is one opaque picture, copied without
+  // blending. None: the look is translucent over whatever lies beneath.
+  std::optional<QColor> ground = std::nullopt;
 
   // A card that scales with its cell: scale = width / 200, strip = height × 62 / 260.
   static ProjectCardMetrics scaled(QSizeF cell);
@@ -89,11 +96,20 @@ class APP_EXPORT ProjectCard : public QWidget {
   QWidget* cover() const { return _cover; }
   QLabel* nameLabel() const { return _name; }
   QLabel* badgeLabel() const { return _badge; }  // null without a badge
+  // How often the card's look (background, and a mosaic cover with its veil) was composed into its picture.
+  int looksComposed() const { return _looksComposed; }
+
+ protected:
+  // The look is one picture of the card's size and pixel ratio, composed again only when the hover state, the
+  // size, the ratio or the cover changed, and copied otherwise.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void _build();
   void _placeCover();
   QSize _coverSize() const;
+  void _lookStale();
+  void _composeLook(QSize pixels, qreal ratio, bool hovered);
 
   ProjectCardMetrics _metrics;
   std::shared_ptr<const ProjectCardData> _data;
@@ -103,4 +119,9 @@ class APP_EXPORT ProjectCard : public QWidget {
   QWidget* _cover = nullptr;
   QLabel* _name = nullptr;
   QLabel* _badge = nullptr;
+  QPointer<ProjectMosaicCover> _mosaic;  // the cover when the look holds it
+  QImage _look;
+  bool _lookHovered = false;
+  bool _lookIsStale = true;
+  int _looksComposed = 0;
 };

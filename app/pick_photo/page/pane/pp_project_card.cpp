@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 
+#include "page/component/common/app_style.h"
 #include "page/component/project_card/card_sizes.h"
 #include "page/component/project_card/card_text_label.h"
 #include "page/component/project_card/cover_mosaic.h"
@@ -21,6 +22,7 @@ ProjectCardMetrics ppProjectCardMetrics(QSizeF cell) {
   metrics.size = cell;
   metrics.infoHeight = cell.height() * kPpCardDesignStrip / kPpCardDesignHeight;
   metrics.scale = cell.width() / kPpCardDesignWidth;
+  metrics.ground = QColor::fromRgb(app_style::kPageBackground);  // the home page's ground under the pane
   return metrics;
 }
 
