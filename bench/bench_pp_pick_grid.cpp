@@ -111,13 +111,32 @@ std::vector<double> scrollWalk(QAbstractScrollArea& view) {
   return frames;
 }
 
+// Where a first frame went: bringing the view to the front (showing and polishing what it holds), the
+// posted events that follow (layouts, arrived thumbnails and the window's own paint), and the view's repaint.
+struct FirstFrameParts {
+  double show = 0;
+  double posted = 0;
+  double paint = 0;
+  double total() const { return show + posted + paint; }
+};
+
 // From the view brought to the front of the window to its first painted frame.
-double firstFrame(QStackedLayout& stack, QWidget& shown, QAbstractScrollArea& view) {
-  const auto start = bench::Clock::now();
+FirstFrameParts firstFrame(QStackedLayout& stack, QWidget& shown, QAbstractScrollArea& view) {
+  FirstFrameParts parts;
+  auto start = bench::Clock::now();
   stack.setCurrentWidget(&shown);
+  parts.show = bench::ms_since(start);
+  start = bench::Clock::now();
   QCoreApplication::sendPostedEvents();
+  parts.posted = bench::ms_since(start);
+  start = bench::Clock::now();
   view.viewport()->repaint();
-  return bench::ms_since(start);
+  parts.paint = bench::ms_since(start);
+  return parts;
+}
+
+void printParts(const char* name, const FirstFrameParts& parts) {
+  std::printf("%-48s show %6.2f  posted %6.2f  paint %6.2f ms\n", name, parts.show, parts.posted, parts.paint);
 }
 
 void settle(int turns) {
@@ -194,9 +213,21 @@ int main(int argc, char** argv) {
                    .identityKey = QStringLiteral("plain")});
   stack->addWidget(plain);
 
-  const double pageFirst = firstFrame(*stack, *page, *page->grid());
+  const int pageCellsBefore = page->grid()->builtCellCount();
+  const FirstFrameParts pageParts = firstFrame(*stack, *page, *page->grid());
+  const int pageCellsAfter = page->grid()->builtCellCount();
+  // `--grab FILE`: the window as the first frame left it, and once its thumbnails and watermarks have come.
+  if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--grab")) {
+    const QString grabbed = QString::fromLocal8Bit(argv[2]);
+    window.grab().save(grabbed);
+    const auto arriving = bench::Clock::now();
+    while (bench::seconds_since(arriving) < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    window.grab().save(QString(grabbed).replace(QStringLiteral(".png"), QStringLiteral("-settled.png")));
+  }
   stack->setCurrentWidget(blank);
-  const double plainFirst = firstFrame(*stack, *plain, *plain);
+  const FirstFrameParts plainParts = firstFrame(*stack, *plain, *plain);
+  const double pageFirst = pageParts.total();
+  const double plainFirst = plainParts.total();
 
   // One pass to decode every thumbnail into the cache (and let the cells fade them in), then the measured walks.
   stack->setCurrentWidget(page);
@@ -217,6 +248,9 @@ int main(int argc, char** argv) {
               kWindow.width(), kWindow.height(), kFrames, load[0]);
   std::printf("%-48s %8.2f ms\n", "pick page grid, first frame", pageFirst);
   std::printf("%-48s %8.2f ms\n", "plain cells, first frame", plainFirst);
+  printParts("  pick page grid, first frame parts", pageParts);
+  printParts("  plain cells, first frame parts", plainParts);
+  std::printf("  pick page grid cells built: %d before the first frame, %d after\n", pageCellsBefore, pageCellsAfter);
   std::printf("%-48s p50 %7.2f ms  p99 %7.2f ms\n", "pick page grid, scrolling", percentile(pageFrames, 0.5),
               percentile(pageFrames, 0.99));
   std::printf("%-48s p50 %7.2f ms  p99 %7.2f ms\n", "plain cells, scrolling", percentile(plainFrames, 0.5),

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QThreadPool>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "page/component/common/image_fit.h"
 #include "pick_photo/controller/pick_photo_controller.h"
@@ -41,11 +43,15 @@ QLabel* emptyLabel(QWidget* parent) {
   return label;
 }
 
+constexpr int kRasterThreads = 2;
+
 }  // namespace
 
 PickPhotoPage::PickPhotoPage(PickPhotoPageDeps deps, PpProject project,
                              std::optional<QSet<QString>> pickOnlyNormalizedPaths, QWidget* parent)
-    : QWidget(parent), _deps(std::move(deps)), _shootTimes(std::make_unique<PpPickShootTimeCache>()) {
+    : QWidget(parent), _deps(std::move(deps)), _shootTimes(std::make_unique<PpPickShootTimeCache>()),
+      _rasterThreads(std::make_shared<QThreadPool>()) {
+  _rasterThreads->setMaxThreadCount(kRasterThreads);
   setObjectName(QStringLiteral("ppPickPhotoPage"));
   // A controller registered already (an earlier build of this page) is the one kept.
   _controller = _deps.registry.put(_deps.makeController(std::move(project), std::move(pickOnlyNormalizedPaths)));
@@ -284,6 +290,9 @@ std::unique_ptr<QWidget> PickPhotoPage::_makeCell(const LocalPhoto& photo) {
   };
   hooks.hoverMarkControls = [](QWidget& controls, bool hovered) {
     if (auto* overlay = dynamic_cast<PpPhotoMarkOverlay*>(&controls)) overlay->setCellHovered(hovered);
+  };
+  hooks.runRaster = [threads = _rasterThreads](std::function<QImage()> job) {
+    return QtConcurrent::run(threads.get(), std::move(job));
   };
   auto cell =
       std::make_unique<PickPhotoGridCell>(_cellInputs(photo), std::move(hooks), _deps.images, *_shootTimes, _deps.clock);

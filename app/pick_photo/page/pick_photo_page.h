@@ -19,6 +19,7 @@
 #include "pick_photo/page/title_bar/pick_photo_title_bar.h"
 
 class AppClock;
+class QThreadPool;
 class DecodedImageCache;
 struct LocalPhoto;
 class PickPhotoController;
@@ -103,6 +104,9 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   std::unique_ptr<PpPickShootTimeCache> _shootTimes;
   std::unique_ptr<PpPhotoMarkingFlow> _marking;
   std::unique_ptr<PpGalleryWatermark> _galleryWatermark;
+  // Where the cells draw their tiled watermarks: off the shared pool, which Qt's own scaling and conversion
+  // of the cells' pictures on the main thread split their work over and wait for. Kept by every cell.
+  std::shared_ptr<QThreadPool> _rasterThreads;
   PickPhotoTitleBar* _titleBar = nullptr;
   QProgressBar* _retouchStrip = nullptr;
   QWidget* _filterLine = nullptr;

@@ -275,10 +275,9 @@ class PpStarFilter : public ::testing::Test {
  protected:
   void SetUp() override {
     bar = std::make_unique<PpStarFilterBar>([this] { return filter.view; }, filter.actions());
-    filter.onUpdate = [this] {
-      bar->rebuild();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
+    // The rebuild runs inside the click that asked for it: the old row goes later, as in the app, never
+    // while its own click is still being delivered.
+    filter.onUpdate = [this] { bar->rebuild(); };
     bar->resize(900, PpStarFilterBar::kHeight);
     bar->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));

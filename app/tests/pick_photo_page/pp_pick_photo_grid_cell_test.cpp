@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/decoded_image_cache.h"
+#include "page/component/watermark/tiled_pattern_raster.h"
 #include "photo_tools/pt_dialog_input.h"
 #include "pick_photo/page/grid/pick_photo_grid_cell.h"
 #include "pick_photo/page/grid/pp_pick_shoot_time_cache.h"
@@ -70,6 +73,7 @@ class PpGridCell : public ::testing::Test {
     hooks.open = [this] { ++opened; };
     hooks.openRemark = [this] { ++remarks; };
     hooks.toggleRecommended = [this] { ++recommendToggles; };
+    hooks.runRaster = runRaster;
     if (withControls) {
       hooks.markControls = [](const LocalPhoto&, bool hovered) {
         auto controls = std::make_unique<HoverRecorder>(hovered ? QStringLiteral("hovered") : QStringLiteral("resting"));
@@ -96,6 +100,17 @@ class PpGridCell : public ::testing::Test {
     return false;
   }
   QColor pixel(QPoint at) const { return cell->grab().toImage().pixelColor(at); }
+  // The near-white pixels the cell shows in `area` (the photo here is blue: white is watermark).
+  int whitePixelsIn(const QRect& area) const {
+    const QImage shown = cell->grab().toImage();
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor at = shown.pixelColor(x, y);
+        count += std::min({at.red(), at.green(), at.blue()}) > 170 ? 1 : 0;
+      }
+    return count;
+  }
 
   // Marking controls that know the hover state they were made for or last told of.
   class HoverRecorder final : public QWidget {
@@ -110,6 +125,7 @@ class PpGridCell : public ::testing::Test {
   };
 
   bool withControls = false;
+  std::function<QFuture<QImage>(std::function<QImage()>)> runRaster;  // none: the shared pool
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   QTemporaryDir folder;
   QString path;
@@ -339,16 +355,7 @@ TEST_F(PpGridCell, TheKeptPictureIsPaintedAnewForANewWatermarkOrANewFile) {
   open();
   ASSERT_TRUE(test_support::pumpUntil([&] { return cell->thumbnailSettled(); }));
   const QRect middle(100, 195, 100, 60);
-  const auto whitePixels = [&] {
-    const QImage shown = cell->grab().toImage();
-    int count = 0;
-    for (int y = middle.top(); y <= middle.bottom(); ++y)
-      for (int x = middle.left(); x <= middle.right(); ++x) {
-        const QColor at = shown.pixelColor(x, y);
-        count += std::min({at.red(), at.green(), at.blue()}) > 170 ? 1 : 0;
-      }
-    return count;
-  };
+  const auto whitePixels = [&] { return whitePixelsIn(middle); };
   EXPECT_EQ(whitePixels(), 0) << "no watermark yet";
   const int kept = cell->finishedPictures();
   cell->grab();
@@ -386,6 +393,33 @@ TEST_F(PpGridCell, TheKeptPictureIsPaintedAnewForANewWatermarkOrANewFile) {
   EXPECT_TRUE(cell->thumbnailSettled());
   const QColor shown = pixel(QPoint(60, 60));
   EXPECT_TRUE(shown.red() > 180 && shown.blue() < 80) << shown.name().toStdString();
+}
+
+// A tiled watermark's raster is drawn where the cell is told to draw it (the page keeps the shared pool free for
+// the scaling of the cells' pictures), and shows over the photo once drawn.
+TEST_F(PpGridCell, TheTiledWatermarkIsDrawnByTheGivenRunnerAndShowsOverThePhoto) {
+  QThreadPool rasterThreads;
+  int jobs = 0;
+  runRaster = [&](std::function<QImage()> job) {
+    ++jobs;
+    return QtConcurrent::run(&rasterThreads, std::move(job));
+  };
+  PpProjectSettings settings;
+  settings.wmEnabled = 1;
+  settings.wmType = 0;    // text
+  settings.wmLayout = 1;  // tiled
+  settings.wmOpacity = 100;
+  settings.wmText = QStringLiteral("PROOF ONLY");
+  inputs.settings = settings;
+  open();
+  ASSERT_TRUE(test_support::pumpUntil([&] { return cell->thumbnailSettled(); }));
+  EXPECT_TRUE(test_support::pumpUntil([&] {
+    clock->advanceBy(TiledPatternRaster::kDebounceMs);
+    return whitePixelsIn(cell->rect()) > 50;
+  })) << "the tiled marks over the photo";
+  EXPECT_GT(jobs, 0) << "drawn by the given runner";
+  cell.reset();  // before the runner it was given
+  rasterThreads.waitForDone();
 }
 
 }  // namespace

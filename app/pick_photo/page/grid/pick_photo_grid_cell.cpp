@@ -153,7 +153,7 @@ void PickPhotoGridCell::_rebuild(bool fileChanged) {
     connect(_thumbnail.get(), &PpCellThumbnail::changed, this, &PickPhotoGridCell::_pictureChanged);
   }
   if (!_watermark) {
-    _watermark = std::make_unique<PpWatermarkPainter>(_clock);
+    _watermark = std::make_unique<PpWatermarkPainter>(_clock, _hooks.runRaster);
     connect(_watermark.get(), &PpWatermarkPainter::changed, this, &PickPhotoGridCell::_pictureChanged);
   }
   _watermark->setParams(ppPickWatermarkParams({.settings = _inputs.settings,

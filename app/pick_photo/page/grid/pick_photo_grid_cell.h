@@ -13,6 +13,7 @@
 // app's clock, and shrinks back when the pointer leaves.
 #pragma once
 
+#include <QFuture>
 #include <QWidget>
 
 #include <functional>
@@ -54,6 +55,8 @@ struct PpGridCellHooks {
   std::function<std::unique_ptr<QWidget>(const LocalPhoto& photo, bool hovered)> markControls;
   // Tells the controls of a hover change; none: they are made anew for the new hover state.
   std::function<void(QWidget& controls, bool hovered)> hoverMarkControls;
+  // Runs the drawing of the tiled watermark's raster off the main thread; none: the shared thread pool.
+  std::function<QFuture<QImage>(std::function<QImage()> job)> runRaster;
 };
 
 // Whether the hover layer offers "备注": settings present, and tags collected with a non-empty tag list or

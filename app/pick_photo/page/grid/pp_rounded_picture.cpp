@@ -35,8 +35,18 @@ PpRoundedPicture PpRoundedPicture::paint(QSize size, double devicePixelRatio, do
     square.setDevicePixelRatio(devicePixelRatio);
     picture._corners[static_cast<std::size_t>(index++)] = std::move(square);
   }
-  picture._body = full.convertToFormat(QImage::Format_RGB32);
-  picture._body.setDevicePixelRatio(devicePixelRatio);
+  // The body is the same pixels taken as opaque, without a conversion: a conversion of a picture this size is
+  // split over the shared thread pool and waits behind whatever runs there (thumbnail decodes, watermark
+  // rasters), stalling the frame. The corner squares, not drawn from the body, are made opaque first.
+  {
+    QPainter opaque(&full);
+    opaque.setCompositionMode(QPainter::CompositionMode_Source);
+    opaque.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
+    for (const QPoint at : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+      opaque.fillRect(QRect(at, QSize(corner, corner)), ground);
+  }
+  full.reinterpretAsFormat(QImage::Format_RGB32);
+  picture._body = std::move(full);
   return picture;
 }
 
