@@ -309,8 +309,15 @@ std::expected<void, QString> PrRun::showRawPhoto() {
   const QString developed = QDir(_route->state().cacheDir()).filePath(QStringLiteral("%1_raw_preview.jpg").arg(id));
   if (!QFileInfo(developed).isFile() || QFileInfo(developed).size() == 0)
     return std::unexpected(QStringLiteral("no developed preview %1 in the cache").arg(developed));
-  if (pixelsNear(*shown, pictureSample(*shown), QColor(Qt::black), 4) == kSampleSide * kSampleSide)
-    return std::unexpected(QStringLiteral("the RAW photo's preview is black"));
+  // The preview is black until it paints the developed picture: on a busy machine that can come after the
+  // settle pause.
+  const auto developedShown = waitUntil(
+      [&] {
+        const QImage shot = screenShotOf(_window);
+        return pixelsNear(shot, pictureSample(shot), QColor(Qt::black), 4) < kSampleSide * kSampleSide;
+      },
+      _safety, QStringLiteral("the RAW photo's developed preview"));
+  if (!developedShown) return std::unexpected(QStringLiteral("the RAW photo's preview is black"));
   _shoot(QStringLiteral("pr_raw_photo"), _window);
   if (auto back = clickCell(first); !back) return back;
   const auto again = shotOfPhoto(first, QStringLiteral("%1 again after the RAW photo").arg(first));
