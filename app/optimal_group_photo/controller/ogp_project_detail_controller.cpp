@@ -300,12 +300,16 @@ QCoro::Task<> OgpProjectDetailController::_loadReplacementState() {
   const std::int64_t projectId = _project.id;
   auto readingSources = _repositories->replacements.mapForProject(projectId);
   auto sources = co_await readingSources;
+  if (!self) co_return;  // each read below asks the controller's repositories
   auto readingRanges = _repositories->replacements.replaceRangeMapForProject(projectId);
   auto ranges = co_await readingRanges;
+  if (!self) co_return;
   auto readingReplaced = _repositories->replacements.imageIdsWithReplacementsInProject(projectId);
   auto replaced = co_await readingReplaced;
+  if (!self) co_return;
   auto readingRepainted = _repositories->aiEdits.imageIdsWithEditsInProject(projectId);
   auto repainted = co_await readingRepainted;
+  if (!self) co_return;
   auto readingBaked = _repositories->bakedImages.imageIdsWithBakedInProject(projectId);
   auto baked = co_await readingBaked;
   if (!self) co_return;

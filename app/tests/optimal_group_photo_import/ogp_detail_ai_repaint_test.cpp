@@ -125,7 +125,6 @@ TEST_F(DetailAiRepaintTest, RefusalsStopTheRunBeforeAnythingIsSent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     configured = c.configured;
-    controller.reset();
     open();
     if (c.selected) select();
     QString message = c.message;

@@ -398,9 +398,14 @@ class DetailControllerTest : public OgpImportFixture {
     projectFolder = folder(QStringLiteral("detail"));
   }
   void TearDown() override {
+    closeController();
+    OgpImportFixture::TearDown();
+  }
+  // Lets the open controller's work end before it goes, as the page's registry does: a controller deleted
+  // under a running read would be resumed after it is gone.
+  void closeController() {
     if (controller) await(controller->idle());
     controller.reset();
-    OgpImportFixture::TearDown();
   }
 
   // Photos named p0.jpg, p1.jpg, … in the project folder (the files exist only when asked).
@@ -421,6 +426,7 @@ class DetailControllerTest : public OgpImportFixture {
   }
 
   void open() {
+    closeController();
     controller = makeController();
     ASSERT_NE(controller, nullptr);
     controller->onInit();

@@ -19,6 +19,7 @@ class DetailOneClickTest : public DetailFaceEditTest {
     DetailFaceEditTest::TearDown();
   }
   void openWithTelemetry() {
+    closeController();
     OgpProjectRepository projects(database(), clock());
     const std::optional<OgpProject> project = await(projects.getProject(projectId));
     ASSERT_TRUE(project.has_value());

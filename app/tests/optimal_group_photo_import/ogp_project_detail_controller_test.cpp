@@ -454,10 +454,7 @@ TEST_F(DetailControllerTest, WhatFollowsASaveStillWritingHasTheLastWordOnTheStro
   for (const Case& c : {Case{"a second stroke, then close", Then::close, 2}, Case{"delete", Then::deletePhoto, 0},
                         Case{"restore all", Then::restoreAll, 0}}) {
     SCOPED_TRACE(c.name);
-    if (controller) {
-      await(controller->idle());
-      controller.reset();
-    }
+    closeController();
     exec(QStringLiteral("DELETE FROM ogp_images"));
     const std::vector<std::int64_t> ids = addPhotos(1);
     const QString path = ogpRetouchStrokesPath(projectFolder, ids[0]);
@@ -520,10 +517,7 @@ TEST_F(DetailFaceEditTest, DirectModeStoresIdentityOffAndPrunesNothingWhileSmart
   for (const Case& c : {Case{1, 0, 2}, Case{0, 1, 1}}) {
     SCOPED_TRACE(c.fusionMode);
     exec(QStringLiteral("DELETE FROM ogp_face_replacements"));
-    if (controller) {
-      await(controller->idle());
-      controller.reset();
-    }
+    closeController();
     exec(QStringLiteral("DELETE FROM ogp_faces"));
     exec(QStringLiteral("DELETE FROM ogp_images"));
     const std::vector<std::int64_t> ids = addSizedPhotos(2);
@@ -549,10 +543,7 @@ TEST_F(DetailFaceEditTest, TheEditSequenceIsAboveTheStrokesTheReplacementsAndThe
   };
   for (const Case& c : {Case{12, 5, std::nullopt, 13}, Case{3, std::nullopt, 9, 10}}) {
     SCOPED_TRACE(c.expected);
-    if (controller) {
-      await(controller->idle());
-      controller.reset();
-    }
+    closeController();
     exec(QStringLiteral("DELETE FROM ogp_face_replacements"));
     exec(QStringLiteral("DELETE FROM ogp_ai_inpaint_edits"));
     exec(QStringLiteral("DELETE FROM ogp_faces"));

@@ -64,8 +64,6 @@ class FaceFlyoutTest : public DetailFaceEditTest {
   }
   void reopen() {
     flyouts.dismissIfOpen();
-    await(controller->idle());
-    controller.reset();
     open();
   }
   OgpFaceFlyoutContext context() { return {page, &view, settings.get(), &flyouts, clock()}; }
