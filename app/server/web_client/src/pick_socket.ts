@@ -1,7 +1,8 @@
 // The pick connection: opens the socket, hands each known message on, and reconnects after a drop with a
 // growing delay. A refused link (close 4001) ends it for good; the page then shows the link as invalid.
 import { Backoff } from './backoff.ts';
-import { decodeServerMessage, type ClientMessage, type ServerMessage } from './protocol.ts';
+import type { ClientMessage, ServerMessage } from './protocol.ts';
+import { readServerFrame, type SnapshotHead } from './snapshot_head.ts';
 
 export const kTokenInvalidClose = 4001;
 
@@ -21,7 +22,7 @@ export interface Timers {
 }
 
 export interface PickSocketEvents {
-  message(message: ServerMessage): void;
+  message(message: ServerMessage | SnapshotHead): void;
   // Waiting to reconnect, in ms; 0 once connected again.
   connection(state: 'open' | 'waiting', delayMs: number): void;
   invalidLink(): void;
@@ -48,7 +49,7 @@ export class PickSocket {
     };
     socket.onmessage = (event) => {
       if (typeof event.data !== 'string') return;
-      const message = decodeServerMessage(event.data);
+      const message = readServerFrame(event.data);
       if (message) this.events.message(message);
     };
     socket.onclose = (event) => this.closed(socket, event.code);

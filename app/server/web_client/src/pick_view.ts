@@ -7,7 +7,7 @@ import { ask, Overlay } from './overlay.ts';
 import { PackagesSheet } from './packages_sheet.ts';
 import { PickSocket, type SocketLike, type Timers } from './pick_socket.ts';
 import { PickState } from './pick_state.ts';
-import type { PhotoChange, PickPhoto, ServerMessage } from './protocol.ts';
+import type { PhotoChange, PickPhoto, ServerMessage, Snapshot } from './protocol.ts';
 import {
   confirmPackageGateMessage, extraTotalCentsWithSelection, floatingPickConfirmBlocked, formatYuanFromCents,
   normalizeChosenPackageIds, optionalSelectableCount, togglePackage,
@@ -15,6 +15,7 @@ import {
 import { splitTags, tagEditor } from './tag_editor.ts';
 import { texts } from './texts.ts';
 import { ThumbLoader } from './thumbs.ts';
+import type { SnapshotHead } from './snapshot_head.ts';
 import { typeSample } from './type_sample.ts';
 import { pickSocketUrl, thumbUrls } from './urls.ts';
 import { CellBuilder, cellPress } from './grid_cell.ts';
@@ -34,7 +35,7 @@ export interface PickViewDeps {
 type Filter = 'all' | 'selected';
 
 export class PickView {
-  private readonly state = new PickState();
+  private readonly state = new PickState(() => this.deps.afterTask(() => this.renderAll()));
   private readonly socket: PickSocket;
   readonly thumbs: ThumbLoader;
   private readonly grid: VirtualGrid;
@@ -76,7 +77,7 @@ export class PickView {
     this.socket.start();
   }
 
-  private onMessage(message: ServerMessage): void {
+  private onMessage(message: ServerMessage | SnapshotHead): void {
     if (message.type === 'error') {
       this.showToast(message.message);
       this.sheet?.setNote(message.message);
@@ -89,26 +90,45 @@ export class PickView {
     }
     const first = !this.hadSnapshot;
     const wm = this.state.settings.wmRevision;
-    this.state.applySnapshot(message);
-    this.hadSnapshot = true;
-    this.chosen = normalizeChosenPackageIds(new Set(message.settings.selectedUpsellPackageIds ?? []),
-      message.settings, message.settings.upsellPackages);
-    if (first && (message.settings.isPassMode ?? 0) > 0) this.filter = 'selected';
-    // Asked for before the cells are built, so that its frame callback and task come before the thumbnails'.
-    if (first) {
-      this.markFirstScreen();
-      this.typeSample.remove();
+    let snapshot: Snapshot;
+    if (message.type === 'snapshotHead') {
+      this.state.applySnapshotHead(message);
+      snapshot = message.snapshot;
+    } else {
+      this.state.applySnapshot(message);
+      snapshot = message;
     }
+    this.hadSnapshot = true;
+    this.chosen = normalizeChosenPackageIds(new Set(snapshot.settings.selectedUpsellPackageIds ?? []),
+      snapshot.settings, snapshot.settings.upsellPackages);
+    if (first && (snapshot.settings.isPassMode ?? 0) > 0) this.filter = 'selected';
+    // Asked for before the cells are built, so that its frame callback and task come before the thumbnails'.
+    this.afterScreenPainted(first);
+    if (first) this.typeSample.remove();
     this.renderAll();
     if (!first && wm !== this.state.settings.wmRevision) this.viewer?.show();
   }
 
-  // The first screen's timeline: the start of the frame that paints its cells, and the end of that frame.
-  private markFirstScreen(): void {
+  // Once the frame that paints the new screen is done: the first screen's timeline (the start and the end of
+  // that frame), then the rest of a snapshot read by its head, in a task after the thumbnails are asked for.
+  private afterScreenPainted(first: boolean): void {
     this.deps.nextFrame(() => {
-      performance.mark('pick-first-screen');
-      this.deps.afterTask(() => performance.mark('pick-first-screen-painted'));
+      if (first) performance.mark('pick-first-screen');
+      this.deps.afterTask(() => {
+        if (first) performance.mark('pick-first-screen-painted');
+        this.deps.afterTask(() => this.completeState());
+      });
     });
+  }
+
+  // The whole snapshot read: the counts shown come from it from now on (they only change when the server's
+  // text disagrees with itself); an unreadable rest brings the pick before it back and shows that.
+  private completeState(): void {
+    if (!this.state.partial) return;
+    const shown = [this.state.count, this.state.pickedCount()];
+    if (!this.state.complete()) return;
+    if (shown[0] !== this.state.count) this.grid.refresh();
+    if (shown[0] !== this.state.count || shown[1] !== this.state.pickedCount()) this.renderHeader();
   }
 
   private renderAll(): void {

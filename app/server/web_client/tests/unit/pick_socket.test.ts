@@ -5,6 +5,7 @@ import { test } from 'node:test';
 
 import { PickSocket, type PickSocketEvents, type SocketLike } from '../../src/pick_socket.ts';
 import type { ServerMessage } from '../../src/protocol.ts';
+import type { SnapshotHead } from '../../src/snapshot_head.ts';
 import { FakeClock } from './fake_clock.ts';
 
 class FakeSocket implements SocketLike {
@@ -32,7 +33,7 @@ class FakeSocket implements SocketLike {
 function harness() {
   const clock = new FakeClock();
   const sockets: FakeSocket[] = [];
-  const log = { messages: [] as ServerMessage[], states: [] as string[], invalid: 0 };
+  const log = { messages: [] as (ServerMessage | SnapshotHead)[], states: [] as string[], invalid: 0 };
   const events: PickSocketEvents = {
     message: (m) => log.messages.push(m),
     connection: (state, delay) => log.states.push(`${state} ${delay}`),
