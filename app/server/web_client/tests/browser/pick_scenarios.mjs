@@ -69,6 +69,41 @@ export const pickScenarios = [
     },
   },
   {
+    name: 'a large project shows its whole count at once, and the far end of the list keeps its ticks and takes new ones',
+    photos: 1000,
+    async run({ page, harness, links, shot }) {
+      // Two ticks far down the list, set on the desktop before the page opens.
+      const far = links.photos.slice(-3);
+      for (const photo of far.slice(0, 2)) await harness.send({ cmd: 'mark', id: photo.id, column: 'status', value: 1 });
+      // The count the first screen painted.
+      await page.addInitScript(() => {
+        const mark = performance.mark.bind(performance);
+        performance.mark = (name, ...rest) => {
+          if (name === 'pick-first-screen-painted') window.countAtFirstPaint = document.querySelector('.count')?.textContent;
+          return mark(name, ...rest);
+        };
+      });
+      await openPick(page, links);
+      await page.waitForFunction(() => window.countAtFirstPaint !== undefined);
+      assert.match(await page.evaluate(() => window.countAtFirstPaint), /^已选 2 \/ 1000 张$/, 'the first screen counts every photo');
+      await shot('pick large project first screen');
+      await page.mouse.move(640, 500);
+      await page.mouse.wheel(0, 200000);
+      for (const photo of far.slice(0, 2)) {
+        await page.waitForFunction((id) =>
+          document.querySelector(`.cell[data-photo-id="${id}"] .tick`)?.getAttribute('aria-pressed') === 'true', photo.id);
+      }
+      // The desktop unticks one while the page shows the end; the page ticks the last photo.
+      await harness.send({ cmd: 'mark', id: far[0].id, column: 'status', value: 0 });
+      await page.waitForFunction((id) =>
+        document.querySelector(`.cell[data-photo-id="${id}"] .tick`)?.getAttribute('aria-pressed') === 'false', far[0].id);
+      await cell(page, far[2].id).locator('.tick').click();
+      await rowEventually(harness, far[2].id, (row) => row.status === 1, 'the tick at the end of the list reached the database');
+      await page.locator('.count').filter({ hasText: '已选 2 / 1000 张' }).waitFor();
+      await shot('pick large project end of the list');
+    },
+  },
+  {
     name: 'ticking stores the status, the desktop sees it, and a desktop tick shows without reload',
     async run({ page, harness, links, shot }) {
       const [first, second] = links.photos;
