@@ -9,7 +9,7 @@
 //     [--frames unthrottled|vsync]
 import { option, playwright } from '../app/server/web_client/tests/browser/cli_options.mjs';
 import { HarnessClient } from '../app/server/web_client/tests/browser/harness_client.mjs';
-import { mainThreadCpuMs, mainThreadSteps } from './web_trace.mjs';
+import { bestParseMs, mainThreadCpuMs, mainThreadSteps, median } from './web_trace.mjs';
 
 const photos = Number(option('--photos', '10000'));
 const runs = Number(option('--runs', '5'));
@@ -21,7 +21,6 @@ const harness = await HarnessClient.start(option('--harness'), option('--web'), 
 const frames = option('--frames', 'unthrottled');
 const frameArgs = frames === 'vsync' ? [] : ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', ...frameArgs] });
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const screens = [];
 const painted = [];
@@ -134,16 +133,7 @@ for (let run = 0; run < runs; run++) {
   handled.push(await since('first-frame-handled'));
   thumbsDone.push(await since('first-thumbnails-asked'));
   pageParses.push(await page.evaluate(() => performance.getEntriesByName('page-parse')[0]?.duration ?? NaN));
-  // The parse of the same text in the same page, best of a few to leave out a collection's pause.
-  parses.push(await page.evaluate((text) => {
-    let best = Infinity;
-    for (let n = 0; n < 5; n++) {
-      const start = performance.now();
-      JSON.parse(text);
-      best = Math.min(best, performance.now() - start);
-    }
-    return best;
-  }, snapshotText));
+  parses.push(await bestParseMs(page, snapshotText));
   thumbsAsked = asked;
   [firstScreenThumbs, thumbsWhenPainted] = await page.evaluate(() => [window.firstThumbs, window.thumbsWhenPainted]);
   await page.close();

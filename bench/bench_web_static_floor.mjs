@@ -7,7 +7,7 @@
 //   node bench_web_static_floor.mjs --modules DIR --harness PROGRAM --web FOLDER [--photos N] [--runs N]
 import { option, playwright } from '../app/server/web_client/tests/browser/cli_options.mjs';
 import { HarnessClient } from '../app/server/web_client/tests/browser/harness_client.mjs';
-import { mainThreadCpuMs, mainThreadSteps } from './web_trace.mjs';
+import { bestParseMs, mainThreadCpuMs, mainThreadSteps, median } from './web_trace.mjs';
 
 const photos = Number(option('--photos', '10000'));
 const runs = Number(option('--runs', '5'));
@@ -15,7 +15,6 @@ const { chromium } = playwright(option('--modules'));
 const harness = await HarnessClient.start(option('--harness'), option('--web'), photos);
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
   args: ['--no-sandbox', '--disable-frame-rate-limit', '--disable-gpu-vsync'] });
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // The page's first screen as it painted it (thumbnail addresses dropped), its style sheet, and the snapshot.
 const source = await browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -69,15 +68,7 @@ for (let run = 0; run < runs; run++) {
   const trace = await browser.stopTracing();
   cpu.push(mainThreadCpuMs(trace, 'first-frame', 'pick-first-screen-painted'));
   if (run === Math.floor(runs / 2)) steps = mainThreadSteps(trace, 'first-frame', 'pick-first-screen-painted');
-  parses.push(await page.evaluate((text) => {
-    let best = Infinity;
-    for (let n = 0; n < 5; n++) {
-      const start = performance.now();
-      JSON.parse(text);
-      best = Math.min(best, performance.now() - start);
-    }
-    return best;
-  }, snapshotText));
+  parses.push(await bestParseMs(page, snapshotText));
   await page.close();
 }
 await browser.close();

@@ -1,4 +1,20 @@
-// The page's main thread in a Chromium trace between two of its performance marks: its CPU time and where it went.
+// What the web benchmarks measure: the page's main thread in a Chromium trace between two of its performance
+// marks (its CPU time and where it went), and the same browser's JSON.parse of a text.
+
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The parse of the text in the page, best of a few to leave out a collection's pause.
+export function bestParseMs(page, text) {
+  return page.evaluate((body) => {
+    let best = Infinity;
+    for (let n = 0; n < 5; n++) {
+      const start = performance.now();
+      JSON.parse(body);
+      best = Math.min(best, performance.now() - start);
+    }
+    return best;
+  }, text);
+}
 
 // A trace's events with the page's two marks (undefined when one is missing).
 function traceBetween(trace, fromMark, toMark) {

@@ -110,13 +110,14 @@ export class PickView {
   }
 
   // Once the frame that paints the new screen is done: the first screen's timeline (the start and the end of
-  // that frame), then the rest of a snapshot read by its head, in a task after the thumbnails are asked for.
+  // that frame), then the rest of a snapshot read by its head, after the next frame, so that the screen's
+  // thumbnails are asked for before that read holds up the page.
   private afterScreenPainted(first: boolean): void {
     this.deps.nextFrame(() => {
       if (first) performance.mark('pick-first-screen');
       this.deps.afterTask(() => {
         if (first) performance.mark('pick-first-screen-painted');
-        this.deps.afterTask(() => this.completeState());
+        this.deps.nextFrame(() => this.deps.afterTask(() => this.completeState()));
       });
     });
   }
