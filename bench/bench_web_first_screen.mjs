@@ -147,14 +147,15 @@ console.log(`snapshot of ${photos} photos (${frames} frames): first screen paint
   `JSON.parse ${parse.toFixed(1)} ms: ${(screen / parse).toFixed(2)}× (limit 3×: ${screen < 3 * parse ? 'met' : 'MISSED'}); ` +
   `its ${firstScreenThumbs} thumbnails all asked for at ${thumbs.toFixed(1)} ms (${(thumbs / parse).toFixed(2)}×), ` +
   `${thumbsWhenPainted} of them before the paint, ${thumbsAsked} by the page's end`);
-// Where the time goes: the page's own parse of the text inside its handling of it, the end of that handling
-// (cells built), and the start of the frame that paints them.
+// Where the time goes: the page's own parse of the whole text (after the first screen when the page reads a
+// large snapshot by its first photos), the end of the page's handling of the frame (cells built), and the
+// start of the frame that paints them.
 const cpu = median(paintedCpu);
 const cpuThumbs = median(thumbsCpu);
 console.log(`  main-thread CPU: to the first screen painted ${cpu.toFixed(1)} ms: ${(cpu / parse).toFixed(2)}× ` +
   `(limit 3×: ${cpu < 3 * parse ? 'met' : 'MISSED'}); to its thumbnails asked for ${cpuThumbs.toFixed(1)} ms: ` +
   `${(cpuThumbs / parse).toFixed(2)}×`);
-console.log(`  page's own parse ${median(pageParses).toFixed(1)} ms, handled at ${median(handled).toFixed(1)} ms, ` +
+console.log(`  page's own parse of the whole text ${median(pageParses).toFixed(1)} ms, handled at ${median(handled).toFixed(1)} ms, ` +
   `frame begun at ${median(screens).toFixed(1)} ms`);
 console.log(`  snapshot handed over once the connecting screen was painted and loaded in ${heldRuns} of ${runs} runs`);
 // The steps of the run with the median CPU figure.
