@@ -7,6 +7,7 @@
 #include <map>
 
 #include "group_photo_roster/controller/gpr_name_sheet_layout.h"
+#include "group_photo_roster/controller/gpr_text_shadow_blur.h"
 
 namespace {
 
@@ -111,51 +112,6 @@ void paintCells(QPainter& painter, const std::vector<GprTransparentRosterLayoutC
   }
 }
 
-// Three box blurs approximate a Gaussian of the radius, on each premultiplied channel.
-void blurImage(QImage& image, double radius) {
-  const int r = static_cast<int>(std::round(radius / 2));
-  if (r < 1) return;
-  const int w = image.width();
-  const int h = image.height();
-  std::vector<int> line;
-  const auto pass = [&](bool horizontal) {
-    const int length = horizontal ? w : h;
-    const int lines = horizontal ? h : w;
-    line.resize(static_cast<std::size_t>(length) * 4);
-    for (int l = 0; l < lines; ++l) {
-      const auto pixel = [&](int i) -> QRgb& {
-        return reinterpret_cast<QRgb*>(image.scanLine(horizontal ? l : i))[horizontal ? i : l];
-      };
-      for (int i = 0; i < length; ++i) {
-        const QRgb p = pixel(i);
-        line[static_cast<std::size_t>(i) * 4 + 0] = qAlpha(p);
-        line[static_cast<std::size_t>(i) * 4 + 1] = qRed(p);
-        line[static_cast<std::size_t>(i) * 4 + 2] = qGreen(p);
-        line[static_cast<std::size_t>(i) * 4 + 3] = qBlue(p);
-      }
-      // The window [i - r, i + r], held inside the line, slides along it: one pixel in, one out.
-      int sums[4] = {0, 0, 0, 0};
-      const int n = 2 * r + 1;
-      for (int j = 0; j <= std::min(r, length - 1); ++j) {
-        for (int c = 0; c < 4; ++c) sums[c] += line[static_cast<std::size_t>(j) * 4 + static_cast<std::size_t>(c)];
-      }
-      for (int i = 0; i < length; ++i) {
-        pixel(i) = qRgba(sums[1] / n, sums[2] / n, sums[3] / n, sums[0] / n);
-        const int entering = i + r + 1;
-        const int leaving = i - r;
-        for (int c = 0; c < 4; ++c) {
-          if (entering < length) sums[c] += line[static_cast<std::size_t>(entering) * 4 + static_cast<std::size_t>(c)];
-          if (leaving >= 0) sums[c] -= line[static_cast<std::size_t>(leaving) * 4 + static_cast<std::size_t>(c)];
-        }
-      }
-    }
-  };
-  for (int k = 0; k < 3; ++k) {
-    pass(true);
-    pass(false);
-  }
-}
-
 void paintShadows(QPainter& painter, const std::vector<GprTransparentRosterLayoutCell>& cells, bool distributed) {
   if (cells.empty() || !cells.front().style.shadow) return;
   const GprTextShadow shadow = *cells.front().style.shadow;
@@ -171,7 +127,7 @@ void paintShadows(QPainter& painter, const std::vector<GprTransparentRosterLayou
     shadowPainter.translate(shadow.offsetX, shadow.offsetY);
     paintCells(shadowPainter, cells, distributed, shadow.color);
   }
-  blurImage(layer, shadow.blurRadius * transform.m11());
+  gprBlurTextShadow(layer, shadow.blurRadius * transform.m11());
   painter.save();
   painter.resetTransform();
   painter.drawImage(QPointF(0, 0), layer);
