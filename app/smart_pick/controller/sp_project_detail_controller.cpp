@@ -288,6 +288,24 @@ bool SpProjectDetailController::_replaceImageRows(const std::vector<std::int64_t
   return true;
 }
 
+QCoro::Task<> SpProjectDetailController::_tryFinalizePickSessionIfAllDone() {
+  if (_project.pickSessionState != SpPickSessionState::running || _images.empty()) co_return;
+  const bool allDone = std::all_of(_images.begin(), _images.end(), [](const SpImage& image) {
+    return image.analysisState == SpImageAnalysisState::done;
+  });
+  if (!allDone) co_return;
+  const QPointer<SpProjectDetailController> self(this);
+  const auto shared = _shared;
+  const std::int64_t projectId = _project.id;
+  auto completing = shared->projects.completePickSession(projectId);
+  co_await completing;
+  auto reading = shared->projects.getProject(projectId);
+  const std::optional<SpProject> row = co_await reading;
+  if (self && row) _project = *row;
+  auto counting = shared->projects.updateProjectStats(projectId);
+  co_await counting;
+}
+
 // Import.
 
 QCoro::Task<> SpProjectDetailController::selectPhotos() {
