@@ -143,10 +143,11 @@ SpPhotoGridView::~SpPhotoGridView() {
 void SpPhotoGridView::_reload() {
   if (!_controller) return;
   const std::vector<SpImage>& shown = _controller->displayImages();
-  if (_updateRowsInPlace(shown)) return;
-  forgetHover();
-  _model->reset([this, &shown] { _photos = shown; });
-  _relayout();
+  if (!_updateRowsInPlace(shown)) {
+    forgetHover();
+    _model->reset([this, &shown] { _photos = shown; });
+  }
+  _relayout();  // the display options may have changed the columns or the layout
   viewport()->update();
 }
 
@@ -161,8 +162,6 @@ bool SpPhotoGridView::_updateRowsInPlace(const std::vector<SpImage>& shown) {
     _photos[row] = shown[row];
     _model->rowChanged(static_cast<int>(row));
   }
-  // The cells show the session's state too (their analysing look), which no row carries.
-  viewport()->update();
   return true;
 }
 
