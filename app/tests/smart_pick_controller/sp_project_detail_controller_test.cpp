@@ -309,30 +309,32 @@ TEST_F(SpProjectDetailControllerTest, AReloadOfChangedRowsShowsWhatAWholeReloadS
   }
 }
 
-// Row reloads asked for while one runs join the one that waits, which reads every photo they named; a whole
-// reload asked for meanwhile makes it whole. No caller's change is lost.
-TEST_F(SpProjectDetailControllerTest, RowReloadsAskedForWhileOneWaitsJoinItWithoutLosingARow) {
+// Row reloads asked for while one runs share the one that waits: each caller's completion comes from a
+// reload that read the photos it named, written before its call, and a whole reload asked for meanwhile
+// serves the row callers as well. No caller's change is lost.
+TEST_F(SpProjectDetailControllerTest, RowReloadsAskedForWhileOneWaitsServeEveryCallersRows) {
   addShots(4);
   const auto idAt = [this](std::size_t row) { return controller->images().at(row).id; };
   const std::int64_t a = idAt(0), b = idAt(1), c = idAt(2), d = idAt(3);
-  QCoro::Task<> first = controller->refreshImages({a});  // running
   exec(QStringLiteral("UPDATE sp_images SET ai_blur = 1 WHERE id IN (%1, %2)").arg(b).arg(c));
-  QCoro::Task<> second = controller->refreshImages({b});  // waits
-  QCoro::Task<> third = controller->refreshImages({c, b});  // joins it
-  tick(std::move(second));
-  EXPECT_TRUE(controller->images().at(1).aiBlur);
-  EXPECT_TRUE(controller->images().at(2).aiBlur) << "the joined caller's photo was read too";
-  tick(std::move(third));
-  tick(std::move(first));
-
-  QCoro::Task<> running = controller->refreshImages({a});
   exec(QStringLiteral("UPDATE sp_images SET ai_overexposure = 1 WHERE id = %1").arg(d));
-  QCoro::Task<> rows = controller->refreshImages({b});
-  QCoro::Task<> whole = controller->refreshProject();  // makes the waiting reload whole
+  QCoro::Task<> first = controller->refreshImages({a});
+  QCoro::Task<> second = controller->refreshImages({b});
+  QCoro::Task<> third = controller->refreshImages({c, b});
+  tick(std::move(second));
+  EXPECT_TRUE(controller->images().at(1).aiBlur) << "the second caller's photo";
+  tick(std::move(third));
+  EXPECT_TRUE(controller->images().at(1).aiBlur && controller->images().at(2).aiBlur) << "the third caller's photos";
+  tick(std::move(first));
+  EXPECT_FALSE(controller->images().at(3).aiOverexposure) << "a photo no reload asked for";
+
+  exec(QStringLiteral("UPDATE sp_images SET m_blur = 1 WHERE id = %1").arg(a));
+  QCoro::Task<> rows = controller->refreshImages({a});
+  QCoro::Task<> whole = controller->refreshProject();
   tick(std::move(rows));
-  EXPECT_TRUE(controller->images().at(3).aiOverexposure) << "the row caller was served by the whole reload";
+  EXPECT_TRUE(controller->images().at(0).mBlur) << "the row caller's photo";
   tick(std::move(whole));
-  tick(std::move(running));
+  EXPECT_TRUE(controller->images().at(3).aiOverexposure) << "the whole reload read every photo";
 }
 
 // A row reload whose answer comes after its controller has gone touches nothing of it, and its callers
