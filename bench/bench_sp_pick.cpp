@@ -3,7 +3,8 @@
 // from the press on start to the session's completion. Beside it, in the same run and on the same files:
 // djpeg decoding them three at a time (the decode every analysis needs, by a plain decoder), and the engine's
 // own analysis of them, three calls in flight through the bridge, without the app's writes and reloads.
-// Goal: the app adds under 10 % to the engine's time. `--photos N` picks N photos instead of 1,000;
+// Goal: the app adds under 10 % to the engine's time. Before the rounds it times one whole reload beside the
+// reload of one changed row that each stored result asks for. `--photos N` picks N photos instead of 1,000;
 // `--rounds N` repeats the engine's and the app's timing N times over the same files (0: only the reload's).
 #include <QApplication>
 #include <QDir>
@@ -242,12 +243,20 @@ int main(int argc, char** argv) {
   // side is timed, so that both analyse with the same models.
   runToEnd(engine.ensureEyeModelLoaded());
 
-  // What every stored result waits for twice: one reload of the whole project.
+  // A whole reload (an import, a session change) beside what every stored result waits for twice: a reload
+  // of the one photo's row it changed.
   {
     constexpr int kReloads = 50;
-    const auto reloadStart = bench::Clock::now();
-    for (int k = 0; k < kReloads; ++k) runToEnd(controller.refreshProject());
-    std::printf("%-52s %8.2f ms\n", "one reload of the project's photos", bench::ms_since(reloadStart) / kReloads);
+    const auto timeReloads = [&](const char* what, const auto& reload) {
+      const auto reloadStart = bench::Clock::now();
+      for (int k = 0; k < kReloads; ++k) runToEnd(reload(k));
+      std::printf("%-52s %8.2f ms\n", what, bench::ms_since(reloadStart) / kReloads);
+    };
+    timeReloads("one reload of the project's photos", [&](int) { return controller.refreshProject(); });
+    timeReloads("one reload of a changed photo's row", [&](int k) {
+      const std::int64_t id = controller.images()[static_cast<std::size_t>(k) % controller.images().size()].id;
+      return controller.refreshImages({id});
+    });
   }
 
   // Under a shared machine's changing load, each round times the engine alone and then the app's pick

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "page/component/common/view_util_loading.h"
 #include "smart_pick/controller/sp_photo_export.h"
@@ -193,8 +195,27 @@ QCoro::Task<> SpProjectDetailController::initData() {
 }
 
 QCoro::Task<> SpProjectDetailController::refreshProject() {
-  // A reload that has not started yet also serves this caller: it starts after the call.
-  if (!_queuedReload) _queuedReload = std::make_shared<SharedCompletion>();
+  auto queued = _queueReload({.whole = true, .imageIds = {}});
+  co_await queued;
+}
+
+QCoro::Task<> SpProjectDetailController::refreshImages(std::vector<std::int64_t> imageIds) {
+  auto queued = _queueReload({.whole = false, .imageIds = std::move(imageIds)});
+  co_await queued;
+}
+
+QCoro::Task<> SpProjectDetailController::_queueReload(ReloadScope scope) {
+  // A reload that has not started yet also serves this caller: it starts after the call, and it reads
+  // what every caller it serves asked for.
+  if (!_queuedReload) {
+    _queuedReload = std::make_shared<SharedCompletion>();
+    _queuedScope = {};
+  }
+  _queuedScope.whole = _queuedScope.whole || scope.whole;
+  if (!_queuedScope.whole) {
+    std::vector<std::int64_t>& ids = _queuedScope.imageIds;
+    ids.insert(ids.end(), scope.imageIds.begin(), scope.imageIds.end());
+  }
   const std::shared_ptr<SharedCompletion> mine = _queuedReload;
   if (!_reloadRunning) _keep(_pumpReloads());
   auto waiting = SharedCompletion::wait(mine);
@@ -206,9 +227,13 @@ QCoro::Task<> SpProjectDetailController::_pumpReloads() {
   _reloadRunning = true;
   while (self && _queuedReload) {
     const std::shared_ptr<SharedCompletion> batch = std::exchange(_queuedReload, nullptr);
+    ReloadScope scope = std::exchange(_queuedScope, {});
+    std::ranges::sort(scope.imageIds);
+    const auto repeated = std::ranges::unique(scope.imageIds);
+    scope.imageIds.erase(repeated.begin(), repeated.end());
     std::exception_ptr failure;
     try {
-      auto reloading = _refreshProjectCore();
+      auto reloading = _refreshProjectCore(std::move(scope));
       co_await reloading;
     } catch (const std::exception&) {
       failure = std::current_exception();  // this batch's callers get it; the chain goes on
@@ -218,7 +243,7 @@ QCoro::Task<> SpProjectDetailController::_pumpReloads() {
   if (self) _reloadRunning = false;
 }
 
-QCoro::Task<> SpProjectDetailController::_refreshProjectCore() {
+QCoro::Task<> SpProjectDetailController::_refreshProjectCore(ReloadScope scope) {
   const QPointer<SpProjectDetailController> self(this);
   const auto shared = _shared;
   const std::int64_t projectId = _project.id;
@@ -226,13 +251,41 @@ QCoro::Task<> SpProjectDetailController::_refreshProjectCore() {
   const std::optional<SpProject> row = co_await reading;
   if (!self || !row) co_return;
   _project = *row;
-  auto listing = shared->images.getProjectImages(projectId);
-  std::vector<SpImage> photos = co_await listing;
-  if (!self) co_return;
-  _images = std::move(photos);
+  bool replaced = false;
+  if (!scope.whole) {
+    auto listing = shared->images.getProjectImagesByIds(projectId, scope.imageIds);
+    std::vector<SpImage> rows = co_await listing;
+    if (!self) co_return;
+    replaced = _replaceImageRows(scope.imageIds, std::move(rows));
+  }
+  if (!replaced) {
+    auto listing = shared->images.getProjectImages(projectId);
+    std::vector<SpImage> photos = co_await listing;
+    if (!self) co_return;
+    _images = std::move(photos);
+  }
   auto finalizing = _tryFinalizePickSessionIfAllDone();
   co_await finalizing;
   if (self) _notify();
+}
+
+bool SpProjectDetailController::_replaceImageRows(const std::vector<std::int64_t>& asked, std::vector<SpImage> rows) {
+  std::unordered_map<std::int64_t, std::size_t> positions;
+  positions.reserve(_images.size());
+  for (std::size_t k = 0; k < _images.size(); ++k) positions.emplace(_images[k].id, k);
+  std::unordered_set<std::int64_t> returned;
+  for (const SpImage& photo : rows) {
+    if (!positions.contains(photo.id)) return false;
+    returned.insert(photo.id);
+  }
+  for (SpImage& photo : rows) _images[positions.at(photo.id)] = std::move(photo);
+  // An asked photo that came back no more has been deleted: it leaves the list as a whole reload drops it.
+  std::unordered_set<std::int64_t> gone;
+  for (const std::int64_t id : asked) {
+    if (!returned.contains(id)) gone.insert(id);
+  }
+  if (!gone.empty()) std::erase_if(_images, [&gone](const SpImage& photo) { return gone.contains(photo.id); });
+  return true;
 }
 
 QCoro::Task<> SpProjectDetailController::_tryFinalizePickSessionIfAllDone() {
@@ -529,9 +582,9 @@ QCoro::Task<> SpProjectDetailController::_runPickLoop(std::shared_ptr<SpDetailCo
   try {
     auto running = shared->analysis.runForProject(
         stopRequested,
-        [self]() -> QCoro::Task<> {
+        [self](std::vector<std::int64_t> changedImageIds) -> QCoro::Task<> {
           if (!self) co_return;
-          auto reloading = self->refreshProject();
+          auto reloading = self->refreshImages(std::move(changedImageIds));
           co_await reloading;
         },
         [self, superseded](int, int) {

@@ -1,9 +1,10 @@
 // One open smart pick project: the project row and its photos (reloaded one reload after another, a reload
-// asked for while another waits joining it), the grid's display options, imports from the file dialog, a
-// folder or a drop, the pick session (start, stop, re-run, changed detection settings) over the analysis
-// run, and manual marks. Views rebuild on `changed`. Each pick loop carries a run number: a loop that a
-// stop or re-run has taken over starts nothing more and its late answers are dropped. Released while a
-// loop runs, the controller stays until the loop has ended, so the session still completes.
+// asked for while another waits joining it; a pick's stored result reloads only the rows it changed), the
+// grid's display options, imports from the file dialog, a folder or a drop, the pick session (start, stop,
+// re-run, changed detection settings) over the analysis run, and manual marks. Views rebuild on `changed`.
+// Each pick loop carries a run number: a loop that a stop or re-run has taken over starts nothing more and
+// its late answers are dropped. Released while a loop runs, the controller stays until the loop has ended,
+// so the session still completes.
 #pragma once
 
 #include <QObject>
@@ -97,6 +98,9 @@ class APP_EXPORT SpProjectDetailController : public QObject, public RegisteredCo
   QCoro::Task<> initData();
   // Completes after a reload that started after the call; reports that reload's failure.
   QCoro::Task<> refreshProject();
+  // The same for a change to these photos' rows only: the reload reads the project row and those photos
+  // and replaces them in place (a photo the list does not hold yet makes it a whole reload).
+  QCoro::Task<> refreshImages(std::vector<std::int64_t> imageIds);
 
   QCoro::Task<> selectPhotos();
   QCoro::Task<> selectFolder();
@@ -130,8 +134,17 @@ class APP_EXPORT SpProjectDetailController : public QObject, public RegisteredCo
  private:
   struct Shared;
 
+  // What the reload waiting to start reads: everything, or the project row and these photos.
+  struct ReloadScope {
+    bool whole = false;
+    std::vector<std::int64_t> imageIds{};
+  };
+
+  QCoro::Task<> _queueReload(ReloadScope scope);
   QCoro::Task<> _pumpReloads();
-  QCoro::Task<> _refreshProjectCore();
+  QCoro::Task<> _refreshProjectCore(ReloadScope scope);
+  // Replaces the reloaded rows in `_images`; false when one of them is not in the list (then nothing changed).
+  bool _replaceImageRows(const std::vector<std::int64_t>& asked, std::vector<SpImage> rows);
   QCoro::Task<> _tryFinalizePickSessionIfAllDone();
   QCoro::Task<> _afterSessionChange();
   QCoro::Task<> _fillMissingDimensions();
@@ -161,6 +174,7 @@ class APP_EXPORT SpProjectDetailController : public QObject, public RegisteredCo
   std::uint64_t _runNumber = 0;
   std::shared_ptr<SharedCompletion> _pickRun;
   std::shared_ptr<SharedCompletion> _queuedReload;
+  ReloadScope _queuedScope;
   bool _reloadRunning = false;
   std::shared_ptr<SharedCompletion> _dimensionsFilled;
   EventSubscription _updated;

@@ -99,6 +99,25 @@ QCoro::Task<std::vector<SpImage>> SpImageRepository::getProjectImagesPickOrder(s
   co_return co_await reading;
 }
 
+QCoro::Task<std::vector<SpImage>> SpImageRepository::getProjectImagesByIds(std::int64_t projectId,
+                                                                          std::vector<std::int64_t> imageIds) {
+  if (imageIds.empty()) co_return std::vector<SpImage>{};
+  auto task = _database.run([projectId, imageIds = std::move(imageIds)](SqliteConnection& db) {
+    SqliteStatement statement = db.prepare(std::string(kProjectRows) + " AND id = ?");
+    std::vector<SpImage> images;
+    images.reserve(imageIds.size());
+    const StatementRecordRow row(statement);
+    for (const std::int64_t id : imageIds) {
+      statement.reset();
+      statement.bind(1, projectId);
+      statement.bind(2, id);
+      if (statement.step()) images.push_back(SpImage::fromMap(row));
+    }
+    return images;
+  });
+  co_return co_await task;
+}
+
 QCoro::Task<std::vector<SpImage>> SpImageRepository::getImagesWithoutDimensions(std::int64_t projectId) {
   auto reading = query(
       "SELECT * FROM sp_images WHERE project_id = ? AND is_deleted = 0 AND (width IS NULL OR height IS NULL)",

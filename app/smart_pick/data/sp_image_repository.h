@@ -26,6 +26,9 @@ class APP_EXPORT SpImageRepository {
   QCoro::Task<std::vector<SpImage>> getProjectImages(std::int64_t projectId);
   // In import order.
   QCoro::Task<std::vector<SpImage>> getProjectImagesPickOrder(std::int64_t projectId);
+  // The project's photos among `imageIds`, in the order of the ids; ids of deleted photos or of photos of
+  // another project are left out.
+  QCoro::Task<std::vector<SpImage>> getProjectImagesByIds(std::int64_t projectId, std::vector<std::int64_t> imageIds);
   QCoro::Task<std::vector<SpImage>> getImagesWithoutDimensions(std::int64_t projectId);
   QCoro::Task<> updateImageDimensions(std::int64_t imageId, std::int64_t width, std::int64_t height);
   // One transaction; every row gets the same import time and takes path, width, height and file_size from

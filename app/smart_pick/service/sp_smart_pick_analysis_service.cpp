@@ -130,7 +130,7 @@ QCoro::Task<> SpSmartPickAnalysisService::analyzeOne(std::shared_ptr<Run> run, s
     auto marking = run->images.setAnalysisState(imageId, SpImageAnalysisState::analyzing);
     co_await marking;
     if (!run->superseded()) {
-      auto refreshing = run->refresh();
+      auto refreshing = run->refresh({imageId});
       co_await refreshing;
     }
   } catch (const std::exception& error) {
@@ -169,7 +169,7 @@ QCoro::Task<> SpSmartPickAnalysisService::analyzeOne(std::shared_ptr<Run> run, s
   }
   if (run->progress) run->progress(run->finished, run->total);
   try {
-    auto refreshing = run->refresh();
+    auto refreshing = run->refresh({imageId});
     co_await refreshing;
   } catch (const std::exception& error) {
     qWarning().noquote() << QStringLiteral("sp analyze persist %1: %2").arg(path, messageOf(error));
@@ -214,11 +214,13 @@ QCoro::Task<> SpSmartPickAnalysisService::applyDuplicateClustersByHamming(int ma
                                                                          std::vector<SpDupAnalyzed> analyzed,
                                                                          StopRequested superseded) {
   if (analyzed.empty()) co_return;
+  std::vector<std::int64_t> written;
   for (const SpDuplicateFlag& flag : spDuplicateFlags(analyzed, maxDistance)) {
     if (superseded && superseded()) co_return;
     auto writing = images.setAiDuplicateFlag(flag.imageId, flag.duplicate);
     co_await writing;
+    written.push_back(flag.imageId);
   }
-  auto refreshing = refresh();
+  auto refreshing = refresh(std::move(written));
   co_await refreshing;
 }

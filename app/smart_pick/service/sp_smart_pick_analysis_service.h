@@ -26,7 +26,8 @@ class APP_EXPORT SpSmartPickAnalysisService {
   static constexpr int kMaxInFlight = 3;
 
   using StopRequested = std::function<bool()>;
-  using Refresh = std::function<QCoro::Task<>()>;
+  // Reloads the view after a change to these photos' rows.
+  using Refresh = std::function<QCoro::Task<>(std::vector<std::int64_t> changedImageIds)>;
   using Progress = std::function<void(int finished, int total)>;
 
   // Both outlive the service.
@@ -42,7 +43,8 @@ class APP_EXPORT SpSmartPickAnalysisService {
   QCoro::Task<std::optional<QString>> runForProject(StopRequested stop, Refresh refresh, Progress progress,
                                                     std::int64_t projectId, SpSmartPickSettings settings,
                                                     StopRequested superseded = {});
-  // Writes each analysed photo's duplicate flag, then refreshes once; nothing at all for no photos. Stops
+  // Writes each analysed photo's duplicate flag, then refreshes those photos once; nothing at all for no
+  // photos. Stops
   // writing once `superseded` (none: never) says true.
   static QCoro::Task<> applyDuplicateClustersByHamming(int maxDistance, Refresh refresh, SpImageRepository& images,
                                                        std::vector<SpDupAnalyzed> analyzed,

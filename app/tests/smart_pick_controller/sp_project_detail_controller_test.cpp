@@ -248,6 +248,110 @@ TEST_F(SpProjectDetailControllerTest, ReloadsAskedForWhileOneWaitsShareItAndEach
   ASSERT_TRUE(turnUntil([this] { return !controller->images().front().mBlur; }));
 }
 
+// A reload of the rows a stored result changed ends with the photos, their order and the counts a whole
+// reload would show; it reads only the photos it was asked for, unless one of them is new to the list.
+TEST_F(SpProjectDetailControllerTest, AReloadOfChangedRowsShowsWhatAWholeReloadShows) {
+  struct Case {
+    const char* what;
+    const char* change;  // with %1 the first asked photo's id, %2 the second's
+    std::vector<int> asked;  // rows of the list; -1: a photo added meanwhile, -2: another project's photo
+    bool readsEverything;
+  };
+  for (const Case& row : {
+           Case{"one photo's AI marks", "UPDATE sp_images SET ai_blur = 1, analysis_state = 3 WHERE id = %1", {2},
+                false},
+           Case{"two photos, one marked by hand", "UPDATE sp_images SET m_duplicate = 1, ai_closed_eye = 1 WHERE id "
+                "IN (%1, %2)", {0, 3}, false},
+           Case{"an asked photo deleted", "UPDATE sp_images SET is_deleted = 1 WHERE id = %1", {1}, false},
+           Case{"an asked row unchanged", "UPDATE sp_images SET ai_blur = ai_blur WHERE id = %1", {4}, false},
+           Case{"another project's photo asked for", "UPDATE sp_images SET ai_blur = 1 WHERE id = %1", {-2}, false},
+           Case{"a photo the list does not hold yet", "UPDATE sp_images SET ai_blur = 1 WHERE id = %1", {-1}, true},
+       }) {
+    SCOPED_TRACE(row.what);
+    addShots(5);
+    std::vector<std::int64_t> ids;
+    for (const int at : row.asked) {
+      if (at >= 0) {
+        ids.push_back(controller->images().at(static_cast<std::size_t>(at)).id);
+        continue;
+      }
+      const std::int64_t project =
+          at == -1 ? projectId : await(projects->createProject(QStringLiteral("别的"), SpSmartPickSettings{}));
+      exec(QStringLiteral("INSERT INTO sp_images (project_id, path, created_at) VALUES (%1, '%2', 1)")
+               .arg(project)
+               .arg(shot(QStringLiteral("0.jpg"))));
+      ids.push_back(queryInt(QStringLiteral("SELECT MAX(id) FROM sp_images")));
+    }
+    exec(QString::fromLatin1(row.change).arg(ids.front()).arg(ids.back()));
+    // A change to a photo nobody asked for shows only after a whole reload.
+    const std::int64_t unasked = controller->images().back().id == ids.front() ? controller->images().front().id
+                                                                              : controller->images().back().id;
+    exec(QStringLiteral("UPDATE sp_images SET m_blur = 1 WHERE id = %1").arg(unasked));
+    const int before = changes;
+    tick(controller->refreshImages(ids));
+    EXPECT_GT(changes, before) << "the views are told";
+    const std::vector<SpImage> partial = controller->images();
+    const auto unaskedShown = [&partial, unasked] {
+      return std::ranges::find(partial, unasked, &SpImage::id)->mBlur;
+    };
+    EXPECT_EQ(unaskedShown(), row.readsEverything);
+    exec(QStringLiteral("UPDATE sp_images SET m_blur = %1 WHERE id = %2")
+             .arg(row.readsEverything ? 1 : 0)
+             .arg(unasked));
+    tick(controller->refreshProject());
+    EXPECT_EQ(partial, controller->images());
+    for (const SpPhotoFilterKind kind : {SpPhotoFilterKind::all, SpPhotoFilterKind::blur, SpPhotoFilterKind::duplicate,
+                                         SpPhotoFilterKind::closedEye}) {
+      EXPECT_EQ(spFilterPhotoCount(partial, kind), controller->filterPhotoCount(kind));
+    }
+    exec(QStringLiteral("DELETE FROM sp_images"));
+    tick(controller->refreshProject());
+  }
+}
+
+// Row reloads asked for while one runs share the one that waits: each caller's completion comes from a
+// reload that read the photos it named, written before its call, and a whole reload asked for meanwhile
+// serves the row callers as well. No caller's change is lost.
+TEST_F(SpProjectDetailControllerTest, RowReloadsAskedForWhileOneWaitsServeEveryCallersRows) {
+  addShots(4);
+  const auto idAt = [this](std::size_t row) { return controller->images().at(row).id; };
+  const std::int64_t a = idAt(0), b = idAt(1), c = idAt(2), d = idAt(3);
+  exec(QStringLiteral("UPDATE sp_images SET ai_blur = 1 WHERE id IN (%1, %2)").arg(b).arg(c));
+  exec(QStringLiteral("UPDATE sp_images SET ai_overexposure = 1 WHERE id = %1").arg(d));
+  QCoro::Task<> first = controller->refreshImages({a});
+  QCoro::Task<> second = controller->refreshImages({b});
+  QCoro::Task<> third = controller->refreshImages({c, b});
+  tick(std::move(second));
+  EXPECT_TRUE(controller->images().at(1).aiBlur) << "the second caller's photo";
+  tick(std::move(third));
+  EXPECT_TRUE(controller->images().at(1).aiBlur && controller->images().at(2).aiBlur) << "the third caller's photos";
+  tick(std::move(first));
+  EXPECT_FALSE(controller->images().at(3).aiOverexposure) << "a photo no reload asked for";
+
+  exec(QStringLiteral("UPDATE sp_images SET m_blur = 1 WHERE id = %1").arg(a));
+  QCoro::Task<> rows = controller->refreshImages({a});
+  QCoro::Task<> whole = controller->refreshProject();
+  tick(std::move(rows));
+  EXPECT_TRUE(controller->images().at(0).mBlur) << "the row caller's photo";
+  tick(std::move(whole));
+  EXPECT_TRUE(controller->images().at(3).aiOverexposure) << "the whole reload read every photo";
+}
+
+// A row reload whose answer comes after its controller has gone touches nothing of it, and its callers
+// (the running reload's and the waiting one's) go on without a failure.
+TEST_F(SpProjectDetailControllerTest, ARowReloadAnsweredAfterTheControllerWentEndsQuietly) {
+  addShots(2);
+  const std::int64_t id = controller->images().front().id;
+  exec(QStringLiteral("UPDATE sp_images SET ai_blur = 1 WHERE id = %1").arg(id));
+  QCoro::Task<> reloading = controller->refreshImages({id});
+  QCoro::Task<> waiting = controller->refreshImages({id});
+  controller->onClose();
+  controller.reset();
+  ASSERT_TRUE(turnUntil([&] { return reloading.isReady() && waiting.isReady(); }));
+  EXPECT_NO_THROW(await(std::move(reloading)));
+  EXPECT_NO_THROW(await(std::move(waiting)));
+}
+
 TEST_F(SpProjectDetailControllerTest, LeavingThePageDuringARunLetsTheRunFinishTheSession) {
   addShots(4);
   ServiceRegistry registry;

@@ -92,6 +92,29 @@ TEST_F(SpRepositoryTest, PhotosSortByFileNameOrByImport) {
   EXPECT_EQ(ids(await(_images->getImagesWithoutDimensions(1))), (std::vector<std::int64_t>{1, 3}));
 }
 
+TEST_F(SpRepositoryTest, PhotosReadByIdKeepTheAskedOrderAndOnlyTheProjectsLiveRows) {
+  addProject(1, QStringLiteral("a"), folder(QStringLiteral("a")));
+  addProject(2, QStringLiteral("b"), folder(QStringLiteral("b")));
+  addImage(1, 1, QStringLiteral("/a/IMG_1.jpg"));
+  addImage(2, 1, QStringLiteral("/a/IMG_2.jpg"));
+  addImage(3, 1, QStringLiteral("/a/IMG_3.jpg"), 5, 1);
+  addImage(4, 2, QStringLiteral("/b/IMG_4.jpg"));
+  struct Case {
+    std::vector<std::int64_t> asked;
+    std::vector<std::int64_t> read;
+  };
+  for (const Case& row : {
+           Case{{2, 1}, {2, 1}},
+           Case{{1, 3, 4, 99}, {1}},  // deleted, another project's, none at all
+           Case{{}, {}},
+       }) {
+    EXPECT_EQ(ids(await(_images->getProjectImagesByIds(1, row.asked))), row.read);
+  }
+  const std::vector<SpImage> read = await(_images->getProjectImagesByIds(1, {2}));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read.front(), await(_images->getProjectImages(1)).at(1)) << "the whole row, as a full read has it";
+}
+
 TEST_F(SpRepositoryTest, MenuMarksSetTheManualMarkAndClearBoth) {
   struct Case {
     SpPhotoFilterKind kind;

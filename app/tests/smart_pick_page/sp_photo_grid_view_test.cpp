@@ -40,14 +40,21 @@ class SpPhotoGridViewTest : public sp_test::SpDetailFixture {
     tick(controller->importImages(files));
     await(controller->dimensionsFilled());
   }
-  void mark(int row, const QString& assignments) {
+  // Writes the assignments into the row of the photo at `row` and returns its id.
+  std::int64_t writeRow(int row, const QString& assignments) {
     const std::int64_t id = controller->images().at(static_cast<std::size_t>(row)).id;
     write([&](SqliteConnection& db) {
       db.execute(QStringLiteral("UPDATE sp_images SET %1 WHERE id = %2").arg(assignments).arg(id).toStdString());
       return std::int64_t{0};
     });
+    return id;
+  }
+  void mark(int row, const QString& assignments) {
+    writeRow(row, assignments);
     tick(controller->refreshProject());
   }
+  // The same change read back as a pick's stored result is: only that photo's row.
+  void changeRow(int row, const QString& assignments) { tick(controller->refreshImages({writeRow(row, assignments)})); }
   void showGrid(QSize size, SpPhotoGridView::ExtractRawPreview extract = {}) {
     cache = std::make_unique<DecodedImageCache>();
     grid = std::make_unique<SpPhotoGridView>(*controller, *cache, clock(), std::move(extract));
@@ -334,6 +341,55 @@ TEST_F(SpPhotoGridViewTest, TheMasonryStacksTilesOfTheStoredAspectIntoTheShortes
   EXPECT_FALSE(grid->masonry());
   EXPECT_EQ(grid->tileRect(1).size(), QSize(312, 312));
   EXPECT_EQ(grid->viewport()->mapTo(grid.get(), grid->tileRect(4).topLeft()), QPoint(10, 10 + 322));
+}
+
+// A pick's stored result changes one photo's row: that cell repaints where it is, with the grid's model,
+// scroll position and hovered cell kept; a change that moves or resizes cells rebuilds the grid.
+TEST_F(SpPhotoGridViewTest, AChangedPhotoRepaintsInPlaceAndOnlyMovedCellsRebuildTheGrid) {
+  struct Case {
+    const char* what;
+    SpPhotoFilterKind filter;
+    int layout;  // 0: the masonry
+    const char* change;  // on the second photo
+    bool rebuilt;
+  };
+  for (const Case& row : {
+           Case{"a mark under all photos", SpPhotoFilterKind::all, 1, "ai_blur = 1", false},
+           Case{"a mark in the masonry", SpPhotoFilterKind::all, 0, "ai_overexposure = 1", false},
+           Case{"a mark that brings the photo under the filter", SpPhotoFilterKind::blur, 1, "ai_blur = 1", true},
+           Case{"new dimensions in the masonry", SpPhotoFilterKind::all, 0, "width = 300, height = 600", true},
+           Case{"new dimensions in square cells", SpPhotoFilterKind::all, 1, "width = 300, height = 600", false},
+       }) {
+    SCOPED_TRACE(row.what);
+    addPhotos(24);
+    mark(0, QStringLiteral("ai_blur = 1"));
+    controller->setFilterKind(row.filter);
+    controller->setPickListLayout(row.layout);
+    showGrid(QSize(1300, 700));
+    bool reset = false;
+    QObject::connect(grid->model(), &QAbstractItemModel::modelAboutToBeReset, [&reset] { reset = true; });
+    QTest::mouseMove(grid->windowHandle(), tileCentre(0));
+    settle();
+    const int hovered = grid->hoveredRow();
+    const QColor before = pixelAt(tileCentre(grid->photos().size() > 1 ? 1 : 0));
+
+    changeRow(1, QString::fromLatin1(row.change));
+    settle();
+
+    EXPECT_EQ(reset, row.rebuilt);
+    EXPECT_EQ(grid->photos(), controller->displayImages()) << "the cells show what the controller holds";
+    if (!row.rebuilt) {
+      EXPECT_EQ(grid->hoveredRow(), hovered) << "the hovered cell is kept";
+      const QColor after = pixelAt(tileCentre(1));
+      if (QString::fromLatin1(row.change).startsWith(QStringLiteral("ai_"))) {
+        EXPECT_NEAR(before.red(), before.green(), 6) << "grey before its mark";
+        EXPECT_GT(after.red() - after.green(), 20) << "the mark shows on the cell at once";
+      }
+    }
+    grid.reset();
+    exec(QStringLiteral("DELETE FROM sp_images"));
+    tick(controller->refreshProject());
+  }
 }
 
 TEST(SpAnalysisVeil, ShownOnlyWhileAPickRunsOnPhotosNotDone) {

@@ -46,8 +46,9 @@ class SpAnalysisServiceTest : public test_support::ToolProjectFixture {
   }
   std::optional<QString> run(SpSmartPickSettings settings = {}) {
     return await(_service->runForProject([this] { return stop; },
-                                         [this]() -> QCoro::Task<> {
+                                         [this](std::vector<std::int64_t> changed) -> QCoro::Task<> {
                                            ++refreshes;
+                                           refreshedIds.push_back(std::move(changed));
                                            co_return;
                                          },
                                          [this](int finished, int total) { progress.push_back({finished, total}); },
@@ -66,6 +67,7 @@ class SpAnalysisServiceTest : public test_support::ToolProjectFixture {
   bool stop = false;
   bool superseded = false;
   int refreshes = 0;
+  std::vector<std::vector<std::int64_t>> refreshedIds;  // the photos each refresh was told of
   std::vector<std::pair<int, int>> progress;
 };
 
@@ -147,6 +149,13 @@ TEST_F(SpAnalysisServiceTest, AtMostThreeRunAtOnceAndEveryPhotoEndsDone) {
   ASSERT_EQ(progress.size(), 8u);
   for (std::size_t k = 0; k < progress.size(); ++k) EXPECT_EQ(progress[k], (std::pair<int, int>{int(k) + 1, 8}));
   EXPECT_EQ(refreshes, 16);  // one as each photo starts, one as it ends; no duplicate pass
+  // Each refresh names the one photo whose row it follows: every photo twice, the missing file too.
+  std::map<std::int64_t, int> named;
+  for (const std::vector<std::int64_t>& ids : refreshedIds) {
+    ASSERT_EQ(ids.size(), 1u);
+    ++named[ids.front()];
+  }
+  EXPECT_EQ(named, (std::map<std::int64_t, int>{{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}}));
   EXPECT_FLOAT_EQ(engine.lastParams.closed_eye_open_threshold, 0.8F);
 }
 
@@ -162,6 +171,10 @@ TEST_F(SpAnalysisServiceTest, TheDuplicatePassFlagsAllButTheBestOfEachGroup) {
   EXPECT_EQ(column("ai_duplicate", 3), 1);
   EXPECT_EQ(column("ai_duplicate", 4), 0);
   EXPECT_EQ(refreshes, 9);
+  // The duplicate pass's one refresh names every photo whose flag it wrote.
+  std::vector<std::int64_t> flagged = refreshedIds.back();
+  std::ranges::sort(flagged);
+  EXPECT_EQ(flagged, (std::vector<std::int64_t>{1, 2, 3, 4}));
 }
 
 TEST_F(SpAnalysisServiceTest, AStopLetsTheStartedAnalysesFinishAndSkipsTheDuplicatePass) {

@@ -28,6 +28,10 @@ class SpPhotoGridView::Model final : public QAbstractListModel {
     change();
     endResetModel();
   }
+  void rowChanged(int row) {
+    const QModelIndex at = index(row, 0);
+    Q_EMIT dataChanged(at, at);
+  }
 
  private:
   const std::vector<SpImage>& _photos;
@@ -138,10 +142,27 @@ SpPhotoGridView::~SpPhotoGridView() {
 
 void SpPhotoGridView::_reload() {
   if (!_controller) return;
-  forgetHover();
-  _model->reset([this] { _photos = _controller->displayImages(); });
-  _relayout();
+  const std::vector<SpImage>& shown = _controller->displayImages();
+  if (!_updateRowsInPlace(shown)) {
+    forgetHover();
+    _model->reset([this, &shown] { _photos = shown; });
+  }
+  _relayout();  // the display options may have changed the columns or the layout
   viewport()->update();
+}
+
+bool SpPhotoGridView::_updateRowsInPlace(const std::vector<SpImage>& shown) {
+  // Square cells do not depend on the stored dimensions; the masonry's tiles do.
+  const auto samePlace = [masonry = _masonry](const SpImage& was, const SpImage& now) {
+    return was.id == now.id && (!masonry || (was.width == now.width && was.height == now.height));
+  };
+  if (!std::ranges::equal(_photos, shown, samePlace)) return false;
+  for (std::size_t row = 0; row < shown.size(); ++row) {
+    if (_photos[row] == shown[row]) continue;
+    _photos[row] = shown[row];
+    _model->rowChanged(static_cast<int>(row));
+  }
+  return true;
 }
 
 void SpPhotoGridView::_relayout() {

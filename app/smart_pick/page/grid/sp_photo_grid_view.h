@@ -4,8 +4,8 @@
 // at 1200 px wide through the image cache; a camera RAW file shows the JPEG preview embedded in it). A right click on a cell opens its mark menu at the pointer, the
 // "more" button the same menu under the button. In the masonry each tile is as high as the stored
 // dimensions make it (square without them) and goes into the shortest column, the leftmost of equals; a primary click elsewhere does nothing. Resting the pointer
-// on a cell for 500 ms shows the whole photo on a white card. It rebuilds from the controller at each of
-// its notices.
+// on a cell for 500 ms shows the whole photo on a white card. At each of the controller's notices it takes
+// the changed photos in place, and rebuilds when other photos are shown or a tile's size changes.
 #pragma once
 
 #include <QAbstractListModel>
@@ -86,6 +86,9 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
   class Delegate;
 
   void _reload();
+  // With the same photos in the same places (the same ids, and in the masonry the same dimensions), takes the
+  // changed rows in place of a reset and relayout; false otherwise.
+  bool _updateRowsInPlace(const std::vector<SpImage>& shown);
   void _relayout();
   // The tile of a row: square, or in the masonry as high as its stored dimensions make it.
   QSize _cellSize(int row) const;
