@@ -123,10 +123,10 @@ TEST_F(PpMarkingControls, StarsAndFlagsChooseTheirValueOrClearIt) {
 
 TEST_F(PpMarkingControls, AnUnmarkedPhotoShowsItsStarsOnlyWhileThePointerIsOverTheCell) {
   recorder.state.pickMode = 1;
-  CellInWindow shown(photoWith(0, 0, 0), flow);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-  QWidget& window = shown.window;
-  CellStandIn& cell = shown.cell;
+  CellInWindow inWindow(photoWith(0, 0, 0), flow);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&inWindow.window));
+  QWidget& window = inWindow.window;
+  CellStandIn& cell = inWindow.cell;
   const auto starsShown = [&] {
     PpStarFlagButtons* buttons = buttonsOf(cell);
     return buttons != nullptr && buttons->isVisible();
@@ -163,10 +163,10 @@ TEST_F(PpMarkingControls, TheStarsMadeOnTheFirstHoverAnswerTheFirstClickUnderThe
     ASSERT_NE(buttons, nullptr);
     starThree = buttons->mapTo(starred.get(), buttons->starRect(3).center());
   }
-  CellInWindow shown(photoWith(0, 0, 0), flow);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
-  QWidget& window = shown.window;
-  CellStandIn& cell = shown.cell;
+  CellInWindow inWindow(photoWith(0, 0, 0), flow);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&inWindow.window));
+  QWidget& window = inWindow.window;
+  CellStandIn& cell = inWindow.cell;
   QTest::mouseMove(window.windowHandle(), QPoint(20, 20));
   EXPECT_EQ(buttonsOf(cell), nullptr) << "not made while the pointer has not been over the cell";
   const QPoint onStar = cell.mapTo(&window, starThree);
