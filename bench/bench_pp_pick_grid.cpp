@@ -4,7 +4,7 @@
 // whole list with the thumbnails already decoded, one step before each synchronous repaint. Limit: the page's
 // first frame and its p99 frame at most 2× the plain view's. The page runs on its real controller over a
 // database in a temporary folder; its thumbnails come from a cache that hands out one prepared picture, so the
-// walk measures painting, not decoding.
+// walk measures painting, not decoding. `--first-frame` stops after the page's first frame (for a profiler).
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -223,6 +223,14 @@ int main(int argc, char** argv) {
     const auto arriving = bench::Clock::now();
     while (bench::seconds_since(arriving) < 1) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     window.grab().save(QString(grabbed).replace(QStringLiteral(".png"), QStringLiteral("-settled.png")));
+  }
+  // `--first-frame`: only the page's first frame, for a profile of it.
+  if (argc == 2 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--first-frame")) {
+    printParts("pick page grid, first frame parts", pageParts);
+    delete page;
+    delete plain;
+    settle(50);
+    return 0;
   }
   stack->setCurrentWidget(blank);
   const FirstFrameParts plainParts = firstFrame(*stack, *plain, *plain);

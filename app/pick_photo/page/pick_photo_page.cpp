@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "page/component/common/image_fit.h"
+#include "page/component/watermark/tiled_raster_share.h"
 #include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/page/dock/pp_pick_confirm_dock.h"
 #include "pick_photo/page/dock/pp_pick_confirm_flow.h"
@@ -52,6 +53,9 @@ PickPhotoPage::PickPhotoPage(PickPhotoPageDeps deps, PpProject project,
     : QWidget(parent), _deps(std::move(deps)), _shootTimes(std::make_unique<PpPickShootTimeCache>()),
       _rasterThreads(std::make_shared<QThreadPool>()) {
   _rasterThreads->setMaxThreadCount(kRasterThreads);
+  _rasterShare = std::make_shared<TiledRasterShare>(_deps.clock, [threads = _rasterThreads](std::function<QImage()> job) {
+    return QtConcurrent::run(threads.get(), std::move(job));
+  });
   setObjectName(QStringLiteral("ppPickPhotoPage"));
   // A controller registered already (an earlier build of this page) is the one kept.
   _controller = _deps.registry.put(_deps.makeController(std::move(project), std::move(pickOnlyNormalizedPaths)));
@@ -291,9 +295,7 @@ std::unique_ptr<QWidget> PickPhotoPage::_makeCell(const LocalPhoto& photo) {
   hooks.hoverMarkControls = [](QWidget& controls, bool hovered) {
     if (auto* overlay = dynamic_cast<PpPhotoMarkOverlay*>(&controls)) overlay->setCellHovered(hovered);
   };
-  hooks.runRaster = [threads = _rasterThreads](std::function<QImage()> job) {
-    return QtConcurrent::run(threads.get(), std::move(job));
-  };
+  hooks.rasters = _rasterShare;
   auto cell =
       std::make_unique<PickPhotoGridCell>(_cellInputs(photo), std::move(hooks), _deps.images, *_shootTimes, _deps.clock);
   auto holder = std::make_unique<PpShrinkingCell>(std::move(cell), _deps.clock);

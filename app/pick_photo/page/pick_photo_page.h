@@ -20,6 +20,7 @@
 
 class AppClock;
 class QThreadPool;
+class TiledRasterShare;
 class DecodedImageCache;
 struct LocalPhoto;
 class PickPhotoController;
@@ -107,6 +108,8 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   // Where the cells draw their tiled watermarks: off the shared pool, which Qt's own scaling and conversion
   // of the cells' pictures on the main thread split their work over and wait for. Kept by every cell.
   std::shared_ptr<QThreadPool> _rasterThreads;
+  // The tiled watermark rasters of the grid's cells, one for each cell size, drawn on the threads above.
+  std::shared_ptr<TiledRasterShare> _rasterShare;
   PickPhotoTitleBar* _titleBar = nullptr;
   QProgressBar* _retouchStrip = nullptr;
   QWidget* _filterLine = nullptr;

@@ -69,6 +69,18 @@ class CellStandIn final : public QWidget {
   void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
+// The cell inside a larger window, so that the pointer can pass from beside it onto it and off again.
+struct CellInWindow {
+  CellInWindow(const LocalPhoto& photo, PpPhotoMarkingFlow& flow) : cell(photo, flow) {
+    window.resize(480, 320);
+    cell.setParent(&window);
+    cell.move(120, 70);
+    window.show();
+  }
+  QWidget window;
+  CellStandIn cell;  // destroyed before the window that holds it
+};
+
 class PpMarkingControls : public ::testing::Test {
  protected:
   std::unique_ptr<CellStandIn> showCell(const LocalPhoto& photo) {
@@ -111,21 +123,20 @@ TEST_F(PpMarkingControls, StarsAndFlagsChooseTheirValueOrClearIt) {
 
 TEST_F(PpMarkingControls, AnUnmarkedPhotoShowsItsStarsOnlyWhileThePointerIsOverTheCell) {
   recorder.state.pickMode = 1;
-  // The cell inside a larger window, so that the pointer can pass from beside it onto it and off again.
-  QWidget window;
-  window.resize(480, 320);
-  CellStandIn cell(photoWith(0, 0, 0), flow);
-  cell.setParent(&window);
-  cell.move(120, 70);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  PpStarFlagButtons* buttons = buttonsOf(cell);
+  CellInWindow inWindow(photoWith(0, 0, 0), flow);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&inWindow.window));
+  QWidget& window = inWindow.window;
+  CellStandIn& cell = inWindow.cell;
+  const auto starsShown = [&] {
+    PpStarFlagButtons* buttons = buttonsOf(cell);
+    return buttons != nullptr && buttons->isVisible();
+  };
   QTest::mouseMove(window.windowHandle(), QPoint(20, 20));
-  EXPECT_FALSE(buttons->isVisible());
+  EXPECT_FALSE(starsShown());
   QTest::mouseMove(window.windowHandle(), QPoint(180, 200));
-  EXPECT_TRUE(buttons->isVisible());
+  EXPECT_TRUE(starsShown());
   QTest::mouseMove(window.windowHandle(), QPoint(20, 300));
-  EXPECT_FALSE(buttons->isVisible());
+  EXPECT_FALSE(starsShown());
 
   // A starred photo keeps them, its stars in gold.
   auto starred = showCell(photoWith(0, 2, 0));
@@ -137,6 +148,38 @@ TEST_F(PpMarkingControls, AnUnmarkedPhotoShowsItsStarsOnlyWhileThePointerIsOverT
   EXPECT_GT(gold.red(), 200);
   EXPECT_LT(gold.blue(), 80);
   EXPECT_LT(outline.red(), 120);
+}
+
+// The star panel of an unmarked photo is made when the pointer first comes over the cell: one move from beside
+// the cell straight onto where a star shows, then a click there, chooses that star; the panel made is kept
+// for later hovers.
+TEST_F(PpMarkingControls, TheStarsMadeOnTheFirstHoverAnswerTheFirstClickUnderThePointer) {
+  recorder.state.pickMode = 1;
+  // Where star 3 shows over a cell: as a starred photo's cell shows it at rest.
+  QPoint starThree;
+  {
+    auto starred = showCell(photoWith(0, 2, 0));
+    PpStarFlagButtons* buttons = buttonsOf(*starred);
+    ASSERT_NE(buttons, nullptr);
+    starThree = buttons->mapTo(starred.get(), buttons->starRect(3).center());
+  }
+  CellInWindow inWindow(photoWith(0, 0, 0), flow);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&inWindow.window));
+  QWidget& window = inWindow.window;
+  CellStandIn& cell = inWindow.cell;
+  QTest::mouseMove(window.windowHandle(), QPoint(20, 20));
+  EXPECT_EQ(buttonsOf(cell), nullptr) << "not made while the pointer has not been over the cell";
+  const QPoint onStar = cell.mapTo(&window, starThree);
+  QTest::mouseMove(window.windowHandle(), onStar);
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onStar);
+  EXPECT_EQ(recorder.calls, (std::vector<QString>{QStringLiteral("stars 7 3")}));
+  EXPECT_EQ(cell.presses, 0) << "the click went to the star, not the cell";
+
+  PpStarFlagButtons* made = buttonsOf(cell);
+  QTest::mouseMove(window.windowHandle(), QPoint(20, 20));
+  QTest::mouseMove(window.windowHandle(), onStar);
+  EXPECT_EQ(buttonsOf(cell), made) << "the same panel shows again";
+  EXPECT_TRUE(made->isVisible());
 }
 
 TEST_F(PpMarkingControls, TheControlsKeepToTheCellsTopRightCornerAndLetOtherPressesThrough) {

@@ -1,7 +1,7 @@
 // A pick grid cell in a window: tag chips, the hover layer and its "备注" button, the recommended ribbon,
 // the "待初修" badge with and without the information strip, the watermark over the photo's rectangle, a
-// click that opens the photo, the photo growing under the pointer, and the finished picture the cell keeps
-// between paints.
+// click that opens the photo, the photo growing under the pointer, the finished picture the cell keeps between
+// paints, and the tiled watermark raster that cells of one size share.
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +19,7 @@
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "page/component/watermark/tiled_pattern_raster.h"
+#include "page/component/watermark/tiled_raster_share.h"
 #include "photo_tools/pt_dialog_input.h"
 #include "pick_photo/page/grid/pick_photo_grid_cell.h"
 #include "pick_photo/page/grid/pp_pick_shoot_time_cache.h"
@@ -101,8 +102,9 @@ class PpGridCell : public ::testing::Test {
   }
   QColor pixel(QPoint at) const { return cell->grab().toImage().pixelColor(at); }
   // The near-white pixels the cell shows in `area` (the photo here is blue: white is watermark).
-  int whitePixelsIn(const QRect& area) const {
-    const QImage shown = cell->grab().toImage();
+  int whitePixelsIn(const QRect& area) const { return whitePixels(*cell, area); }
+  static int whitePixels(PickPhotoGridCell& shownCell, const QRect& area) {
+    const QImage shown = shownCell.grab().toImage();
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
       for (int x = area.left(); x <= area.right(); ++x) {
@@ -419,6 +421,61 @@ TEST_F(PpGridCell, TheTiledWatermarkIsDrawnByTheGivenRunnerAndShowsOverThePhoto)
   })) << "the tiled marks over the photo";
   EXPECT_GT(jobs, 0) << "drawn by the given runner";
   cell.reset();  // before the runner it was given
+  rasterThreads.waitForDone();
+}
+
+// Cells of one size showing one tiled watermark draw one raster between them; a cell of another size has its
+// own, and a new watermark text gives every size a new raster in place of the old.
+TEST_F(PpGridCell, CellsOfOneSizeShareOneTiledRasterRenewedForANewWatermarkOrAnotherSize) {
+  QThreadPool rasterThreads;
+  int jobs = 0;
+  auto share = std::make_shared<TiledRasterShare>(clock, [&](std::function<QImage()> job) {
+    ++jobs;
+    return QtConcurrent::run(&rasterThreads, std::move(job));
+  });
+  PpProjectSettings settings;
+  settings.wmEnabled = 1;
+  settings.wmType = 0;    // text
+  settings.wmLayout = 1;  // tiled
+  settings.wmOpacity = 100;
+  settings.wmText = QStringLiteral("PROOF");
+  inputs.settings = settings;
+  inputs.fit = ImageFit::Cover;  // the watermark over the whole tile
+  host = std::make_unique<QWidget>();
+  host->resize(1000, 560);
+  PpGridCellHooks hooks;
+  hooks.rasters = share;
+  const QRect places[] = {{20, 20, 300, 450}, {340, 20, 300, 450}, {660, 20, 300, 300}};
+  std::vector<std::unique_ptr<PickPhotoGridCell>> cells;
+  for (const QRect& place : places) {
+    cells.push_back(std::make_unique<PickPhotoGridCell>(inputs, hooks, images, shootTimes, clock, host.get()));
+    cells.back()->setGeometry(place);
+  }
+  host->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+  QTest::mouseMove(host->windowHandle(), QPoint(5, 5));  // beside the cells
+  const auto allMarked = [&] {
+    return std::all_of(cells.begin(), cells.end(), [](const auto& shown) {
+      return shown->thumbnailSettled() && whitePixels(*shown, shown->rect()) > 50;
+    });
+  };
+  ASSERT_TRUE(test_support::pumpUntil(allMarked)) << "every cell shows the tiled marks";
+  EXPECT_EQ(jobs, 2) << "one raster for the two tall cells, one for the square one";
+  EXPECT_EQ(share->heldCount(), 2);
+  const QImage tallBefore = cells[0]->grab().toImage();
+  EXPECT_EQ(tallBefore, cells[1]->grab().toImage()) << "the two tall cells show the same picture";
+
+  PpGridCellInputs renamed = inputs;
+  renamed.settings->wmText = QStringLiteral("SAMPLE COPY");
+  for (auto& cell : cells) cell->setInputs(renamed);
+  EXPECT_TRUE(test_support::pumpUntil([&] { return jobs == 4 && allMarked() && cells[0]->grab().toImage() != tallBefore; }))
+      << "a new raster for each size, showing the new text";
+  EXPECT_EQ(share->heldCount(), 2) << "the rasters of the old text are let go";
+
+  cells.pop_back();
+  EXPECT_EQ(share->heldCount(), 1) << "the square raster goes with the last cell of its size";
+  cells.clear();
+  EXPECT_EQ(share->heldCount(), 0);
   rasterThreads.waitForDone();
 }
 

@@ -8,6 +8,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include "page/component/watermark/tiled_pattern_raster.h"
+#include "page/component/watermark/tiled_raster_share.h"
 #include "page/component/watermark/tiled_watermark_lattice.h"
 
 namespace {
@@ -93,6 +94,13 @@ QString PpWatermarkPainter::_patternKey() const {
   return _picturePath() + QLatin1Char('#') + QString::number(_params.imageEpoch);
 }
 
+void PpWatermarkPainter::shareRasters(std::shared_ptr<TiledRasterShare> share) {
+  _share = std::move(share);
+  disconnect(_sharedLink);
+  _raster.reset();
+  _restartPattern();
+}
+
 void PpWatermarkPainter::setParams(PpWatermarkLayerParams params) {
   _params = std::move(params);
   const QString key = _patternKey();
@@ -123,15 +131,22 @@ void PpWatermarkPainter::_restartPattern() {
   const std::optional<PpWatermarkVisualConfig>& config = _params.config;
   if (!config || !config->isTiled() || (config->isImage() && _picture.isNull()) ||
       (!config->isImage() && trimmedText(*config).isEmpty())) {
+    disconnect(_sharedLink);
     _raster.reset();
+    _render = {};
+    _pattern.clear();
+    _previousShared = QImage();
     return;
   }
   const double factorX = _params.tiledStepFactorX.value_or(kStepFactorX);
   const double factorY = _params.tiledStepFactorY.value_or(kStepFactorY);
   const double tile = _params.tiledUnitCap.value_or(kTiledUnitCap);
   const double rotation = _params.rotation;
+  // Everything the raster is drawn from, so that painters of one share draw one raster for one pattern.
+  QString pattern = QStringLiteral("%1|%2|%3|%4").arg(factorX).arg(factorY).arg(tile).arg(rotation);
   TiledPatternRaster::Render render;
   if (config->isImage()) {
+    pattern += QStringLiteral("|picture|") + _key;
     render = [picture = _picture, tile, factorX, factorY, rotation](QSize raster, QSizeF area) {
       const tiled_watermark::PictureMark mark = tiled_watermark::pictureMark(picture.size(), tile, factorX, factorY);
       QImage image(raster, QImage::Format_ARGB32_Premultiplied);
@@ -148,6 +163,12 @@ void PpWatermarkPainter::_restartPattern() {
     const MarkText text(trimmedText(*config), _params);
     const QColor colour = QColor::fromRgba(static_cast<QRgb>(config->wmTextColor));
     const auto shadow = _params.textShadow ? std::optional(std::pair(0.4, 1.5)) : std::nullopt;
+    pattern += QStringLiteral("|text|%1|%2|%3|%4|")
+                   .arg(text.font.key())
+                   .arg(colour.rgba())
+                   .arg(text.ink)
+                   .arg(shadow.has_value()) +
+               text.text;
     render = [text, colour, shadow, tile, factorX, factorY, rotation](QSize raster, QSizeF area) {
       QImage image(raster, QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::transparent);
@@ -162,12 +183,37 @@ void PpWatermarkPainter::_restartPattern() {
       return image;
     };
   }
+  if (_share) {
+    // The share's raster for this pattern is taken at the next paint, for the area painted.
+    _render = std::move(render);
+    if (pattern != _pattern) _leaveSharedRaster();
+    _pattern = std::move(pattern);
+    return;
+  }
   if (_raster) {
     _raster->setRender(std::move(render));
     return;
   }
-  _raster = std::make_unique<TiledPatternRaster>(_clock, std::move(render), _runRaster);
+  _raster = std::make_shared<TiledPatternRaster>(_clock, std::move(render), _runRaster);
   connect(_raster.get(), &TiledPatternRaster::changed, this, &PpWatermarkPainter::changed);
+}
+
+void PpWatermarkPainter::_leaveSharedRaster() {
+  if (_raster && !_raster->image().isNull()) _previousShared = _raster->image();
+  disconnect(_sharedLink);
+  _raster.reset();
+}
+
+TiledPatternRaster* PpWatermarkPainter::_tiledRaster(QSizeF area, double devicePixelRatio) {
+  if (!_share) return _raster.get();
+  const QSize pixels = area.toSize();
+  if (_raster && pixels == _sharedArea) return _raster.get();
+  _leaveSharedRaster();
+  if (pixels.isEmpty()) return nullptr;
+  _sharedArea = pixels;
+  _raster = _share->rasterFor(_pattern + QStringLiteral("@%1").arg(devicePixelRatio), pixels, _render);
+  _sharedLink = connect(_raster.get(), &TiledPatternRaster::changed, this, &PpWatermarkPainter::changed);
+  return _raster.get();
 }
 
 void PpWatermarkPainter::_paintGridMark(QPainter& painter, const QRectF& area) const {
@@ -216,11 +262,13 @@ void PpWatermarkPainter::paint(QPainter& painter, const QRectF& area, double dev
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   if (_params.config->isTiled()) {
-    if (_raster) {
-      _raster->ensure(area.size(), devicePixelRatio);
-      if (!_raster->image().isNull()) {
+    if (TiledPatternRaster* raster = _tiledRaster(area.size(), devicePixelRatio)) {
+      raster->ensure(_share ? QSizeF(_sharedArea) : area.size(), devicePixelRatio);
+      // A shared raster for a new pattern or size shows the one before it stretched until it is drawn.
+      const QImage& shown = raster->image().isNull() ? _previousShared : raster->image();
+      if (!shown.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(area, _raster->image());
+        painter.drawImage(area, shown);
       }
     }
   } else {

@@ -20,6 +20,7 @@
 
 class AppClock;
 class TiledPatternRaster;
+class TiledRasterShare;
 
 struct PpWatermarkLayerParams {
   std::optional<PpWatermarkVisualConfig> config;  // none: nothing is drawn
@@ -48,6 +49,9 @@ class APP_EXPORT PpWatermarkPainter : public QObject {
                               QObject* parent = nullptr);
   ~PpWatermarkPainter() override;
 
+  // Tiled rasters drawn once for every painter of the share that shows the same pattern over the same size;
+  // none: this painter draws its own.
+  void shareRasters(std::shared_ptr<TiledRasterShare> share);
   void setParams(PpWatermarkLayerParams params);
   const PpWatermarkLayerParams& params() const { return _params; }
   void paint(QPainter& painter, const QRectF& area, double devicePixelRatio);
@@ -63,6 +67,9 @@ class APP_EXPORT PpWatermarkPainter : public QObject {
   QString _picturePath() const;
   QString _patternKey() const;
   void _restartPattern();
+  // The raster to draw over `area`: this painter's own, or the share's for its pattern and the area's size.
+  TiledPatternRaster* _tiledRaster(QSizeF area, double devicePixelRatio);
+  void _leaveSharedRaster();
   QCoro::Task<> _decode(QString path);
   void _paintGridMark(QPainter& painter, const QRectF& area) const;
 
@@ -72,7 +79,15 @@ class APP_EXPORT PpWatermarkPainter : public QObject {
   QString _key;
   QImage _picture;
   quint64 _decodeGeneration = 0;
-  std::unique_ptr<TiledPatternRaster> _raster;
+  std::shared_ptr<TiledPatternRaster> _raster;
+  // With a share: the pattern's name and drawing, the area size of the raster held and its link, and the
+  // last raster shown before a change of pattern or size.
+  std::shared_ptr<TiledRasterShare> _share;
+  QString _pattern;
+  std::function<QImage(QSize, QSizeF)> _render;
+  QSize _sharedArea;
+  QMetaObject::Connection _sharedLink;
+  QImage _previousShared;
 };
 
 class APP_EXPORT PpWatermarkLayer : public QWidget {

@@ -154,6 +154,7 @@ void PickPhotoGridCell::_rebuild(bool fileChanged) {
   }
   if (!_watermark) {
     _watermark = std::make_unique<PpWatermarkPainter>(_clock, _hooks.runRaster);
+    if (_hooks.rasters) _watermark->shareRasters(_hooks.rasters);
     connect(_watermark.get(), &PpWatermarkPainter::changed, this, &PickPhotoGridCell::_pictureChanged);
   }
   _watermark->setParams(ppPickWatermarkParams({.settings = _inputs.settings,

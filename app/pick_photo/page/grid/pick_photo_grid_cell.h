@@ -36,6 +36,7 @@ class PpPickShootTimeCache;
 class PpWatermarkPainter;
 class QLabel;
 class QPushButton;
+class TiledRasterShare;
 
 struct PpGridCellInputs {
   LocalPhoto photo;
@@ -57,6 +58,9 @@ struct PpGridCellHooks {
   std::function<void(QWidget& controls, bool hovered)> hoverMarkControls;
   // Runs the drawing of the tiled watermark's raster off the main thread; none: the shared thread pool.
   std::function<QFuture<QImage>(std::function<QImage()> job)> runRaster;
+  // The tiled watermark rasters the cells of one view share, drawn where the share runs them; none: the cell
+  // draws its own through runRaster.
+  std::shared_ptr<TiledRasterShare> rasters;
 };
 
 // Whether the hover layer offers "备注": settings present, and tags collected with a non-empty tag list or

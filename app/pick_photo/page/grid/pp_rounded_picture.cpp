@@ -5,22 +5,43 @@
 
 #include <cmath>
 
+namespace {
+
+// The corner square of `body` at `at` (pixels), kept to the rounded shape at the shape's coverage on its edge.
+QImage roundedCorner(const QImage& body, QPoint at, int corner, const QPainterPath& shape, double devicePixelRatio) {
+  QImage square(QSize(corner, corner), QImage::Format_ARGB32_Premultiplied);
+  square.fill(Qt::transparent);
+  {
+    QPainter painter(&square);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-QPointF(at));
+    painter.scale(devicePixelRatio, devicePixelRatio);
+    painter.fillPath(shape, Qt::black);
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    QImage piece = body.copy(QRect(at, QSize(corner, corner)));
+    piece.setDevicePixelRatio(1);
+    painter.drawImage(QPoint(0, 0), piece);
+  }
+  square.setDevicePixelRatio(devicePixelRatio);
+  return square;
+}
+
+}  // namespace
+
 PpRoundedPicture PpRoundedPicture::paint(QSize size, double devicePixelRatio, double radius, const QColor& ground,
                                          const std::function<void(QPainter&)>& paint) {
   PpRoundedPicture picture;
   const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
   if (pixels.isEmpty()) return picture;
-  QImage full(pixels, QImage::Format_ARGB32_Premultiplied);
-  full.setDevicePixelRatio(devicePixelRatio);
-  full.fill(Qt::transparent);
+  // Painted opaque over the ground, the cheapest target to paint and to copy; only the corner squares are
+  // then cut to the rounded shape.
+  QImage body(pixels, QImage::Format_RGB32);
+  body.setDevicePixelRatio(devicePixelRatio);
+  body.fill(ground);
   {
-    QPainter painter(&full);
+    QPainter painter(&body);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(QPointF(), QSizeF(size)), radius, radius);
-    painter.fillPath(shape, ground);
-    // What follows lands only where the shape is, at the shape's own coverage on its edge.
-    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
     paint(painter);
   }
   picture._ratio = devicePixelRatio;
@@ -29,24 +50,12 @@ PpRoundedPicture PpRoundedPicture::paint(QSize size, double devicePixelRatio, do
   const int corner = picture._cornerPixels;
   const int right = pixels.width() - corner;
   const int bottom = pixels.height() - corner;
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(QPointF(), QSizeF(size)), radius, radius);
   int index = 0;
-  for (const QPoint at : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
-    QImage square = full.copy(QRect(at, QSize(corner, corner)));
-    square.setDevicePixelRatio(devicePixelRatio);
-    picture._corners[static_cast<std::size_t>(index++)] = std::move(square);
-  }
-  // The body is the same pixels taken as opaque, without a conversion: a conversion of a picture this size is
-  // split over the shared thread pool and waits behind whatever runs there (thumbnail decodes, watermark
-  // rasters), stalling the frame. The corner squares, not drawn from the body, are made opaque first.
-  {
-    QPainter opaque(&full);
-    opaque.setCompositionMode(QPainter::CompositionMode_Source);
-    opaque.scale(1 / devicePixelRatio, 1 / devicePixelRatio);
-    for (const QPoint at : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
-      opaque.fillRect(QRect(at, QSize(corner, corner)), ground);
-  }
-  full.reinterpretAsFormat(QImage::Format_RGB32);
-  picture._body = std::move(full);
+  for (const QPoint at : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+    picture._corners[static_cast<std::size_t>(index++)] = roundedCorner(body, at, corner, shape, devicePixelRatio);
+  picture._body = std::move(body);
   return picture;
 }
 

@@ -49,15 +49,18 @@ PpPhotoMarkOverlay::PpPhotoMarkOverlay(const LocalPhoto& photo, PpPhotoMarkingFl
   setAttribute(Qt::WA_TranslucentBackground);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, kPanelEdge, kPanelEdge, 0);
+  _showStarPanel();
+}
+
+void PpPhotoMarkOverlay::_makeStarPanel() {
   _panel = new PpCellMarkPanel;
   auto* row = new QHBoxLayout(_panel);
   row->setContentsMargins(6, 6, 6, 6);
-  auto* buttons = new PpStarFlagButtons(cellLook(), static_cast<int>(photo.stars), static_cast<int>(photo.flag));
+  auto* buttons = new PpStarFlagButtons(cellLook(), static_cast<int>(_photo.stars), static_cast<int>(_photo.flag));
   connect(buttons, &PpStarFlagButtons::starsChosen, this, [this](int stars) { _flow.setStars(_photo, stars); });
   connect(buttons, &PpStarFlagButtons::flagChosen, this, [this](int flag) { _flow.setFlag(_photo, flag); });
   row->addWidget(buttons);
-  layout->addWidget(_panel, 0, Qt::AlignTop | Qt::AlignRight);
-  _showStarPanel();
+  static_cast<QHBoxLayout*>(layout())->addWidget(_panel, 0, Qt::AlignTop | Qt::AlignRight);  // made above
 }
 
 QSize PpPhotoMarkOverlay::sizeHint() const {
@@ -70,7 +73,10 @@ void PpPhotoMarkOverlay::setCellHovered(bool hovered) {
 }
 
 void PpPhotoMarkOverlay::_showStarPanel() {
-  _panel->setVisible(_cellHovered || _photo.stars > 0 || _photo.flag != pp_flag::kNone);
+  // Most cells in view are never hovered and most photos are unmarked: the panel is made when first shown.
+  const bool shown = _cellHovered || _photo.stars > 0 || _photo.flag != pp_flag::kNone;
+  if (shown && _panel == nullptr) _makeStarPanel();
+  if (_panel != nullptr) _panel->setVisible(shown);
 }
 
 void PpPhotoMarkOverlay::paintEvent(QPaintEvent*) {

@@ -1,8 +1,8 @@
 // The marking controls over a pick grid cell's top-right corner: the tick button in tick mode; in star mode
 // five stars and the two flags on a dark panel, shown while the pointer is over the cell or the photo has
 // stars or a flag. The cell lays them at its top-right corner at their size hint; laid over more, they still
-// keep to the top-right corner and hand every other press on to the cell. The controls keep no state: the
-// page builds them anew from the photo on every update.
+// keep to the top-right corner and hand every other press on to the cell. The star panel is made the first
+// time it shows. The controls keep no state: the page builds them anew from the photo on every update.
 #pragma once
 
 #include <QWidget>
@@ -35,11 +35,12 @@ class APP_EXPORT PpPhotoMarkOverlay : public QWidget {
  private:
   bool _tickMode() const { return _pickMode == 0; }
   void _showStarPanel();
+  void _makeStarPanel();
 
   LocalPhoto _photo;
   PpPhotoMarkingFlow& _flow;
   std::int64_t _pickMode;
   bool _passMode;
   bool _cellHovered;
-  QWidget* _panel = nullptr;
+  QWidget* _panel = nullptr;  // made when first shown
 };
