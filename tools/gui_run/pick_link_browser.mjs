@@ -84,7 +84,8 @@ try {
     const distinct = (revisions) => [...new Set(revisions)].join(', ');
     throw new Error(`thumbnails kept their watermark revision (${distinct(revisionsBefore)} -> ${distinct(after)}): ${error.message}`);
   });
-  await thumbnailsShown(page);
+  // Every photo in view is watermarked anew by the server, which the sanitized build does slowly.
+  await thumbnailsShown(page, 60000);
   if ((await page.evaluate(firstThumbnailDigest)) === firstThumbnailBefore) {
     throw new Error('the first photo\'s thumbnail is the same picture as before the watermark was switched on');
   }

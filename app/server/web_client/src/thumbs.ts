@@ -3,13 +3,14 @@
 // next frame's start. A fresh screen (a snapshot, another filter) is painted first: its cells ask for their
 // thumbnails in the task after the frame that paints them, so that the requests do not hold up that frame.
 // Only when one fails is the answer looked at: a busy server (503) is asked again after its Retry-After, a
-// refused token (403, or 429 for too many refusals) turns the page to the invalid-link view.
+// refused token (403, or 429 for too many refusals) turns the page to the invalid-link view, and a thumbnail
+// the server now sends (the first asking was cut off, e.g. while the servers restarted) is asked once more.
 
 export type ThumbFetch = (url: string) => Promise<Response>;
 
 const kDefaultRetrySeconds = 2;
 
-export type ThumbFailure = { retryAfterMs: number } | 'refused' | 'failed';
+export type ThumbFailure = { retryAfterMs: number } | 'answered' | 'refused' | 'failed';
 
 export interface ThumbScheduling {
   setTimeout(run: () => void, ms: number): unknown;
@@ -69,6 +70,12 @@ export class ThumbLoader {
     const failure = await this.diagnose(url);
     if (failure === 'refused') {
       this.onRefused();
+    } else if (failure === 'answered') {
+      // Once per photo: a picture the image element cannot show however it is sent is not asked for again.
+      if (img.dataset.thumb !== url || img.dataset.thumbAskedAgain === url) return;
+      img.dataset.thumbAskedAgain = url;
+      img.removeAttribute('src');
+      img.src = url;
     } else if (failure !== 'failed') {
       this.scheduling.setTimeout(() => {
         // A cell that shows another photo by now keeps it.
@@ -87,6 +94,7 @@ export class ThumbLoader {
     } catch {
       return 'failed';
     }
+    if (answer.ok) return 'answered';
     if (answer.status === 503) return { retryAfterMs: retryDelayMs(answer.headers.get('Retry-After')) };
     if (answer.status === 403 || answer.status === 429) return 'refused';
     return 'failed';

@@ -25,10 +25,16 @@ export function cell(page, id) {
   return page.locator(`.cell[data-photo-id="${id}"]`);
 }
 
-// Waits until every cell on screen shows its decoded thumbnail.
-export async function thumbnailsShown(page) {
+// Waits until every cell on screen shows its decoded thumbnail; on a timeout, names the pictures still
+// missing.
+export async function thumbnailsShown(page, timeout = 20000) {
   await page.waitForFunction(() => {
     const pictures = [...document.querySelectorAll('.cell img')];
     return pictures.length > 0 && pictures.every((img) => img.complete && img.naturalWidth > 0);
-  }, null, { timeout: 20000 });
+  }, null, { timeout }).catch(async (error) => {
+    const missing = await page.evaluate(() => [...document.querySelectorAll('.cell img')]
+      .filter((img) => !(img.complete && img.naturalWidth > 0))
+      .map((img) => `${img.getAttribute('src') ?? '(no address)'}${img.complete ? ' (failed)' : ' (loading)'}`));
+    throw new Error(`${missing.length} thumbnails not shown: ${missing.slice(0, 5).join('; ')}: ${error.message}`);
+  });
 }

@@ -137,6 +137,23 @@ test('a cell that moved on to another photo is not reloaded with the old one', a
   assert.deepEqual(img.loads, ['/t?id=1', '/t?id=2']);
 });
 
+test('a thumbnail that failed but is sent when looked at is asked for once more, and only once', async () => {
+  const { show, clock } = loaderWith([answer(200), answer(200)]);
+  const img = new FakeImage();
+  show(img, '/t?id=1');
+  img.fail();
+  await flush();
+  assert.deepEqual(img.loads, ['/t?id=1', '/t?id=1'], 'asked again at once');
+  assert.deepEqual(clock.pendingDelays(), []);
+  img.fail();
+  await flush();
+  assert.equal(img.loads.length, 2, 'a picture that cannot be shown is not asked for again and again');
+  show(img, '/t?id=2');
+  img.fail();
+  await flush();
+  assert.deepEqual(img.loads.slice(2), ['/t?id=2', '/t?id=2'], 'another photo has its own second asking');
+});
+
 test('403 and 429 report a refused link; other failures do nothing more', async () => {
   const cases: [number, boolean][] = [[403, true], [429, true], [404, false], [500, false]];
   for (const [status, refused] of cases) {
