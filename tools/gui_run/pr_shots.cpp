@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <cmath>
 #include <vector>
@@ -36,6 +35,7 @@
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "screen_shot.h"
+#include "still_screen.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
 #include "support/dng_writer.h"
@@ -44,7 +44,6 @@
 
 namespace {
 
-constexpr int kSettleMs = 400;
 // A JPEG round trip and the engine's colour pipeline move a flat colour by a few levels.
 constexpr int kColourTolerance = 14;
 // The exposure dragged to three quarters of its track brightens a mid-tone by far more than this.
@@ -186,7 +185,8 @@ std::expected<QImage, QString> PrRun::shotOfPhoto(const QString& name, const QSt
       },
       _safety, what);
   if (!drawn) return std::unexpected(drawn.error());
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the drawn preview")); !still)
+    return std::unexpected(still.error());
   return screenShotOf(_window);
 }
 
@@ -234,8 +234,8 @@ std::expected<void, QString> PrRun::holdCompare() {
   std::expected<void, QString> seen;
   const auto held = holdAsUser(*page().photoList()->showOriginalButton(), [&] {
     seen = waitUntil([&] { return preview().showsOriginal(); }, _safety, QStringLiteral("the original while held"));
+    if (seen) seen = waitForStillScreen(_window, _safety, QStringLiteral("the original while held"));
     if (!seen) return;
-    QTest::qWait(kSettleMs);
     const QImage shot = screenShotOf(_window);
     if (pixelsNear(shot, pictureSample(shot), kJpegs[0].colour, kColourTolerance) < kSampleSide * kSampleSide / 2)
       seen = std::unexpected(QStringLiteral("held, the compare button shows %1, not the original %2")
@@ -248,7 +248,8 @@ std::expected<void, QString> PrRun::holdCompare() {
   const auto released = waitUntil([&] { return !preview().showsOriginal(); }, _safety,
                                   QStringLiteral("the edit again after the release"));
   if (!released) return released;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the edit after the release")); !still)
+    return std::unexpected(still.error());
   const QImage shot = screenShotOf(_window);
   if (pixelsNear(shot, pictureSample(shot), _edited, kColourTolerance) < kSampleSide * kSampleSide / 2)
     return std::unexpected(QStringLiteral("released, the preview shows %1, not the edit %2")
@@ -279,7 +280,8 @@ std::expected<void, QString> PrRun::selectPhotos() {
   const auto selected = waitUntil([&] { return page().photoList()->countLabel()->text() == twoSelected; }, _safety,
                                   QStringLiteral("the list reading %1 after a Ctrl click").arg(twoSelected));
   if (!selected) return selected;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pr_two_selected")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pr_two_selected"), _window);
 
   // Back on the edited photo, its preview comes from the disk cache.
@@ -330,7 +332,8 @@ std::expected<void, QString> PrRun::showPanel(int button, const QString& shotNam
   if (auto clicked = clickAsUser(toolbar, toolbar.buttonRect(button).center()); !clicked) return clicked;
   if (auto waited = waitUntil(shown, _safety, QStringLiteral("the panel of side button %1").arg(button)); !waited)
     return waited;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the shot %1").arg(shotName)); !still)
+    return std::unexpected(still.error());
   _shoot(shotName, _window);
   return {};
 }
@@ -358,7 +361,8 @@ std::expected<void, QString> PrRun::cropTall() {
   const auto picked = waitUntil([&] { return cropPanel()->aspectPreset() == PrCropAspectPreset::Ratio9x16; }, _safety,
                                 QStringLiteral("the 9:16 aspect picked"));
   if (!picked) return picked;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pr_crop_tall")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pr_crop_tall"), _window);
   const QImage before = screenShotOf(_window);
   PrPhotoStrip* strip = page().photoList()->strip();
@@ -384,7 +388,8 @@ std::expected<void, QString> PrRun::cropTall() {
   if (high == 0 || std::abs(double(wide) / high - 9.0 / 16.0) > 0.02)
     return std::unexpected(QStringLiteral("the cropped preview shows %1 × %2 pixels").arg(wide).arg(high));
   // The photo's cell shows its thumbnail cropped too: the band is gone from it.
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the cropped photo's cell")); !still)
+    return std::unexpected(still.error());
   const QImage listed = screenShotOf(_window);
   if (changedPixels(before, listed, cell) < cell.width())
     return std::unexpected(QStringLiteral("the photo's cell did not change with the crop"));
@@ -446,7 +451,8 @@ std::expected<void, QString> PrRun::deleteEditedPhoto() {
                                .arg(counted.error(), page().editedCountText(), ids.join(u' '))
                                .arg(photo.id));
   }
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pr_deleted")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pr_deleted"), _window);
   return {};
 }
