@@ -217,7 +217,7 @@ bool chooseSvgTemplate(JigsawToolDialog* dialog, const QString& artUrl) {
     return false;
   }
   selector->ensureWidgetVisible(button);
-  if (const auto still = waitForStillScreen(window, 60s, QStringLiteral("the scrolled template list")); !still) {
+  if (const auto still = waitForStillScreen(*dialog->window(), 60s, QStringLiteral("the scrolled template list")); !still) {
     std::fprintf(stderr, "%s\n", qPrintable(still.error()));
     return false;
   }
