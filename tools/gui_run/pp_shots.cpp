@@ -195,9 +195,17 @@ std::expected<void, QString> PpRun::remotePickDialog() {
   if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_remote_pick_dialog")); !still)
     return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_remote_pick_dialog"), _window);
-  auto* toggle = body->findChild<QPushButton*>(QStringLiteral("ppRemoteToggle"));
-  if (toggle == nullptr || toggle->text() != QStringLiteral("立即开启"))
-    return std::unexpected(QStringLiteral("the dialog offers no \"立即开启\""));
+  // The dialog may build its switch again once the address is known: the one shown is clicked.
+  QPushButton* toggle = nullptr;
+  const auto offered = waitUntil(
+      [&] {
+        toggle = nullptr;
+        for (QPushButton* shown : body ? body->findChildren<QPushButton*>(QStringLiteral("ppRemoteToggle")) : QList<QPushButton*>())
+          if (shown->isVisible() && shown->text() == QStringLiteral("立即开启")) toggle = shown;
+        return toggle != nullptr;
+      },
+      _safety, QStringLiteral("the dialog offering \"立即开启\""));
+  if (!offered) return offered;
   if (auto clicked = clickAsUserWhenFree(*toggle, _safety); !clicked) return clicked;
   const auto enabled = waitUntil([&] { return !body || !body->isVisible(); }, _safety,
                                  QStringLiteral("the dialog closing once remote picking is on and reachable"),

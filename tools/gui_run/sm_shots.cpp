@@ -189,7 +189,9 @@ std::expected<void, QString> SmRun::downloadInBackground(const QString& prefix, 
     return shown != nullptr && shown->showsProgress();
   };
   if (auto going = waitUntil(panel, _safety, QStringLiteral("%1: the download's progress").arg(prefix)); !going) return going;
-  if (auto shot = shotWhenSettled(prefix + QStringLiteral("_downloading")); !shot) return shot;
+  // The progress moves on while the download runs, so the windows settle but the screen is never still.
+  if (auto settled = waitForSettledWindows(_safety, prefix + QStringLiteral("_downloading")); !settled) return settled;
+  _shoot(prefix + QStringLiteral("_downloading"), _window);
   if (auto closed = clickAsUserWhenFree(*close(), _safety); !closed) return closed;
   if (auto gone = waitUntil([] { return shownWidget<ModelDownloadProgressPanel>() == nullptr; }, _safety,
                             QStringLiteral("%1: the page closed").arg(prefix));

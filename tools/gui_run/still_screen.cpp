@@ -102,3 +102,17 @@ std::expected<void, QString> waitForStillScreen(QWidget& window, std::chrono::mi
   if (!settled) return std::unexpected(QStringLiteral("%1 (%2)").arg(settled.error(), reason));
   return {};
 }
+
+std::expected<void, QString> waitForSettledWindows(std::chrono::milliseconds safety, const QString& what) {
+  QString reason;
+  QTimer ticker;
+  ticker.start(kStillShotEvery);
+  const auto settled = waitUntil(
+      [&] {
+        reason = unsettledReason().value_or(QString());
+        return reason.isEmpty();
+      },
+      safety, QStringLiteral("the settled windows of %1").arg(what));
+  if (!settled) return std::unexpected(QStringLiteral("%1 (%2)").arg(settled.error(), reason));
+  return {};
+}

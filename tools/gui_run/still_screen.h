@@ -12,3 +12,7 @@ class QWidget;
 
 // The safety time-out ends the wait with an error naming `what` and why the screen was not still.
 std::expected<void, QString> waitForStillScreen(QWidget& window, std::chrono::milliseconds safety, const QString& what);
+
+// The same wait without the pixels' part, for a screen that rightly keeps changing (a download's progress):
+// each shown window mapped and no animation of fixed length running.
+std::expected<void, QString> waitForSettledWindows(std::chrono::milliseconds safety, const QString& what);
