@@ -127,6 +127,7 @@ class PrRun {
   }
   std::expected<void, QString> openImportedPage();
   std::expected<QImage, QString> shotOfPhoto(const QString& name, const QString& what);
+  std::expected<void, QString> pictureNotBlack(const QString& what) const;
   // The centre of the preview's picture in the window's shot.
   QRect pictureSample(const QImage& shot) const;
   QColor shownColour(const QImage& shot) const { return meanColour(shot, pictureSample(shot)); }
@@ -177,6 +178,17 @@ QRect PrRun::pictureSample(const QImage& shot) const {
   return sample & shot.rect();
 }
 
+// The preview is black until it paints the picture the pipeline holds: on a busy machine that can come a
+// while after the pipeline has it.
+std::expected<void, QString> PrRun::pictureNotBlack(const QString& what) const {
+  return waitUntil(
+      [&] {
+        const QImage shot = screenShotOf(_window);
+        return pixelsNear(shot, pictureSample(shot), QColor(Qt::black), 4) < kSampleSide * kSampleSide;
+      },
+      _safety, QStringLiteral("%1 painted on the preview").arg(what));
+}
+
 // Waits for the photo to be the current one with its preview drawn, then shoots the window.
 std::expected<QImage, QString> PrRun::shotOfPhoto(const QString& name, const QString& what) {
   const auto drawn = waitUntil(
@@ -185,6 +197,7 @@ std::expected<QImage, QString> PrRun::shotOfPhoto(const QString& name, const QSt
       },
       _safety, what);
   if (!drawn) return std::unexpected(drawn.error());
+  if (auto painted = pictureNotBlack(what); !painted) return std::unexpected(painted.error());
   if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the drawn preview")); !still)
     return std::unexpected(still.error());
   return screenShotOf(_window);
@@ -311,15 +324,8 @@ std::expected<void, QString> PrRun::showRawPhoto() {
   const QString developed = QDir(_route->state().cacheDir()).filePath(QStringLiteral("%1_raw_preview.jpg").arg(id));
   if (!QFileInfo(developed).isFile() || QFileInfo(developed).size() == 0)
     return std::unexpected(QStringLiteral("no developed preview %1 in the cache").arg(developed));
-  // The preview is black until it paints the developed picture: on a busy machine that can come after the
-  // settle pause.
-  const auto developedShown = waitUntil(
-      [&] {
-        const QImage shot = screenShotOf(_window);
-        return pixelsNear(shot, pictureSample(shot), QColor(Qt::black), 4) < kSampleSide * kSampleSide;
-      },
-      _safety, QStringLiteral("the RAW photo's developed preview"));
-  if (!developedShown) return std::unexpected(QStringLiteral("the RAW photo's preview is black"));
+  if (!pictureNotBlack(QStringLiteral("the RAW photo's developed preview")))
+    return std::unexpected(QStringLiteral("the RAW photo's preview is black"));
   _shoot(QStringLiteral("pr_raw_photo"), _window);
   if (auto back = clickCell(first); !back) return back;
   const auto again = shotOfPhoto(first, QStringLiteral("%1 again after the RAW photo").arg(first));
