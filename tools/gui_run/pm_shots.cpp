@@ -10,11 +10,13 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 #include "event_loop_wait.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "page/component/model_download/model_download_prompt.h"
+#include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/project_card.h"
 #include "page/component/project_card/project_list_pane.h"
 #include "portrait_matting/data/pm_background_presets.h"
@@ -34,6 +36,16 @@
 #include "user_input.h"
 
 namespace {
+
+// The card's cover shows its photos, none of them still decoding: the card is drawn with its look.
+bool pmCardCoverShown(const ProjectCard& card) {
+  const auto covers = card.findChildren<ProjectMosaicCover*>();
+  return !covers.isEmpty() && std::ranges::all_of(covers, [](const ProjectMosaicCover* cover) {
+    bool decoded = cover->hasLook();
+    for (int tile = 0; tile < cover->tileCount(); ++tile) decoded = decoded && !cover->tileAwaitsDecode(tile);
+    return decoded;
+  });
+}
 
 using PmShoot = std::function<void(const QString& name, QWidget& window)>;
 
@@ -257,9 +269,9 @@ std::expected<void, QString> PmRun::reopenFromCache() {
           const auto* data = dynamic_cast<const PmProjectCardData*>(&candidate->data());
           if (candidate->isVisible() && data != nullptr && data->project().id == projectId) card = candidate;
         }
-        return card != nullptr;
+        return card != nullptr && pmCardCoverShown(*card);
       },
-      _safety, QStringLiteral("the project's card on the pane"));
+      _safety, QStringLiteral("the project's card on the pane with its cover's photos"));
   if (!listed) return listed;
   if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pm_pane_project")); !still)
     return std::unexpected(still.error());
