@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "event_loop_wait.h"
+#include "still_screen.h"
 #include "folder_chooser_input.h"
 #include "gpr_export_readers.h"
 #include "group_photo_roster/page/detail/gpr_project_detail_page.h"
@@ -32,7 +32,6 @@ namespace {
 
 using GprShoot = std::function<void(const QString& name, QWidget& window)>;
 
-constexpr int kExportSettleMs = 400;
 constexpr int kSliderDragPx = 60;
 // How far a name column may sit from its face's place in the photo, as a share of the sheet's width: the
 // label column takes the sheet's left part, so the names area is a little narrower than the sheet.
@@ -74,13 +73,15 @@ std::expected<void, QString> GprExports::chooseAndConfirm(const QString& entry, 
   const QList<QAction*> actions = menu->actions();
   const auto found = std::ranges::find_if(actions, [&](const QAction* action) { return action->text() == entry; });
   if (found == actions.end()) return std::unexpected(QStringLiteral("the export menu offers no %1").arg(entry));
-  QTest::qWait(kExportSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the export menu")); !still)
+    return std::unexpected(still.error());
   if (auto chosen = clickAsUser(*menu, menu->actionGeometry(*found).center()); !chosen) return chosen;
   const auto confirm = waitUntil(
       [] { return shownLabel(QStringLiteral("是否确定导出？")) != nullptr && shownButton(QStringLiteral("确定")) != nullptr; },
       _safety, QStringLiteral("the confirmation of %1").arg(entry));
   if (!confirm) return confirm;
-  QTest::qWait(kExportSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the export confirmation")); !still)
+    return std::unexpected(still.error());
   if (!confirmShot.isEmpty()) _shoot(confirmShot, _window);
   return clickAsUserWhenFree(*shownButton(QStringLiteral("确定")), _safety);
 }
@@ -102,7 +103,8 @@ std::expected<void, QString> GprExports::workbook() {
   // The back row at the top of the sheet; the dim face of the middle row is not found yet, so 刘洋 is its second.
   const QString expected = QStringLiteral("D2=王芳 F2=李娜 C3=刘洋 D4=黄敏");
   if (*names != expected) return std::unexpected(QStringLiteral("openpyxl reads %1, not %2").arg(*names, expected));
-  QTest::qWait(kExportSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("gpr_exported")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("gpr_exported"), _window);
   return {};
 }
@@ -164,7 +166,8 @@ std::expected<void, QString> GprExports::editTheStyle(GprTransparentRosterExport
   GprTransparentRosterSettingsPanel& panel = *dialog.settingsPanel();
   CustomSlider& size = *panel.slider(GprRosterSlider::fontSize);
   panel.ensureWidgetVisible(&size);
-  QTest::qWait(kExportSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the font size slider scrolled into view")); !still)
+    return std::unexpected(still.error());
   const double sizeBefore = dialog.style().fontSize;
   CustomSliderTrackArea& track = *size.trackArea();
   const QPoint thumb(static_cast<int>(track.thumbLeft()) + CustomSliderTrackArea::kThumbSize / 2,
@@ -175,13 +178,15 @@ std::expected<void, QString> GprExports::editTheStyle(GprTransparentRosterExport
   if (!grown) return grown;
 
   panel.ensureWidgetVisible(panel.fontColourSwatch());
-  QTest::qWait(kExportSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the font colour swatch scrolled into view")); !still)
+    return std::unexpected(still.error());
   if (auto pressed = clickAsUserWhenFree(*panel.fontColourSwatch(), _safety); !pressed) return pressed;
   const auto picker = waitUntil([] { return shownWidget<QColorDialog>() != nullptr; }, _safety,
                                 QStringLiteral("the font colour's picker"));
   if (!picker) return picker;
   const QColor before = dialog.style().fontColor;
-  QTest::qWait(kExportSettleMs);  // the picker's dialog settled where it opens
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the font colour's picker")); !still)
+    return std::unexpected(still.error());
   // The second basic colour clicked in the picker's first well of swatches (six rows of eight).
   QColorDialog& colours = *shownWidget<QColorDialog>();
   QWidget* well = nullptr;
@@ -236,7 +241,8 @@ std::expected<void, QString> GprExports::transparentRoster() {
   const auto loaded = waitUntil([&] { return dialog.fontReady() && dialog.confirmButton()->isEnabled(); }, _safety,
                                 QStringLiteral("the font ready again after the edits"));
   if (!loaded) return loaded;
-  QTest::qWait(kExportSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the roster dialog after the edits")); !still)
+    return std::unexpected(still.error());
   const QRegularExpressionMatch shownSize =
       QRegularExpression(QStringLiteral("^(\\d+) × (\\d+) px$")).match(dialog.pixelSizeLabel()->text());
   if (!shownSize.hasMatch())
@@ -256,7 +262,8 @@ std::expected<void, QString> GprExports::transparentRoster() {
   const double shadowReach = style.shadowEnabled ? style.shadowBlur + std::abs(style.shadowOffsetX) + std::abs(style.shadowOffsetY) : 0;
   const int reach = static_cast<int>(std::ceil(pixelsPerLayoutPixel(layout, style, pixels) * shadowReach)) + 2;
   if (auto read = checkTransparentRoster(saved, pixels, boxes, reach, ink); !read) return read;
-  QTest::qWait(kExportSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("gpr_transparent_exported")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("gpr_transparent_exported"), _window);
   return reopenedWithTheStyle(sizeShown, ink);
 }
@@ -283,12 +290,14 @@ std::expected<void, QString> GprExports::reopenedWithTheStyle(const QString& siz
   GprTransparentRosterSettingsPanel& panel = *(*opened)->settingsPanel();
   CustomSlider& size = *panel.slider(GprRosterSlider::fontSize);
   panel.ensureWidgetVisible(&size);
-  QTest::qWait(kExportSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the reopened font size slider")); !still)
+    return std::unexpected(still.error());
   if (size.readout()->text() != sizeShown)
     return std::unexpected(QStringLiteral("the reopened dialog shows the font size %1, not %2").arg(size.readout()->text(), sizeShown));
   QPushButton& swatch = *panel.fontColourSwatch();
   panel.ensureWidgetVisible(&swatch);
-  QTest::qWait(kExportSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the reopened font colour swatch")); !still)
+    return std::unexpected(still.error());
   const QImage seen = swatch.grab().toImage();
   const QColor middle = seen.pixelColor(seen.width() / 2, seen.height() / 2);
   const int apart = std::max({std::abs(middle.red() - ink.red()), std::abs(middle.green() - ink.green()),

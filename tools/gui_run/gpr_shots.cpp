@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QLineF>
 #include <QPushButton>
-#include <QTest>
 
 #include <optional>
 
@@ -19,6 +18,7 @@
 #include "group_photo_roster/page/pane/gpr_home_pane.h"
 #include "group_photo_roster/page/preview/gpr_group_photo_image_layer.h"
 #include "screen_shot.h"
+#include "still_screen.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
 #include "tool_pane_shots.h"
@@ -30,7 +30,6 @@ using gpr_e2e::GprDrawnPerson;
 using gpr_e2e::GprDrawnRole;
 using GprShoot = std::function<void(const QString& name, QWidget& window)>;
 
-constexpr int kSettleMs = 400;
 // Named by file: dropped with the class photo, which sorts first by its name.
 const QStringList kDroppedSingles{QStringLiteral("王芳"), QStringLiteral("李娜"), QStringLiteral("刘洋")};
 const QString kNamedByHand = QStringLiteral("黄敏");
@@ -111,7 +110,8 @@ std::expected<void, QString> GprRun::answerTheRowCount() {
   GprRowCountDialog* dialog = shownWidget<GprRowCountDialog>();
   if (!dialog->countLabel()->text().contains(QString::number(gpr_e2e::kGprDrawnRows)))
     return std::unexpected(QStringLiteral("the question offers %1 rows").arg(dialog->countLabel()->text()));
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("gpr_row_count")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("gpr_row_count"), _window);
   if (auto pressed = clickAsUserWhenFree(*dialog->okButton(), _safety); !pressed) return pressed;
   const auto closed = waitUntil([] { return shownWidget<GprRowCountDialog>() == nullptr; }, _safety,
@@ -122,7 +122,8 @@ std::expected<void, QString> GprRun::answerTheRowCount() {
   const auto linesOn = waitUntil([] { return page()->imageLayer()->rowConnectUiActive(); }, _safety,
                                  QStringLiteral("the row lines switched on by the row-count question"));
   if (!linesOn) return linesOn;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("gpr_row_lines")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("gpr_row_lines"), _window);
   pressKeyAsUser(*page(), Qt::Key_Space);
   const auto off = waitUntil([] { return !page()->imageLayer()->rowConnectUiActive(); }, _safety,
@@ -132,7 +133,8 @@ std::expected<void, QString> GprRun::answerTheRowCount() {
       [] { return page()->imageLayer()->photo() != nullptr && photosFadedIn(*page()->imageLayer()); }, _safety,
       QStringLiteral("the class photo faded in on the preview"));
   if (!faded) return faded;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the class photo on the preview")); !still)
+    return std::unexpected(still.error());
   // The class photo is painted where the preview shows it: a person's patch colour fills part of the layer.
   const QRect layer = frameInShot(_window, *page()->imageLayer());
   const QColor patch = gpr_e2e::gprDrawnPerson(kNamedByHand).patch;
@@ -155,7 +157,8 @@ std::expected<void, QString> GprRun::nameAFaceByHand() {
                                QStringLiteral("the face's edit dialog"));
   if (!asked) return asked;
   GprGroupFaceEditDialog* dialog = shownWidget<GprGroupFaceEditDialog>();
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("gpr_face_dialog")); !still)
+    return std::unexpected(still.error());
   if (auto typed = typeAsUser(*dialog->field(), kNamedByHand); !typed) return typed;
   _shoot(QStringLiteral("gpr_face_dialog"), _window);
   if (auto confirmed = clickAsUserWhenFree(*dialog->confirmButton(), _safety); !confirmed) return confirmed;
@@ -166,7 +169,8 @@ std::expected<void, QString> GprRun::nameAFaceByHand() {
       },
       _safety, QStringLiteral("the face named %1").arg(kNamedByHand));
   if (!named) return named;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("gpr_face_named")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("gpr_face_named"), _window);
   return {};
 }

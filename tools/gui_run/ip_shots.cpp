@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QTest>
 
 #include "event_loop_wait.h"
 #include "folder_chooser_input.h"
@@ -15,6 +14,7 @@
 #include "inpaint/page/pane/ip_home_pane.h"
 #include "page/component/model_download/model_download_dialog.h"
 #include "screen_shot.h"
+#include "still_screen.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
 #include "tool_pane_shots.h"
@@ -25,7 +25,6 @@ namespace {
 
 using IpShoot = std::function<void(const QString& name, QWidget& window)>;
 
-constexpr int kSettleMs = 400;
 constexpr int kPhotoCount = 2;
 constexpr QSize kPhotoSize(1200, 900);
 const QColor kSource(200, 180, 160);
@@ -113,7 +112,8 @@ std::expected<void, QString> IpRun::downloadAndImport() {
   const auto offered = waitUntil([] { return shownButton(QStringLiteral("下载模型")) != nullptr; }, _safety,
                                  QStringLiteral("the inpaint model's download prompt"));
   if (!offered) return offered;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("ip_download_prompt")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("ip_download_prompt"), _window);
   if (auto pressed = clickAsUserWhenFree(*shownButton(QStringLiteral("下载模型")), _safety); !pressed) return pressed;
   const auto fetched = waitUntil(
@@ -127,7 +127,8 @@ std::expected<void, QString> IpRun::downloadAndImport() {
   const auto done = waitUntil([&] { return imported(); }, _safety,
                               QStringLiteral("the %1 dropped photos imported").arg(kPhotoCount));
   if (!done) return done;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("ip_editor_imported")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("ip_editor_imported"), _window);
   return {};
 }
@@ -140,7 +141,8 @@ std::expected<void, QString> IpRun::paintStroke() {
   const auto pending = waitUntil([&] { return page()->state().current()->strokes.size() == 1; }, _safety,
                                  QStringLiteral("the drawn stroke on the photo"));
   if (!pending) return pending;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the pending mask on the photo")); !still)
+    return std::unexpected(still.error());
   const QColor seen = shownAtCanvasCentre();
   if (seen.red() < seen.green() + 30)
     return std::unexpected(QStringLiteral("the pending mask shows %1, not red").arg(seen.name()));
@@ -154,7 +156,8 @@ std::expected<void, QString> IpRun::repairOnEnter() {
       [&] { return !page()->state().isRepairing() && page()->state().current()->hasEdits; }, _safety,
       QStringLiteral("the photo repaired on Enter"));
   if (!repaired) return repaired;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the repaired photo")); !still)
+    return std::unexpected(still.error());
   const QColor seen = shownAtCanvasCentre();
   if (seen.lightness() > kDark)
     return std::unexpected(QStringLiteral("the repaired preview shows %1 where the mask was").arg(seen.name()));
@@ -187,7 +190,8 @@ std::expected<void, QString> IpRun::exportResult(const QString& folder) {
   const auto off = [](int a, int b) { return std::abs(a - b) > kJpegTolerance; };
   if (off(corner.red(), kSource.red()) || off(corner.green(), kSource.green()) || off(corner.blue(), kSource.blue()))
     return std::unexpected(QStringLiteral("the exported photo is %1 away from the stroke").arg(corner.name()));
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("ip_exported")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("ip_exported"), _window);
   return {};
 }

@@ -35,6 +35,7 @@
 #include "psd_template/psd_test_writer.h"
 #include "jigsaw/page/jigsaw_template_selector.h"
 #include "screen_shot.h"
+#include "still_screen.h"
 #include "service/api/cloud_session.h"
 #include "shot_doubles.h"
 #include "shot_program.h"
@@ -168,7 +169,10 @@ struct Shots {
     QLabel* sizeText = dialog->workArea()->middlePanel()->sizeText();
     if (!waitUntil([&] { return state.jigsawWidth > 0 && sizeText->text() != QStringLiteral("--*--"); }, 60s, name))
       return false;
-    QTest::qWait(300);  // the last frame painted
+    if (const auto still = waitForStillScreen(window, 60s, QStringLiteral("the jigsaw preview")); !still) {
+      std::fprintf(stderr, "%s\n", qPrintable(still.error()));
+      return false;
+    }
     const QString expected = QStringLiteral("%1 %2 %3").arg(format).arg(state.jigsawWidth).arg(state.jigsawHeight);
     const bool shot = screenShotOf(window).save(QDir(output).filePath(QString::fromLatin1(name) + ".png"));
     shotClick(dialog->rightPanel()->exportButton());
@@ -213,7 +217,10 @@ bool chooseSvgTemplate(JigsawToolDialog* dialog, const QString& artUrl) {
     return false;
   }
   selector->ensureWidgetVisible(button);
-  QTest::qWait(100);  // the scrolled list painted
+  if (const auto still = waitForStillScreen(*dialog->window(), 60s, QStringLiteral("the scrolled template list")); !still) {
+    std::fprintf(stderr, "%s\n", qPrintable(still.error()));
+    return false;
+  }
   // The list rebuilds its buttons as thumbnails arrive: the one under the pointer now.
   button = selector->findChild<QWidget*>(QString::fromLatin1(kSvgTemplateId));
   if (!button || !button->isVisible()) {

@@ -36,6 +36,7 @@
 #include "photo_tools/service/pt_engine_calls.h"
 #include "routes/service_registry.h"
 #include "screen_shot.h"
+#include "still_screen.h"
 #include "shot_doubles.h"
 #include "shot_program.h"
 #include "support/dng_writer.h"
@@ -103,7 +104,10 @@ struct Shots {
       std::fprintf(stderr, "%s: the run reported %s\n", name, qPrintable(viewUtil.bars.front()));
       return false;
     }
-    QTest::qWait(300);  // the last frame painted
+    if (const auto still = waitForStillScreen(window, 60s, QStringLiteral("the finished tool")); !still) {
+      std::fprintf(stderr, "%s\n", qPrintable(still.error()));
+      return false;
+    }
     const bool saved = screenShotOf(window).save(QDir(output).filePath(QString::fromLatin1(name) + ".png"));
     QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
     const auto closed = runTaskToEnd([&]() -> QCoro::Task<> { co_await std::move(opened); }, 30s, "closing");

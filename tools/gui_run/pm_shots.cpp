@@ -9,13 +9,14 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include "event_loop_wait.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "page/component/model_download/model_download_prompt.h"
+#include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/project_card.h"
 #include "page/component/project_card/project_list_pane.h"
 #include "portrait_matting/data/pm_background_presets.h"
@@ -28,6 +29,7 @@
 #include "portrait_matting/page/pm_id_photo_crop_view.h"
 #include "portrait_matting/page/pm_subject_overlay.h"
 #include "screen_shot.h"
+#include "still_screen.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
 #include "tool_pane_shots.h"
@@ -35,9 +37,18 @@
 
 namespace {
 
+// The card's cover shows its photos, none of them still decoding: the card is drawn with its look.
+bool pmCardCoverShown(const ProjectCard& card) {
+  const auto covers = card.findChildren<ProjectMosaicCover*>();
+  return !covers.isEmpty() && std::ranges::all_of(covers, [](const ProjectMosaicCover* cover) {
+    bool decoded = cover->hasLook();
+    for (int tile = 0; tile < cover->tileCount(); ++tile) decoded = decoded && !cover->tileAwaitsDecode(tile);
+    return decoded;
+  });
+}
+
 using PmShoot = std::function<void(const QString& name, QWidget& window)>;
 
-constexpr int kSettleMs = 400;
 constexpr int kPhotoCount = 3;
 constexpr QSize kPhotoSize(1600, 1200);
 // The contract model mattes by brightness: the white figure stays, the black field goes.
@@ -136,7 +147,8 @@ std::expected<void, QString> PmRun::downloadAndImport() {
   const auto offered = waitUntil([] { return shownWidget<ModelDownloadPrompt>() != nullptr; }, _safety,
                                  QStringLiteral("the matting model's download prompt"));
   if (!offered) return offered;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pm_download_prompt")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pm_download_prompt"), _window);
   if (auto pressed = clickAsUserWhenFree(*shownWidget<ModelDownloadPrompt>()->downloadButton(), _safety); !pressed)
     return pressed;
@@ -152,7 +164,8 @@ std::expected<void, QString> PmRun::downloadAndImport() {
   const QString count = page()->countLabel()->text();
   if (count != QStringLiteral("共 %1 张照片").arg(kPhotoCount))
     return std::unexpected(QStringLiteral("the page counts %1").arg(count));
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pm_page_matted")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pm_page_matted"), _window);
   return {};
 }
@@ -165,7 +178,8 @@ std::expected<void, QString> PmRun::pickBackground() {
       [&] { return previewSettled() && page()->logic().current()->backgroundIndex == kBlueBackground; }, _safety,
       QStringLiteral("background %1 on the preview").arg(kBlueBackground));
   if (!applied) return applied;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the blue background on the preview")); !still)
+    return std::unexpected(still.error());
   _background = *pmBackgroundPresetAt(kBlueBackground).color;
   const QImage shot = screenShotOf(_window);
   const QPointF field(kFigure.left() / 2.0, kFigure.center().y());
@@ -191,7 +205,8 @@ std::expected<void, QString> PmRun::dragFigure() {
   const auto moved = waitUntil([&] { return previewSettled() && page()->logic().current()->subjectOffsetX > 0; },
                                _safety, QStringLiteral("the figure moved to the right"));
   if (!moved) return moved;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the moved figure on the preview")); !still)
+    return std::unexpected(still.error());
   _figureShift = kDragPixels / page()->previewPanel()->viewport()->transform()->scale;
   const QImage shot = screenShotOf(_window);
   // Where the figure's left edge was, the field now shows; beyond its right edge, the figure.
@@ -220,7 +235,8 @@ std::expected<void, QString> PmRun::cropToSpecification() {
       },
       _safety, QStringLiteral("the ID-photo crop on with a specification"));
   if (!cropped) return cropped;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the ID-photo crop on the preview")); !still)
+    return std::unexpected(still.error());
   const QSizeF content = page()->previewPanel()->contentSize();
   const double expected = double(*spec->widthPx) / double(*spec->heightPx);
   if (content.height() <= 0 || std::abs(content.width() / content.height() - expected) > 0.01)
@@ -253,11 +269,12 @@ std::expected<void, QString> PmRun::reopenFromCache() {
           const auto* data = dynamic_cast<const PmProjectCardData*>(&candidate->data());
           if (candidate->isVisible() && data != nullptr && data->project().id == projectId) card = candidate;
         }
-        return card != nullptr;
+        return card != nullptr && pmCardCoverShown(*card);
       },
-      _safety, QStringLiteral("the project's card on the pane"));
+      _safety, QStringLiteral("the project's card on the pane with its cover's photos"));
   if (!listed) return listed;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pm_pane_project")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pm_pane_project"), _window);
   if (auto opened = clickAsUserWhenFree(*card, _safety); !opened) return opened;
   bool matted = false;
@@ -269,7 +286,8 @@ std::expected<void, QString> PmRun::reopenFromCache() {
       _safety, QStringLiteral("the reopened page's preview"));
   if (!shown) return shown;
   if (matted) return std::unexpected(QStringLiteral("the reopened page matted the photo again"));
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the reopened page's preview")); !still)
+    return std::unexpected(still.error());
   // The crop and the moved figure came back with the photo.
   const QImage shot = screenShotOf(_window);
   const QSizeF content = page()->previewPanel()->contentSize();

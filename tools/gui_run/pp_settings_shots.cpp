@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "event_loop_wait.h"
+#include "still_screen.h"
 #include "page/component/common/settings_text_box.h"
 #include "page/component/common/toggle_switch.h"
 #include "page/component/project_card/project_card.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr int kSettingsSettleMs = 400;
 const char* const kSettingsShots[] = {"pp_settings_basic", "pp_settings_watermark", "pp_settings_packages"};
 // The project's base quota and the one package the client may add.
 const QString kBaseCount = QStringLiteral("10");
@@ -97,8 +97,10 @@ std::expected<QPointer<PpSettingDialog>, QString> openProjectSettings(ProjectCar
       },
       safety, QStringLiteral("the project settings with their tabs"));
   if (!loaded) return std::unexpected(loaded.error());
-  QTest::qWait(kSettingsSettleMs);
   QPointer<PpSettingDialog> dialog = shownWidget<PpSettingDialog>();
+  if (const auto still = waitForStillScreen(*dialog->window(), safety, QStringLiteral("the project settings")); !still)
+    return std::unexpected(still.error());
+  if (!dialog) return std::unexpected(QStringLiteral("the project settings closed as they opened"));
   if (dialog->width() < PpSettingDialog::kWidth - 2)
     return std::unexpected(QStringLiteral("the settings show %1 wide, not %2").arg(dialog->width()).arg(PpSettingDialog::kWidth));
   return dialog;
@@ -110,7 +112,9 @@ std::expected<void, QString> showSettingsTab(PpSettingDialog& dialog, int index,
   const auto turned = waitUntil([&] { return shown && shown->tabStack()->currentIndex() == index; }, safety,
                                 QStringLiteral("settings tab %1").arg(index));
   if (!turned) return turned;
-  QTest::qWait(kSettingsSettleMs);
+  if (const auto still = waitForStillScreen(*dialog.window(), safety, QStringLiteral("the turned settings tab"));
+      !still)
+    return std::unexpected(still.error());
   return {};
 }
 
@@ -152,7 +156,8 @@ std::expected<void, QString> chooseTickModeAndShootTabs(PpSettingDialog& dialog,
     shoot(QString::fromLatin1(kSettingsShots[tab]), window);
   }
   if (auto added = addUpsellPackage(*shown, safety); !added) return added;
-  QTest::qWait(kSettingsSettleMs);
+  if (const auto still = waitForStillScreen(window, safety, QStringLiteral("pp_settings_package_added")); !still)
+    return std::unexpected(still.error());
   shoot(QStringLiteral("pp_settings_package_added"), window);
   return {};
 }
@@ -184,7 +189,8 @@ std::expected<void, QString> shootPresetManager(PpProjectPane& pane, QWidget& wi
       },
       safety, QStringLiteral("the preset manager with its presets"));
   if (!listed) return listed;
-  QTest::qWait(kSettingsSettleMs);
+  if (const auto still = waitForStillScreen(window, safety, QStringLiteral("pp_preset_manager")); !still)
+    return std::unexpected(still.error());
   shoot(QStringLiteral("pp_preset_manager"), window);
   if (auto closed = clickAsUserWhenFree(*manager->header()->closeButton(), safety); !closed) return closed;
   return waitUntil([&] { return !manager || !manager->isVisible(); }, safety, QStringLiteral("the preset manager closed"));

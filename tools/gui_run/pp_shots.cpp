@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
@@ -40,13 +39,13 @@
 #include "pick_link_browser.h"
 #include "pp_settings_shots.h"
 #include "screen_shot.h"
+#include "still_screen.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
 #include "user_input.h"
 
 namespace {
 
-constexpr int kSettleMs = 400;
 constexpr int kPhotoCount = 200;
 constexpr int kTicked = 3;
 // Landscape, portrait, square and a tall panorama, in turn: the masonry columns end at different heights.
@@ -150,14 +149,19 @@ std::vector<PpPhotoMarkOverlay*> PpRun::tickButtonsInView() {
   return shown;
 }
 
+// Every built cell of the grid shows its thumbnail in full, none still decoding or fading in.
+bool ppThumbnailsSettled(const PpPickPhotoGrid& grid) {
+  return std::ranges::all_of(grid.findChildren<PickPhotoGridCell*>(),
+                             [](const PickPhotoGridCell* cell) { return cell->thumbnailSettled(); });
+}
+
 bool PpRun::pageShowsAllPhotos() {
   PickPhotoPage* shownPage = page();
   if (shownPage == nullptr || shownPage->controller() == nullptr || shownPage->grid() == nullptr) return false;
   const PickPhotoController& controller = *shownPage->controller();
   return !controller.isLoading() && std::ssize(controller.photos()) == kPhotoCount && shownPage->grid()->isVisible() &&
          !tickButtonsInView().empty() &&
-         std::ranges::all_of(shownPage->grid()->findChildren<PickPhotoGridCell*>(),
-                             [](const PickPhotoGridCell* cell) { return cell->thumbnailSettled(); });
+         ppThumbnailsSettled(*shownPage->grid());
 }
 
 std::expected<void, QString> PpRun::openPane() {
@@ -169,7 +173,8 @@ std::expected<void, QString> PpRun::openPane() {
   const auto listed = waitUntil([] { return pane() != nullptr && pane()->currentBody() != nullptr; }, _safety,
                                 QStringLiteral("the pick pane with its list loaded"));
   if (!listed) return listed;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_pane")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_pane"), _window);
   return {};
 }
@@ -187,11 +192,20 @@ std::expected<void, QString> PpRun::remotePickDialog() {
   QPointer<RemotePickServerBody> body = shownWidget<RemotePickServerBody>();
   if (body->tab() != 0 || body->dialogWidth() != RemotePickServerBody::kDirectWidth)
     return std::unexpected(QStringLiteral("the dialog opens on tab %1, %2 wide").arg(body->tab()).arg(body->dialogWidth()));
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_remote_pick_dialog")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_remote_pick_dialog"), _window);
-  auto* toggle = body->findChild<QPushButton*>(QStringLiteral("ppRemoteToggle"));
-  if (toggle == nullptr || toggle->text() != QStringLiteral("立即开启"))
-    return std::unexpected(QStringLiteral("the dialog offers no \"立即开启\""));
+  // The dialog may build its switch again once the address is known: the one shown is clicked.
+  QPushButton* toggle = nullptr;
+  const auto offered = waitUntil(
+      [&] {
+        toggle = nullptr;
+        for (QPushButton* shown : body ? body->findChildren<QPushButton*>(QStringLiteral("ppRemoteToggle")) : QList<QPushButton*>())
+          if (shown->isVisible() && shown->text() == QStringLiteral("立即开启")) toggle = shown;
+        return toggle != nullptr;
+      },
+      _safety, QStringLiteral("the dialog offering \"立即开启\""));
+  if (!offered) return offered;
   if (auto clicked = clickAsUserWhenFree(*toggle, _safety); !clicked) return clicked;
   const auto enabled = waitUntil([&] { return !body || !body->isVisible(); }, _safety,
                                  QStringLiteral("the dialog closing once remote picking is on and reachable"),
@@ -205,7 +219,8 @@ std::expected<void, QString> PpRun::remotePickDialog() {
   const auto told = waitUntil([] { return shownInfoBar(QStringLiteral("远程选片已开启，外网可访问")) != nullptr; }, _safety,
                               QStringLiteral("the info bar that remote picking is on"));
   if (!told) return told;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_remote_pick_on")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_remote_pick_on"), _window);
   return {};
 }
@@ -219,7 +234,8 @@ std::expected<void, QString> PpRun::createProject(const QString& photos) {
   const QString folderName = QFileInfo(QDir::cleanPath(photos)).fileName();
   if (dialog->enteredName() != folderName)
     return std::unexpected(QStringLiteral("the dialog names the project %1, not %2").arg(dialog->enteredName(), folderName));
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_create_dialog")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_create_dialog"), _window);
   if (auto confirmed = clickAsUserWhenFree(*dialog->createButton(), _safety); !confirmed) return confirmed;
   const auto opened = waitUntil([] { return pageShowsAllPhotos(); }, _safety,
@@ -227,7 +243,8 @@ std::expected<void, QString> PpRun::createProject(const QString& photos) {
   if (!opened) return opened;
   if (page()->dock()->isVisible()) return std::unexpected(QStringLiteral("the dock shows before anything is marked"));
   _projectId = page()->controller()->project().id;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_page_star_mode")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_page_star_mode"), _window);
   return {};
 }
@@ -239,9 +256,11 @@ std::expected<void, QString> PpRun::scrollToEnd() {
     if (auto turned = wheelAsUser(*page()->grid(), -120); !turned) return turned;
   }
   if (bar->value() != bar->maximum()) return std::unexpected(QStringLiteral("the wheel stopped short of the grid's end"));
-  const auto built = waitUntil([] { return page()->grid()->builtCellCount() > 0; }, _safety, QStringLiteral("the last rows' cells"));
+  const auto built = waitUntil([] { return page()->grid()->builtCellCount() > 0 && ppThumbnailsSettled(*page()->grid()); },
+                               _safety, QStringLiteral("the last rows' cells with their thumbnails shown"));
   if (!built) return built;
-  QTest::qWait(4 * kSettleMs);  // their thumbnails decoded and faded in
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_page_scrolled_end")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_page_scrolled_end"), _window);
   return {};
 }
@@ -258,7 +277,8 @@ std::expected<QPointer<PpShareLinkDialogBody>, QString> PpRun::openShareDialog(c
       },
       _safety, QStringLiteral("the %1 dialog with its link").arg(entry));
   if (!loaded) return std::unexpected(loaded.error());
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the share link dialog")); !still)
+    return std::unexpected(still.error());
   return QPointer<PpShareLinkDialogBody>(shownWidget<PpShareLinkDialogBody>());
 }
 
@@ -296,7 +316,8 @@ std::expected<void, QString> PpRun::backToPane(const std::optional<QString>& pha
       },
       _safety, QStringLiteral("the pane with the project's card reading %1").arg(phase.value_or(QStringLiteral("its phase"))));
   if (!back) return back;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the project pane")); !still)
+    return std::unexpected(still.error());
   _shoot(shot, _window);
   return {};
 }
@@ -320,7 +341,8 @@ std::expected<void, QString> PpRun::tickPhotos() {
   if (auto opened = openProjectFromCard(); !opened) return opened;
   if (page()->controller()->pickMode() != 0)
     return std::unexpected(QStringLiteral("the page picks in mode %1 after 勾选模式").arg(page()->controller()->pickMode()));
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_page_tick_mode")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_page_tick_mode"), _window);
   for (int i = 0; i < kTicked; ++i) {
     std::vector<PpPhotoMarkOverlay*> buttons = tickButtonsInView();
@@ -338,7 +360,8 @@ std::expected<void, QString> PpRun::tickPhotos() {
   const auto docked = waitUntil([] { return page()->dock()->isVisible() && page()->dock()->view().picked == kTicked; },
                                 _safety, QStringLiteral("the confirm dock counting %1 photos").arg(kTicked));
   if (!docked) return docked;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the confirm dock")); !still)
+    return std::unexpected(still.error());
   const QImage shot = screenShotOf(_window);
   PpPhotoMarkOverlay* first = tickButtonsInView().front();
   QRect tick = first->tickRect().adjusted(6, 6, -6, -6);
@@ -362,7 +385,8 @@ std::expected<void, QString> PpRun::packageChooser() {
       },
       _safety, QStringLiteral("the package chooser with the project's package"));
   if (!listed) return listed;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_package_chooser")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_package_chooser"), _window);
   auto* close = chooser->findChild<QToolButton*>(QStringLiteral("ppPickPackageChooserClose"));
   if (close == nullptr) return std::unexpected(QStringLiteral("the chooser has no close button"));
@@ -387,7 +411,8 @@ std::expected<void, QString> PpRun::browserTickAndConfirm(PickLinkBrowser& brows
       },
       _safety, QStringLiteral("the client's confirmation in the dock (已确认 with 撤销)"));
   if (!docked) return docked;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_page_browser_confirmed")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_page_browser_confirmed"), _window);
   return backToPane(QStringLiteral("已选片"), QStringLiteral("pp_pane_picked"));
 }
@@ -396,7 +421,8 @@ std::expected<void, QString> PpRun::watermarkOn() {
   const auto dialog = openProjectSettings(*projectCard(), _safety);
   if (!dialog) return std::unexpected(dialog.error());
   if (auto on = switchWatermarkOn(**dialog, kWatermarkText, _safety); !on) return on;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pp_settings_watermark_on")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_settings_watermark_on"), _window);
   return closeSettings(*dialog, _safety);
 }

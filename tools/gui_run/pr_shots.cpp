@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
 
 #include <cmath>
 #include <vector>
@@ -36,6 +35,7 @@
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "screen_shot.h"
+#include "still_screen.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
 #include "support/dng_writer.h"
@@ -44,7 +44,6 @@
 
 namespace {
 
-constexpr int kSettleMs = 400;
 // A JPEG round trip and the engine's colour pipeline move a flat colour by a few levels.
 constexpr int kColourTolerance = 14;
 // The exposure dragged to three quarters of its track brightens a mid-tone by far more than this.
@@ -128,6 +127,7 @@ class PrRun {
   }
   std::expected<void, QString> openImportedPage();
   std::expected<QImage, QString> shotOfPhoto(const QString& name, const QString& what);
+  std::expected<void, QString> pictureNotBlack(const QString& what) const;
   // The centre of the preview's picture in the window's shot.
   QRect pictureSample(const QImage& shot) const;
   QColor shownColour(const QImage& shot) const { return meanColour(shot, pictureSample(shot)); }
@@ -178,6 +178,17 @@ QRect PrRun::pictureSample(const QImage& shot) const {
   return sample & shot.rect();
 }
 
+// The preview is black until it paints the picture the pipeline holds: on a busy machine that can come a
+// while after the pipeline has it.
+std::expected<void, QString> PrRun::pictureNotBlack(const QString& what) const {
+  return waitUntil(
+      [&] {
+        const QImage shot = screenShotOf(_window);
+        return pixelsNear(shot, pictureSample(shot), QColor(Qt::black), 4) < kSampleSide * kSampleSide;
+      },
+      _safety, QStringLiteral("%1 painted on the preview").arg(what));
+}
+
 // Waits for the photo to be the current one with its preview drawn, then shoots the window.
 std::expected<QImage, QString> PrRun::shotOfPhoto(const QString& name, const QString& what) {
   const auto drawn = waitUntil(
@@ -186,7 +197,9 @@ std::expected<QImage, QString> PrRun::shotOfPhoto(const QString& name, const QSt
       },
       _safety, what);
   if (!drawn) return std::unexpected(drawn.error());
-  QTest::qWait(kSettleMs);
+  if (auto painted = pictureNotBlack(what); !painted) return std::unexpected(painted.error());
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the drawn preview")); !still)
+    return std::unexpected(still.error());
   return screenShotOf(_window);
 }
 
@@ -234,8 +247,8 @@ std::expected<void, QString> PrRun::holdCompare() {
   std::expected<void, QString> seen;
   const auto held = holdAsUser(*page().photoList()->showOriginalButton(), [&] {
     seen = waitUntil([&] { return preview().showsOriginal(); }, _safety, QStringLiteral("the original while held"));
+    if (seen) seen = waitForStillScreen(_window, _safety, QStringLiteral("the original while held"));
     if (!seen) return;
-    QTest::qWait(kSettleMs);
     const QImage shot = screenShotOf(_window);
     if (pixelsNear(shot, pictureSample(shot), kJpegs[0].colour, kColourTolerance) < kSampleSide * kSampleSide / 2)
       seen = std::unexpected(QStringLiteral("held, the compare button shows %1, not the original %2")
@@ -248,7 +261,8 @@ std::expected<void, QString> PrRun::holdCompare() {
   const auto released = waitUntil([&] { return !preview().showsOriginal(); }, _safety,
                                   QStringLiteral("the edit again after the release"));
   if (!released) return released;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the edit after the release")); !still)
+    return std::unexpected(still.error());
   const QImage shot = screenShotOf(_window);
   if (pixelsNear(shot, pictureSample(shot), _edited, kColourTolerance) < kSampleSide * kSampleSide / 2)
     return std::unexpected(QStringLiteral("released, the preview shows %1, not the edit %2")
@@ -279,7 +293,8 @@ std::expected<void, QString> PrRun::selectPhotos() {
   const auto selected = waitUntil([&] { return page().photoList()->countLabel()->text() == twoSelected; }, _safety,
                                   QStringLiteral("the list reading %1 after a Ctrl click").arg(twoSelected));
   if (!selected) return selected;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pr_two_selected")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pr_two_selected"), _window);
 
   // Back on the edited photo, its preview comes from the disk cache.
@@ -309,15 +324,8 @@ std::expected<void, QString> PrRun::showRawPhoto() {
   const QString developed = QDir(_route->state().cacheDir()).filePath(QStringLiteral("%1_raw_preview.jpg").arg(id));
   if (!QFileInfo(developed).isFile() || QFileInfo(developed).size() == 0)
     return std::unexpected(QStringLiteral("no developed preview %1 in the cache").arg(developed));
-  // The preview is black until it paints the developed picture: on a busy machine that can come after the
-  // settle pause.
-  const auto developedShown = waitUntil(
-      [&] {
-        const QImage shot = screenShotOf(_window);
-        return pixelsNear(shot, pictureSample(shot), QColor(Qt::black), 4) < kSampleSide * kSampleSide;
-      },
-      _safety, QStringLiteral("the RAW photo's developed preview"));
-  if (!developedShown) return std::unexpected(QStringLiteral("the RAW photo's preview is black"));
+  if (!pictureNotBlack(QStringLiteral("the RAW photo's developed preview")))
+    return std::unexpected(QStringLiteral("the RAW photo's preview is black"));
   _shoot(QStringLiteral("pr_raw_photo"), _window);
   if (auto back = clickCell(first); !back) return back;
   const auto again = shotOfPhoto(first, QStringLiteral("%1 again after the RAW photo").arg(first));
@@ -330,7 +338,8 @@ std::expected<void, QString> PrRun::showPanel(int button, const QString& shotNam
   if (auto clicked = clickAsUser(toolbar, toolbar.buttonRect(button).center()); !clicked) return clicked;
   if (auto waited = waitUntil(shown, _safety, QStringLiteral("the panel of side button %1").arg(button)); !waited)
     return waited;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the shot %1").arg(shotName)); !still)
+    return std::unexpected(still.error());
   _shoot(shotName, _window);
   return {};
 }
@@ -358,7 +367,8 @@ std::expected<void, QString> PrRun::cropTall() {
   const auto picked = waitUntil([&] { return cropPanel()->aspectPreset() == PrCropAspectPreset::Ratio9x16; }, _safety,
                                 QStringLiteral("the 9:16 aspect picked"));
   if (!picked) return picked;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pr_crop_tall")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pr_crop_tall"), _window);
   const QImage before = screenShotOf(_window);
   PrPhotoStrip* strip = page().photoList()->strip();
@@ -384,7 +394,8 @@ std::expected<void, QString> PrRun::cropTall() {
   if (high == 0 || std::abs(double(wide) / high - 9.0 / 16.0) > 0.02)
     return std::unexpected(QStringLiteral("the cropped preview shows %1 × %2 pixels").arg(wide).arg(high));
   // The photo's cell shows its thumbnail cropped too: the band is gone from it.
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the cropped photo's cell")); !still)
+    return std::unexpected(still.error());
   const QImage listed = screenShotOf(_window);
   if (changedPixels(before, listed, cell) < cell.width())
     return std::unexpected(QStringLiteral("the photo's cell did not change with the crop"));
@@ -446,7 +457,8 @@ std::expected<void, QString> PrRun::deleteEditedPhoto() {
                                .arg(counted.error(), page().editedCountText(), ids.join(u' '))
                                .arg(photo.id));
   }
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pr_deleted")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("pr_deleted"), _window);
   return {};
 }

@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 
 #include <sys/stat.h>
 
@@ -42,6 +41,7 @@
 #include "page/super_resolution/super_resolution_page.h"
 #include "page/super_resolution/super_resolution_run.h"
 #include "screen_shot.h"
+#include "still_screen.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
 #include "sm_photos.h"
@@ -52,7 +52,6 @@ namespace {
 
 using SmShoot = std::function<void(const QString& name, QWidget& window)>;
 
-constexpr int kSettleMs = 400;
 constexpr char kSlowSeconds[] = "3";
 const char* const kSlowModels[] = {"codeformer/codeformer.onnx", "real_esrgan/RealESRGAN_x2.onnx",
                                    "real_esrgan/RealESRGAN_x4.onnx"};
@@ -138,7 +137,7 @@ class SmRun {
 };
 
 std::expected<void, QString> SmRun::shotWhenSettled(const QString& name) {
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, name); !still) return still;
   _shoot(name, _window);
   return {};
 }
@@ -190,7 +189,9 @@ std::expected<void, QString> SmRun::downloadInBackground(const QString& prefix, 
     return shown != nullptr && shown->showsProgress();
   };
   if (auto going = waitUntil(panel, _safety, QStringLiteral("%1: the download's progress").arg(prefix)); !going) return going;
-  if (auto shot = shotWhenSettled(prefix + QStringLiteral("_downloading")); !shot) return shot;
+  // The progress moves on while the download runs, so the windows settle but the screen is never still.
+  if (auto settled = waitForSettledWindows(_safety, prefix + QStringLiteral("_downloading")); !settled) return settled;
+  _shoot(prefix + QStringLiteral("_downloading"), _window);
   if (auto closed = clickAsUserWhenFree(*close(), _safety); !closed) return closed;
   if (auto gone = waitUntil([] { return shownWidget<ModelDownloadProgressPanel>() == nullptr; }, _safety,
                             QStringLiteral("%1: the page closed").arg(prefix));
@@ -223,7 +224,8 @@ std::expected<void, QString> SmRun::openFromMenu(const QString& item, const std:
   if (auto listed = waitUntil([&] { return featureMenu().first != nullptr; }, _safety, QStringLiteral("the menu bar's 功能 menu"));
       !listed)
     return listed;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the menu bar's 功能 menu")); !still)
+    return std::unexpected(still.error());
   QMenu* menu = nullptr;
   {
     const auto [bar, feature] = featureMenu();
@@ -235,7 +237,8 @@ std::expected<void, QString> SmRun::openFromMenu(const QString& item, const std:
     return menu != nullptr;
   };
   if (auto shown = waitUntil(menuShown, _safety, QStringLiteral("the 功能 menu")); !shown) return shown;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the open 功能 menu")); !still)
+    return std::unexpected(still.error());
   QAction* tool = nullptr;
   for (QAction* action : menu->actions())
     if (action->text() == item) tool = action;
@@ -314,7 +317,8 @@ std::expected<void, QString> SmRun::faceRestorationPreview() {
            !page->previewPanel()->loadingBox()->isVisible();
   };
   if (auto shown = waitUntil(settled, _safety, QStringLiteral("the restored preview of the first photo")); !shown) return shown;
-  QTest::qWait(kSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the restored preview")); !still)
+    return std::unexpected(still.error());
   ZoomableViewport* viewport = faces()->previewPanel()->viewport();
   const auto faceOnScreen = [&](QPoint face) {
     QRect sample(0, 0, 5, 5);
@@ -330,8 +334,8 @@ std::expected<void, QString> SmRun::faceRestorationPreview() {
   // Held, the compare button shows the photo as it was, in the same place.
   std::optional<QColor> held;
   auto compared = holdAsUser(*faces()->previewPanel()->compareButton(), [&] {
-    if (waitUntil([this] { return faces()->previewPanel()->compareButton()->showsSource(); }, _safety, QString())) {
-      QTest::qWait(kSettleMs);
+    if (waitUntil([this] { return faces()->previewPanel()->compareButton()->showsSource(); }, _safety, QString()) &&
+        waitForStillScreen(_window, _safety, QStringLiteral("the source while held"))) {
       held = meanColour(screenShotOf(_window), faceOnScreen(kSmFaces[0]));
       _shoot(QStringLiteral("sm_fr_compare_held"), _window);
     }

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTest>
 #include <QTextDocumentFragment>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 
 #include "event_loop_wait.h"
 #include "screen_shot.h"
+#include "still_screen.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
 #include "smart_pick/controller/sp_project_detail_controller.h"
@@ -34,7 +34,6 @@ namespace {
 
 using SpShoot = std::function<void(const QString& name, QWidget& window)>;
 
-constexpr int kSpSettleMs = 400;
 // The duplicate marks land after the session is completed: the grouping needs every photo analysed.
 constexpr std::chrono::milliseconds kDuplicateMarksWait{15000};
 // The contract models: the detector finds a face where red is bright, the eye classifier calls an eye without
@@ -164,7 +163,8 @@ std::expected<void, QString> SpRun::importTheDrop() {
   if (!counted) return std::unexpected(counted.error() + QStringLiteral(" (it shows %1)").arg(spStatusShown()));
   const auto faded = waitUntil([] { return photosFadedIn(*spPage()); }, _safety, QStringLiteral("the thumbnails shown"));
   if (!faded) return faded;
-  QTest::qWait(kSpSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("sp_page_imported")); !still)
+    return std::unexpected(still.error());
   _shoot(QStringLiteral("sp_page_imported"), _window);
   return {};
 }
@@ -252,7 +252,8 @@ std::expected<void, QString> SpRun::checkTheMarks() {
   for (int kind = 0; kind < 5; ++kind) expected << QStringLiteral("%1 (%2)").arg(labels[kind]).arg(counts[kind]);
   if (items != expected)
     return std::unexpected(QStringLiteral("the filter offers %1, not %2").arg(items.join(u' '), expected.join(u' ')));
-  QTest::qWait(kSpSettleMs);
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the marked cells")); !still)
+    return std::unexpected(still.error());
   // A marked photo's cell takes the red of its issue: the white frame turns pink, a normal photo keeps its grey.
   const auto marked = cellColour(kWhite);
   if (!marked) return std::unexpected(marked.error());
