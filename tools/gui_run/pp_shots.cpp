@@ -103,6 +103,8 @@ class PpRun {
   std::expected<void, QString> chooseTickMode();
   std::expected<void, QString> presetManager() { return shootPresetManager(*pane(), _window, _safety, _shoot); }
   std::expected<void, QString> tickPhotos();
+  // Ticks the photo of the tick button `ticked` in view, once the earlier ticks show.
+  std::expected<void, QString> tickNext(int ticked);
   // The dock's "优惠套餐" opens the package chooser with the project's package, closed by its ✕.
   std::expected<void, QString> packageChooser();
   // The pick link opened in Chromium by a client who ticks a photo there and confirms the pick, which the
@@ -337,6 +339,35 @@ std::expected<void, QString> PpRun::chooseTickMode() {
   return closeSettings(*dialog, _safety);
 }
 
+std::expected<void, QString> PpRun::tickNext(int ticked) {
+  // What the last tick changed settles first, as the user sees it: the dock counting it and the screen still.
+  if (ticked > 0) {
+    const auto docked = waitUntil([&] { return page()->dock()->isVisible() && page()->dock()->view().picked == ticked; },
+                                  _safety, QStringLiteral("the confirm dock counting %1 photos").arg(ticked));
+    if (!docked) return docked;
+  }
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the grid before tick %1").arg(ticked + 1)); !still)
+    return std::unexpected(still.error());
+  std::vector<PpPhotoMarkOverlay*> buttons = tickButtonsInView();
+  if (std::ssize(buttons) <= ticked)
+    return std::unexpected(QStringLiteral("only %1 tick buttons in view").arg(buttons.size()));
+  const QPointer<PpPhotoMarkOverlay> button = buttons[static_cast<std::size_t>(ticked)];
+  const QPoint at = button->mapToGlobal(button->tickRect().center());
+  if (auto clicked = clickAsUserWhenFree(*button, _safety, button->tickRect().center()); !clicked) return clicked;
+  // A click that reached the tick counts at once; one that did not would leave the count as it was.
+  const auto counted = [&] { return page() != nullptr && page()->controller()->getSelectedCount() == ticked + 1; };
+  const auto missed = [&]() -> std::optional<QString> {
+    if (page() == nullptr) return QStringLiteral("the pick page went from the screen (%1 shows)").arg(describeWidget(QApplication::activeWindow()));
+    return std::nullopt;
+  };
+  const auto stored = waitUntil(counted, _safety, QStringLiteral("tick %1 counted").arg(ticked + 1), missed);
+  if (stored) return stored;
+  return std::unexpected(QStringLiteral("%1: %2 photos counted, %3 under the pointer, the tick's controls %4")
+                             .arg(stored.error())
+                             .arg(page() != nullptr ? page()->controller()->getSelectedCount() : -1)
+                             .arg(describeWidget(QApplication::widgetAt(at)), button ? QStringLiteral("still shown") : QStringLiteral("gone")));
+}
+
 std::expected<void, QString> PpRun::tickPhotos() {
   if (auto opened = openProjectFromCard(); !opened) return opened;
   if (page()->controller()->pickMode() != 0)
@@ -345,17 +376,7 @@ std::expected<void, QString> PpRun::tickPhotos() {
     return std::unexpected(still.error());
   _shoot(QStringLiteral("pp_page_tick_mode"), _window);
   for (int i = 0; i < kTicked; ++i) {
-    std::vector<PpPhotoMarkOverlay*> buttons = tickButtonsInView();
-    if (std::ssize(buttons) <= i) return std::unexpected(QStringLiteral("only %1 tick buttons in view").arg(buttons.size()));
-    // The cell makes its marking controls anew as the pointer comes over it: the click goes to the point of
-    // the tick in the grid's view, to whatever controls lie there by then.
-    const PpPhotoMarkOverlay& button = *buttons[static_cast<std::size_t>(i)];
-    QWidget& view = *page()->grid()->viewport();
-    if (auto clicked = clickAsUserWhenFree(view, _safety, button.mapTo(&view, button.tickRect().center())); !clicked)
-      return clicked;
-    const auto stored = waitUntil([&] { return page()->controller()->getSelectedCount() == i + 1; }, _safety,
-                                  QStringLiteral("tick %1 counted").arg(i + 1));
-    if (!stored) return stored;
+    if (auto ticked = tickNext(i); !ticked) return ticked;
   }
   const auto docked = waitUntil([] { return page()->dock()->isVisible() && page()->dock()->view().picked == kTicked; },
                                 _safety, QStringLiteral("the confirm dock counting %1 photos").arg(kTicked));

@@ -13,22 +13,18 @@
 
 #include "event_loop_wait.h"
 
-namespace {
-
-QString describe(const QWidget* widget) {
+QString describeWidget(const QWidget* widget) {
   if (widget == nullptr) return QStringLiteral("nothing");
   const QString name = widget->objectName();
   return QString::fromLatin1(widget->metaObject()->className()) + (name.isEmpty() ? QString() : u' ' + name);
 }
 
-}  // namespace
-
 std::optional<QString> clickRefusal(QWidget& widget, std::optional<QPoint> at) {
-  if (!widget.isVisible()) return QStringLiteral("%1 is not shown").arg(describe(&widget));
+  if (!widget.isVisible()) return QStringLiteral("%1 is not shown").arg(describeWidget(&widget));
   QWidget* under = QApplication::widgetAt(widget.mapToGlobal(at.value_or(widget.rect().center())));
   if (under != &widget && !widget.isAncestorOf(under))
-    return QStringLiteral("%1 lies over %2").arg(describe(under), describe(&widget));
-  if (under->window()->windowHandle() == nullptr) return QStringLiteral("%1 has no window").arg(describe(&widget));
+    return QStringLiteral("%1 lies over %2").arg(describeWidget(under), describeWidget(&widget));
+  if (under->window()->windowHandle() == nullptr) return QStringLiteral("%1 has no window").arg(describeWidget(&widget));
   return std::nullopt;
 }
 
@@ -84,7 +80,7 @@ std::expected<void, QString> rightClickAsUser(QWidget& widget, std::optional<QPo
 std::expected<void, QString> clickAsUserWhenFree(QWidget& widget, std::chrono::milliseconds safety,
                                                  std::optional<QPoint> at) {
   const QPointer<QWidget> guarded = &widget;
-  const QString what = describe(&widget);
+  const QString what = describeWidget(&widget);
   std::optional<QString> refused;
   // Only watched here: the click itself runs the event loop, so it goes outside the wait.
   const auto free = waitUntil(
@@ -104,7 +100,7 @@ std::expected<void, QString> wheelAsUser(QWidget& widget, int delta, std::option
   QWidget* root = widget.window();
   const QPoint point = widget.mapTo(root, at.value_or(widget.rect().center()));
   QWidget* under = root->childAt(point);
-  if (under == nullptr) return std::unexpected(QStringLiteral("nothing lies under the pointer over %1").arg(describe(&widget)));
+  if (under == nullptr) return std::unexpected(QStringLiteral("nothing lies under the pointer over %1").arg(describeWidget(&widget)));
   for (QWidget* receiver = under; receiver != nullptr; receiver = receiver->isWindow() ? nullptr : receiver->parentWidget()) {
     const QPoint there = receiver->mapFrom(root, point);
     QWheelEvent wheel(there, receiver->mapToGlobal(there), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
@@ -123,7 +119,7 @@ void pressKeyAsUser(QWidget& inWindow, Qt::Key key, Qt::KeyboardModifiers modifi
 
 std::expected<void, QString> typeAsUser(QWidget& field, const QString& text) {
   if (auto clicked = clickAsUser(field); !clicked) return clicked;
-  if (!field.hasFocus()) return std::unexpected(QStringLiteral("%1 took no keyboard focus").arg(describe(&field)));
+  if (!field.hasFocus()) return std::unexpected(QStringLiteral("%1 took no keyboard focus").arg(describeWidget(&field)));
   QWindow* window = field.window()->windowHandle();
   QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
   // Characters without a key of their own (the names are Chinese) come as the text of an unknown key.

@@ -16,6 +16,9 @@ class QCheckBox;
 class QRadioButton;
 class QWidget;
 
+// A widget's class and object name, for messages; "nothing" for none.
+QString describeWidget(const QWidget* widget);
+
 // Why a click at `at` would not reach the widget (not shown, another widget over it); none when it would.
 std::optional<QString> clickRefusal(QWidget& widget, std::optional<QPoint> at = std::nullopt);
 

@@ -5,7 +5,13 @@
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <future>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "server/http/server_limits.h"
 
@@ -14,6 +20,22 @@ namespace beast_listener {
 namespace {
 
 QHostAddress toQt(const asio::ip::address& address) { return QHostAddress(QString::fromStdString(address.to_string())); }
+
+// Programs the app starts (a browser for a link, a file manager) must not inherit the server's sockets: one
+// holding the listening socket keeps the port taken after the server stops, one holding a connection keeps it
+// open for the peer.
+std::expected<void, QString> openClosedOnExec(tcp::acceptor& acceptor, const tcp& protocol) {
+  const int handle = ::socket(protocol.family(), SOCK_STREAM | SOCK_CLOEXEC, protocol.protocol());
+  if (handle < 0) return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
+  boost::system::error_code error;
+  if (acceptor.assign(protocol, handle, error)) {
+    ::close(handle);
+    return std::unexpected(QString::fromStdString(error.message()));
+  }
+  return {};
+}
+
+void closeOnExec(tcp::socket& socket) { ::fcntl(socket.native_handle(), F_SETFD, FD_CLOEXEC); }
 
 }  // namespace
 
@@ -71,7 +93,7 @@ std::expected<void, QString> Core::listen(const QHostAddress& address, quint16 p
   const asio::ip::address bound = asio::ip::make_address(address.toString().toStdString(), error);
   if (error || !bound.is_v6()) return std::unexpected(QStringLiteral("不是 IPv6 地址: ") + address.toString());
   const tcp::endpoint endpoint(bound, port);
-  if (_acceptor->open(endpoint.protocol(), error)) return std::unexpected(QString::fromStdString(error.message()));
+  if (auto opened = openClosedOnExec(*_acceptor, endpoint.protocol()); !opened) return opened;
   // No IPv4-mapped peers on the any-address: guest links name IPv6 only.
   _acceptor->set_option(asio::ip::v6_only(true), error);
   _acceptor->set_option(tcp::acceptor::reuse_address(true), error);
@@ -94,6 +116,7 @@ void Core::acceptNext() {
 }
 
 void Core::admit(tcp::socket socket) {
+  closeOnExec(socket);
   boost::system::error_code error;
   const tcp::endpoint peer = socket.remote_endpoint(error);
   if (error) return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -217,6 +218,23 @@ TEST_F(HttpListenerTest, ConnectionsBeyondTheCapCloseAtOnceWhileOthersAreServed)
   const auto again = first.readAnswer();
   ASSERT_TRUE(again);
   EXPECT_EQ(again->body, "GET /again");
+}
+
+// A program started while the server runs (a browser opening a link) does not inherit its listening socket:
+// once the server stops, its port can be bound again although that program still runs.
+TEST_F(HttpListenerTest, AProgramStartedMeanwhileDoesNotKeepThePort) {
+  ASSERT_TRUE(listener);
+  QProcess started;
+  started.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+  ASSERT_TRUE(started.waitForStarted());
+  const quint16 port = listener->port();
+  listener.reset();
+  auto again = HttpListener::bind(kLoopback, port, [](HttpRequestView, HttpRespond respond) {
+    respond(HttpAnswer::text(200, "again"));
+  }, clock, {4, 4});
+  EXPECT_TRUE(again.has_value()) << (again ? std::string() : again.error().toStdString());
+  started.kill();
+  started.waitForFinished();
 }
 
 TEST_F(HttpListenerTest, AnyAddressTakesNoIpv4Peers) {
