@@ -940,10 +940,13 @@ TEST_F(PpProjectPaneTest, DeletingAsksFirstAndOnlyTheConfirmationDeletes) {
     chooseMenuItem(shown, QStringLiteral("删除"));
     ASSERT_TRUE(settleUntil([this] { return test_support::openDialogOf(window.get()) != nullptr; }));
     EXPECT_TRUE(test_support::dialogOfShowsText(window.get(), QStringLiteral("确定要删除项目\"删\"吗？")));
+    const auto projectsLeft = [&] { return queryInt(QStringLiteral("SELECT COUNT(*) FROM pp_projects WHERE id = %1").arg(id)); };
     clickDialogButton(QString::fromUtf8(c.answer));
+    // The answer resumes the card after the click, and the deletion it starts runs on the database's thread.
+    EXPECT_TRUE(settleUntil([&] { return projectsLeft() == c.left; }));
     await(controller->idle());
     settle();
-    EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM pp_projects WHERE id = %1").arg(id)), c.left);
+    EXPECT_EQ(projectsLeft(), c.left);
   }
 }
 
