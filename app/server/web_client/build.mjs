@@ -27,6 +27,9 @@ async function buildPage() {
     entryPoints: { app: path.join(here, 'src/main.ts'), style: path.join(here, 'src/styles.css') },
     bundle: true, minify: true, format: 'esm', target: ['es2020', 'chrome100', 'safari15'],
     outdir: path.join(out, 'assets'), entryNames: '[name]-[hash]', metafile: true, logLevel: 'warning',
+    // The browser compiles the page's functions while it loads (it connects then), instead of each on its first
+    // call: a snapshot's first handling calls some fifty of them, whose compiling would hold up its first screen.
+    banner: { js: '//# allFunctionsCalledOnLoad' },
   });
   const built = Object.keys(result.metafile.outputs).map((file) => path.basename(file));
   const script = built.find((name) => name.startsWith('app-') && name.endsWith('.js'));
