@@ -1,6 +1,7 @@
 // What a cell keeps for scrolling: its picture dressed in its face looks as the cell painted layer by layer
 // does, for every face; a dressed picture is made once and found again only for the same picture, face and
-// size; the lines of text are laid out once, cut to their width, and found by their own text.
+// size; the lines of text are laid out once, cut to their width, measured over the fonts their glyphs come
+// from, and found by their own text.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -184,6 +185,9 @@ TEST(SpCellTextsTest, ALineIsLaidOutOnceCutToItsWidthAndFoundByItsText) {
        }) {
     SCOPED_TRACE(c.what);
     const SpCellLine line = texts.line(c.style, c.text, c.width);
+    EXPECT_GT(line.ascent, 0);
+    EXPECT_GE(line.height, texts.metrics(c.style).height() - 0.01) << "at least the style's own line";
+    EXPECT_GT(line.height, line.ascent);
     if (c.cut) {
       EXPECT_NE(line.text.text(), c.text);
       EXPECT_TRUE(line.text.text().endsWith(QChar(0x2026))) << "an ellipsis ends it";

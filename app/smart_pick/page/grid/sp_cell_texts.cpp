@@ -1,5 +1,7 @@
 #include "smart_pick/page/grid/sp_cell_texts.h"
 
+#include <QTextLayout>
+
 namespace {
 
 QFont pixelFont(int pixels, QFont::Weight weight) {
@@ -28,6 +30,12 @@ SpCellLine SpCellTexts::line(SpCellTextStyle style, const QString& text, double 
   SpCellLine laidOut{.text = QStaticText(fits ? text : measure.elidedText(text, Qt::ElideRight, width)),
                      .advance = advance};
   if (!fits) laidOut.advance = measure.horizontalAdvance(laidOut.text.text());
+  QTextLayout layout(laidOut.text.text(), font(style));
+  layout.beginLayout();
+  const QTextLine measured = layout.createLine();
+  layout.endLayout();
+  laidOut.ascent = measured.ascent();
+  laidOut.height = measured.height();
   laidOut.text.setTextFormat(Qt::PlainText);
   laidOut.text.prepare(QTransform(), font(style));
   _lines.insert(key, new SpCellLine(laidOut));

@@ -17,8 +17,11 @@
 enum class SpCellTextStyle { name, detail, chip };
 
 struct SpCellLine {
-  QStaticText text;
+  QStaticText text;    // drawn from its top: the line's ascent above its baseline
   double advance = 0;  // the width of the text shown, cut or not
+  // Over every font its glyphs come from (a fallback font's for CJK text is taller than the style's own).
+  double ascent = 0;
+  double height = 0;
 };
 
 class APP_EXPORT SpCellTexts {

@@ -164,7 +164,11 @@ void paintChips(QPainter& painter, const std::vector<Chip>& chips, SpCellTexts& 
     painter.setBrush(QColor(0, 0, 0, 122));  // 48 % black
     painter.drawRoundedRect(chip.rect, 4, 4);
     painter.setPen(Qt::white);
-    painter.drawStaticText(chip.rect.topLeft() + QPointF(6, 3), texts.line(SpCellTextStyle::chip, chip.text).text);
+    // Centred in the chip by the line's own height, which a fallback font may raise.
+    const SpCellLine line = texts.line(SpCellTextStyle::chip, chip.text);
+    painter.drawStaticText(
+        QPointF(chip.rect.left() + (chip.rect.width() - line.advance) / 2, chip.rect.top() + (chip.rect.height() - line.height) / 2),
+        line.text);
   }
 }
 
@@ -177,19 +181,26 @@ void paintInfoBand(QPainter& painter, const QRectF& cell) {
   fillCell(painter, bar, ground);
 }
 
-// The file name and the dimensions and size line, one line each from the top of the bar's text area.
+// `line` on the baseline at `y`.
+void drawOnBaseline(QPainter& painter, double x, double y, const SpCellLine& line) {
+  painter.drawStaticText(QPointF(x, y - line.ascent), line.text);
+}
+
+// The file name and the dimensions and size line, each on the baseline its style's ascent gives.
 void paintInfoTexts(QPainter& painter, const QRectF& cell, const SpImage& photo, SpCellTexts& texts) {
   const QRectF text = infoText(cell);
+  const QFontMetricsF& name = texts.metrics(SpCellTextStyle::name);
   painter.setFont(texts.font(SpCellTextStyle::name));
   painter.setPen(Qt::white);
   const QString fileName = photo.path.mid(photo.path.lastIndexOf(u'/') + 1);
-  painter.drawStaticText(text.topLeft(), texts.line(SpCellTextStyle::name, fileName, text.width()).text);
+  drawOnBaseline(painter, text.left(), text.top() + name.ascent(),
+                 texts.line(SpCellTextStyle::name, fileName, text.width()));
   painter.setFont(texts.font(SpCellTextStyle::detail));
   painter.setPen(white(0.82));
   const QString line = spDimensionsText(photo.width, photo.height) + QStringLiteral(" · ") +
                        spFileSizeText(photo.fileSize);
-  painter.drawStaticText(QPointF(text.left(), text.top() + texts.metrics(SpCellTextStyle::name).height() + 2),
-                         texts.line(SpCellTextStyle::detail, line, text.width()).text);
+  drawOnBaseline(painter, text.left(), text.top() + name.height() + 2 + texts.metrics(SpCellTextStyle::detail).ascent(),
+                 texts.line(SpCellTextStyle::detail, line, text.width()));
 }
 
 // The photo's own texts: the information bar's lines and the issue chips.
