@@ -11,6 +11,19 @@ QFont pixelFont(int pixels, QFont::Weight weight) {
   return font;
 }
 
+// `text` on one line, measured over the fonts its glyphs come from.
+SpCellLine measuredLine(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  QTextOption oneLine;
+  oneLine.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(oneLine);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  layout.endLayout();
+  return {.text = QStaticText(text), .advance = line.naturalTextWidth(), .ascent = line.ascent(), .height = line.height()};
+}
+
 }  // namespace
 
 SpCellTexts::SpCellTexts()
@@ -23,19 +36,11 @@ SpCellTexts::SpCellTexts()
 SpCellLine SpCellTexts::line(SpCellTextStyle style, const QString& text, double width) {
   const Key key{style, text, width};
   if (const SpCellLine* kept = _lines.object(key)) return *kept;
-  const QFontMetricsF& measure = metrics(style);
+  SpCellLine laidOut = measuredLine(text, font(style));
   // Measuring is cheaper than eliding, so the text is cut only when it does not fit.
-  const double advance = measure.horizontalAdvance(text);
-  const bool fits = width < 0 || advance <= width;
-  SpCellLine laidOut{.text = QStaticText(fits ? text : measure.elidedText(text, Qt::ElideRight, width)),
-                     .advance = advance};
-  if (!fits) laidOut.advance = measure.horizontalAdvance(laidOut.text.text());
-  QTextLayout layout(laidOut.text.text(), font(style));
-  layout.beginLayout();
-  const QTextLine measured = layout.createLine();
-  layout.endLayout();
-  laidOut.ascent = measured.ascent();
-  laidOut.height = measured.height();
+  if (width >= 0 && laidOut.advance > width) {
+    laidOut = measuredLine(metrics(style).elidedText(text, Qt::ElideRight, width), font(style));
+  }
   laidOut.text.setTextFormat(Qt::PlainText);
   laidOut.text.prepare(QTransform(), font(style));
   _lines.insert(key, new SpCellLine(laidOut));
