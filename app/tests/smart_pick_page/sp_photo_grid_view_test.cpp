@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QScrollBar>
@@ -389,6 +390,67 @@ TEST_F(SpPhotoGridViewTest, AChangedPhotoRepaintsInPlaceAndOnlyMovedCellsRebuild
     grid.reset();
     exec(QStringLiteral("DELETE FROM sp_images"));
     tick(controller->refreshProject());
+  }
+}
+
+// The grid keeps each cell's picture dressed in its face and the lines of its texts for scrolling; these
+// changes alter what a cell must show, and the cell then looks exactly as it does in a grid just made that
+// kept nothing, so a cell drawn from what was kept of its old look is caught.
+TEST_F(SpPhotoGridViewTest, AChangedPhotoNeverShowsWhatItsCellKeptOfTheOldLook) {
+  addPhotos(2);
+  const QString renamed = shots.filePath(QStringLiteral("renamed_after_the_ceremony.jpg"));
+  ASSERT_TRUE(QFile::copy(controller->images().at(1).path, renamed));
+  controller->setPickShowPhotoInfo(1);
+  const auto settleCells = [this](SpPhotoGridView& view) {
+    ASSERT_TRUE(turnUntil([&] {
+      view.grab();
+      return cache->pendingCount() == 0 && view.cellPicturesInFlight() == 0;
+    }));
+  };
+  const auto cell = [](SpPhotoGridView& view) { return view.viewport()->grab(view.tileRect(1)).toImage(); };
+  showGrid(QSize(1300, 700));
+  settleCells(*grid);
+  // The pointer resting on the cell dresses it for the hover; once it leaves, the hover's look is gone.
+  const QImage unhovered = cell(*grid);
+  QTest::mouseMove(grid->windowHandle(), tileCentre(1));
+  settle();
+  EXPECT_NE(cell(*grid), unhovered) << "lit and framed under the pointer";
+  QTest::mouseMove(grid->windowHandle(), QPoint(5, 690));
+  settle();
+  EXPECT_EQ(cell(*grid), unhovered) << "the hover's look gone with the pointer";
+
+  const std::int64_t id = controller->images().at(1).id;
+  struct Case {
+    const char* what;
+    QString statement;
+  };
+  const QString photo = QStringLiteral("UPDATE sp_images SET %1 WHERE id = %2");
+  const QString project = QStringLiteral("UPDATE sp_projects SET pick_session_state = %1");
+  for (const Case& c : {
+           Case{"a mark", photo.arg(QStringLiteral("ai_blur = 1")).arg(id)},
+           Case{"a second mark", photo.arg(QStringLiteral("m_duplicate = 1")).arg(id)},
+           Case{"the marks cleared", photo.arg(QStringLiteral("ai_blur = 0, m_duplicate = 0")).arg(id)},
+           Case{"a renamed file", photo.arg(QStringLiteral("path = '%1'").arg(renamed)).arg(id)},
+           Case{"new dimensions", photo.arg(QStringLiteral("width = 640, height = 480")).arg(id)},
+           Case{"a new file size", photo.arg(QStringLiteral("file_size = 123456")).arg(id)},
+           Case{"a pick running over the photo", project.arg(spIndex(SpPickSessionState::running))},
+           Case{"the photo in the engine", photo.arg(QStringLiteral("analysis_state = 2")).arg(id)},
+           Case{"the pick over", project.arg(spIndex(SpPickSessionState::completed))},
+       }) {
+    SCOPED_TRACE(c.what);
+    const QImage before = cell(*grid);
+    exec(c.statement);
+    tick(controller->refreshProject());
+    settleCells(*grid);
+    const QImage after = cell(*grid);
+    EXPECT_NE(after, before) << "the change shows on the cell";
+    EXPECT_GT(grid->dressedCellPictures(), 0) << "drawn from the kept pictures";
+    SpPhotoGridView fresh(*controller, *cache, clock());
+    fresh.resize(grid->size());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    settleCells(fresh);
+    EXPECT_EQ(after, cell(fresh)) << "as a grid that kept nothing shows it";
   }
 }
 

@@ -1,15 +1,15 @@
 #include "smart_pick/page/grid/sp_photo_cell_painter.h"
 
-#include <QFileInfo>
-#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <vector>
 
 #include "page/component/common/app_style.h"
 #include "page/component/common/image_fit.h"
+#include "smart_pick/page/grid/sp_cell_texts.h"
 #include "smart_pick/page/grid/sp_grid_geometry.h"
 
 namespace {
@@ -58,11 +58,6 @@ void fillCell(QPainter& painter, const QRectF& area, const QBrush& brush) {
   }
   painter.drawPath(corners);
   painter.restore();
-}
-
-// The text cut with an ellipsis only when it does not fit: measuring is cheaper than eliding.
-QString fittedText(const QFontMetricsF& metrics, const QString& text, double width) {
-  return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
 }
 
 // The thumbnail scaled while painting, the quick way: nearest pixels, the cell's square bounds for a clip. The
@@ -126,55 +121,116 @@ void paintVeil(QPainter& painter, const QRectF& cell, const QString& text) {
   painter.drawText(QRectF(cell.left(), ring.bottom() + 8, cell.width(), 18), Qt::AlignHCenter | Qt::AlignTop, text);
 }
 
+constexpr double kMoreSide = 18;
+constexpr double kMoreInset = 2;  // from the top and right edges
+constexpr double kInfoBarHeight = 41;
+
+QRectF infoBar(const QRectF& cell) {
+  return {cell.left(), cell.bottom() - kInfoBarHeight, cell.width(), kInfoBarHeight};
+}
+QRectF infoText(const QRectF& cell) { return infoBar(cell).adjusted(6, 10, -6, -5); }
+double chipsBottom(const QRectF& cell, bool showInfo) { return cell.bottom() - (showInfo ? 46 : 5); }
+
+struct Chip {
+  QRectF rect;
+  QString text;
+};
+
 // Right-aligned chips that wrap upwards from `bottom`, 4 px apart.
-void paintChips(QPainter& painter, const QRectF& cell, double bottom, const QStringList& texts) {
-  const QFont font = pixelFont(11);
-  const QFontMetricsF metrics(font);
-  painter.setFont(font);
-  const double height = metrics.height() + 6;
+double chipHeight(const SpCellTexts& texts) { return texts.metrics(SpCellTextStyle::chip).height() + 6; }
+
+std::vector<Chip> layOutChips(const QRectF& cell, double bottom, const QStringList& chipTexts, SpCellTexts& texts) {
+  std::vector<Chip> chips;
+  const double height = chipHeight(texts);
   const double left = cell.left() + 5;
   double right = cell.right() - 5;
   double top = bottom - height;
-  for (auto text = texts.crbegin(); text != texts.crend(); ++text) {
-    const double width = metrics.horizontalAdvance(*text) + 12;
+  for (auto text = chipTexts.crbegin(); text != chipTexts.crend(); ++text) {
+    const double width = texts.line(SpCellTextStyle::chip, *text).advance + 12;
     if (right - width < left && right < cell.right() - 5) {
       right = cell.right() - 5;
       top -= height + 4;
     }
-    const QRectF chip(right - width, top, width, height);
+    chips.push_back({QRectF(right - width, top, width, height), *text});
+    right -= width + 4;
+  }
+  return chips;
+}
+
+void paintChips(QPainter& painter, const std::vector<Chip>& chips, SpCellTexts& texts) {
+  painter.setFont(texts.font(SpCellTextStyle::chip));
+  for (const Chip& chip : chips) {
     painter.setPen(QPen(white(0.22), 0.5));
     painter.setBrush(QColor(0, 0, 0, 122));  // 48 % black
-    painter.drawRoundedRect(chip, 4, 4);
+    painter.drawRoundedRect(chip.rect, 4, 4);
     painter.setPen(Qt::white);
-    painter.drawText(chip, Qt::AlignCenter, *text);
-    right -= width + 4;
+    // Centred in the chip by the line's own height, which a fallback font may raise.
+    const SpCellLine line = texts.line(SpCellTextStyle::chip, chip.text);
+    painter.drawStaticText(
+        QPointF(chip.rect.left() + (chip.rect.width() - line.advance) / 2, chip.rect.top() + (chip.rect.height() - line.height) / 2),
+        line.text);
   }
 }
 
-void paintInfoBar(QPainter& painter, const QRectF& cell, const SpImage& photo) {
-  const QRectF bar(cell.left(), cell.bottom() - 41, cell.width(), 41);
+void paintInfoBand(QPainter& painter, const QRectF& cell) {
+  const QRectF bar = infoBar(cell);
   QLinearGradient ground(bar.topLeft(), bar.bottomLeft());
   ground.setColorAt(0, QColor(0, 0, 0, 0));
   ground.setColorAt(1, QColor(0, 0, 0, 209));  // 82 % black
   // Rounded like the cell: its bottom corners are the cell's, its top ones lie where the fade is clear.
   fillCell(painter, bar, ground);
-  const QRectF text = bar.adjusted(6, 10, -6, -5);
-  const QFont name = pixelFont(10, QFont::DemiBold);
-  painter.setFont(name);
+}
+
+// `line` on the baseline at `y`.
+void drawOnBaseline(QPainter& painter, double x, double y, const SpCellLine& line) {
+  painter.drawStaticText(QPointF(x, y - line.ascent), line.text);
+}
+
+// The file name and the dimensions and size line, each on the baseline its style's ascent gives.
+void paintInfoTexts(QPainter& painter, const QRectF& cell, const SpImage& photo, SpCellTexts& texts) {
+  const QRectF text = infoText(cell);
+  const QFontMetricsF& name = texts.metrics(SpCellTextStyle::name);
+  painter.setFont(texts.font(SpCellTextStyle::name));
   painter.setPen(Qt::white);
-  const QString fileName = QFileInfo(photo.path).fileName();
-  // One line each from its baseline: the plain text call, without the layout of a text box.
-  const QFontMetricsF nameMetrics(name);
-  painter.drawText(QPointF(text.left(), text.top() + nameMetrics.ascent()),
-                   fittedText(nameMetrics, fileName, text.width()));
-  const QFont detail = pixelFont(9);
-  const QFontMetricsF detailMetrics(detail);
-  painter.setFont(detail);
+  const QString fileName = photo.path.mid(photo.path.lastIndexOf(u'/') + 1);
+  drawOnBaseline(painter, text.left(), text.top() + name.ascent(),
+                 texts.line(SpCellTextStyle::name, fileName, text.width()));
+  painter.setFont(texts.font(SpCellTextStyle::detail));
   painter.setPen(white(0.82));
   const QString line = spDimensionsText(photo.width, photo.height) + QStringLiteral(" · ") +
                        spFileSizeText(photo.fileSize);
-  painter.drawText(QPointF(text.left(), text.top() + nameMetrics.height() + 2 + detailMetrics.ascent()),
-                   fittedText(detailMetrics, line, text.width()));
+  drawOnBaseline(painter, text.left(), text.top() + name.height() + 2 + texts.metrics(SpCellTextStyle::detail).ascent(),
+                 texts.line(SpCellTextStyle::detail, line, text.width()));
+}
+
+// The photo's own texts: the information bar's lines and the issue chips.
+void paintWords(QPainter& painter, const QRectF& cell, const SpImage& photo, bool showInfo, SpCellTexts& texts) {
+  if (showInfo) paintInfoTexts(painter, cell, photo, texts);
+  const QStringList chipTexts = spIssueChipTexts(photo);
+  if (chipTexts.isEmpty()) return;
+  paintChips(painter, layOutChips(cell, chipsBottom(cell, showInfo), chipTexts, texts), texts);
+}
+
+// The face's layers under the words: the tint or the hover's light, the veil and the information bar's band.
+void paintFaceUnderWords(QPainter& painter, const QRectF& cell, const SpCellFace& face) {
+  if (face.issue || face.hovered) fillCell(painter, cell, face.issue ? red(0.14) : white(0.05));
+  if (!face.veil.isEmpty()) paintVeil(painter, cell, face.veil);
+  if (face.showInfo) paintInfoBand(painter, cell);
+}
+
+// The face's layers over the words: the "more" glyph and the frame.
+void paintFaceOverWords(QPainter& painter, const QRectF& cell, const SpCellFace& face) {
+  const QRectF more(cell.right() - kMoreInset - kMoreSide, cell.top() + kMoreInset, kMoreSide, kMoreSide);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  for (int dot = -1; dot <= 1; ++dot) painter.drawEllipse(QPointF(more.center().x() + dot * 4.5, more.center().y()), 1.4, 1.4);
+  const std::optional<QColor> border =
+      face.issue ? std::optional(red(face.hovered ? 0.45 : 0.30)) : (face.hovered ? std::optional(white(0.35)) : std::nullopt);
+  if (border) {
+    painter.setPen(QPen(*border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), kSpCellRadius, kSpCellRadius);
+  }
 }
 
 }  // namespace
@@ -184,30 +240,49 @@ QString spAnalysisVeilText(const SpImage& photo, bool pickRunning) {
   return photo.analysisState == SpImageAnalysisState::analyzing ? QStringLiteral("挑图中") : QStringLiteral("排队中");
 }
 
+size_t qHash(const SpCellFace& face, size_t seed) {
+  return qHashMulti(seed, face.issue, face.hovered, face.veil, face.showInfo);
+}
+
+SpCellFace spCellFace(const SpPhotoCellLook& look) {
+  if (look.photo == nullptr) return {};
+  return {.issue = !look.photo->isNormal(),
+          .hovered = look.hovered,
+          .veil = spAnalysisVeilText(*look.photo, look.pickRunning),
+          .showInfo = look.showInfo};
+}
+
+void paintSpCellFace(QPainter& painter, const QRectF& cell, const SpCellFace& face) {
+  paintFaceUnderWords(painter, cell, face);
+  paintFaceOverWords(painter, cell, face);
+}
+
+bool spCellWordsClearOfFace(const QRectF& cell, const SpImage& photo, bool showInfo, SpCellTexts& texts) {
+  const double glyphBottom = cell.top() + kMoreInset + kMoreSide;
+  if (showInfo && infoText(cell).top() < glyphBottom) return false;
+  const QStringList chipTexts = spIssueChipTexts(photo);
+  // Clear even with a row of its own for every chip: the chips need not be laid out.
+  const double lowest = chipsBottom(cell, showInfo) - static_cast<double>(chipTexts.size()) * (chipHeight(texts) + 4);
+  if (lowest >= glyphBottom) return true;
+  const std::vector<Chip> chips = layOutChips(cell, chipsBottom(cell, showInfo), chipTexts, texts);
+  return std::ranges::all_of(chips, [&](const Chip& chip) { return chip.rect.top() >= glyphBottom; });
+}
+
 void paintSpPhotoCell(QPainter& painter, const QRectF& cell, const SpPhotoCellLook& look) {
   if (look.photo == nullptr) return;
-  const SpImage& photo = *look.photo;
+  std::optional<SpCellTexts> ownTexts;
+  SpCellTexts& texts = look.texts ? *look.texts : ownTexts.emplace();
+  const SpCellFace face = spCellFace(look);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  paintThumbnail(painter, cell, look);
-  const bool issue = !photo.isNormal();
-  if (issue || look.hovered) fillCell(painter, cell, issue ? red(0.14) : white(0.05));
-  const QString veil = spAnalysisVeilText(photo, look.pickRunning);
-  if (!veil.isEmpty()) paintVeil(painter, cell, veil);
-  if (look.showInfo) paintInfoBar(painter, cell, photo);
-  const QStringList chips = spIssueChipTexts(photo);
-  if (!chips.isEmpty()) paintChips(painter, cell, cell.bottom() - (look.showInfo ? 46 : 5), chips);
-  // The "more" glyph 2 px from the top and right edges.
-  const QRectF more(cell.right() - 2 - 18, cell.top() + 2, 18, 18);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::white);
-  for (int dot = -1; dot <= 1; ++dot) painter.drawEllipse(QPointF(more.center().x() + dot * 4.5, more.center().y()), 1.4, 1.4);
-  const std::optional<QColor> border =
-      issue ? std::optional(red(look.hovered ? 0.45 : 0.30)) : (look.hovered ? std::optional(white(0.35)) : std::nullopt);
-  if (border) {
-    painter.setPen(QPen(*border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), kSpCellRadius, kSpCellRadius);
+  if (look.dressed && !look.dressed->isNull()) {
+    painter.drawImage(cell.topLeft(), *look.dressed);  // the thumbnail and the face come with it
+    paintWords(painter, cell, *look.photo, look.showInfo, texts);
+  } else {
+    paintThumbnail(painter, cell, look);
+    paintFaceUnderWords(painter, cell, face);
+    paintWords(painter, cell, *look.photo, look.showInfo, texts);
+    paintFaceOverWords(painter, cell, face);
   }
   painter.restore();
 }

@@ -64,12 +64,16 @@ class SpPhotoGridView::Delegate final : public QStyledItemDelegate {
         .photo = &photo,
         .thumbnail = std::move(thumbnail),
         .picture = picture,
+        .texts = &_grid._texts,
         .unreadable = unreadable,
         .pickRunning = _grid._controller->project().pickSessionState == SpPickSessionState::running,
         .wholePhoto = wholePhoto,
         .showInfo = display.pickShowPhotoInfo > 0,
         .hovered = _grid.hoveredRow() == row,
     };
+    if (picture && spCellWordsClearOfFace(cell, photo, look.showInfo, _grid._texts)) {
+      look.dressed = _grid._faces.dressed(*picture, spCellFace(look), cell.size());
+    }
     paintSpPhotoCell(*painter, cell, look);
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {

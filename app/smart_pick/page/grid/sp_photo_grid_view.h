@@ -25,7 +25,9 @@
 #include "app_export.h"
 #include "page/component/common/fc_photo_hover_preview.h"
 #include "page/component/common/photo_grid_base.h"
+#include "smart_pick/page/grid/sp_cell_faces.h"
 #include "smart_pick/page/grid/sp_cell_pictures.h"
+#include "smart_pick/page/grid/sp_cell_texts.h"
 #include "smart_pick/data/sp_project.h"
 #include "utils/detached_tasks.h"
 
@@ -58,6 +60,8 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
   bool masonry() const { return _masonry; }
   // The cells' pictures asked for and not made yet.
   int cellPicturesInFlight() const { return _pictures.inFlight(); }
+  // The cells' pictures kept dressed in their faces.
+  int dressedCellPictures() const { return _faces.count(); }
   void doItemsLayout() override;
 
  protected:
@@ -100,6 +104,8 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
   QPointer<SpProjectDetailController> _controller;
   DecodedImageCache& _images;
   SpCellPictures _pictures;  // the thumbnails at their cells' size
+  SpCellFaces _faces;        // the pictures dressed in their cells' faces
+  SpCellTexts _texts;        // the cells' lines laid out
   std::vector<SpImage> _photos;
   std::unique_ptr<Model> _model;
   std::unique_ptr<Delegate> _delegate;
