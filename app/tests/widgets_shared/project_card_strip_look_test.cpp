@@ -153,6 +153,7 @@ TEST_F(ProjectCardStripLookTest, TheStripIsPaintedFromTheCardsPictureOnlyOverAnO
 
 TEST_F(ProjectCardStripLookTest, TheCardsPictureFollowsTheStripsWidgetsAndTheHover) {
   showCard(kGround);
+  hover(false);  // wherever an earlier test left the pointer
   QWidget* end = part("stripEnd");
   ASSERT_NE(end, nullptr);
   const QRect endPlace(end->mapTo(window.get(), QPoint(0, 0)), end->size());
