@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "page/component/project_card/card_glyphs.h"
+#include "page/component/project_card/card_text_label.h"
 #include "page/component/project_card/card_sizes.h"
 
 namespace {
@@ -39,7 +40,7 @@ CreateProjectCard::CreateProjectCard(const Look& look, std::function<void()> onC
   column->addStretch();
   auto* plus = new CardGlyphWidget(CardGlyph::Plus, look.iconSize, Qt::white, this);
   column->addWidget(plus, 0, Qt::AlignHCenter);
-  _label = new QLabel(QStringLiteral("创建项目"), this);
+  _label = new CardTextLabel(QStringLiteral("创建项目"), this);
   _label->setAttribute(Qt::WA_TransparentForMouseEvents);
   if (look.fontPixelSize) {
     QFont font = _label->font();

@@ -10,8 +10,9 @@
 
 #include "page/component/common/container_with_more.h"
 #include "page/component/common/view_util_dialogs.h"
-#include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/card_detail_fade.h"
+#include "page/component/project_card/card_drawn_part.h"
+#include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/card_sizes.h"
 #include "page/component/project_card/card_text_label.h"
 
@@ -70,6 +71,9 @@ ProjectCard::ProjectCard(ProjectCardMetrics metrics, std::shared_ptr<const Proje
   _build();
 }
 
+// The strip's notices of change reach a card that is whole: its widgets go first.
+ProjectCard::~ProjectCard() { delete _container; }
+
 void ProjectCard::setContent(std::shared_ptr<const ProjectCardData> data, ProjectCardActions actions) {
   _data = std::move(data);
   _actions = std::move(actions);
@@ -85,6 +89,7 @@ void ProjectCard::_build() {
   delete _container;  // its open menu goes with it
   _cover = nullptr;
   _badge = nullptr;
+  _strip = nullptr;
   const double s = _metrics.scale;
   auto body = std::make_unique<QWidget>();
   body->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -122,6 +127,9 @@ void ProjectCard::_build() {
   fadeCardDetails(*details, kDetailsOpacity);
   column->addWidget(details.release());
   column->addStretch();
+  // Text drawn into a translucent picture and blended over the page comes out a little unlike text drawn
+  // over the page itself: only an opaque look holds the strip.
+  if (_lookIsOpaque()) _strip = new CardDrawnPart(*strip, [this] { _lookStale(); });
 
   if (const QString badge = _data->badge(); !badge.isEmpty()) {
     _badge = new QLabel(badge, body.get());
@@ -185,38 +193,61 @@ void ProjectCard::_placeCover() {
   _cover->setGeometry(_coverHost->rect());
   _cover->show();
   _mosaic = qobject_cast<ProjectMosaicCover*>(_cover);
+  passOverInWindowPaint(*_coverHost, _mosaic != nullptr);  // the card's picture holds a mosaic
   if (_mosaic) {
     _mosaic->setDrawnByHost(true);
-    connect(_mosaic, &ProjectMosaicCover::lookChanged, this, [this] { _lookStale(); });
+    connect(_mosaic, &ProjectMosaicCover::lookChanged, this, [this] { _coverLookStale(); });
   }
   _lookStale();
 }
+
+bool ProjectCard::_lookIsOpaque() const { return _metrics.ground && _metrics.ground->alpha() == 255; }
 
 void ProjectCard::_lookStale() {
   _lookIsStale = true;
   update();
 }
 
+void ProjectCard::_coverLookStale() {
+  _coverLookIsStale = true;
+  update(QRect(_coverHost->mapTo(this, QPoint(0, 0)), _coverSize()));
+}
+
 void ProjectCard::_composeLook(QSize pixels, qreal ratio, bool hovered) {
-  ++_looksComposed;
   // Over an opaque ground the picture has no alpha, and copying it is a plain copy of its rows.
-  const QImage::Format format = _metrics.ground && _metrics.ground->alpha() == 255
-                                    ? QImage::Format_RGB32
-                                    : QImage::Format_ARGB32_Premultiplied;
+  const QImage::Format format = _lookIsOpaque() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
   if (_look.size() != pixels || _look.format() != format) _look = QImage(pixels, format);
   _look.setDevicePixelRatio(ratio);
-  _look.fill(_metrics.ground.value_or(QColor(Qt::transparent)));
   QPainter painter(&_look);
+  _paintLook(painter, ratio, hovered);
+  if (_strip) _strip->paint(painter, *this);
+  _lookHovered = hovered;
+  _lookIsStale = false;
+}
+
+void ProjectCard::_composeCoverLook(qreal ratio) {
+  // Only the cover's area: a photo fading in leaves the rest of the picture as it was.
+  QPainter painter(&_look);
+  painter.setClipRect(QRect(_coverHost->mapTo(this, QPoint(0, 0)), _coverSize()));
+  _paintLook(painter, ratio, _lookHovered);
+}
+
+void ProjectCard::_paintLook(QPainter& painter, qreal ratio, bool hovered) {
+  ++_looksComposed;
+  _coverLookIsStale = false;
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(rect(), _metrics.ground.value_or(QColor(Qt::transparent)));
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.drawPixmap(QPointF(0, 0), containerBackgroundPicture(size(), ratio, hovered));
   if (_mosaic && _mosaic->hasLook()) {
     // Within the cover's rounded top, as the cover host's mask shows it.
     const QPoint at = _coverHost->mapTo(this, QPoint(0, 0));
-    painter.setClipRegion(topRoundedRegion(_coverSize()).translated(at));
+    painter.save();
+    painter.setClipRegion(topRoundedRegion(_coverSize()).translated(at), Qt::IntersectClip);
     painter.translate(at);
     _mosaic->paintLook(painter, ratio);
+    painter.restore();
   }
-  _lookHovered = hovered;
-  _lookIsStale = false;
 }
 
 void ProjectCard::paintEvent(QPaintEvent*) {
@@ -227,6 +258,8 @@ void ProjectCard::paintEvent(QPaintEvent*) {
   if (_lookIsStale || hovered != _lookHovered || _look.size() != pixels ||
       !qFuzzyCompare(_look.devicePixelRatio(), ratio)) {
     _composeLook(pixels, ratio, hovered);
+  } else if (_coverLookIsStale) {
+    _composeCoverLook(ratio);
   }
   QPainter(this).drawImage(QPointF(0, 0), _look);
 }

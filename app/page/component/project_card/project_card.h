@@ -19,8 +19,10 @@
 
 #include "app_export.h"
 
+class CardDrawnPart;
 class ContainerWithMore;
 class ProjectMosaicCover;
+class QPainter;
 class QLabel;
 
 // What one card shows; a tool's pane supplies one per project.
@@ -82,6 +84,7 @@ class APP_EXPORT ProjectCard : public QWidget {
  public:
   ProjectCard(ProjectCardMetrics metrics, std::shared_ptr<const ProjectCardData> data, ProjectCardActions actions,
               QWidget* parent = nullptr);
+  ~ProjectCard() override;
 
   // Shows another project, or the same one with new values.
   void setContent(std::shared_ptr<const ProjectCardData> data, ProjectCardActions actions);
@@ -96,20 +99,28 @@ class APP_EXPORT ProjectCard : public QWidget {
   QWidget* cover() const { return _cover; }
   QLabel* nameLabel() const { return _name; }
   QLabel* badgeLabel() const { return _badge; }  // null without a badge
-  // How often the card's look (background, and a mosaic cover with its veil) was composed into its picture.
+  // How often the card's look (background, a mosaic cover with its veil, the information strip) was composed
+  // into its picture.
   int looksComposed() const { return _looksComposed; }
 
  protected:
   // The look is one picture of the card's size and pixel ratio, composed again only when the hover state, the
-  // size, the ratio or the cover changed, and copied otherwise.
+  // size, the ratio, the cover or the strip's widgets changed (only the cover's area when a photo of a
+  // mosaic cover arrives or fades), and copied otherwise; the window passes over
+  // a mosaic cover's host and, over an opaque ground, the strip's widgets, which the picture then holds.
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void _build();
   void _placeCover();
   QSize _coverSize() const;
+  bool _lookIsOpaque() const;
   void _lookStale();
+  void _coverLookStale();
   void _composeLook(QSize pixels, qreal ratio, bool hovered);
+  void _composeCoverLook(qreal ratio);
+  // The ground, the background and the cover, within the painter's clip.
+  void _paintLook(QPainter& painter, qreal ratio, bool hovered);
 
   ProjectCardMetrics _metrics;
   std::shared_ptr<const ProjectCardData> _data;
@@ -119,9 +130,11 @@ class APP_EXPORT ProjectCard : public QWidget {
   QWidget* _cover = nullptr;
   QLabel* _name = nullptr;
   QLabel* _badge = nullptr;
+  CardDrawnPart* _strip = nullptr;  // owned by the strip; only over an opaque ground
   QPointer<ProjectMosaicCover> _mosaic;  // the cover when the look holds it
   QImage _look;
   bool _lookHovered = false;
   bool _lookIsStale = true;
+  bool _coverLookIsStale = false;  // only the cover's area
   int _looksComposed = 0;
 };

@@ -7,14 +7,16 @@
 
 #include "page/component/common/app_style.h"
 #include "page/component/icon_font/icon_font.h"
+#include "page/component/project_card/card_text_label.h"
 
 namespace {
 
 constexpr double kTutorialIconSize = 16;
 constexpr double kBadgeGlyphSize = 28;
 
+// The header is painted again with every frame of the pane: its one-line texts keep their layout.
 QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+  auto* label = new CardTextLabel(text, parent);
   QFont font = label->font();
   font.setPixelSize(pixelSize);
   font.setWeight(weight);
