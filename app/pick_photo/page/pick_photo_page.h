@@ -4,6 +4,8 @@
 // controller on each of its change notices; the controller goes when the page goes.
 #pragma once
 
+#include <QFuture>
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -28,6 +30,7 @@ class PpPhotoMarkingFlow;
 class PpPickConfirmDock;
 class PpPickPhotoGrid;
 class PpPickShootTimeCache;
+class PpRoundedPictureShare;
 class PpGalleryWatermark;
 struct PpGridCellInputs;
 class PpStarFilterBar;
@@ -99,17 +102,22 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   LocalPhoto* _ownPhoto(const QString& path) const;
   QCoro::Task<> _importDropped(std::vector<DropItem> items);
   QCoro::Task<bool> _confirm(QString title, QString content);
+  // Runs a cell's picture work on the page's picture threads.
+  std::function<QFuture<QImage>(std::function<QImage()>)> _onPictureThreads() const;
 
   PickPhotoPageDeps _deps;
   QPointer<PickPhotoController> _controller;
   std::unique_ptr<PpPickShootTimeCache> _shootTimes;
   std::unique_ptr<PpPhotoMarkingFlow> _marking;
   std::unique_ptr<PpGalleryWatermark> _galleryWatermark;
-  // Where the cells draw their tiled watermarks: off the shared pool, which Qt's own scaling and conversion
-  // of the cells' pictures on the main thread split their work over and wait for. Kept by every cell.
-  std::shared_ptr<QThreadPool> _rasterThreads;
+  // Where the cells draw their tiled watermarks and scale their arrived thumbnails: off the shared pool,
+  // which Qt's own scaling and conversion of the cells' pictures on the main thread split their work over and
+  // wait for. Kept by every cell.
+  std::shared_ptr<QThreadPool> _pictureThreads;
   // The tiled watermark rasters of the grid's cells, one for each cell size, drawn on the threads above.
   std::shared_ptr<TiledRasterShare> _rasterShare;
+  // The tiles the grid's cells draw while nothing shows over them yet, one for each cell size.
+  std::shared_ptr<PpRoundedPictureShare> _tileShare;
   PickPhotoTitleBar* _titleBar = nullptr;
   QProgressBar* _retouchStrip = nullptr;
   QWidget* _filterLine = nullptr;
