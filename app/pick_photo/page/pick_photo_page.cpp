@@ -222,7 +222,9 @@ void PickPhotoPage::paintEvent(QPaintEvent*) {
 
 void PickPhotoPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  _rebuildGrid();
+  // The grid follows the window's width: a page resized under the same width (as when it is first shown) keeps
+  // the grid's list and cells as the last change left them.
+  if (!_controller || !_grid->layout() || _gridGeometry() != _grid->geometry()) _rebuildGrid();
   _rebuildDock();
 }
 
@@ -264,8 +266,7 @@ void PickPhotoPage::_rebuildGrid() {
     case PpPickGridArea::Kind::Grid:
       break;
   }
-  const auto geometry = PpPickGridGeometry::of(window()->width(), controller.gridThumbnailSize(),
-                                               ppPickFloatingDockVisible(controller));
+  const PpPickGridGeometry geometry = _gridGeometry();
   const int count = static_cast<int>(area.shown.size());
   _grid->setInput(PpPickPhotoGrid::Input{
       .photos = copiesOfPhotos(area.shown),
@@ -275,6 +276,11 @@ void PickPhotoPage::_rebuildGrid() {
                                            controller.thumbFit(), geometry.columns, count),
   });
   _areaStack->setCurrentIndex(2);
+}
+
+PpPickGridGeometry PickPhotoPage::_gridGeometry() const {
+  return PpPickGridGeometry::of(window()->width(), _controller->gridThumbnailSize(),
+                                ppPickFloatingDockVisible(*_controller));
 }
 
 std::unique_ptr<QWidget> PickPhotoPage::_makeCell(const LocalPhoto& photo) {

@@ -18,6 +18,7 @@
 #include "app_export.h"
 #include "page/component/common/desktop_image_drop_target.h"
 #include "pick_photo/data/pp_project.h"
+#include "pick_photo/page/grid/pp_pick_grid_layout.h"
 #include "pick_photo/page/title_bar/pick_photo_title_bar.h"
 
 class AppClock;
@@ -91,6 +92,8 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   // Every section from the controller as it is now.
   void _rebuild();
   void _rebuildGrid();
+  // The grid's geometry for the window's width and the controller's options now.
+  PpPickGridGeometry _gridGeometry() const;
   std::unique_ptr<QWidget> _makeCell(const LocalPhoto& photo);
   void _updateCell(QWidget& cell, const LocalPhoto& photo);
   // What a cell shows of the photo under the controller's display options now.
