@@ -58,8 +58,8 @@ void PpCellThumbnail::_show(QImage image, bool fadeIn) {
     return;
   }
   if (!fadeIn) {
-    if (!_box.isEmpty()) placeIn(_box, _fit, _ratio);
     _opacity = 1;
+    if (!_box.isEmpty()) placeIn(_box, _fit, _ratio);
     Q_EMIT changed();
     return;
   }
@@ -73,8 +73,14 @@ void PpCellThumbnail::placeIn(QSize box, ImageFit fit, double devicePixelRatio) 
   _fit = fit;
   _ratio = devicePixelRatio;
   if (_image.isNull()) return;
+  const QSize pixels = _reducedPixels(_fittedSize(), devicePixelRatio);
+  // A picture of which nothing shows yet (its fade not begun) is scaled away for its new box, as an arrived one.
+  if (!_scaling && _opacity <= 0 && !pixels.isEmpty() && _drawn.size() != pixels) {
+    _fade->stop();
+    _scaling = true;
+  }
   if (_scaling) return _scaleForFade();
-  _scaledTo(_reducedPixels(_fittedSize(), devicePixelRatio), devicePixelRatio);
+  _scaledTo(pixels, devicePixelRatio);
 }
 
 QSizeF PpCellThumbnail::_fittedSize() const {

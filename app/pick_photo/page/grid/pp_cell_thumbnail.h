@@ -1,9 +1,9 @@
 // The thumbnail a pick grid cell paints itself: its file decoded through the app's image cache away from the
 // UI thread, faded in once the decode answers (a picture the cache already holds, as when scrolling back,
 // shows at once), and scaled to the size it is drawn at when the picture or the cell's size changes, so that a
-// paint only copies it. A decoded picture that arrives is scaled away from the UI thread too, and its fade
-// starts once that copy is ready: cells coming into view all at once do not hold up a frame with their
-// scaling. A file that cannot be decoded shows the image glyph.
+// paint only copies it. A decoded picture that arrives (or is placed anew before any of it shows) is scaled away
+// from the UI thread too, and its fade starts once that copy is ready: cells coming into view all at once do not
+// hold up a frame with their scaling. A file that cannot be decoded shows the image glyph.
 #pragma once
 
 #include <QFuture>
