@@ -22,6 +22,7 @@
 #include "pick_photo/page/grid/pp_pick_grid_area.h"
 #include "pick_photo/page/grid/pp_pick_photo_grid.h"
 #include "pick_photo/page/grid/pp_pick_shoot_time_cache.h"
+#include "pick_photo/page/grid/pp_rounded_picture_share.h"
 #include "pick_photo/page/grid/pp_shrinking_cell.h"
 #include "pick_photo/page/marking/pp_controller_marking_seams.h"
 #include "pick_photo/page/marking/pp_controller_star_filter.h"
@@ -44,18 +45,16 @@ QLabel* emptyLabel(QWidget* parent) {
   return label;
 }
 
-constexpr int kRasterThreads = 2;
+constexpr int kPictureThreads = 2;
 
 }  // namespace
 
 PickPhotoPage::PickPhotoPage(PickPhotoPageDeps deps, PpProject project,
                              std::optional<QSet<QString>> pickOnlyNormalizedPaths, QWidget* parent)
     : QWidget(parent), _deps(std::move(deps)), _shootTimes(std::make_unique<PpPickShootTimeCache>()),
-      _rasterThreads(std::make_shared<QThreadPool>()) {
-  _rasterThreads->setMaxThreadCount(kRasterThreads);
-  _rasterShare = std::make_shared<TiledRasterShare>(_deps.clock, [threads = _rasterThreads](std::function<QImage()> job) {
-    return QtConcurrent::run(threads.get(), std::move(job));
-  });
+      _pictureThreads(std::make_shared<QThreadPool>()), _tileShare(std::make_shared<PpRoundedPictureShare>()) {
+  _pictureThreads->setMaxThreadCount(kPictureThreads);
+  _rasterShare = std::make_shared<TiledRasterShare>(_deps.clock, _onPictureThreads());
   setObjectName(QStringLiteral("ppPickPhotoPage"));
   // A controller registered already (an earlier build of this page) is the one kept.
   _controller = _deps.registry.put(_deps.makeController(std::move(project), std::move(pickOnlyNormalizedPaths)));
@@ -76,6 +75,10 @@ PickPhotoPage::~PickPhotoPage() {
 }
 
 PickPhotoController* PickPhotoPage::controller() const { return _controller; }
+
+std::function<QFuture<QImage>(std::function<QImage()>)> PickPhotoPage::_onPictureThreads() const {
+  return [threads = _pictureThreads](std::function<QImage()> job) { return QtConcurrent::run(threads.get(), std::move(job)); };
+}
 
 void PickPhotoPage::_build() {
   auto* column = new QVBoxLayout(this);
@@ -219,7 +222,9 @@ void PickPhotoPage::paintEvent(QPaintEvent*) {
 
 void PickPhotoPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  _rebuildGrid();
+  // The grid follows the window's width: a page resized under the same width (as when it is first shown) keeps
+  // the grid's list and cells as the last change left them.
+  if (!_controller || !_grid->layout() || _gridGeometry() != _grid->geometry()) _rebuildGrid();
   _rebuildDock();
 }
 
@@ -261,8 +266,7 @@ void PickPhotoPage::_rebuildGrid() {
     case PpPickGridArea::Kind::Grid:
       break;
   }
-  const auto geometry = PpPickGridGeometry::of(window()->width(), controller.gridThumbnailSize(),
-                                               ppPickFloatingDockVisible(controller));
+  const PpPickGridGeometry geometry = _gridGeometry();
   const int count = static_cast<int>(area.shown.size());
   _grid->setInput(PpPickPhotoGrid::Input{
       .photos = copiesOfPhotos(area.shown),
@@ -272,6 +276,11 @@ void PickPhotoPage::_rebuildGrid() {
                                            controller.thumbFit(), geometry.columns, count),
   });
   _areaStack->setCurrentIndex(2);
+}
+
+PpPickGridGeometry PickPhotoPage::_gridGeometry() const {
+  return PpPickGridGeometry::of(window()->width(), _controller->gridThumbnailSize(),
+                                ppPickFloatingDockVisible(*_controller));
 }
 
 std::unique_ptr<QWidget> PickPhotoPage::_makeCell(const LocalPhoto& photo) {
@@ -296,6 +305,8 @@ std::unique_ptr<QWidget> PickPhotoPage::_makeCell(const LocalPhoto& photo) {
     if (auto* overlay = dynamic_cast<PpPhotoMarkOverlay*>(&controls)) overlay->setCellHovered(hovered);
   };
   hooks.rasters = _rasterShare;
+  hooks.runScaling = _onPictureThreads();
+  hooks.tiles = _tileShare;
   auto cell =
       std::make_unique<PickPhotoGridCell>(_cellInputs(photo), std::move(hooks), _deps.images, *_shootTimes, _deps.clock);
   auto holder = std::make_unique<PpShrinkingCell>(std::move(cell), _deps.clock);

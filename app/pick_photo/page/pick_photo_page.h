@@ -4,6 +4,8 @@
 // controller on each of its change notices; the controller goes when the page goes.
 #pragma once
 
+#include <QFuture>
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -16,6 +18,7 @@
 #include "app_export.h"
 #include "page/component/common/desktop_image_drop_target.h"
 #include "pick_photo/data/pp_project.h"
+#include "pick_photo/page/grid/pp_pick_grid_layout.h"
 #include "pick_photo/page/title_bar/pick_photo_title_bar.h"
 
 class AppClock;
@@ -28,6 +31,7 @@ class PpPhotoMarkingFlow;
 class PpPickConfirmDock;
 class PpPickPhotoGrid;
 class PpPickShootTimeCache;
+class PpRoundedPictureShare;
 class PpGalleryWatermark;
 struct PpGridCellInputs;
 class PpStarFilterBar;
@@ -88,6 +92,8 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   // Every section from the controller as it is now.
   void _rebuild();
   void _rebuildGrid();
+  // The grid's geometry for the window's width and the controller's options now.
+  PpPickGridGeometry _gridGeometry() const;
   std::unique_ptr<QWidget> _makeCell(const LocalPhoto& photo);
   void _updateCell(QWidget& cell, const LocalPhoto& photo);
   // What a cell shows of the photo under the controller's display options now.
@@ -99,17 +105,22 @@ class APP_EXPORT PickPhotoPage : public QWidget {
   LocalPhoto* _ownPhoto(const QString& path) const;
   QCoro::Task<> _importDropped(std::vector<DropItem> items);
   QCoro::Task<bool> _confirm(QString title, QString content);
+  // Runs a cell's picture work on the page's picture threads.
+  std::function<QFuture<QImage>(std::function<QImage()>)> _onPictureThreads() const;
 
   PickPhotoPageDeps _deps;
   QPointer<PickPhotoController> _controller;
   std::unique_ptr<PpPickShootTimeCache> _shootTimes;
   std::unique_ptr<PpPhotoMarkingFlow> _marking;
   std::unique_ptr<PpGalleryWatermark> _galleryWatermark;
-  // Where the cells draw their tiled watermarks: off the shared pool, which Qt's own scaling and conversion
-  // of the cells' pictures on the main thread split their work over and wait for. Kept by every cell.
-  std::shared_ptr<QThreadPool> _rasterThreads;
+  // Where the cells draw their tiled watermarks and scale their arrived thumbnails: off the shared pool,
+  // which Qt's own scaling and conversion of the cells' pictures on the main thread split their work over and
+  // wait for. Kept by every cell.
+  std::shared_ptr<QThreadPool> _pictureThreads;
   // The tiled watermark rasters of the grid's cells, one for each cell size, drawn on the threads above.
   std::shared_ptr<TiledRasterShare> _rasterShare;
+  // The tiles the grid's cells draw while nothing shows over them yet, one for each cell size.
+  std::shared_ptr<PpRoundedPictureShare> _tileShare;
   PickPhotoTitleBar* _titleBar = nullptr;
   QProgressBar* _retouchStrip = nullptr;
   QWidget* _filterLine = nullptr;

@@ -1,11 +1,13 @@
 // A pick grid cell in a window: tag chips, the hover layer and its "备注" button, the recommended ribbon,
 // the "待初修" badge with and without the information strip, the watermark over the photo's rectangle, a
 // click that opens the photo, the photo growing under the pointer, the finished picture the cell keeps between
-// paints, and the tiled watermark raster that cells of one size share.
+// paints, the tiled watermark raster that cells of one size share, the tile they share while their photos are
+// still decoding, and the scaling of an arrived photo away from the UI thread before it fades in.
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPromise>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,7 @@
 #include "photo_tools/pt_dialog_input.h"
 #include "pick_photo/page/grid/pick_photo_grid_cell.h"
 #include "pick_photo/page/grid/pp_pick_shoot_time_cache.h"
+#include "pick_photo/page/grid/pp_rounded_picture_share.h"
 #include "support/manual_clock.h"
 #include "support/pump_until.h"
 
@@ -477,6 +480,98 @@ TEST_F(PpGridCell, CellsOfOneSizeShareOneTiledRasterRenewedForANewWatermarkOrAno
   cells.clear();
   EXPECT_EQ(share->heldCount(), 0);
   rasterThreads.waitForDone();
+}
+
+// Jobs held until the test lets them run, each answered through its own future.
+class HeldJobs {
+ public:
+  QFuture<QImage> hold(std::function<QImage()> job) {
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    _held.push_back({std::move(job), promise});
+    return promise->future();
+  }
+  int count() const { return static_cast<int>(_held.size()); }
+  void runAll() {
+    for (auto& [job, promise] : std::exchange(_held, {})) {
+      promise->addResult(job());
+      promise->finish();
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::function<QImage()>, std::shared_ptr<QPromise<QImage>>>> _held;
+};
+
+// An arrived photo is scaled to its cell by the given runner and fades in only once that copy is there; until
+// then the cell shows its plain tile.
+TEST_F(PpGridCell, AnArrivedPhotoIsScaledByTheGivenRunnerBeforeItFadesIn) {
+  HeldJobs scalings;
+  PpGridCellHooks hooks;
+  hooks.runScaling = [&](std::function<QImage()> job) { return scalings.hold(std::move(job)); };
+  host = std::make_unique<QWidget>();
+  host->resize(380, 530);
+  cell = std::make_unique<PickPhotoGridCell>(inputs, hooks, images, shootTimes, clock, host.get());
+  cell->setGeometry(QRect(40, 40, 300, 450));
+  host->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+  QTest::mouseMove(host->windowHandle(), QPoint(5, 5));
+  const auto photoShown = [&] {
+    const QColor middle = pixel(QPoint(150, 225));
+    return middle.blue() > middle.red() + 60;
+  };
+  ASSERT_TRUE(test_support::pumpUntil([&] { return scalings.count() > 0; })) << "the decoded photo is handed over";
+  QTest::qWait(50);
+  EXPECT_FALSE(cell->thumbnailSettled());
+  EXPECT_FALSE(photoShown()) << "nothing of the photo before its scaled copy";
+  scalings.runAll();
+  EXPECT_TRUE(test_support::pumpUntil([&] { return cell->thumbnailSettled() && photoShown(); })) << "faded in";
+  EXPECT_EQ(scalings.count(), 0) << "no second scaling for the same size";
+  cell.reset();  // before the runner it was given
+}
+
+// Cells whose photos are still decoding draw one tile per size between them, the same picture a cell paints of
+// its own tile; each takes a picture of its own once its photo shows, and the shared tiles go.
+TEST_F(PpGridCell, CellsWaitingForTheirPhotosShareOneTilePerSizeUntilThePhotosShow) {
+  QImage decoded(500, 750, QImage::Format_RGB32);
+  decoded.fill(QColor(40, 90, 200));
+  HeldJobs decodes;
+  DecodedImageCache held([&](const QString&, QSize) { return decodes.hold([decoded] { return decoded; }); });
+  auto tiles = std::make_shared<PpRoundedPictureShare>();
+  PpGridCellHooks sharing;
+  sharing.tiles = tiles;
+  host = std::make_unique<QWidget>();
+  host->resize(1300, 560);
+  const QRect places[] = {{20, 20, 300, 450}, {340, 20, 300, 450}, {660, 20, 300, 300}, {980, 20, 300, 450}};
+  std::vector<std::unique_ptr<PickPhotoGridCell>> cells;
+  for (std::size_t index = 0; index < std::size(places); ++index) {
+    PpGridCellInputs own = inputs;
+    own.photo.path = folder.filePath(QStringLiteral("IMG_%1.jpg").arg(index));
+    // The last cell paints its own tile, for the look to compare with.
+    cells.push_back(std::make_unique<PickPhotoGridCell>(own, index + 1 < std::size(places) ? sharing : PpGridCellHooks{},
+                                                        held, shootTimes, clock, host.get()));
+    cells.back()->setGeometry(places[index]);
+  }
+  host->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+  QTest::mouseMove(host->windowHandle(), QPoint(5, 540));  // below the cells
+  for (auto& shown : cells) shown->repaint();
+  EXPECT_EQ(tiles->heldCount(), 2) << "one tile for the two tall cells, one for the square one";
+  const QImage ownTile = cells[3]->grab().toImage();
+  EXPECT_EQ(cells[0]->grab().toImage(), ownTile) << "the shared tile looks as a cell's own";
+  EXPECT_EQ(cells[1]->grab().toImage(), ownTile);
+
+  ASSERT_EQ(decodes.count(), 4);
+  decodes.runAll();
+  ASSERT_TRUE(test_support::pumpUntil([&] {
+    return std::all_of(cells.begin(), cells.end(), [](const auto& shown) { return shown->thumbnailSettled(); });
+  }));
+  for (auto& shown : cells) shown->repaint();
+  EXPECT_EQ(tiles->heldCount(), 0) << "every cell shows its photo in a picture of its own";
+  const QColor middle = cells[0]->grab().toImage().pixelColor(150, 225);
+  EXPECT_GT(middle.blue(), middle.red() + 60) << "the photo shows";
+  EXPECT_EQ(cells[0]->grab().toImage(), cells[3]->grab().toImage());
+  cells.clear();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -348,6 +349,23 @@ TEST_F(PpPickPhotoPageTest, TheBottomMarginMakesRoomForTheDockWithoutANewLayoutO
   remoteStatus(projectId, QStringLiteral("b.jpg"), 1);  // the dock stays: the places stay
   EXPECT_EQ(page->grid()->layoutCount(), layouts);
   EXPECT_DOUBLE_EQ(bottomMargin(), 55);
+}
+
+// The grid follows the window's width: a wider window lays it out in more columns, while a resize under the same
+// width keeps every cell as the last change left it, down to its tick button.
+TEST_F(PpPickPhotoPageTest, AWiderWindowAddsColumnsAndAResizeUnderTheSameWidthKeepsTheCells) {
+  openPage(projectOf({"a.jpg", "b.jpg", "c.jpg"}, {.pickMode = 0}));
+  const QPointer<PpPhotoMarkOverlay> tick = cellNamed(QStringLiteral("a.jpg"))->findChild<PpPhotoMarkOverlay*>();
+  ASSERT_TRUE(tick);
+  page->resize(1280, 700);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(tick) << "the same tick button under the same width";
+  EXPECT_DOUBLE_EQ(page->grid()->layout()->cells().front().width(), 301.25);
+
+  page->resize(1600, 700);
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(page->grid()->layout()->cells().front().width(), 302);  // 1600 wide at 300: 5 columns
+  EXPECT_EQ(page->grid()->geometry().columns, 5);
 }
 
 }  // namespace

@@ -253,6 +253,22 @@ void PpWatermarkPainter::_paintGridMark(QPainter& painter, const QRectF& area) c
   turned(box, [&] { text.draw(painter, box, QColor::fromRgba(static_cast<QRgb>(config.wmTextColor)), shadow); });
 }
 
+const QImage* PpWatermarkPainter::_shownTiles(QSizeF area, double devicePixelRatio) {
+  TiledPatternRaster* raster = _tiledRaster(area, devicePixelRatio);
+  if (raster == nullptr) return nullptr;
+  raster->ensure(_share ? QSizeF(_sharedArea) : area, devicePixelRatio);
+  // A shared raster for a new pattern or size shows the one before it stretched until it is drawn.
+  const QImage& shown = raster->image().isNull() ? _previousShared : raster->image();
+  return shown.isNull() ? nullptr : &shown;
+}
+
+bool PpWatermarkPainter::prepare(QSizeF area, double devicePixelRatio) {
+  const std::optional<PpWatermarkVisualConfig>& config = _params.config;
+  if (!config || config->wmEnabled == 0 || !(config->opacity() > 0)) return false;
+  if (config->isTiled()) return _shownTiles(area, devicePixelRatio) != nullptr;
+  return config->isImage() ? !_picture.isNull() : !trimmedText(*config).isEmpty();
+}
+
 void PpWatermarkPainter::paint(QPainter& painter, const QRectF& area, double devicePixelRatio) {
   if (!_params.config || _params.config->wmEnabled == 0) return;
   const double opacity = _params.config->opacity();
@@ -262,14 +278,9 @@ void PpWatermarkPainter::paint(QPainter& painter, const QRectF& area, double dev
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   if (_params.config->isTiled()) {
-    if (TiledPatternRaster* raster = _tiledRaster(area.size(), devicePixelRatio)) {
-      raster->ensure(_share ? QSizeF(_sharedArea) : area.size(), devicePixelRatio);
-      // A shared raster for a new pattern or size shows the one before it stretched until it is drawn.
-      const QImage& shown = raster->image().isNull() ? _previousShared : raster->image();
-      if (!shown.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(area, shown);
-      }
+    if (const QImage* shown = _shownTiles(area.size(), devicePixelRatio)) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(area, *shown);
     }
   } else {
     _paintGridMark(painter, area);

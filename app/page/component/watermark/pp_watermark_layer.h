@@ -55,6 +55,9 @@ class APP_EXPORT PpWatermarkPainter : public QObject {
   void setParams(PpWatermarkLayerParams params);
   const PpWatermarkLayerParams& params() const { return _params; }
   void paint(QPainter& painter, const QRectF& area, double devicePixelRatio);
+  // Readies what a paint over an area of the size needs, as a paint does (a tiled raster is asked for); true
+  // when such a paint draws anything now, false while the mark is off or its raster or picture is not there yet.
+  bool prepare(QSizeF area, double devicePixelRatio);
   // The tiled raster, none for a nine-grid mark.
   TiledPatternRaster* raster() const { return _raster.get(); }
   // The picture of an image mark once decoded.
@@ -69,6 +72,8 @@ class APP_EXPORT PpWatermarkPainter : public QObject {
   void _restartPattern();
   // The raster to draw over `area`: this painter's own, or the share's for its pattern and the area's size.
   TiledPatternRaster* _tiledRaster(QSizeF area, double devicePixelRatio);
+  // The tiled raster shown over the area now, asked for when it is missing; none while there is none to show.
+  const QImage* _shownTiles(QSizeF area, double devicePixelRatio);
   void _leaveSharedRaster();
   QCoro::Task<> _decode(QString path);
   void _paintGridMark(QPainter& painter, const QRectF& area) const;

@@ -16,6 +16,7 @@
 #include "pick_photo/page/grid/pp_cell_thumbnail.h"
 #include "pick_photo/page/grid/pp_eased_tween.h"
 #include "pick_photo/page/grid/pp_pick_photo_info_bar.h"
+#include "pick_photo/page/grid/pp_rounded_picture_share.h"
 #include "pick_photo/page/remark/pp_wrap_layout.h"
 
 namespace {
@@ -149,7 +150,7 @@ void PickPhotoGridCell::_pictureChanged() {
 
 void PickPhotoGridCell::_rebuild(bool fileChanged) {
   if (fileChanged || !_thumbnail) {
-    _thumbnail = std::make_unique<PpCellThumbnail>(ppShownFile(_inputs.photo), kDecodeWidth, _images);
+    _thumbnail = std::make_unique<PpCellThumbnail>(ppShownFile(_inputs.photo), kDecodeWidth, _images, _hooks.runScaling);
     connect(_thumbnail.get(), &PpCellThumbnail::changed, this, &PickPhotoGridCell::_pictureChanged);
   }
   if (!_watermark) {
@@ -301,17 +302,35 @@ void PickPhotoGridCell::_paintPicture(QPainter& painter) const {
   if (!_badges) _paintBadges(painter);
 }
 
+bool PickPhotoGridCell::_badgesOnTile() const {
+  return !_badges && (_inputs.photo.recommended > 0 || pendingBadgeRect().has_value());
+}
+
+bool PickPhotoGridCell::_onlyTileShows(double devicePixelRatio) {
+  if (!_thumbnail->showsNothing() || _hovered || _badgesOnTile()) return false;
+  return !_watermark->prepare(QSizeF(watermarkRect().size()), devicePixelRatio);
+}
+
+std::shared_ptr<const PpRoundedPicture> PickPhotoGridCell::_paintFinished(double devicePixelRatio) {
+  const auto paintTile = [&](const std::function<void(QPainter&)>& paint) {
+    return PpRoundedPicture::paint(size(), devicePixelRatio, kCornerRadius, kTileBackground, paint);
+  };
+  // Cells coming into view before their thumbnails and watermarks are ready draw one tile between them.
+  if (_hooks.tiles && _onlyTileShows(devicePixelRatio))
+    return _hooks.tiles->pictureFor(size(), devicePixelRatio, [&] { return paintTile([](QPainter&) {}); });
+  return std::make_shared<const PpRoundedPicture>(paintTile([this](QPainter& painter) { _paintPicture(painter); }));
+}
+
 void PickPhotoGridCell::paintEvent(QPaintEvent*) {
   const double ratio = devicePixelRatioF();
-  if (_finishedStale || _finished.pixelSize() != (QSizeF(size()) * ratio).toSize()) {
-    _finished = PpRoundedPicture::paint(size(), ratio, kCornerRadius, kTileBackground,
-                                        [this](QPainter& painter) { _paintPicture(painter); });
+  if (_finishedStale || !_finished || _finished->pixelSize() != (QSizeF(size()) * ratio).toSize()) {
+    _finished = _paintFinished(ratio);
     ++_finishedPictures;
     // A fade or a zoom under way draws anew at its next frame.
     _finishedStale = !_pictureSteady();
   }
   QPainter painter(this);
-  _finished.draw(painter);
+  _finished->draw(painter);
 }
 
 void PickPhotoGridCell::resizeEvent(QResizeEvent* event) {

@@ -33,6 +33,7 @@ class PpCellThumbnail;
 class PpEasedTween;
 class PpPickPhotoInfoBar;
 class PpPickShootTimeCache;
+class PpRoundedPictureShare;
 class PpWatermarkPainter;
 class QLabel;
 class QPushButton;
@@ -61,6 +62,11 @@ struct PpGridCellHooks {
   // The tiled watermark rasters the cells of one view share, drawn where the share runs them; none: the cell
   // draws its own through runRaster.
   std::shared_ptr<TiledRasterShare> rasters;
+  // Scales an arrived thumbnail off the main thread before it fades in; none: the shared thread pool.
+  std::function<QFuture<QImage>(std::function<QImage()> job)> runScaling;
+  // The tile pictures the cells of one grid share while they show nothing over their tile (no thumbnail, no
+  // watermark yet); none: each cell paints its own.
+  std::shared_ptr<PpRoundedPictureShare> tiles;
 };
 
 // Whether the hover layer offers "备注": settings present, and tags collected with a non-empty tag list or
@@ -115,6 +121,12 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   void _remakeMarks();
   void _paintBadges(QPainter& painter) const;
   void _paintPicture(QPainter& painter) const;
+  // The finished picture of now: the grid's shared tile while nothing shows over it, else one of its own.
+  std::shared_ptr<const PpRoundedPicture> _paintFinished(double devicePixelRatio);
+  // Nothing is drawn over the tile now (the watermark is readied first, so that its raster is asked for).
+  bool _onlyTileShows(double devicePixelRatio);
+  // The ribbon or "待初修" is painted with the tile.
+  bool _badgesOnTile() const;
   // The finished picture may be kept: no fade and no zoom under way.
   bool _pictureSteady() const;
   void _pictureChanged();
@@ -133,7 +145,7 @@ class APP_EXPORT PickPhotoGridCell : public QWidget {
   std::unique_ptr<PpCellThumbnail> _thumbnail;
   std::unique_ptr<PpWatermarkPainter> _watermark;
   std::unique_ptr<PpEasedTween> _zoom;
-  PpRoundedPicture _finished;
+  std::shared_ptr<const PpRoundedPicture> _finished;
   bool _finishedStale = true;
   int _finishedPictures = 0;
   // Children, bottom to top.

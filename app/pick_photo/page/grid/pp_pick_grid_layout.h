@@ -24,6 +24,7 @@ struct APP_EXPORT PpPickGridGeometry {
   // W is the window's width (not the grid area's), S the thumbnail size.
   static PpPickGridGeometry of(int windowWidth, int thumbnailSize, bool dockVisible);
   double columnLeft(int column) const { return kGap + column * (cellWidth + kGap); }
+  bool operator==(const PpPickGridGeometry&) const = default;
 };
 
 // "pp_sq_<epoch>_<fit>" for the square grid, "pp_ms_<epoch>_<fit>_<columns>_<count>" for the masonry.

@@ -43,6 +43,7 @@ class APP_EXPORT PpPickPhotoGrid : public QAbstractScrollArea {
   // Takes the shown list; lays the grid out anew under a new identity key or a new geometry.
   void setInput(Input input);
   const std::optional<PpPickGridLayout>& layout() const { return _layout; }
+  const PpPickGridGeometry& geometry() const { return _input.geometry; }
   // The built cell of the photo at the path; none while its place is out of view.
   QWidget* cellFor(const QString& path) const;
   int builtCellCount() const { return static_cast<int>(_cells.size()); }
