@@ -233,6 +233,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   stack->setCurrentWidget(blank);
+  // What the page's first frame left to its picture threads (scaled thumbnails, watermark rasters, the fades
+  // they start) comes back as posted events: they run out before the plain view's frame, which would
+  // otherwise count them.
+  const auto leftOver = bench::Clock::now();
+  while (bench::seconds_since(leftOver) < 1.5) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   const FirstFrameParts plainParts = firstFrame(*stack, *plain, *plain);
   const double pageFirst = pageParts.total();
   const double plainFirst = plainParts.total();
