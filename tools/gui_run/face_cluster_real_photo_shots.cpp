@@ -16,6 +16,7 @@
 #include "page/home/app_home_frame.h"
 #include "page/home/custom_app_nav_pane.h"
 #include "page/home/rail_button.h"
+#include "still_screen.h"
 #include "user_input.h"
 
 namespace {
@@ -94,6 +95,9 @@ std::expected<void, QString> captureRealPhotoClustering(QWidget& window, const Q
       },
       safety, QStringLiteral("the %1 dropped photos").arg(count));
   if (!imported) return imported;
+  // The photos fade in and the title bar settles after the import: the start is clicked on a still screen.
+  if (const auto still = waitForStillScreen(window, safety, QStringLiteral("the imported photos")); !still)
+    return std::unexpected(still.error());
   shoot(QStringLiteral("face_cluster_real_photos_imported"), window);
   if (auto start = clickButton(window, QStringLiteral("开始分片"), safety); !start) return start;
   if (auto confirm = clickButton(window, QStringLiteral("立即分片"), safety); !confirm) return confirm;
