@@ -4,13 +4,6 @@
 
 namespace {
 
-QFont pixelFont(int pixels, QFont::Weight weight) {
-  QFont font;
-  font.setPixelSize(pixels);
-  font.setWeight(weight);
-  return font;
-}
-
 // `text` on one line, measured over the fonts its glyphs come from.
 SpCellLine measuredLine(const QString& text, const QFont& font) {
   QTextLayout layout(text, font);
@@ -26,10 +19,17 @@ SpCellLine measuredLine(const QString& text, const QFont& font) {
 
 }  // namespace
 
+QFont spPixelFont(int pixels, QFont::Weight weight) {
+  QFont font;
+  font.setPixelSize(pixels);
+  font.setWeight(weight);
+  return font;
+}
+
 SpCellTexts::SpCellTexts()
-    : _styles{{{pixelFont(10, QFont::DemiBold), QFontMetricsF(pixelFont(10, QFont::DemiBold))},
-               {pixelFont(9, QFont::Normal), QFontMetricsF(pixelFont(9, QFont::Normal))},
-               {pixelFont(11, QFont::Normal), QFontMetricsF(pixelFont(11, QFont::Normal))}}} {
+    : _styles{{{spPixelFont(10, QFont::DemiBold), QFontMetricsF(spPixelFont(10, QFont::DemiBold))},
+               {spPixelFont(9, QFont::Normal), QFontMetricsF(spPixelFont(9, QFont::Normal))},
+               {spPixelFont(11, QFont::Normal), QFontMetricsF(spPixelFont(11, QFont::Normal))}}} {
   _lines.setMaxCost(kMaxLines);
 }
 

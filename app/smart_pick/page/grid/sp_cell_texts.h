@@ -14,6 +14,9 @@
 
 #include "app_export.h"
 
+// The font of the cells' texts: sized in pixels, so that a cell looks the same at every screen's scale.
+APP_EXPORT QFont spPixelFont(int pixels, QFont::Weight weight = QFont::Normal);
+
 enum class SpCellTextStyle { name, detail, chip };
 
 struct SpCellLine {

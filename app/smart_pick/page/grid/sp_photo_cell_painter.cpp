@@ -23,13 +23,6 @@ QColor red(double alpha) {
   return colour;
 }
 
-QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
-  QFont font;
-  font.setPixelSize(pixels);
-  font.setWeight(weight);
-  return font;
-}
-
 // `area`'s rounded face (corners of kSpCellRadius) filled with `brush`, the way every full-cell layer is
 // drawn: three rectangles without antialiasing and the four quarter discs of the corners with it, which
 // costs far less than an antialiased fill of the whole shape or a rounded clip. The pieces do not overlap,
@@ -82,7 +75,7 @@ void paintPlaceholder(QPainter& painter, const QRectF& cell) {
   painter.drawPolyline(QPolygonF{QPointF(glyph.left() + 6, glyph.bottom() - 11),
                                  QPointF(glyph.center().x(), glyph.center().y() + 2),
                                  QPointF(glyph.right() - 6, glyph.bottom() - 11)});
-  painter.setFont(pixelFont(12));
+  painter.setFont(spPixelFont(12));
   painter.drawText(QRectF(cell.left(), glyph.bottom() + 5, cell.width(), 18), Qt::AlignHCenter | Qt::AlignTop,
                    QStringLiteral("照片被删除"));
 }
@@ -117,7 +110,7 @@ void paintVeil(QPainter& painter, const QRectF& cell, const QString& text) {
   painter.drawEllipse(ring.adjusted(1.5, 1.5, -1.5, -1.5));
   painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
   painter.drawArc(ring.adjusted(1.5, 1.5, -1.5, -1.5), 90 * 16, -100 * 16);
-  painter.setFont(pixelFont(12));
+  painter.setFont(spPixelFont(12));
   painter.drawText(QRectF(cell.left(), ring.bottom() + 8, cell.width(), 18), Qt::AlignHCenter | Qt::AlignTop, text);
 }
 
