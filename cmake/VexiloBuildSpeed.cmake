@@ -34,8 +34,17 @@ if(VEXILO_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
-# Unity batches: a target's sources compiled a few at a time in one translation unit.
-set(VEXILO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch (0 turns unity builds off)")
+# Unity batches: a target's sources compiled a few at a time in one translation unit. Every batch parses the
+# same headers again and instantiates and emits the same templates again: in batches of 32 instead of 16 the
+# engine's folders and test programs took about a seventh less compile time and the app's test programs a
+# sixteenth (a cold build a twentieth less CPU time), and a 2-core build still keeps four jobs busy.
+set(VEXILO_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch (0 turns unity builds off)")
+
+# Targets whose sources each define file-local names (constants, helpers) that another of them defines too:
+# in batches of 32 these met in one unit and clashed, so they keep the batches of 16 they compile in.
+set(VEXILO_NARROW_UNITY_TARGETS vexilo_app_widgets vexilo_app_gpr_controller vexilo_app_pr_page
+    engine_export_tools_tests engine_eye_tests engine_gpu_compute_tests)
+set(VEXILO_NARROW_UNITY_BATCH_SIZE 16)
 
 # Libraries of many sources compiled in batches twice as large again: each batch parses the same heavy
 # headers again, and for these that was about a sixth of their compile time (the largest batch, of the
@@ -55,6 +64,9 @@ function(vexilo_unity target)
     endif()
     if(target IN_LIST VEXILO_WIDE_UNITY_TARGETS)
       math(EXPR size "${size} * 2")
+    endif()
+    if(target IN_LIST VEXILO_NARROW_UNITY_TARGETS AND size GREATER VEXILO_NARROW_UNITY_BATCH_SIZE)
+      set(size ${VEXILO_NARROW_UNITY_BATCH_SIZE})
     endif()
     vexilo_unity_batch_size_without_remnant(${target} ${size} size)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
