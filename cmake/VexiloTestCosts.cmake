@@ -6,12 +6,16 @@
 set(VEXILO_TEST_COSTS
   engine_public_face_models 195
   web_client.browser 110
+  gui.pick_photo 59
   gui.ogp_screens 53
   app_shared_widgets.gallery 42
+  gui.smart_pick 34
+  gui.single_model 34
   app_engine_bridge_tests 29
   app_database 27
   app_server 23
   gui.portrait_retouch 23
+  gui.gpr 22
   engine_gpu_compute_tests 21
   engine_lp_model 19
   gui.portrait_matting 18
