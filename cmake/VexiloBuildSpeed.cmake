@@ -36,8 +36,9 @@ endif()
 
 # Unity batches: a target's sources compiled a few at a time in one translation unit. Every batch parses the
 # same headers again and instantiates and emits the same templates again: in batches of 32 instead of 16 the
-# engine's folders and test programs took about a seventh less compile time and the app's test programs a
-# sixteenth (a cold build a twentieth less CPU time), and a 2-core build still keeps four jobs busy.
+# app's test programs took a sixteenth to a sixth less compile time and a cold build 3 to 5 percent less CPU
+# time (two batches of an app folder or test program merged by hand: an eighth less), and a 2-core build
+# still keeps four jobs busy.
 set(VEXILO_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch (0 turns unity builds off)")
 
 # Targets whose sources each define file-local names (constants, helpers) that another of them defines too:
