@@ -2,7 +2,9 @@
 // goes, the widgets it deleted later are deleted and loading overlays left over are released.
 #pragma once
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QPalette>
 #include <QTest>
 #include <QWidget>
 
@@ -19,6 +21,17 @@ inline std::unique_ptr<QWidget> showActiveTestWindow(QSize size = {1300, 900}) {
   window->show();
   window->activateWindow();
   if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
+  return window;
+}
+
+// The same over a plain ground of `ground`, as a page's cards stand on it.
+inline std::unique_ptr<QWidget> showActiveTestWindowOver(QColor ground, QSize size) {
+  auto window = showActiveTestWindow(size);
+  if (!window) return nullptr;
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, ground);
+  window->setPalette(palette);
+  window->setAutoFillBackground(true);
   return window;
 }
 

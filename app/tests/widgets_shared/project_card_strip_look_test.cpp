@@ -68,13 +68,11 @@ class PaintCounts final : public QObject {
 class ProjectCardStripLookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = test_support::showActiveTestWindow(QSize(400, 400));
+    window = test_support::showActiveTestWindowOver(kGround, QSize(400, 400));
     ASSERT_NE(window, nullptr);
-    QPalette ground = window->palette();
-    ground.setColor(QPalette::Window, kGround);
-    ground.setColor(QPalette::WindowText, Qt::white);  // the app's light text on its dark page
-    window->setPalette(ground);
-    window->setAutoFillBackground(true);
+    QPalette light = window->palette();
+    light.setColor(QPalette::WindowText, Qt::white);  // the app's light text on its dark page
+    window->setPalette(light);
   }
   void TearDown() override { test_support::closeTestWindow(window); }
 

@@ -4,6 +4,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "page/component/common/decoded_image_cache.h"
 #include "page/component/common/fade_in_image_source.h"
@@ -57,6 +58,8 @@ struct ProjectMosaicCover::Tile {
   bool failed = false;
   double opacity = 0;
   QVariantAnimation* fade = nullptr;
+
+  bool fadingIn() const { return !failed && !image.isNull() && opacity < 1; }
 };
 
 ProjectMosaicCover::ProjectMosaicCover(const QStringList& photos, qint64 imageCount, QSize cover,
@@ -74,7 +77,7 @@ ProjectMosaicCover::ProjectMosaicCover(const QStringList& photos, qint64 imageCo
     tile->fade->setEndValue(1.0);
     connect(tile->fade, &QVariantAnimation::valueChanged, this, [this, shown = tile.get()](const QVariant& value) {
       shown->opacity = value.toDouble();
-      _lookChanged();
+      _lookChanged(*shown, !shown->fadingIn());  // the last step settles the photo
     });
     _tiles.push_back(std::move(tile));
   }
@@ -127,13 +130,27 @@ void ProjectMosaicCover::_show(Tile& tile, QImage image) {
   tile.awaits = false;
   tile.opacity = tile.failed ? 1 : 0;
   if (!tile.failed) tile.fade->start();
-  _lookChanged();
+  _lookChanged(tile, true);
 }
 
-void ProjectMosaicCover::_lookChanged() {
+QSize ProjectMosaicCover::_drawnPixels(const Tile& tile, qreal ratio) const {
+  const QSize pixels = (fittedRect(tile.image.size(), tile.box, ImageFit::Cover).size() * ratio).toSize();
+  // Drawn at full size or enlarged: nothing to save by scaling first.
+  return pixels.width() >= tile.image.width() ? QSize() : pixels;
+}
+
+void ProjectMosaicCover::_lookChanged(const Tile& tile, bool settledChanged) {
   _frameStale = true;
+  if (settledChanged) _change.settled |= tile.box;
+  _change.shown |= tile.box;
   update();
   Q_EMIT lookChanged();
+}
+
+ProjectMosaicCover::Change ProjectMosaicCover::takeChange() { return std::exchange(_change, Change{}); }
+
+bool ProjectMosaicCover::fading() const {
+  return std::any_of(_tiles.begin(), _tiles.end(), [](const auto& tile) { return tile->fadingIn(); });
 }
 
 void ProjectMosaicCover::setDrawnByHost(bool byHost) {
@@ -158,11 +175,21 @@ void ProjectMosaicCover::_drawFrame(QSize pixels, qreal ratio) {
   _frameStale = false;
 }
 
-void ProjectMosaicCover::paintLook(QPainter& painter, qreal ratio) {
+void ProjectMosaicCover::paintLook(QPainter& painter, qreal ratio) { _paint(painter, ratio, Layer::All); }
+
+void ProjectMosaicCover::paintSettledLook(QPainter& painter, qreal ratio) { _paint(painter, ratio, Layer::Settled); }
+
+void ProjectMosaicCover::paintFadingLook(QPainter& painter, qreal ratio) { _paint(painter, ratio, Layer::Fading); }
+
+void ProjectMosaicCover::_paint(QPainter& painter, qreal ratio, Layer layer) {
+  const auto inLayer = [layer](const Tile& tile) {
+    return layer == Layer::All || tile.fadingIn() == (layer == Layer::Fading);
+  };
   ++_framesDrawn;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (const auto& tile : _tiles) {
+    if (!inLayer(*tile)) continue;
     if (tile->failed) {
       painter.fillRect(tile->box, kMosaicFaint);
       continue;
@@ -172,8 +199,8 @@ void ProjectMosaicCover::paintLook(QPainter& painter, qreal ratio) {
     painter.setClipRect(tile->box, Qt::IntersectClip);  // within what the host clips to
     painter.setOpacity(tile->opacity);
     const QRectF target = fittedRect(tile->image.size(), tile->box, ImageFit::Cover);
-    const QSize scaled = (target.size() * ratio).toSize();
-    if (scaled.width() >= tile->image.width() || scaled.isEmpty()) {
+    const QSize scaled = _drawnPixels(*tile, ratio);
+    if (scaled.isEmpty()) {
       painter.drawImage(target, tile->image);  // drawn at full size or enlarged: nothing to save
     } else {
       if (tile->drawn.size() != scaled) {
@@ -184,7 +211,7 @@ void ProjectMosaicCover::paintLook(QPainter& painter, qreal ratio) {
     }
     painter.restore();
   }
-  if (!_veil.isEmpty() && !_tiles.empty()) {
+  if (!_veil.isEmpty() && !_tiles.empty() && inLayer(*_tiles.back())) {  // over its photo, also while it fades
     const QRect veil = _tiles.back()->box;
     painter.fillRect(veil, kMosaicVeilFill);
     QFont veilFont = font();

@@ -28,8 +28,9 @@ APP_EXPORT QString projectMosaicVeilText(int photoCount, qint64 imageCount);
 // The mosaic as one view: each photo decoded 660 pixels wide, covering its tile and fading in once decoded,
 // a photo that cannot be read a faint tile, and the veil over the third. The whole cover is drawn once into
 // a picture at the screen's size and copied at each paint; it is drawn again only while a photo fades in
-// or when one arrives. A card that composes its whole look in one picture draws the cover into it instead
-// (setDrawnByHost) and draws it again on lookChanged.
+// or when one arrives. A card that composes its whole look in one picture keeps the cover's settled look in
+// it instead (setDrawnByHost), draws the photos fading in over it at each paint, and draws the settled look
+// again where takeChange says, on lookChanged.
 class APP_EXPORT ProjectMosaicCover : public QWidget {
   Q_OBJECT
 
@@ -52,7 +53,21 @@ class APP_EXPORT ProjectMosaicCover : public QWidget {
   bool hasLook() const;
   // Draws the cover with its top left at the painter's origin, at the painter's device pixel ratio `ratio`.
   void paintLook(QPainter& painter, qreal ratio);
-  // On: the cover paints nothing itself and its host draws it with paintLook.
+  // The same in two layers, for a host that keeps the cover in a picture of its own while photos fade in:
+  // the settled look (photos shown in full, faint tiles, the veil) to keep, and the photos fading in (with
+  // the veil over the last one while it fades) to draw over it at each paint. Each tile stays within its box.
+  void paintSettledLook(QPainter& painter, qreal ratio);
+  void paintFadingLook(QPainter& painter, qreal ratio);
+  // A photo is fading in.
+  bool fading() const;
+  // What changed since the last call, in the cover's coordinates: where the settled look must be drawn
+  // again, and where the screen must be painted again (also where a photo faded a step).
+  struct Change {
+    QRect settled;
+    QRect shown;
+  };
+  Change takeChange();
+  // On: the cover paints nothing itself and its host draws it with paintLook or its two layers.
   void setDrawnByHost(bool byHost);
 
  Q_SIGNALS:
@@ -66,8 +81,12 @@ class APP_EXPORT ProjectMosaicCover : public QWidget {
   struct Tile;
   void _ask(Tile& tile);
   void _show(Tile& tile, QImage image);
+  // The photo's size as it covers its tile at `ratio`; empty when it is drawn as decoded.
+  QSize _drawnPixels(const Tile& tile, qreal ratio) const;
   void _drawFrame(QSize pixels, qreal ratio);
-  void _lookChanged();
+  enum class Layer { All, Settled, Fading };
+  void _paint(QPainter& painter, qreal ratio, Layer layer);
+  void _lookChanged(const Tile& tile, bool settledChanged);
 
   std::vector<std::unique_ptr<Tile>> _tiles;
   QString _veil;
@@ -75,6 +94,7 @@ class APP_EXPORT ProjectMosaicCover : public QWidget {
   QImage _frame;
   bool _frameStale = true;
   bool _drawnByHost = false;
+  Change _change;
   int _framesDrawn = 0;
 };
 

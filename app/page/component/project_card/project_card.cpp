@@ -97,6 +97,8 @@ void ProjectCard::_build() {
   _coverHost = new QWidget(body.get());
   _coverHost->setGeometry(QRect(QPoint(0, 0), _coverSize()));
   _coverHost->setMask(topRoundedRegion(_coverSize()));
+  const QRect topBand(QPoint(0, 0), QSize(_coverSize().width(), static_cast<int>(std::ceil(kCoverRadius))));
+  _coverCorners = QRegion(topBand) - _coverHost->mask();
   _placeCover();
 
   auto* strip = new QWidget(body.get());
@@ -208,9 +210,13 @@ void ProjectCard::_lookStale() {
   update();
 }
 
+QRect ProjectCard::_coverRect() const { return QRect(_coverHost->mapTo(this, QPoint(0, 0)), _coverSize()); }
+
 void ProjectCard::_coverLookStale() {
-  _coverLookIsStale = true;
-  update(QRect(_coverHost->mapTo(this, QPoint(0, 0)), _coverSize()));
+  const QRect cover = _coverRect();
+  const ProjectMosaicCover::Change change = _mosaic->takeChange();
+  _staleCoverArea |= change.settled.translated(cover.topLeft()) & cover;
+  update(change.shown.translated(cover.topLeft()) & cover);
 }
 
 void ProjectCard::_composeLook(QSize pixels, qreal ratio, bool hovered) {
@@ -221,20 +227,23 @@ void ProjectCard::_composeLook(QSize pixels, qreal ratio, bool hovered) {
   QPainter painter(&_look);
   _paintLook(painter, ratio, hovered);
   if (_strip) _strip->paint(painter, *this);
+  _lastComposedArea = rect();
   _lookHovered = hovered;
   _lookIsStale = false;
 }
 
 void ProjectCard::_composeCoverLook(qreal ratio) {
-  // Only the cover's area: a photo fading in leaves the rest of the picture as it was.
+  // Only the tiles whose settled look changed: the rest of the picture stays as it was.
+  const QRect area = _staleCoverArea;
   QPainter painter(&_look);
-  painter.setClipRect(QRect(_coverHost->mapTo(this, QPoint(0, 0)), _coverSize()));
+  painter.setClipRect(area);
   _paintLook(painter, ratio, _lookHovered);
+  _lastComposedArea = area;
 }
 
 void ProjectCard::_paintLook(QPainter& painter, qreal ratio, bool hovered) {
   ++_looksComposed;
-  _coverLookIsStale = false;
+  _staleCoverArea = QRect();
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.fillRect(rect(), _metrics.ground.value_or(QColor(Qt::transparent)));
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -243,9 +252,9 @@ void ProjectCard::_paintLook(QPainter& painter, qreal ratio, bool hovered) {
     // Within the cover's rounded top, as the cover host's mask shows it.
     const QPoint at = _coverHost->mapTo(this, QPoint(0, 0));
     painter.save();
-    painter.setClipRegion(topRoundedRegion(_coverSize()).translated(at), Qt::IntersectClip);
+    painter.setClipRegion(_coverHost->mask().translated(at), Qt::IntersectClip);
     painter.translate(at);
-    _mosaic->paintLook(painter, ratio);
+    _mosaic->paintSettledLook(painter, ratio);
     painter.restore();
   }
 }
@@ -258,10 +267,37 @@ void ProjectCard::paintEvent(QPaintEvent*) {
   if (_lookIsStale || hovered != _lookHovered || _look.size() != pixels ||
       !qFuzzyCompare(_look.devicePixelRatio(), ratio)) {
     _composeLook(pixels, ratio, hovered);
-  } else if (_coverLookIsStale) {
+  } else if (!_staleCoverArea.isEmpty()) {
     _composeCoverLook(ratio);
   }
-  QPainter(this).drawImage(QPointF(0, 0), _look);
+  QPainter painter(this);
+  painter.drawImage(QPointF(0, 0), _look);
+  if (_mosaic && _mosaic->fading()) _paintFadingCover(painter, ratio);
+}
+
+void ProjectCard::_paintFadingCover(QPainter& painter, qreal ratio) const {
+  // Each photo within its tile and the cover's rounded top. Over an opaque ground the tiles are clipped to
+  // the cover's rectangle and the corners' rows of the picture drawn again over them (the card, not the
+  // photo): under a clip of the rounded shape itself every fading tile would be a fill of many spans, which
+  // Qt splits into jobs on the shared thread pool and waits for, behind the photos decoding there. A
+  // translucent picture drawn again would not cover the photo.
+  const QRect cover = _coverRect();
+  const bool opaque = _lookIsOpaque();
+  painter.save();
+  if (opaque) {
+    painter.setClipRect(cover, Qt::IntersectClip);
+  } else {
+    painter.setClipRegion(_coverHost->mask().translated(cover.topLeft()), Qt::IntersectClip);
+  }
+  painter.translate(cover.topLeft());
+  _mosaic->paintFadingLook(painter, ratio);
+  painter.restore();
+  if (!opaque) return;
+  const QRect corners = _coverCorners.boundingRect().translated(cover.topLeft());
+  painter.save();
+  painter.setClipRegion(_coverCorners.translated(cover.topLeft()), Qt::IntersectClip);
+  painter.drawImage(QRectF(corners), _look, QRectF(QPointF(corners.topLeft()) * ratio, QSizeF(corners.size()) * ratio));
+  painter.restore();
 }
 
 void ProjectCard::refreshCover() {

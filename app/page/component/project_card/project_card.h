@@ -102,11 +102,13 @@ class APP_EXPORT ProjectCard : public QWidget {
   // How often the card's look (background, a mosaic cover with its veil, the information strip) was composed
   // into its picture.
   int looksComposed() const { return _looksComposed; }
+  // The part of the card its last composition drew, in the card's coordinates.
+  QRect lastComposedArea() const { return _lastComposedArea; }
 
  protected:
   // The look is one picture of the card's size and pixel ratio, composed again only when the hover state, the
-  // size, the ratio, the cover or the strip's widgets changed (only the cover's area when a photo of a
-  // mosaic cover arrives or fades), and copied otherwise; the window passes over
+  // size, the ratio, the cover or the strip's widgets changed (only a mosaic cover's tile when its photo
+  // arrives or has faded in; a photo fading in is drawn over the copy), and copied otherwise; the window passes over
   // a mosaic cover's host and, over an opaque ground, the strip's widgets, which the picture then holds.
   void paintEvent(QPaintEvent* event) override;
 
@@ -119,6 +121,8 @@ class APP_EXPORT ProjectCard : public QWidget {
   void _coverLookStale();
   void _composeLook(QSize pixels, qreal ratio, bool hovered);
   void _composeCoverLook(qreal ratio);
+  QRect _coverRect() const;
+  void _paintFadingCover(QPainter& painter, qreal ratio) const;
   // The ground, the background and the cover, within the painter's clip.
   void _paintLook(QPainter& painter, qreal ratio, bool hovered);
 
@@ -135,6 +139,8 @@ class APP_EXPORT ProjectCard : public QWidget {
   QImage _look;
   bool _lookHovered = false;
   bool _lookIsStale = true;
-  bool _coverLookIsStale = false;  // only the cover's area
+  QRect _staleCoverArea;  // where only the cover's settled look changed
+  QRegion _coverCorners;  // the cover's top corners outside its rounded shape, in the card's coordinates
+  QRect _lastComposedArea;
   int _looksComposed = 0;
 };
