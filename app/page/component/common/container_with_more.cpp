@@ -6,9 +6,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "page/component/common/shared_drawn_picture.h"
 
 namespace {
 
@@ -29,27 +30,10 @@ void paintContainerBackground(QPainter& painter, const QRectF& box, bool hovered
 }
 
 QPixmap containerBackgroundPicture(QSize size, qreal ratio, bool hovered) {
-  // Filling a rounded rectangle with antialiased edges costs several times copying it, and a wall of
-  // cards paints one per card at each scroll step: the cards of one size share the drawn background.
-  const QSize pixels = (QSizeF(size) * ratio).toSize();
-  if (pixels.isEmpty()) return {};
-  const QString key = QStringLiteral("vexilo.container_with_more.%1x%2.%3.%4")
-                          .arg(pixels.width())
-                          .arg(pixels.height())
-                          .arg(ratio)
-                          .arg(hovered ? 1 : 0);
-  QPixmap background;
-  if (!QPixmapCache::find(key, &background)) {
-    QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
-    drawn.setDevicePixelRatio(ratio);
-    drawn.fill(Qt::transparent);
-    QPainter drawing(&drawn);
-    paintContainerBackground(drawing, QRectF(QPointF(0, 0), QSizeF(size)), hovered);
-    drawing.end();
-    background = QPixmap::fromImage(std::move(drawn));
-    QPixmapCache::insert(key, background);
-  }
-  return background;
+  // The cards of one size share the drawn background.
+  return sharedDrawnPicture(
+      QStringLiteral("container_with_more"), hovered ? 1 : 0, size, ratio,
+      [hovered](QPainter& painter, const QRectF& box) { paintContainerBackground(painter, box, hovered); });
 }
 
 ContainerWithMore::ContainerWithMore(std::unique_ptr<QWidget> child, std::function<void()> onTap,

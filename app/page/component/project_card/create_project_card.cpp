@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "page/component/common/shared_drawn_picture.h"
 #include "page/component/project_card/card_glyphs.h"
 #include "page/component/project_card/card_text_label.h"
 #include "page/component/project_card/card_sizes.h"
@@ -55,11 +56,16 @@ CreateProjectCard::CreateProjectCard(const Look& look, std::function<void()> onC
 }
 
 void CreateProjectCard::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath box;
-  box.addRoundedRect(QRectF(rect()), 4, 4);
-  painter.fillPath(box, underMouse() ? kCardFillHovered : kCardFill);
+  const bool hovered = underMouse();
+  const QPixmap ground = sharedDrawnPicture(
+      QStringLiteral("create_project_card"), hovered ? 1 : 0, size(), devicePixelRatioF(),
+      [hovered](QPainter& painter, const QRectF& box) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath rounded;
+        rounded.addRoundedRect(box, 4, 4);
+        painter.fillPath(rounded, hovered ? kCardFillHovered : kCardFill);
+      });
+  QPainter(this).drawPixmap(QPointF(0, 0), ground);
 }
 
 DashedCreateSquare::DashedCreateSquare(std::function<void()> onClick, QWidget* parent) : QAbstractButton(parent) {
