@@ -108,8 +108,9 @@ class APP_EXPORT ProjectCard : public QWidget {
  protected:
   // The look is one picture of the card's size and pixel ratio, composed again only when the hover state, the
   // size, the ratio, the cover or the strip's widgets changed (only a mosaic cover's tile when its photo
-  // arrives or has faded in; a photo fading in is drawn over the copy), and copied otherwise; the window passes over
-  // a mosaic cover's host and, over an opaque ground, the strip's widgets, which the picture then holds.
+  // arrives or has faded in; a photo fading in is drawn over the copy), and copied otherwise; the window
+  // passes over a mosaic cover's host and, over an opaque ground, the strip's widgets, which the picture then
+  // holds.
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -140,7 +141,7 @@ class APP_EXPORT ProjectCard : public QWidget {
   bool _lookHovered = false;
   bool _lookIsStale = true;
   QRect _staleCoverArea;  // where only the cover's settled look changed
-  QRegion _coverCorners;  // the cover's top corners outside its rounded shape, in the card's coordinates
+  QRegion _coverCorners;  // the cover's top corners outside its rounded shape, in the cover's coordinates
   QRect _lastComposedArea;
   int _looksComposed = 0;
 };
