@@ -151,6 +151,16 @@ double repaintMs(QWidget& widget) {
   return bench::ms_since(start);
 }
 
+// A repaint of one widget paints every update pending anywhere in its window. While one view's first frame is
+// timed, the other's updates wait (its scroll bar, laid out at show, would otherwise be painted and counted
+// as this view's); turned on again, they repaint the whole view.
+double repaintAloneMs(QWidget& widget, QWidget& other) {
+  other.setUpdatesEnabled(false);
+  const double ms = repaintMs(widget);
+  other.setUpdatesEnabled(true);
+  return ms;
+}
+
 bool report(const char* name, double ours, double peer) {
   const double ratio = ours / peer;
   std::printf("%-28s %.2f ms  peer %.2f ms  ratio %.2f  limit 2.00  %s\n", name, ours, peer, ratio,
@@ -205,10 +215,10 @@ int main(int argc, char** argv) {
 
   PaintCounter ourPaints("ProjectCard");
   app.installEventFilter(&ourPaints);
-  const double firstOurs = repaintMs(*pane);
+  const double firstOurs = repaintAloneMs(*pane, *peer);
   app.removeEventFilter(&ourPaints);
   peerPaints = 0;
-  const double firstPeer = repaintMs(*peer);
+  const double firstPeer = repaintAloneMs(*peer, *pane);
   const int columns = peer->currentLayout() ? peer->currentLayout()->columns : 1;
   // The pane's header takes a row's worth at most; its "create" card is no project card.
   const int expected = cellsInView(kHalf.height(), peer->rowHeight(), columns) - 2 * columns;

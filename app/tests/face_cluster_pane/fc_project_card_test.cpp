@@ -202,7 +202,7 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& area, int tol
   return differing;
 }
 
-TEST(ProjectMosaicTest, TheMosaicDecodesAt660FadesInAndVeilsTheThirdSquare) {
+TEST(ProjectMosaicTest, TheMosaicCutsEachPhotoToItsTileFadesInAndVeilsTheThirdSquare) {
   QTemporaryDir files;
   QStringList photos;
   for (int i = 0; i < 3; ++i) photos << savedImage(files, QStringLiteral("m%1.png").arg(i), QSize(1000, 800));
@@ -212,7 +212,7 @@ TEST(ProjectMosaicTest, TheMosaicDecodesAt660FadesInAndVeilsTheThirdSquare) {
   ASSERT_EQ(cover->tileCount(), 3);
   const std::vector<QRectF> tiles = projectMosaicTiles(3, QSizeF(220, 158));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(cover->tileImage(i).width(), 660);
+    EXPECT_EQ(cover->tileImage(i).size(), tiles[static_cast<std::size_t>(i)].toRect().size()) << "cut to its tile";
     EXPECT_EQ(cover->tileRect(i), tiles[static_cast<std::size_t>(i)].toRect());
   }
   EXPECT_EQ(cover->veilText(), QStringLiteral("共12张"));

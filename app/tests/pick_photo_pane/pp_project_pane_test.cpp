@@ -744,7 +744,13 @@ TEST_F(PpProjectPaneTest, CoversDecodeAwayFromTheUiThreadThenShowThePhoto) {
   auto* built = pane->grid()->card(1);
   ASSERT_NE(built, nullptr);
   const QSizeF cell = built->size();
-  DecodedImageCache covers(DecodedImageCache::Decode{}, DecodedImageCacheLimits{.decodeWidth = 660, .capacityKiB = 64 * 1024, .maxEntries = 10});
+  QList<QSize> decodeSizes;
+  DecodedImageCache covers(
+      [&decodeSizes](const QString& path, QSize size) {
+        decodeSizes << size;
+        return DecodedImageCache::decodeOffThread(path, size);
+      },
+      DecodedImageCacheLimits{.decodeWidth = 660, .capacityKiB = 64 * 1024, .maxEntries = 10});
   auto fresh = buildPpProjectCard(*controller, 0, cell,
                                   PpProjectCardHooks{.card = {.open = {}, .rename = {}, .remove = {}, .now = [this] { return clock()->now(); }, .leadingMenu = {}, .coverImages = &covers},
                                                      .settings = {},
@@ -755,7 +761,8 @@ TEST_F(PpProjectPaneTest, CoversDecodeAwayFromTheUiThreadThenShowThePhoto) {
   EXPECT_TRUE(waiting->tileAwaitsDecode(0));
   EXPECT_TRUE(waiting->tileImage(0).isNull()) << "nothing decoded while the card was built";
   EXPECT_TRUE(settleUntil([waiting] { return !waiting->tileImage(0).isNull(); }));
-  EXPECT_EQ(waiting->tileImage(0).width(), 660);
+  EXPECT_EQ(decodeSizes, QList<QSize>{QSize(660, 0)}) << "decoded 660 wide";
+  EXPECT_EQ(waiting->tileImage(0).size(), waiting->tileRect(0).size()) << "and cut to its tile";
   EXPECT_FALSE(waiting->tileAwaitsDecode(0));
 
   // The pane's own card shows the photo once it has faded in.

@@ -1,5 +1,6 @@
 // The shared decoded-image cache: one decode per file at the cache's width, the memory bound with the least
-// recently used photo out first, the count bound, a photo bigger than the whole cache kept smaller, and why a file failed.
+// recently used photo out first, the count bound, a photo bigger than the whole cache kept smaller, why a file
+// failed, and photos cut to cover a box.
 #include <QCoreApplication>
 #include <QFuture>
 #include <QImage>
@@ -186,6 +187,54 @@ TEST(DecodedImageCacheTest, AFailedFileIsRememberedWithWhetherItIsStillOnDisk) {
   EXPECT_EQ(cache.failure(gone), ImageDecodeFailure::Missing);
   EXPECT_FALSE(cache.failure(folder.filePath("never-asked.jpg")).has_value());
   EXPECT_EQ(decodes, 2);  // a failed file is not decoded again
+}
+
+TEST(DecodedImageCacheTest, APhotoCutToCoverABoxIsKeptApartFromItsDecodeAndForgottenWithTheFile) {
+  // 200 × 100: a red quarter on the left, a green half in the middle, a blue quarter on the right.
+  std::map<QString, int> decodes;
+  std::vector<QSize> sizes;
+  DecodedImageCache cache([&](const QString& path, QSize size) {
+    ++decodes[path];
+    sizes.push_back(size);
+    if (path.contains("broken")) return QtFuture::makeReadyFuture(QImage());
+    QImage photo(200, 100, QImage::Format_RGB32);
+    photo.fill(Qt::green);
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 50; ++x) {
+        photo.setPixelColor(x, y, Qt::red);
+        photo.setPixelColor(199 - x, y, Qt::blue);
+      }
+    }
+    return QtFuture::makeReadyFuture(photo);
+  });
+  const QSize decodeSize(660, 0);
+  auto cut = [&cache, decodeSize](const QString& path, QSize pixels) {
+    if (auto image = cache.coverImage(path, decodeSize, pixels)) return image;
+    QCoreApplication::processEvents();
+    return cache.coverImage(path, decodeSize, pixels);
+  };
+
+  const std::optional<QImage> square = cut("/a.jpg", QSize(40, 40));
+  ASSERT_TRUE(square.has_value());
+  EXPECT_EQ(square->size(), QSize(40, 40));
+  EXPECT_EQ(square->pixelColor(0, 20), QColor(Qt::green)) << "the middle of the photo, its sides cut away";
+  EXPECT_EQ(square->pixelColor(39, 20), QColor(Qt::green));
+  const std::optional<QImage> wide = cut("/a.jpg", QSize(100, 50));
+  ASSERT_TRUE(wide.has_value());
+  EXPECT_EQ(wide->pixelColor(5, 25), QColor(Qt::red)) << "the whole photo, halved";
+  EXPECT_EQ(wide->pixelColor(95, 25), QColor(Qt::blue));
+  EXPECT_EQ(sizes, (std::vector<QSize>{decodeSize, decodeSize})) << "each cut decoded at the size asked";
+  EXPECT_TRUE(cache.coverImage("/a.jpg", decodeSize, QSize(40, 40)).has_value()) << "kept";
+  EXPECT_FALSE(cache.image("/a.jpg", decodeSize).has_value()) << "the photo as decoded is no cut";
+
+  EXPECT_FALSE(cut("/broken.jpg", QSize(40, 40)).has_value());
+  EXPECT_TRUE(cache.coverFailure("/broken.jpg", decodeSize, QSize(40, 40)).has_value());
+  EXPECT_FALSE(cache.failure("/broken.jpg", decodeSize).has_value()) << "asked as a cut only";
+
+  cache.evictFile("/a.jpg");
+  EXPECT_FALSE(cache.coverImage("/a.jpg", decodeSize, QSize(40, 40)).has_value()) << "cut again from the file";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(decodes["/a.jpg"], 4);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "page/component/common/fade_in_image_decode.h"
+#include "page/component/common/image_fit.h"
 
 DecodedImageCache::DecodedImageCache(Decode decode, DecodedImageCacheLimits limits, QObject* parent)
     : QObject(parent),
@@ -26,7 +27,14 @@ QFuture<QImage> DecodedImageCache::decodeOffThread(const QString& path, QSize de
 std::optional<QImage> DecodedImageCache::image(const QString& path) { return image(path, _defaultKey(path).size); }
 
 std::optional<QImage> DecodedImageCache::image(const QString& path, QSize decodeSize) {
-  const Key key{path, decodeSize};
+  return _image(Key{path, decodeSize, QSize()});
+}
+
+std::optional<QImage> DecodedImageCache::coverImage(const QString& path, QSize decodeSize, QSize pixels) {
+  return _image(Key{path, decodeSize, pixels});
+}
+
+std::optional<QImage> DecodedImageCache::_image(const Key& key) {
   if (const auto found = _images.constFind(key); found != _images.cend()) {
     _entries.splice(_entries.begin(), _entries, *found);  // now the most recently used
     return (*found)->image;
@@ -42,12 +50,22 @@ std::optional<QImage> DecodedImageCache::image(const QString& path, QSize decode
     const QFuture<QImage> future = watcher->future();
     _store(key, future.resultCount() > 0 ? future.result() : QImage());
   });
-  watcher->setFuture(_decode(path, decodeSize));
+  watcher->setFuture(_make(key));
   return std::nullopt;
 }
 
-void DecodedImageCache::evict(const QString& path, QSize decodeSize) {
-  const Key key{path, decodeSize};
+QFuture<QImage> DecodedImageCache::_make(const Key& key) {
+  QFuture<QImage> decoded = _decode(key.path, key.size);
+  if (key.cover.isEmpty()) return decoded;
+  // Cut where the decode ends, in its job: no second job waits in the pool's queue behind other decodes.
+  return decoded.then([pixels = key.cover](QFuture<QImage> done) {
+    return done.resultCount() > 0 ? imageCutToCover(done.result(), pixels) : QImage();
+  });
+}
+
+void DecodedImageCache::evict(const QString& path, QSize decodeSize) { _evict(Key{path, decodeSize, QSize()}); }
+
+void DecodedImageCache::_evict(const Key& key) {
   if (const auto found = _images.constFind(key); found != _images.cend()) _drop(*found);
   _pending.remove(key);
   _failed.remove(key);
@@ -59,15 +77,24 @@ void DecodedImageCache::evictFile(const QString& path) {
   keys.append(_pending.keys());
   keys.append(_failed.keys());
   for (const Key& key : keys)
-    if (key.path == path) evict(key.path, key.size);
+    if (key.path == path) _evict(key);
 }
 
 std::optional<ImageDecodeFailure> DecodedImageCache::failure(const QString& path) const {
-  return failure(path, _defaultKey(path).size);
+  return _failure(_defaultKey(path));
 }
 
 std::optional<ImageDecodeFailure> DecodedImageCache::failure(const QString& path, QSize decodeSize) const {
-  const auto found = _failed.constFind(Key{path, decodeSize});
+  return _failure(Key{path, decodeSize, QSize()});
+}
+
+std::optional<ImageDecodeFailure> DecodedImageCache::coverFailure(const QString& path, QSize decodeSize,
+                                                                  QSize pixels) const {
+  return _failure(Key{path, decodeSize, pixels});
+}
+
+std::optional<ImageDecodeFailure> DecodedImageCache::_failure(const Key& key) const {
+  const auto found = _failed.constFind(key);
   if (found == _failed.cend()) return std::nullopt;
   return *found;
 }

@@ -1,5 +1,7 @@
 #include "page/component/common/image_fit.h"
 
+#include <QImage>
+
 #include <algorithm>
 
 namespace {
@@ -39,4 +41,11 @@ QRectF fittedRect(QSizeF image, const QRectF& box, ImageFit fit, Qt::Alignment a
   const qreal x = box.left() + (box.width() - size.width()) * alignmentShare(alignment, Qt::AlignLeft, Qt::AlignRight);
   const qreal y = box.top() + (box.height() - size.height()) * alignmentShare(alignment, Qt::AlignTop, Qt::AlignBottom);
   return {x, y, size.width(), size.height()};
+}
+
+QImage imageCutToCover(const QImage& image, QSize pixels) {
+  if (image.isNull() || pixels.isEmpty()) return {};
+  const QImage covering = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  const QPoint corner((covering.width() - pixels.width()) / 2, (covering.height() - pixels.height()) / 2);
+  return covering.copy(QRect(corner, pixels));
 }

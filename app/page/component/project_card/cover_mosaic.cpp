@@ -49,28 +49,43 @@ QString projectMosaicVeilText(int photoCount, qint64 imageCount) {
   return QStringLiteral("共") + QString::number(imageCount) + QStringLiteral("张");
 }
 
+namespace {
+
+const QSize kMosaicDecodeSize(kMosaicDecodeWidth, 0);
+
+QSize devicePixels(const QRect& box, qreal ratio) { return (QSizeF(box.size()) * ratio).toSize(); }
+
+}  // namespace
+
 struct ProjectMosaicCover::Tile {
   QString path;
   QRect box;
-  QImage image;
-  QImage drawn;  // the photo scaled to the device size it covers its tile at
+  QImage image;   // the photo cut to cover the box at `pixels`, with the pixel ratio it was cut for
+  QSize pixels;   // the device pixels of the box its cut is for (or asked for)
+  qreal ratio = 1;
+  QImage source;  // a photo decoded here, without a cache: kept to cut again at another pixel ratio
   bool awaits = false;
   bool failed = false;
   double opacity = 0;
   QVariantAnimation* fade = nullptr;
 
   bool fadingIn() const { return !failed && !image.isNull() && opacity < 1; }
+  // Shown, but cut for another pixel ratio than the one it is drawn at now.
+  bool awaitsCut() const { return !failed && !image.isNull() && image.size() != pixels; }
 };
 
 ProjectMosaicCover::ProjectMosaicCover(const QStringList& photos, qint64 imageCount, QSize cover,
                                        DecodedImageCache* images, QWidget* parent)
     : QWidget(parent), _images(images) {
   setFixedSize(cover);
+  const qreal ratio = devicePixelRatioF();  // the screen's, until the cover is painted at another
   const std::vector<QRectF> boxes = projectMosaicTiles(static_cast<int>(photos.size()), QSizeF(cover));
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     auto tile = std::make_unique<Tile>();
     tile->path = photos[static_cast<qsizetype>(i)];
     tile->box = boxes[i].toRect();
+    tile->pixels = devicePixels(tile->box, ratio);
+    tile->ratio = ratio;
     tile->fade = new QVariantAnimation(this);
     tile->fade->setDuration(FadeInImageWidget::kFadeInMs);
     tile->fade->setStartValue(0.0);
@@ -85,7 +100,12 @@ ProjectMosaicCover::ProjectMosaicCover(const QStringList& photos, qint64 imageCo
   if (_images) {
     connect(_images, &DecodedImageCache::imageReady, this, [this](const QString& path) {
       for (const auto& tile : _tiles) {
-        if (tile->awaits && tile->path == path) _ask(*tile);
+        if (tile->path != path) continue;
+        if (tile->awaits) {
+          _ask(*tile);
+        } else if (tile->awaitsCut()) {
+          _takeCut(*tile);
+        }
       }
     });
   }
@@ -93,7 +113,8 @@ ProjectMosaicCover::ProjectMosaicCover(const QStringList& photos, qint64 imageCo
     if (_images) {
       _ask(*tile);
     } else {
-      _show(*tile, decodeFadeInImage(FadeInImageSource{.filePath = tile->path, .cacheWidth = kMosaicDecodeWidth}));
+      tile->source = decodeFadeInImage(FadeInImageSource{.filePath = tile->path, .cacheWidth = kMosaicDecodeWidth});
+      _show(*tile, imageCutToCover(tile->source, tile->pixels));
     }
   }
 }
@@ -116,27 +137,50 @@ bool ProjectMosaicCover::tileAwaitsDecode(int index) const {
 bool ProjectMosaicCover::tileFailed(int index) const { return _tiles.at(static_cast<std::size_t>(index))->failed; }
 
 void ProjectMosaicCover::_ask(Tile& tile) {
-  const QSize size(kMosaicDecodeWidth, 0);
-  std::optional<QImage> cached = _images->image(tile.path, size);
+  std::optional<QImage> cut = _images->coverImage(tile.path, kMosaicDecodeSize, tile.pixels);
   // A failed decode is remembered by the cache and not started again: shown as a faint tile at once.
-  tile.awaits = !cached && !_images->failure(tile.path, size);
-  if (!tile.awaits) _show(tile, cached.value_or(QImage()));
+  tile.awaits = !cut && !_images->coverFailure(tile.path, kMosaicDecodeSize, tile.pixels);
+  if (!tile.awaits) _show(tile, cut.value_or(QImage()));
+}
+
+bool ProjectMosaicCover::_cutFor(Tile& tile, qreal ratio) {
+  tile.pixels = devicePixels(tile.box, ratio);
+  tile.ratio = ratio;
+  if (!tile.source.isNull()) {
+    _setCut(tile, imageCutToCover(tile.source, tile.pixels));
+    return true;
+  }
+  if (!_images) return false;
+  std::optional<QImage> cut = _images->coverImage(tile.path, kMosaicDecodeSize, tile.pixels);
+  if (cut) _setCut(tile, *cut);
+  return cut.has_value();  // otherwise made off the UI thread, taken when it is ready
+}
+
+void ProjectMosaicCover::_takeCut(Tile& tile) {
+  if (_cutFor(tile, tile.ratio)) _lookChanged(tile, !tile.fadingIn());
+}
+
+void ProjectMosaicCover::_setCut(Tile& tile, QImage cut) {
+  tile.image = std::move(cut);
+  if (!tile.image.isNull()) tile.image.setDevicePixelRatio(tile.ratio);
 }
 
 void ProjectMosaicCover::_show(Tile& tile, QImage image) {
-  tile.image = std::move(image);
-  tile.drawn = QImage();
+  // A photo arriving starts its fade over the settled look, which changes only where it showed something
+  // before (the veil, which moves over the fading photo) or shows something now (a faint tile).
+  const bool settledShowedTile = _settledDraws(tile);
+  _setCut(tile, std::move(image));
   tile.failed = tile.image.isNull();
   tile.awaits = false;
   tile.opacity = tile.failed ? 1 : 0;
   if (!tile.failed) tile.fade->start();
-  _lookChanged(tile, true);
+  _lookChanged(tile, settledShowedTile || _settledDraws(tile));
 }
 
-QSize ProjectMosaicCover::_drawnPixels(const Tile& tile, qreal ratio) const {
-  const QSize pixels = (fittedRect(tile.image.size(), tile.box, ImageFit::Cover).size() * ratio).toSize();
-  // Drawn at full size or enlarged: nothing to save by scaling first.
-  return pixels.width() >= tile.image.width() ? QSize() : pixels;
+bool ProjectMosaicCover::_settledDraws(const Tile& tile) const {
+  if (tile.fadingIn()) return false;
+  const bool veiled = !_veil.isEmpty() && &tile == _tiles.back().get();
+  return veiled || tile.failed || (!tile.image.isNull() && tile.opacity > 0);
 }
 
 void ProjectMosaicCover::_lookChanged(const Tile& tile, bool settledChanged) {
@@ -187,7 +231,6 @@ void ProjectMosaicCover::_paint(QPainter& painter, qreal ratio, Layer layer) {
   };
   ++_framesDrawn;
   painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (const auto& tile : _tiles) {
     if (!inLayer(*tile)) continue;
     if (tile->failed) {
@@ -195,19 +238,17 @@ void ProjectMosaicCover::_paint(QPainter& painter, qreal ratio, Layer layer) {
       continue;
     }
     if (tile->image.isNull() || tile->opacity <= 0) continue;
+    if (tile->image.size() != devicePixels(tile->box, ratio)) _cutFor(*tile, ratio);
     painter.save();
-    painter.setClipRect(tile->box, Qt::IntersectClip);  // within what the host clips to
+    painter.setClipRect(tile->box, Qt::IntersectClip);  // within what the host clips to, at any pixel ratio
     painter.setOpacity(tile->opacity);
-    const QRectF target = fittedRect(tile->image.size(), tile->box, ImageFit::Cover);
-    const QSize scaled = _drawnPixels(*tile, ratio);
-    if (scaled.isEmpty()) {
-      painter.drawImage(target, tile->image);  // drawn at full size or enlarged: nothing to save
+    if (tile->awaitsCut()) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(QRectF(tile->box), tile->image);  // scaled until its cut for this ratio is ready
     } else {
-      if (tile->drawn.size() != scaled) {
-        tile->drawn = tile->image.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        tile->drawn.setDevicePixelRatio(ratio);
-      }
-      painter.drawImage(target.topLeft(), tile->drawn);
+      // Pixel for pixel, without the smooth hint: with it Qt leaves its fast blend for a fill of spans,
+      // which it splits into jobs on the shared thread pool and waits for, behind the photos decoding there.
+      painter.drawImage(tile->box.topLeft(), tile->image);
     }
     painter.restore();
   }

@@ -25,12 +25,13 @@ APP_EXPORT std::vector<QRectF> projectMosaicTiles(int photoCount, QSizeF cover);
 // "共" + count + "张" over the third photo when the project has more than three; empty otherwise.
 APP_EXPORT QString projectMosaicVeilText(int photoCount, qint64 imageCount);
 
-// The mosaic as one view: each photo decoded 660 pixels wide, covering its tile and fading in once decoded,
-// a photo that cannot be read a faint tile, and the veil over the third. The whole cover is drawn once into
-// a picture at the screen's size and copied at each paint; it is drawn again only while a photo fades in
-// or when one arrives. A card that composes its whole look in one picture keeps the cover's settled look in
-// it instead (setDrawnByHost), draws the photos fading in over it at each paint, and draws the settled look
-// again where takeChange says, on lookChanged.
+// The mosaic as one view: each photo decoded 660 pixels wide and cut to cover its tile at the screen's pixel
+// ratio (in the decode's job when decoded through a cache), fading in once decoded, a photo that cannot be
+// read a faint tile, and the veil over the third. The whole cover is drawn once into a picture at the
+// screen's size and copied at each paint; it is drawn again only while a photo fades in or when one arrives
+// (or is cut again for another pixel ratio). A card that composes its whole look in one picture keeps the
+// cover's settled look in it instead (setDrawnByHost), draws the photos fading in over it at each paint, and
+// draws the settled look again where takeChange says, on lookChanged.
 class APP_EXPORT ProjectMosaicCover : public QWidget {
   Q_OBJECT
 
@@ -42,7 +43,8 @@ class APP_EXPORT ProjectMosaicCover : public QWidget {
 
   int tileCount() const { return static_cast<int>(_tiles.size()); }
   QRect tileRect(int index) const;
-  // The decoded photo of a tile; null while its decode has not answered or when it failed.
+  // The photo of a tile as drawn, cut to cover its tile's device pixels; null while its decode has not
+  // answered or when it failed.
   const QImage& tileImage(int index) const;
   bool tileAwaitsDecode(int index) const;
   bool tileFailed(int index) const;
@@ -81,8 +83,13 @@ class APP_EXPORT ProjectMosaicCover : public QWidget {
   struct Tile;
   void _ask(Tile& tile);
   void _show(Tile& tile, QImage image);
-  // The photo's size as it covers its tile at `ratio`; empty when it is drawn as decoded.
-  QSize _drawnPixels(const Tile& tile, qreal ratio) const;
+  // The settled look draws something within the tile's box.
+  bool _settledDraws(const Tile& tile) const;
+  // Cuts the tile's photo for `ratio`: at once from a photo decoded here or a cut the cache holds, otherwise
+  // once the cache has made it (false until then).
+  bool _cutFor(Tile& tile, qreal ratio);
+  void _takeCut(Tile& tile);
+  void _setCut(Tile& tile, QImage cut);
   void _drawFrame(QSize pixels, qreal ratio);
   enum class Layer { All, Settled, Fading };
   void _paint(QPainter& painter, qreal ratio, Layer layer);

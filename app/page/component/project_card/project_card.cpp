@@ -244,19 +244,29 @@ void ProjectCard::_composeCoverLook(qreal ratio) {
 void ProjectCard::_paintLook(QPainter& painter, qreal ratio, bool hovered) {
   ++_looksComposed;
   _staleCoverArea = QRect();
+  _paintGround(painter, ratio, hovered);
+  if (!_mosaic || !_mosaic->hasLook()) return;
+  // Within the cover's rounded top, as the cover host's mask shows it: clipped to the cover's rectangle, with
+  // the card drawn again in the corners outside the rounded shape. Under a clip of the shape itself each tile
+  // would be a fill of many spans, which Qt splits into jobs on the shared thread pool and waits for, behind
+  // the photos decoding there.
+  const QRect cover = _coverRect();
+  painter.save();
+  painter.setClipRect(cover, Qt::IntersectClip);
+  painter.translate(cover.topLeft());
+  _mosaic->paintSettledLook(painter, ratio);
+  painter.restore();
+  painter.save();
+  painter.setClipRegion(_coverCorners.translated(cover.topLeft()), Qt::IntersectClip);
+  _paintGround(painter, ratio, hovered);
+  painter.restore();
+}
+
+void ProjectCard::_paintGround(QPainter& painter, qreal ratio, bool hovered) const {
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.fillRect(rect(), _metrics.ground.value_or(QColor(Qt::transparent)));
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.drawPixmap(QPointF(0, 0), containerBackgroundPicture(size(), ratio, hovered));
-  if (_mosaic && _mosaic->hasLook()) {
-    // Within the cover's rounded top, as the cover host's mask shows it.
-    const QPoint at = _coverHost->mapTo(this, QPoint(0, 0));
-    painter.save();
-    painter.setClipRegion(_coverHost->mask().translated(at), Qt::IntersectClip);
-    painter.translate(at);
-    _mosaic->paintSettledLook(painter, ratio);
-    painter.restore();
-  }
 }
 
 void ProjectCard::paintEvent(QPaintEvent*) {
@@ -276,11 +286,9 @@ void ProjectCard::paintEvent(QPaintEvent*) {
 }
 
 void ProjectCard::_paintFadingCover(QPainter& painter, qreal ratio) const {
-  // Each photo within its tile and the cover's rounded top. Over an opaque ground the tiles are clipped to
-  // the cover's rectangle and the corners' rows of the picture drawn again over them (the card, not the
-  // photo): under a clip of the rounded shape itself every fading tile would be a fill of many spans, which
-  // Qt splits into jobs on the shared thread pool and waits for, behind the photos decoding there. A
-  // translucent picture drawn again would not cover the photo.
+  // Each photo within its tile and the cover's rounded top. Over an opaque ground, as the picture is composed,
+  // the tiles are clipped to the cover's rectangle and the corners' rows of the picture drawn again over them
+  // (the card, not the photo). A translucent picture drawn again would not cover the photo.
   const QRect cover = _coverRect();
   const bool opaque = _lookIsOpaque();
   painter.save();

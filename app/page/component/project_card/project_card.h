@@ -126,6 +126,8 @@ class APP_EXPORT ProjectCard : public QWidget {
   void _paintFadingCover(QPainter& painter, qreal ratio) const;
   // The ground, the background and the cover, within the painter's clip.
   void _paintLook(QPainter& painter, qreal ratio, bool hovered);
+  // The card's ground and its container's background, within what the painter clips to.
+  void _paintGround(QPainter& painter, qreal ratio, bool hovered) const;
 
   ProjectCardMetrics _metrics;
   std::shared_ptr<const ProjectCardData> _data;
