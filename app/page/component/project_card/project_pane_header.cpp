@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "page/component/common/app_style.h"
+#include "page/component/common/kept_look_push_button.h"
 #include "page/component/icon_font/icon_font.h"
 #include "page/component/project_card/card_text_label.h"
 
@@ -14,7 +15,8 @@ namespace {
 constexpr double kTutorialIconSize = 16;
 constexpr double kBadgeGlyphSize = 28;
 
-// The header is painted again with every frame of the pane: its one-line texts keep their layout.
+// The header is painted again with every frame of the pane: its one-line texts keep their layout and its
+// button its look.
 QLabel* textLabel(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
   auto* label = new CardTextLabel(text, parent);
   QFont font = label->font();
@@ -55,7 +57,7 @@ ProjectPaneHeader buildProjectPaneHeader(const ProjectPaneHeaderLook& look, std:
   row->addLayout(texts);
   row->addStretch();
   if (!look.tutorial) return header;
-  header.tutorial = new QPushButton(QStringLiteral("使用教程"), host);
+  header.tutorial = new KeptLookPushButton(QStringLiteral("使用教程"), host);
   header.tutorial->setObjectName(app_style_names::kPlainButton);
   header.tutorial->setToolTip(QStringLiteral("查看教程"));
   header.tutorial->setCursor(Qt::PointingHandCursor);

@@ -11,6 +11,7 @@
 
 #include "page/component/common/decoded_image_cache.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/kept_look_push_button.h"
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/icon_font/icon_font.h"
 #include "page/component/project_card/cover_mosaic.h"
@@ -53,7 +54,7 @@ class InstantToolTip : public QObject {
 };
 
 QPushButton* headerButton(const QString& text, const QString& tooltip, IconNames icon, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
+  auto* button = new KeptLookPushButton(text, parent);  // the header repaints with every frame of the grid
   button->setObjectName(app_style_names::kPlainButton);
   button->setToolTip(tooltip);
   button->setCursor(Qt::PointingHandCursor);
