@@ -246,8 +246,10 @@ void ProjectMosaicCover::_paint(QPainter& painter, qreal ratio, Layer layer) {
       painter.setRenderHint(QPainter::SmoothPixmapTransform);
       painter.drawImage(QRectF(tile->box), tile->image);  // scaled until its cut for this ratio is ready
     } else {
-      // Pixel for pixel, without the smooth hint: with it Qt leaves its fast blend for a fill of spans,
-      // which it splits into jobs on the shared thread pool and waits for, behind the photos decoding there.
+      // Pixel for pixel, without the smooth hint (also when the host set it): with it Qt leaves its fast
+      // blend for a fill of spans, which it splits into jobs on the shared thread pool and waits for, behind
+      // the photos decoding there.
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
       painter.drawImage(tile->box.topLeft(), tile->image);
     }
     painter.restore();
