@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include "page/component/common/image_fit.h"
+
 namespace {
 
 const QSize kDecodeSize(IpPhotoListThumbnails::kDecodeWidth, 0);
@@ -12,11 +14,8 @@ constexpr DecodedImageCacheLimits kLimits{.decodeWidth = IpPhotoListThumbnails::
                                           .maxEntries = 64};
 
 QPixmap square(const QImage& image) {
-  if (image.isNull()) return {};
   const int side = IpPhotoListThumbnails::kSide;
-  const QImage covering = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-  return QPixmap::fromImage(
-      covering.copy((covering.width() - side) / 2, (covering.height() - side) / 2, side, side));
+  return QPixmap::fromImage(imageCutToCover(image, QSize(side, side)));
 }
 
 }  // namespace

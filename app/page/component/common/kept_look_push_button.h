@@ -6,7 +6,6 @@
 // by rendering it as the window would.
 #pragma once
 
-#include <QIcon>
 #include <QImage>
 #include <QPushButton>
 #include <QString>
