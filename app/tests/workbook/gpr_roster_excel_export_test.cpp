@@ -38,7 +38,10 @@ TEST(GprRosterExcel, LabelsAndNamesStandInTheirSeatsWithTheBackRowOnTop) {
   const QJsonObject dump = probeDump(writeTempFile(folder.path(), QStringLiteral("roster.xlsx"), *bytes)).object();
   EXPECT_EQ(dump["sheets"].toArray(), QJsonArray{QStringLiteral("名单")});
   const QJsonObject cells = dump["cells"].toObject();
-  const auto value = [&](const char* reference) { return cells[QString::fromLatin1(reference)].toObject()["value"]; };
+  // A QJsonValue, not a reference into the temporary object the lookup makes.
+  const auto value = [&](const char* reference) -> QJsonValue {
+    return cells[QString::fromLatin1(reference)].toObject().value(QStringLiteral("value"));
+  };
   const std::pair<const char*, const char*> expected[] = {
       {"A1", "座次"},   {"B1", "第一个"}, {"F1", "第五个"}, {"A2", "第三排"}, {"A3", "第二排"}, {"A4", "第一排"},
       // Row 3 stands on worksheet row 2, left to right by box position.
