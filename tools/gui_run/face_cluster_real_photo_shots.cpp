@@ -5,6 +5,11 @@
 #include <QImage>
 #include <QPushButton>
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <utility>
+
 #include "desktop_drop.h"
 #include "event_loop_wait.h"
 #include "face_cluster/controller/fc_clustered_controller.h"
@@ -21,7 +26,19 @@
 
 namespace {
 
-// Each source as it is and mirrored, so that every person is on two photos.
+// How many copies of each source the dropped folder holds.
+constexpr int kCopiesPerSource = 4;
+
+QImage darkened(const QImage& photo) {
+  QImage dark = photo.convertToFormat(QImage::Format_RGB888);
+  for (int y = 0; y < dark.height(); ++y) {
+    uchar* line = dark.scanLine(y);
+    for (int x = 0; x < dark.width() * 3; ++x) line[x] = static_cast<uchar>((line[x] + 1) / 2);
+  }
+  return dark;
+}
+
+// Each source as it is, mirrored, at half its size and at half its brightness.
 std::expected<QString, QString> writeRealPhotoFolder(const QString& root, const QStringList& sources) {
   const QDir folder(QDir(root).filePath(QStringLiteral("真实照片")));
   if (!QDir().mkpath(folder.path())) return std::unexpected(QStringLiteral("cannot create %1").arg(folder.path()));
@@ -29,9 +46,16 @@ std::expected<QString, QString> writeRealPhotoFolder(const QString& root, const 
     const QImage photo(source);
     if (photo.isNull()) return std::unexpected(QStringLiteral("cannot read %1: run scripts/setup.sh").arg(source));
     const QString base = QFileInfo(source).completeBaseName();
-    if (!photo.save(folder.filePath(base + QStringLiteral(".jpg")), "JPEG", 92) ||
-        !photo.mirrored(true, false).save(folder.filePath(base + QStringLiteral("_镜像.jpg")), "JPEG", 92))
-      return std::unexpected(QStringLiteral("cannot write the photos of %1").arg(source));
+    const std::array<std::pair<QString, QImage>, kCopiesPerSource> copies{{
+        {QString(), photo},
+        {QStringLiteral("_镜像"), photo.mirrored(true, false)},
+        {QStringLiteral("_半尺寸"), photo.scaled(photo.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)},
+        {QStringLiteral("_暗"), darkened(photo)},
+    }};
+    for (const auto& [suffix, copy] : copies) {
+      if (!copy.save(folder.filePath(base + suffix + QStringLiteral(".jpg")), "JPEG", 92))
+        return std::unexpected(QStringLiteral("cannot write the copies of %1").arg(source));
+    }
   }
   return folder.path();
 }
@@ -62,7 +86,8 @@ QStringList realPhotoSources(const QString& sourceDir) {
 }
 
 std::expected<void, QString> captureRealPhotoClustering(QWidget& window, const QString& folder,
-                                                        const QStringList& sources, int persons,
+                                                        const QStringList& sources,
+                                                        std::vector<std::int64_t> personPhotos,
                                                         std::chrono::milliseconds safety, const FaceClusterShoot& shoot) {
   auto* home = window.findChild<AppHomeFrame*>();
   if (home == nullptr || home->navPane() == nullptr) return std::unexpected(QStringLiteral("no home frame to start from"));
@@ -87,7 +112,7 @@ std::expected<void, QString> captureRealPhotoClustering(QWidget& window, const Q
   if (!opened) return opened;
   if (!dropFolderOn(*shownUnclusterView(window)->dropTarget(), *photos))
     return std::unexpected(QStringLiteral("the view refused %1").arg(*photos));
-  const qsizetype count = sources.size() * 2;
+  const qsizetype count = sources.size() * kCopiesPerSource;
   const auto imported = waitUntil(
       [&] {
         UnclusterView* view = shownUnclusterView(window);
@@ -113,7 +138,16 @@ std::expected<void, QString> captureRealPhotoClustering(QWidget& window, const Q
                                  QStringLiteral("the clustered view's photos"));
   if (!settled) return settled;
   shoot(QStringLiteral("face_cluster_real_photos_clustered"), window);
-  const auto found = static_cast<int>(view->controller()->clusters().size());
-  if (found != persons) return std::unexpected(QStringLiteral("the clustered view shows %1 persons, not %2").arg(found).arg(persons));
+  std::vector<std::int64_t> shown;
+  for (const ClusterModel& person : view->controller()->clusters()) shown.push_back(person.imageCount);
+  std::ranges::sort(shown, std::greater<>());
+  std::ranges::sort(personPhotos, std::greater<>());
+  if (shown != personPhotos) {
+    QStringList counts;
+    for (const std::int64_t photos : shown) counts << QString::number(photos);
+    return std::unexpected(QStringLiteral("the clustered view shows %1 persons with %2 photos")
+                               .arg(shown.size())
+                               .arg(counts.join(QStringLiteral(", "))));
+  }
   return closeProjectPage(window, safety);
 }

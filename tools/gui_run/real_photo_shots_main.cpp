@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr int kPersons = 3;  // the astronaut, the cameraman, Grace Hopper
+// The astronaut and Grace Hopper on all four copies of their photos; the cameraman on three: his face on the
+// half-size copy is smaller than the smallest face clustering takes.
+const std::vector<std::int64_t> kPersonPhotos{4, 4, 3};
 
 int fail(const QString& message) {
   std::fprintf(stderr, "vexilo_gui_real_photo_shots: %s\n", qPrintable(message));
@@ -47,7 +49,8 @@ int runShots(int argc, char** argv) {
           return;
         }
         const auto captured = captureRealPhotoClustering(
-            window, drops, realPhotoSources(source), kPersons, options.safety, [&](const QString& name, QWidget& shown) {
+            window, drops, realPhotoSources(source), kPersonPhotos, options.safety,
+            [&](const QString& name, QWidget& shown) {
               const QString path = QDir(output).filePath(name + QStringLiteral(".png"));
               if (screenShotOf(shown).save(path, "PNG")) std::printf("wrote %s\n", qPrintable(path));
             });
