@@ -59,11 +59,17 @@ QCoro::Task<std::optional<OgpFaceModel>> OgpClusterRepository::getRepresentative
 }
 
 QCoro::Task<std::vector<OgpFaceModel>> OgpClusterRepository::getProjectClustersRepresentativeFaces(std::int64_t projectId) {
+  // Among persons on as many photos, those seen on several near-identical shots only, and then the faces the
+  // detector was least sure of, come last: what a large photo's detection mistakes for a face (hair, a
+  // torso, a dark corner) is a one-photo group with a weak score, and would otherwise take a card's cells
+  // in whatever order the table holds it.
   auto task = _database.run([projectId](SqliteConnection& db) {
     return ogpJoinedFaces(db,
                           "JOIN ogp_clusters ON ogp_clusters.representative_face_id = ogp_faces.id "
                           "WHERE ogp_clusters.project_id = ? AND ogp_images.is_deleted = 0 "
-                          "ORDER BY ogp_clusters.image_count DESC LIMIT " + std::to_string(kRepresentativeFaces),
+                          "ORDER BY ogp_clusters.image_count DESC, IFNULL(ogp_clusters.is_isolated, 0) ASC, "
+                          "IFNULL(ogp_faces.confidence, 0) DESC, ogp_clusters.id ASC LIMIT " +
+                              std::to_string(kRepresentativeFaces),
                           {projectId});
   });
   co_return co_await task;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "data/face/face_feature.h"
 #include "ogp_data_fixture.h"
@@ -339,6 +341,32 @@ TEST_F(OgpClusterRepositoryTest, CandidatesAndRepresentativesComeFromPhotosThatA
   ASSERT_EQ(covers.size(), 9U);
   EXPECT_EQ(covers.front().clusterId, person + 11);  // the most photos first
   for (const OgpFaceModel& face : covers) EXPECT_NE(face.imageId, gone);
+}
+
+// A large photo's false faces (hair, a torso) are one-photo groups with weak scores; stored before the persons
+// of the same photo count, they still come after them on the card.
+TEST_F(OgpClusterRepositoryTest, AmongEqualPhotoCountsPersonsAndConfidentFacesCoverFirst) {
+  const std::int64_t photo = addImage(_project, QStringLiteral("/large.jpg"));
+  const struct {
+    const char* name;
+    bool isolated;
+    double confidence;
+  } groups[] = {{"torso", true, 0.52}, {"hair", true, 0.60}, {"passer-by", true, 0.88}, {"person", false, 0.55},
+                {"unscored", false, -1}, {"front face", false, 0.91}};
+  std::map<std::int64_t, std::string> names;
+  for (const auto& group : groups) {
+    const std::int64_t cluster = addCluster(_project, group.isolated);
+    const std::int64_t face = addFace(photo, cluster);
+    const QString confidence = group.confidence < 0 ? QStringLiteral("NULL") : QString::number(group.confidence);
+    exec(QStringLiteral("UPDATE ogp_faces SET confidence = %1 WHERE id = %2").arg(confidence).arg(face));
+    exec(QStringLiteral("UPDATE ogp_clusters SET representative_face_id = %1, image_count = 1 WHERE id = %2").arg(face).arg(cluster));
+    names[cluster] = group.name;
+  }
+  std::vector<std::string> order;
+  for (const OgpFaceModel& face : await(_clusters->getProjectClustersRepresentativeFaces(_project))) {
+    order.push_back(names.at(face.clusterId.value_or(0)));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"front face", "person", "unscored", "passer-by", "hair", "torso"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -438,6 +439,40 @@ TEST_F(OgpImportEndToEnd, AFolderGivesAClusteredProjectAndASecondFolderAddsOnlyI
   EXPECT_EQ(queryText(QStringLiteral("SELECT image_count || ',' || person_count || ',' || is_clustered FROM ogp_projects "
                                      "WHERE id = %1").arg(project)),
             QStringLiteral("%1,3,1").arg(all));
+}
+
+// A real photo cut at 60 % of its bytes among the folder's shots: TurboJPEG would fill its lower part with
+// grey and the import would rank it with the others; it is left out, its row says it could not be opened and
+// the user is told how many photos could not be read.
+TEST_F(OgpImportEndToEnd, AJpegCutShortIsLeftOutAndNamedLikeAnUnreadablePhoto) {
+  QFile source(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << "python3-skimage's rocket.jpg";
+  const QByteArray whole = source.readAll();
+  const QString cut = absolute(QStringLiteral("day1/残缺.jpg"));
+  QFile written(cut);
+  ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+  ASSERT_EQ(written.write(whole.left(whole.size() * 6 / 10)), whole.size() * 6 / 10);
+  written.close();
+  std::vector<bridge::OgpImportImageProgress> endsOfCut;
+  realEngine->afterItem = [&](const bridge::OgpImportImageProgress& item) {
+    if (QString::fromStdString(item.image_path) == cut && (item.state == "failed" || item.state == "completed"))
+      endsOfCut.push_back(item);
+  };
+  QStringList warnings;
+  QObject::connect(controller.get(), &OgpUnclusterController::warned, [&](const QString& text) { warnings.append(text); });
+
+  importFolder(QStringLiteral("day1"));
+
+  ASSERT_EQ(realEngine->batches.size(), 1u);
+  EXPECT_TRUE(realEngine->batches[0].contains(cut)) << "the cut photo went to the engine";
+  ASSERT_EQ(endsOfCut.size(), 1u);
+  EXPECT_EQ(endsOfCut[0].state, "failed");
+  EXPECT_EQ(endsOfCut[0].label, "照片打不开，已跳过");
+  EXPECT_EQ(warnings, QStringList{QStringLiteral("1 张照片无法读取")});
+  const auto shots = static_cast<std::int64_t>(photosIn(QStringLiteral("day1/")).size());
+  EXPECT_EQ(count(QStringLiteral("ogp_images")), shots);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(*) FROM ogp_images WHERE path LIKE '%残缺%'")), 0);
+  EXPECT_EQ(personPhotoLists(), designedPhotoLists(QStringLiteral("day1/")));
 }
 
 // The confirmation's "确定取消" button, wherever the dialog opened.

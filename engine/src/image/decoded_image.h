@@ -23,6 +23,9 @@ struct DecodedImage {
   uint32_t height = 0;
   PixelLayout layout = PixelLayout::RGB8;
   PixelSamples pixels;
+  // The file's data ended before the picture did: the rows past the cut are the decoder's fill (grey),
+  // not the photo. Whoever needs the whole photo refuses such an image; a viewer may still show it.
+  bool truncated = false;
 
   uint32_t channels() const { return channel_count(layout); }
   // width × height × channels.

@@ -51,14 +51,17 @@ std::expected<DecodedImage, EngineError> decode_general(const std::string& path,
   const ExifOrientation orientation = exif_orientation_from_code((*decoder)->orientation().value_or(1));
   auto image = (*decoder)->decode();
   if (!image) return std::unexpected(shared_errors::cannot_decode_image(path, image.error()));
+  const bool truncated = image->truncated;  // the conversions below make new images
 
   if (const auto start = find_jpeg_start(bytes)) {
     auto converted = jpeg_icc_to_srgb(to_rgb8(std::move(*image)), bytes.subspan(*start));
     if (!converted) return std::unexpected(std::move(converted.error()));
     *image = to_decoded_image(std::move(*converted));
   }
+  image->truncated = truncated;
   if (orientation == ExifOrientation::Normal) return std::move(*image);
   DecodedImage turned = apply_orientation(*image, orientation);
+  turned.truncated = truncated;
   log_debug(kLogModule, "[EXIF] open_image: {} | orientation={} | raw={}x{} -> corrected={}x{}", path,
             orientation_code(orientation), image->width, image->height, turned.width, turned.height);
   return turned;

@@ -11,7 +11,8 @@ namespace engine {
 
 // Decodes a JPEG through TurboJPEG, a PNG through libspng, anything else (and the failures of both)
 // through the general codec; JPEG colours are converted to sRGB and the EXIF orientation is applied.
-// Camera RAW files are not developed here.
+// Camera RAW files are not developed here. A JPEG whose data stops inside the picture still opens, with
+// the decoder's fill below the cut and `truncated` set.
 std::expected<DecodedImage, EngineError> open_image(const std::string& path);
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <iterator>
 
 #include "image/exif/exif_orientation.h"
 #include "image/jpeg_icc.h"
@@ -163,14 +165,55 @@ TEST(OpenImage, BadJpegsGiveErrorsOrDecodeWhatIsThere) {
   const std::string head = dir.write("head.jpg", Bytes(jpeg.begin(), jpeg.begin() + 30));
   const std::string head_message = open_image(head).error().message;
   EXPECT_TRUE(head_message.starts_with("无法创建解码器 " + head + ": JPEG: ")) << head_message;
-  // Cut inside the scan: the available rows decode, the rest is filled.
+  // Cut inside the scan: the available rows decode, the rest is filled, and the image says so.
   const std::string scan = dir.write("scan.jpg", Bytes(jpeg.begin(), jpeg.end() - 40));
   const DecodedImage partial = open_image(scan).value();
   EXPECT_EQ(partial.width, 16u);
   EXPECT_EQ(partial.height, 16u);
+  EXPECT_TRUE(partial.truncated);
   // Only a start marker.
   const std::string marker = dir.write("marker.jpg", Bytes{0xFF, 0xD8});
   EXPECT_TRUE(open_image(marker).error().message.starts_with("无法创建解码器 " + marker));
+}
+
+// A real photo shipped with Debian, whole, cut at 60 % of its bytes, and with stray bytes before its end marker
+// (a warning too, but the picture is all there).
+TEST(OpenImage, AJpegWhoseDataEndsEarlyComesBackTruncated) {
+  const std::string source = "/usr/lib/python3/dist-packages/skimage/data/rocket.jpg";
+  std::ifstream in(source, std::ios::binary);
+  ASSERT_TRUE(in) << source << " (python3-skimage)";
+  const Bytes whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 1000u);
+  ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+  ASSERT_EQ(whole.back(), 0xD9);
+  Bytes stray(whole.begin(), whole.end() - 2);
+  stray.insert(stray.end(), {0x12, 0x34, 0x56, 0xFF, 0xD9});
+
+  TempFolder dir;
+  const DecodedImage full = open_image(dir.write("whole.jpg", whole)).value();
+  const struct {
+    const char* name;
+    Bytes bytes;
+    bool truncated;
+  } cases[] = {
+      {"whole", whole, false},
+      {"cut at 60 %", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 6 / 10)), true},
+      {"stray bytes before the end marker", stray, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedImage image = open_image(dir.write(std::string(c.name) + ".jpg", c.bytes)).value();
+    EXPECT_EQ(image.truncated, c.truncated);
+    ASSERT_EQ(image.width, full.width);
+    ASSERT_EQ(image.height, full.height);
+    const size_t row = size_t{full.width} * 3;
+    // The top rows are the photo's in every case; below the cut the decoder fills in one flat grey.
+    EXPECT_TRUE(std::equal(image.u8().begin(), image.u8().begin() + static_cast<std::ptrdiff_t>(row * 16),
+                           full.u8().begin()));
+    const std::vector<uint8_t> last(image.u8().end() - static_cast<std::ptrdiff_t>(row), image.u8().end());
+    const auto [lowest, highest] = std::minmax_element(last.begin(), last.end());
+    EXPECT_EQ(*highest - *lowest < 3, c.truncated) << int(*lowest) << ".." << int(*highest);
+  }
 }
 
 TEST(OpenImage, GeneralCodecFormatsAndEmbeddedJpegStream) {

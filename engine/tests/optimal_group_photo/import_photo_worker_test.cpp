@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "image/open_image.h"
 #include "models/onnx_ep_policy.h"
 #include "optimal_group_photo/import_batch_sizing.h"
 #include "optimal_group_photo/import_test_support.h"
@@ -275,28 +278,38 @@ TEST_F(ImportPhotoWorkerTest, TicksOfTheRawAndOpenStepsStayInsideTheirShares) {
 }
 
 TEST_F(ImportPhotoWorkerTest, FailureTable) {
+  enum class Opened { photo, error, cut_short };
   const struct {
     const char* name;
-    bool open_fails;
+    Opened opened;
     std::optional<std::string> pipeline_error;
     const char* final_label;
     std::string error;
     bool opened_size;  // the result keeps the opened photo's size
   } cases[] = {
-      {"open fails", true, std::nullopt, "照片打不开，已跳过", "打开照片失败: 不是图片", false},
-      {"pipeline fails", false, "模型未加载", "处理失败", "找人脸失败: 模型未加载", true},
-      {"pipeline text contains the cancel text", false, "检测失败: 任务已取消", "处理失败",
+      {"open fails", Opened::error, std::nullopt, "照片打不开，已跳过", "打开照片失败: 不是图片", false},
+      {"the photo's data ends early", Opened::cut_short, std::nullopt, "照片打不开，已跳过",
+       "打开照片失败: 照片数据不完整：文件在图像中途结束", false},
+      {"pipeline fails", Opened::photo, "模型未加载", "处理失败", "找人脸失败: 模型未加载", true},
+      {"pipeline text contains the cancel text", Opened::photo, "检测失败: 任务已取消", "处理失败",
        "找人脸失败: 检测失败: 任务已取消", true},
-      {"pipeline cancelled", false, "任务已取消", "已取消", "任务已取消", false},
+      {"pipeline cancelled", Opened::photo, "任务已取消", "已取消", "任务已取消", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     log.clear();
+    pipeline_inputs.clear();
     pipeline_error = c.pipeline_error;
     ImportPhotoSteps steps = fake_steps();
-    if (c.open_fails) {
+    if (c.opened == Opened::error) {
       steps.open = [](const std::string&) -> std::expected<DecodedImage, EngineError> {
         return std::unexpected(EngineError{"不是图片", {}});
+      };
+    } else if (c.opened == Opened::cut_short) {
+      steps.open = [](const std::string&) -> std::expected<DecodedImage, EngineError> {
+        DecodedImage photo = small_rgb_photo(4, 3);
+        photo.truncated = true;
+        return photo;
       };
     }
     const std::string path = dir.file("d.jpg", "abc");
@@ -314,7 +327,25 @@ TEST_F(ImportPhotoWorkerTest, FailureTable) {
       EXPECT_EQ(result.first.file_size, 3u);
     }
     EXPECT_EQ(result.second, eye_output_for_path(path));
+    EXPECT_EQ(pipeline_inputs.empty(), c.opened != Opened::photo) << "only a whole photo is analysed";
   }
+}
+
+// The real opener on a Debian photo cut at 60 % of its bytes: the photo is skipped as one that cannot be opened.
+TEST_F(ImportPhotoWorkerTest, ARealJpegCutShortIsSkippedAsUnopenable) {
+  std::ifstream in("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg", std::ios::binary);
+  ASSERT_TRUE(in) << "python3-skimage's rocket.jpg";
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string path = dir.file("cut.jpg", whole.substr(0, whole.size() * 6 / 10));
+  ImportPhotoSteps steps = fake_steps();
+  steps.open = open_image;
+  const auto result = run(import_input(path), true, steps);
+  ASSERT_EQ(finals().size(), 1u);
+  EXPECT_EQ(finals()[0].state, "failed");
+  EXPECT_EQ(finals()[0].label, "照片打不开，已跳过");
+  EXPECT_EQ(result.first.error, "打开照片失败: 照片数据不完整：文件在图像中途结束");
+  EXPECT_FALSE(result.first.width);
+  EXPECT_TRUE(pipeline_inputs.empty());
 }
 
 // The cancel mark is read before the RAW step, before opening, before the pipeline and after it.

@@ -104,8 +104,10 @@ class JpegDecoder final : public ImageDecoder {
     if (status != 0 && tjGetErrorCode(handle->get()) != TJERR_WARNING) {
       return std::unexpected("JPEG: " + handle->error_text());
     }
-    if (cmyk) return cmyk_to_rgb(std::move(*image));
-    return std::move(*image);
+    const bool truncated = status != 0 && decode_ended_early(*handle, *bytes);
+    DecodedImage decoded = cmyk ? cmyk_to_rgb(std::move(*image)) : std::move(*image);
+    decoded.truncated = truncated;
+    return decoded;
   }
 
  private:

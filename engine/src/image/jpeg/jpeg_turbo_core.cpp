@@ -7,6 +7,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "image/codec/image_codec.h"
@@ -106,6 +107,16 @@ std::expected<JpegHeader, std::string> read_jpeg_header(const TjHandle& decompre
   }
   if (auto lossless = lossless_frame_header(jpeg)) return *lossless;
   return std::unexpected(decompressor.error_text());
+}
+
+bool decode_ended_early(const TjHandle& decompressor, std::span<const uint8_t> jpeg) {
+  if (tjGetErrorCode(decompressor.get()) != TJERR_WARNING) return false;
+  // libjpeg's own text for data that stops inside the scan. TurboJPEG keeps only the first warning's text,
+  // and an error that the cut causes afterwards (a scan header cut in half) replaces it; such data then
+  // lacks its end marker.
+  constexpr std::string_view kPrematureEnd = "Premature end of JPEG file";
+  const bool ends_with_end_marker = jpeg.size() >= 2 && jpeg[jpeg.size() - 2] == 0xFF && jpeg.back() == 0xD9;
+  return decompressor.error_text().starts_with(kPrematureEnd) || !ends_with_end_marker;
 }
 
 uint32_t scaled_side(uint32_t side, uint32_t denominator) {

@@ -73,6 +73,11 @@ uint32_t scaled_side(uint32_t side, uint32_t denominator);
 std::expected<void, std::string> decompress_rgb8_into(const TjHandle& decompressor, std::span<const uint8_t> jpeg,
                                                       Rgb8Image& image);
 
+// Whether the handle's last decode of `jpeg` ran out of data before the picture's end. TurboJPEG counts that
+// as a warning, not a failure: it fills the rows past the cut itself and the decode call still delivers an
+// image.
+bool decode_ended_early(const TjHandle& decompressor, std::span<const uint8_t> jpeg);
+
 // A zero-filled image of width × height; none when width × height × 3 exceeds the decoders' 512 MiB
 // allocation limit.
 std::optional<Rgb8Image> zeroed_rgb8(uint32_t width, uint32_t height);
