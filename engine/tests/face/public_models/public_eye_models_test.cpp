@@ -1,7 +1,7 @@
 // The public face mesh (with irises), eye state and 106-point models as set-up fits them, through the
 // engine's own alignment and reading, on real photos: the mesh's eye corners and irises lie on the eyes, open
 // eyes read open and the same eyes painted shut read closed, and the 106 points keep the layout the engine
-// reads (mouth corners, nose tip, eyes, the jaw line down each side to the chin).
+// reads (mouth corners, nose, eyes, the jaw line down each side to the chin).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,7 +112,14 @@ TEST(PublicLandmark106, PointsKeepTheLayoutTheEngineReads) {
     EXPECT_LE(distance(mean_of(*points, {87, 89, 93, 94}), f.right_eye), t) << "eye 87-96";
     EXPECT_LE(distance((*points)[52], f.left_mouth), t) << "mouth corner 52";
     EXPECT_LE(distance((*points)[61], f.right_mouth), t) << "mouth corner 61";
-    EXPECT_LE(distance((*points)[86], f.nose), t) << "nose tip 86";
+    // 86 is the nose point of the five-point convention: on the nose's ridge, halfway from the eye line to the
+    // mouth corners of a face seen straight on, above the tip itself.
+    const FacePoint nose = (*points)[86];
+    const float eye_line = (f.left_eye.y + f.right_eye.y) / 2;
+    const float mouth_line = (f.left_mouth.y + f.right_mouth.y) / 2;
+    EXPECT_LE(std::abs(nose.x - f.nose.x), t) << "nose 86 off the ridge";
+    EXPECT_NEAR((nose.y - eye_line) / (mouth_line - eye_line), 0.49f, 0.1f) << "nose 86 at " << nose.y;
+    EXPECT_LT(nose.y, f.nose.y) << "nose 86 below the tip";
     EXPECT_LT((*points)[35].y, (*points)[40].y) << "upper lid above the lower";
     // The jaw line from each temple down to the chin: each step lower or level, on its own side of the nose.
     const std::vector<std::vector<size_t>> sides = {{1, 9, 10, 11, 12, 13, 14, 15, 16, 2, 3, 4, 5, 6, 7, 8, 0},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "image/open_image.h"
 #include "image/resample.h"
@@ -56,10 +57,49 @@ Rgb8Image brightened(const Rgb8Image& image, float gain) {
   return out;
 }
 
+Rgb8Image rotated(const Rgb8Image& image, FacePoint centre, float degrees) {
+  Rgb8Image out{image.width, image.height, std::vector<uint8_t>(image.pixels.size())};
+  const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const auto clamped = [](float v, uint32_t size) {
+    return static_cast<uint32_t>(std::clamp(v, 0.0f, static_cast<float>(size - 1)));
+  };
+  for (uint32_t y = 0; y < out.height; ++y) {
+    for (uint32_t x = 0; x < out.width; ++x) {
+      // The source of each output pixel, turned back by the angle about the centre; taken bilinearly.
+      const float dx = static_cast<float>(x) - centre.x;
+      const float dy = static_cast<float>(y) - centre.y;
+      const float sx = centre.x + c * dx + s * dy;
+      const float sy = centre.y - s * dx + c * dy;
+      const float fx = std::floor(sx);
+      const float fy = std::floor(sy);
+      const float wx = sx - fx;
+      const float wy = sy - fy;
+      const uint32_t x0 = clamped(fx, image.width), x1 = clamped(fx + 1, image.width);
+      const uint32_t y0 = clamped(fy, image.height), y1 = clamped(fy + 1, image.height);
+      for (size_t k = 0; k < 3; ++k) {
+        const float top = (1 - wx) * pixel(image, x0, y0)[k] + wx * pixel(image, x1, y0)[k];
+        const float bottom = (1 - wx) * pixel(image, x0, y1)[k] + wx * pixel(image, x1, y1)[k];
+        pixel(out, x, y)[k] = static_cast<uint8_t>(std::lround((1 - wy) * top + wy * bottom));
+      }
+    }
+  }
+  return out;
+}
+
 Rgb8Image cropped(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
   Rgb8Image out{width, height, std::vector<uint8_t>(size_t{width} * height * 3)};
   for (uint32_t r = 0; r < height; ++r) std::copy_n(pixel(image, x, y + r), size_t{width} * 3, pixel(out, 0, r));
   return out;
+}
+
+FaceBox mirrored_box(const FaceBox& box, uint32_t width) {
+  return {static_cast<float>(width) - box.x - box.width, box.y, box.width, box.height};
+}
+
+FaceBox scaled_box(const FaceBox& box, float factor) {
+  return {box.x * factor, box.y * factor, box.width * factor, box.height * factor};
 }
 
 namespace {

@@ -37,7 +37,14 @@ Rgb8Image mirrored(const Rgb8Image& image);
 Rgb8Image scaled(const Rgb8Image& image, float factor);
 // Every sample times `gain`, rounded and kept within 0..255.
 Rgb8Image brightened(const Rgb8Image& image, float gain);
+// The photo turned by `degrees` (clockwise on screen) about `centre`, at its own size; corners that come from
+// outside repeat the edge.
+Rgb8Image rotated(const Rgb8Image& image, FacePoint centre, float degrees);
 Rgb8Image cropped(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+
+// Where a box of a photo `width` pixels wide lands in its mirrored copy, and in a copy scaled by `factor`.
+FaceBox mirrored_box(const FaceBox& box, uint32_t width);
+FaceBox scaled_box(const FaceBox& box, float factor);
 
 // The eyes centred on `eyes` painted shut: each eye's opening (rx × ry) covered with the skin below it and
 // a dark lash line curving along the closed lid.
