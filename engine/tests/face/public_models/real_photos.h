@@ -49,6 +49,9 @@ FaceBox scaled_box(const FaceBox& box, float factor);
 // The eyes centred on `eyes` painted shut: each eye's opening (rx × ry) covered with the skin below it and
 // a dark lash line curving along the closed lid.
 Rgb8Image with_eyes_painted_shut(const Rgb8Image& image, const std::vector<FacePoint>& eyes, float rx, float ry);
+// The eyes centred on `eyes` painted over: a flat stroke of the skin below each eye, 2.6 rx × 2.6 ry, hides
+// the eye, its lids and lashes.
+Rgb8Image with_eyes_painted_over(const Rgb8Image& image, const std::vector<FacePoint>& eyes, float rx, float ry);
 
 // One person of a group shot: `portrait` scaled to `height` pixels high with its top left corner at x, y;
 // `face` is the face's box in the portrait, so the shot knows where it lands.
@@ -69,9 +72,11 @@ struct GroupShot {
 // The portraits pasted in order onto a width × height canvas of a flat blue-grey.
 GroupShot compose_group_shot(uint32_t width, uint32_t height, const std::vector<Placement>& people);
 
-// The two portraits cut to the person, with their faces' boxes in the cut.
+// The two portraits cut to the person, with their faces' boxes in the cut: from the astronaut's and Grace
+// Hopper's photos, or from copies of them of the same size.
 struct Portraits {
   Portraits();
+  Portraits(const Rgb8Image& astronaut_photo, const Rgb8Image& hopper_photo);
   Rgb8Image astronaut;
   Rgb8Image hopper;
   Rgb8Image astronaut_mirrored;
