@@ -15,6 +15,7 @@
 #include "face/eyes/service.h"
 #include "face/landmark/landmark_106.h"
 #include "face/mesh/face_mesh_for_face.h"
+#include "face/public_models/group_photo_import_run.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "models/model_runtime_fixture.h"

@@ -10,8 +10,6 @@
 #include "face/detection/face_detection.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "models/load_model.h"
-#include "support/bridge_call.h"
-#include "support/recording_port.h"
 #include "vexilo_test_paths.h"
 
 namespace engine::testing {
@@ -73,21 +71,6 @@ std::vector<std::string> write_jpegs(const TempFolder& folder, const std::vector
   std::vector<std::string> paths;
   for (size_t i = 0; i < photos.size(); ++i) paths.push_back(write_jpeg(folder, fmt::format("photo_{}.jpg", i), photos[i]));
   return paths;
-}
-
-bridge::OgpImportPipelineBatchOutput run_group_photo_import(const std::vector<std::string>& paths, bool check_eyes) {
-  RecordingPort::instance().install();
-  std::vector<bridge::OgpImportPipelineImageInput> inputs;
-  for (const std::string& path : paths) inputs.push_back({path, {}, {}, {}});
-  const int64_t stream = RecordingPort::instance().new_port();
-  const Bytes reply = call(bridge::FunctionId::ogp_run_import_pipeline_batch_with_progress, inputs,
-                           kImportOpenThreshold, check_eyes, kImportQualityThreshold, bridge::StreamPort{stream});
-  if (reply.at(0) != 0) {
-    ADD_FAILURE() << "the import was refused: " << text_of(reply);
-    return {};
-  }
-  return result_of<bridge::OgpImportPipelineBatchOutput>(
-      call(bridge::FunctionId::ogp_take_import_pipeline_batch_result));
 }
 
 std::vector<DetectedFace> detect_with_public_detector(const Rgb8Image& photo) {

@@ -5,17 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "bridge/records/group_photo_import.h"
 #include "face/detection/detected_face.h"
 #include "image/rgb8_image.h"
 #include "models/model_runtime_fixture.h"
 #include "models/registry/loaded_models.h"
 
 namespace engine::testing {
-
-// The group-photo import's eye and quality thresholds as the app sends them.
-inline constexpr float kImportOpenThreshold = 0.9f;
-inline constexpr float kImportQualityThreshold = 0.4f;
 
 // Where set-up writes the public model of `relative_path`.
 std::string public_model_path(const std::string& relative_path);
@@ -33,10 +28,6 @@ std::string write_jpeg(const TempFolder& folder, const std::string& name, const 
 
 // `photos` written into `folder` as the JPEGs photo_0.jpg, photo_1.jpg, ...; their paths in order.
 std::vector<std::string> write_jpegs(const TempFolder& folder, const std::vector<Rgb8Image>& photos);
-
-// The group-photo import of the photos at `paths` through the bridge as the app runs it, with its thresholds
-// and the closed-eye check on or off; a refused run fails the test.
-bridge::OgpImportPipelineBatchOutput run_group_photo_import(const std::vector<std::string>& paths, bool check_eyes);
 
 // The faces the public detector finds in `photo` at the engine's usual score threshold (0.5), windows and
 // all; a failing run fails the test.

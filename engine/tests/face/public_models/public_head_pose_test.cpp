@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "face/public_models/group_photo_import_run.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "models/model_runtime_fixture.h"

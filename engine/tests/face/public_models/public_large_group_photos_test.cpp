@@ -12,6 +12,7 @@
 #include "bridge/records/cluster.h"
 #include "bridge/records/group_photo_import.h"
 #include "face/public_models/class_photos.h"
+#include "face/public_models/group_photo_import_run.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "support/bridge_call.h"

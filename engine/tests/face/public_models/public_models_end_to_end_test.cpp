@@ -11,6 +11,7 @@
 
 #include "bridge/records/cluster.h"
 #include "bridge/records/group_photo_import.h"
+#include "face/public_models/group_photo_import_run.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "models/model_runtime_fixture.h"
