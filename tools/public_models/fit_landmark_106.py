@@ -6,7 +6,7 @@ between two of them: one fixed linear map. The layout is the one the engine read
 chin, 1-16 up the image's left side in the order 1, 9-16, 2-8 from the top, 17-32 likewise on the right),
 the eyes 33-42 (image left) and 87-96 (image right) with the corners at 33/39 and 87/93 and the lid middles
 at 35/40 and 89/94, the brows 43-51 and 97-105, the mouth 52-71 with its corners at 52 and 61, the nose
-72-86 with its tip at 86."""
+72-86 with the five-point convention's nose tip at 86."""
 
 import numpy as np
 from onnx import TensorProto, helper
@@ -21,6 +21,11 @@ MESH_POINTS = 468
 JAW_LEFT = [127, 234, 93, 132, 58, 172, 136, 150, 149, 176, 148]  # temple down to the chin
 JAW_RIGHT = [356, 454, 323, 361, 288, 397, 365, 379, 378, 400, 377]
 CHIN = 152
+# The nose point of the five-point convention, which head pose measures pitch with: on a face seen straight
+# on it lies halfway between the eye line and the mouth corners (0.49 in the aligned-face template). The
+# mesh's own tip (1) stands out of the face and lies at 0.67-0.76 there, reading every frontal face as
+# lowered; the ridge just above it (5, then 4) lies at 0.44-0.51 and 0.57-0.66 on the real test photos.
+NOSE_POINT = [(5, 0.8), (4, 0.2)]
 
 
 def along(polyline, count):
@@ -66,8 +71,9 @@ def layout():
     table.update({97 + k: p for k, p in enumerate(single([300, 293, 334, 296, 336, 285, 295, 282, 283]))})
     mouth = [61, 185, 40, 39, 37, 0, 267, 269, 270, 291, 375, 321, 405, 314, 17, 84, 181, 91, 13, 14]
     table.update({52 + k: p for k, p in enumerate(single(mouth))})
-    nose = [168, 6, 197, 195, 5, 4, 98, 97, 2, 326, 327, 129, 358, 94, 1]
+    nose = [168, 6, 197, 195, 5, 4, 98, 97, 2, 326, 327, 129, 358, 94]
     table.update({72 + k: p for k, p in enumerate(single(nose))})
+    table[86] = NOSE_POINT
     assert sorted(table) == list(range(106))
     return table
 

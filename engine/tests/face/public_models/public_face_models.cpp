@@ -67,6 +67,12 @@ std::string write_jpeg(const TempFolder& folder, const std::string& name, const 
   return path;
 }
 
+std::vector<std::string> write_jpegs(const TempFolder& folder, const std::vector<Rgb8Image>& photos) {
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < photos.size(); ++i) paths.push_back(write_jpeg(folder, fmt::format("photo_{}.jpg", i), photos[i]));
+  return paths;
+}
+
 std::vector<DetectedFace> detect_with_public_detector(const Rgb8Image& photo) {
   constexpr float kThreshold = 0.5f;
   const auto model = public_model<ModelKind::face_detection>("face_detection", "antelopev2/scrfd_10g_bnkps_fp16.onnx");

@@ -26,6 +26,9 @@ void load_public_face_models();
 // `image` written into `folder` as a JPEG of quality 92; the file's path.
 std::string write_jpeg(const TempFolder& folder, const std::string& name, const Rgb8Image& image);
 
+// `photos` written into `folder` as the JPEGs photo_0.jpg, photo_1.jpg, ...; their paths in order.
+std::vector<std::string> write_jpegs(const TempFolder& folder, const std::vector<Rgb8Image>& photos);
+
 // The faces the public detector finds in `photo` at the engine's usual score threshold (0.5), windows and
 // all; a failing run fails the test.
 std::vector<DetectedFace> detect_with_public_detector(const Rgb8Image& photo);

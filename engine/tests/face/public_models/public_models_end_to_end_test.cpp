@@ -14,6 +14,7 @@
 
 #include "bridge/records/cluster.h"
 #include "bridge/records/group_photo_import.h"
+#include "face/public_models/group_photo_import_run.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "models/model_runtime_fixture.h"
@@ -28,8 +29,6 @@ constexpr double kClusteringSimilarity = 0.55;  // the face clustering screen's 
 constexpr float kQualityThreshold = 0.3f;
 // The strictness choices of the face clustering screen's start dialog, loosest (its default) first.
 constexpr std::array<float, 3> kScreenQualityThresholds{0.1f, 0.4f, 0.7f};
-constexpr float kImportOpenThreshold = 0.9f;     // the import's eye and quality thresholds as the app sends them
-constexpr float kImportQualityThreshold = 0.4f;
 
 // A photo of the folder and who is where in it.
 struct FolderPhoto {
@@ -37,10 +36,6 @@ struct FolderPhoto {
   std::vector<std::pair<FaceBox, std::string>> people;
 };
 
-FaceBox mirrored_box(const FaceBox& box, uint32_t width) {
-  return {static_cast<float>(width) - box.x - box.width, box.y, box.width, box.height};
-}
-FaceBox scaled_box(const FaceBox& box, float f) { return {box.x * f, box.y * f, box.width * f, box.height * f}; }
 
 // The real portraits of the folders, with where each face lies.
 struct RealPortrait {
@@ -258,19 +253,11 @@ TEST(PublicModelsEndToEnd, CopiesOfEachRealPhotoCountedPersonByPersonAtTheScreen
 
 TEST(PublicModelsEndToEnd, TheGroupPhotoImportFindsEveryFaceOfTheGroupShots) {
   load_public_face_models();
-  RecordingPort::instance().install();
   TempFolder folder;
   const auto shots = group_shots(Portraits{});
-  std::vector<bridge::OgpImportPipelineImageInput> inputs;
-  for (size_t s = 0; s < shots.size(); ++s) {
-    inputs.push_back({write_jpeg(folder, "group_" + std::to_string(s) + ".jpg", shots[s].image), {}, {}, {}});
-  }
-  const int64_t stream = RecordingPort::instance().new_port();
-  const Bytes reply =
-      call(FunctionId::ogp_run_import_pipeline_batch_with_progress, inputs, kImportOpenThreshold, true, kImportQualityThreshold,
-           bridge::StreamPort{stream});
-  ASSERT_EQ(reply.at(0), 0) << text_of(reply);
-  const auto output = result_of<bridge::OgpImportPipelineBatchOutput>(call(FunctionId::ogp_take_import_pipeline_batch_result));
+  std::vector<Rgb8Image> images;
+  for (const GroupShot& shot : shots) images.push_back(shot.image);
+  const auto output = run_group_photo_import(write_jpegs(folder, images), true);
   ASSERT_EQ(output.image_results.size(), shots.size());
   for (size_t s = 0; s < shots.size(); ++s) {
     const auto& found = output.image_results[s];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "image/open_image.h"
 #include "image/resample.h"
@@ -56,13 +57,54 @@ Rgb8Image brightened(const Rgb8Image& image, float gain) {
   return out;
 }
 
+Rgb8Image rotated(const Rgb8Image& image, FacePoint centre, float degrees) {
+  Rgb8Image out{image.width, image.height, std::vector<uint8_t>(image.pixels.size())};
+  const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const auto clamped = [](float v, uint32_t size) {
+    return static_cast<uint32_t>(std::clamp(v, 0.0f, static_cast<float>(size - 1)));
+  };
+  for (uint32_t y = 0; y < out.height; ++y) {
+    for (uint32_t x = 0; x < out.width; ++x) {
+      // The source of each output pixel, turned back by the angle about the centre; taken bilinearly.
+      const float dx = static_cast<float>(x) - centre.x;
+      const float dy = static_cast<float>(y) - centre.y;
+      const float sx = centre.x + c * dx + s * dy;
+      const float sy = centre.y - s * dx + c * dy;
+      const float fx = std::floor(sx);
+      const float fy = std::floor(sy);
+      const float wx = sx - fx;
+      const float wy = sy - fy;
+      const uint32_t x0 = clamped(fx, image.width), x1 = clamped(fx + 1, image.width);
+      const uint32_t y0 = clamped(fy, image.height), y1 = clamped(fy + 1, image.height);
+      for (size_t k = 0; k < 3; ++k) {
+        const float top = (1 - wx) * pixel(image, x0, y0)[k] + wx * pixel(image, x1, y0)[k];
+        const float bottom = (1 - wx) * pixel(image, x0, y1)[k] + wx * pixel(image, x1, y1)[k];
+        pixel(out, x, y)[k] = static_cast<uint8_t>(std::lround((1 - wy) * top + wy * bottom));
+      }
+    }
+  }
+  return out;
+}
+
 Rgb8Image cropped(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
   Rgb8Image out{width, height, std::vector<uint8_t>(size_t{width} * height * 3)};
   for (uint32_t r = 0; r < height; ++r) std::copy_n(pixel(image, x, y + r), size_t{width} * 3, pixel(out, 0, r));
   return out;
 }
 
+FaceBox mirrored_box(const FaceBox& box, uint32_t width) {
+  return {static_cast<float>(width) - box.x - box.width, box.y, box.width, box.height};
+}
+
+FaceBox scaled_box(const FaceBox& box, float factor) {
+  return {box.x * factor, box.y * factor, box.width * factor, box.height * factor};
+}
+
 namespace {
+
+uint32_t non_negative(float v) { return static_cast<uint32_t>(std::max(0.0f, v)); }
 
 std::array<float, 3> mean_colour(const Rgb8Image& image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
   std::array<float, 3> sum{};
@@ -76,12 +118,19 @@ std::array<float, 3> mean_colour(const Rgb8Image& image, uint32_t x0, uint32_t y
   return sum;
 }
 
+// The mean colour of the skin band 1.8 to 2.6 ry below the eye.
+std::array<float, 3> skin_below(const Rgb8Image& image, FacePoint eye, float rx, float ry) {
+  return mean_colour(image, non_negative(eye.x - rx), non_negative(eye.y + 1.8f * ry), non_negative(eye.x + rx),
+                     non_negative(eye.y + 2.6f * ry));
+}
+
 void paint_shut(Rgb8Image& image, FacePoint eye, float rx, float ry) {
-  const auto at = [](float v) { return static_cast<uint32_t>(std::max(0.0f, v)); };
-  const auto skin = mean_colour(image, at(eye.x - rx), at(eye.y + 1.8f * ry), at(eye.x + rx), at(eye.y + 2.6f * ry));
+  const auto skin = skin_below(image, eye, rx, ry);
   const float lash = std::max(2.0f, ry / 2);
-  for (uint32_t y = at(eye.y - 1.6f * ry); y < std::min<uint32_t>(image.height, at(eye.y + 1.6f * ry)); ++y) {
-    for (uint32_t x = at(eye.x - 1.3f * rx); x < std::min<uint32_t>(image.width, at(eye.x + 1.3f * rx)); ++x) {
+  const uint32_t x1 = std::min(image.width, non_negative(eye.x + 1.3f * rx));
+  const uint32_t y1 = std::min(image.height, non_negative(eye.y + 1.6f * ry));
+  for (uint32_t y = non_negative(eye.y - 1.6f * ry); y < y1; ++y) {
+    for (uint32_t x = non_negative(eye.x - 1.3f * rx); x < x1; ++x) {
       const float dx = (static_cast<float>(x) - eye.x) / (1.3f * rx);
       const float dy = (static_cast<float>(y) - eye.y) / (1.5f * ry);
       if (dx * dx + dy * dy > 1) continue;
@@ -95,7 +144,24 @@ void paint_shut(Rgb8Image& image, FacePoint eye, float rx, float ry) {
   }
 }
 
+void paint_over(Rgb8Image& image, FacePoint eye, float rx, float ry) {
+  const auto skin = skin_below(image, eye, rx, ry);
+  const uint32_t x1 = std::min(image.width, non_negative(eye.x + 1.3f * rx));
+  const uint32_t y1 = std::min(image.height, non_negative(eye.y + 1.3f * ry));
+  for (uint32_t y = non_negative(eye.y - 1.3f * ry); y < y1; ++y) {
+    for (uint32_t x = non_negative(eye.x - 1.3f * rx); x < x1; ++x) {
+      for (size_t c = 0; c < 3; ++c) pixel(image, x, y)[c] = static_cast<uint8_t>(std::lround(skin[c]));
+    }
+  }
+}
+
 }  // namespace
+
+Rgb8Image with_eyes_painted_over(const Rgb8Image& image, const std::vector<FacePoint>& eyes, float rx, float ry) {
+  Rgb8Image out = image;
+  for (const FacePoint& eye : eyes) paint_over(out, eye, rx, ry);
+  return out;
+}
 
 Rgb8Image with_eyes_painted_shut(const Rgb8Image& image, const std::vector<FacePoint>& eyes, float rx, float ry) {
   Rgb8Image out = image;
@@ -121,8 +187,12 @@ GroupShot compose_group_shot(uint32_t width, uint32_t height, const std::vector<
 }
 
 Portraits::Portraits()
-    : astronaut(cropped(read_real_photo(skimage_photo("astronaut.png")), 100, 0, 256, 320)),
-      hopper(cropped(read_real_photo(facedetect_photo("grace_hopper_512x512.jpg")), 110, 60, 320, 360)),
+    : Portraits(read_real_photo(skimage_photo("astronaut.png")),
+                read_real_photo(facedetect_photo("grace_hopper_512x512.jpg"))) {}
+
+Portraits::Portraits(const Rgb8Image& astronaut_photo, const Rgb8Image& hopper_photo)
+    : astronaut(cropped(astronaut_photo, 100, 0, 256, 320)),
+      hopper(cropped(hopper_photo, 110, 60, 320, 360)),
       astronaut_mirrored(mirrored(astronaut)),
       astronaut_face{kAstronautFace.x - 100, kAstronautFace.y, kAstronautFace.width, kAstronautFace.height},
       astronaut_mirrored_face{256 - astronaut_face.x - astronaut_face.width, astronaut_face.y, astronaut_face.width,

@@ -37,11 +37,21 @@ Rgb8Image mirrored(const Rgb8Image& image);
 Rgb8Image scaled(const Rgb8Image& image, float factor);
 // Every sample times `gain`, rounded and kept within 0..255.
 Rgb8Image brightened(const Rgb8Image& image, float gain);
+// The photo turned by `degrees` (clockwise on screen) about `centre`, at its own size; corners that come from
+// outside repeat the edge.
+Rgb8Image rotated(const Rgb8Image& image, FacePoint centre, float degrees);
 Rgb8Image cropped(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+
+// Where a box of a photo `width` pixels wide lands in its mirrored copy, and in a copy scaled by `factor`.
+FaceBox mirrored_box(const FaceBox& box, uint32_t width);
+FaceBox scaled_box(const FaceBox& box, float factor);
 
 // The eyes centred on `eyes` painted shut: each eye's opening (rx × ry) covered with the skin below it and
 // a dark lash line curving along the closed lid.
 Rgb8Image with_eyes_painted_shut(const Rgb8Image& image, const std::vector<FacePoint>& eyes, float rx, float ry);
+// The eyes centred on `eyes` painted over: a flat stroke of the skin below each eye, 2.6 rx × 2.6 ry, hides
+// the eye, its lids and lashes.
+Rgb8Image with_eyes_painted_over(const Rgb8Image& image, const std::vector<FacePoint>& eyes, float rx, float ry);
 
 // One person of a group shot: `portrait` scaled to `height` pixels high with its top left corner at x, y;
 // `face` is the face's box in the portrait, so the shot knows where it lands.
@@ -62,9 +72,11 @@ struct GroupShot {
 // The portraits pasted in order onto a width × height canvas of a flat blue-grey.
 GroupShot compose_group_shot(uint32_t width, uint32_t height, const std::vector<Placement>& people);
 
-// The two portraits cut to the person, with their faces' boxes in the cut.
+// The two portraits cut to the person, with their faces' boxes in the cut: from the astronaut's and Grace
+// Hopper's photos, or from copies of them of the same size.
 struct Portraits {
   Portraits();
+  Portraits(const Rgb8Image& astronaut_photo, const Rgb8Image& hopper_photo);
   Rgb8Image astronaut;
   Rgb8Image hopper;
   Rgb8Image astronaut_mirrored;
