@@ -12,6 +12,7 @@
 #include "bridge/records/cluster.h"
 #include "bridge/records/group_photo_import.h"
 #include "face/public_models/class_photos.h"
+#include "face/public_models/group_photo_import_call.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "support/bridge_call.h"
@@ -133,12 +134,9 @@ TEST_F(PublicLargeGroupPhotos, TheGroupPhotoImportFindsTheSmallFacesOfLargeClass
   const RunPhotos run = write_run(folder_, *photos_);
   std::vector<bridge::OgpImportPipelineImageInput> inputs;
   for (const auto& path : run.paths) inputs.push_back({path, {}, {}, {}});
-  const int64_t stream = RecordingPort::instance().new_port();
-  const Bytes reply = call(FunctionId::ogp_run_import_pipeline_batch_with_progress, inputs, 0.9f, true, 0.4f,
-                           bridge::StreamPort{stream});
-  ASSERT_EQ(reply.at(0), 0) << text_of(reply);
-  const auto output =
-      result_of<bridge::OgpImportPipelineBatchOutput>(call(FunctionId::ogp_take_import_pipeline_batch_result));
+  const auto imported = run_group_photo_import(inputs);
+  ASSERT_TRUE(imported) << imported.error();
+  const bridge::OgpImportPipelineBatchOutput& output = *imported;
   ASSERT_EQ(output.image_results.size(), run.paths.size());
   std::vector<std::vector<DetectedFace>> found;
   for (const auto& image : output.image_results) {

@@ -11,6 +11,7 @@
 
 #include "bridge/records/cluster.h"
 #include "bridge/records/group_photo_import.h"
+#include "face/public_models/group_photo_import_call.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "models/model_runtime_fixture.h"
@@ -23,8 +24,6 @@ using bridge::FunctionId;
 
 constexpr double kClusteringSimilarity = 0.55;  // the face clustering screen's threshold
 constexpr float kQualityThreshold = 0.3f;
-constexpr float kImportOpenThreshold = 0.9f;     // the import's eye and quality thresholds as the app sends them
-constexpr float kImportQualityThreshold = 0.4f;
 
 // A photo of the folder and who is where in it.
 struct FolderPhoto {
@@ -35,7 +34,6 @@ struct FolderPhoto {
 FaceBox mirrored_box(const FaceBox& box, uint32_t width) {
   return {static_cast<float>(width) - box.x - box.width, box.y, box.width, box.height};
 }
-FaceBox scaled_box(const FaceBox& box, float f) { return {box.x * f, box.y * f, box.width * f, box.height * f}; }
 
 // Each portrait as it is, mirrored, at 0.75 of its size (the cameraman's face then still has the 48 pixels the
 // engine embeds) and darkened; two shots of the astronaut and Hopper together (one photo never holds one
@@ -147,12 +145,9 @@ TEST(PublicModelsEndToEnd, TheGroupPhotoImportFindsEveryFaceOfTheGroupShots) {
   for (size_t s = 0; s < shots.size(); ++s) {
     inputs.push_back({write_jpeg(folder, "group_" + std::to_string(s) + ".jpg", shots[s].image), {}, {}, {}});
   }
-  const int64_t stream = RecordingPort::instance().new_port();
-  const Bytes reply =
-      call(FunctionId::ogp_run_import_pipeline_batch_with_progress, inputs, kImportOpenThreshold, true, kImportQualityThreshold,
-           bridge::StreamPort{stream});
-  ASSERT_EQ(reply.at(0), 0) << text_of(reply);
-  const auto output = result_of<bridge::OgpImportPipelineBatchOutput>(call(FunctionId::ogp_take_import_pipeline_batch_result));
+  const auto imported = run_group_photo_import(inputs);
+  ASSERT_TRUE(imported) << imported.error();
+  const bridge::OgpImportPipelineBatchOutput& output = *imported;
   ASSERT_EQ(output.image_results.size(), shots.size());
   for (size_t s = 0; s < shots.size(); ++s) {
     const auto& found = output.image_results[s];

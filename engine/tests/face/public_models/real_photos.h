@@ -34,6 +34,8 @@ std::string skimage_photo(const std::string& name);   // astronaut.png, camera.p
 std::string facedetect_photo(const std::string& name);  // grace_hopper_512x512.jpg, 640px-IceBlock...
 
 Rgb8Image mirrored(const Rgb8Image& image);
+// Every coordinate and side of `box` times `factor`.
+FaceBox scaled_box(const FaceBox& box, float factor);
 Rgb8Image scaled(const Rgb8Image& image, float factor);
 // Every sample times `gain`, rounded and kept within 0..255.
 Rgb8Image brightened(const Rgb8Image& image, float gain);
@@ -61,6 +63,8 @@ struct GroupShot {
 
 // The portraits pasted in order onto a width × height canvas of a flat blue-grey.
 GroupShot compose_group_shot(uint32_t width, uint32_t height, const std::vector<Placement>& people);
+// The same onto `background`.
+GroupShot compose_group_shot(Rgb8Image background, const std::vector<Placement>& people);
 
 // The two portraits cut to the person, with their faces' boxes in the cut.
 struct Portraits {
