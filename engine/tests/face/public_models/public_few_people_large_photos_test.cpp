@@ -15,15 +15,13 @@
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
 #include "face/public_models/few_people_photos.h"
-#include "face/public_models/group_photo_import_call.h"
+#include "face/public_models/public_model_bridge_runs.h"
 #include "face/public_models/public_face_models.h"
 #include "optimal_group_photo/large_photo_detection.h"
 #include "support/bridge_call.h"
 
 namespace engine::testing {
 namespace {
-
-using bridge::FunctionId;
 
 constexpr float kSameBoxIou = 0.5f;
 constexpr std::string_view kTestLog = "vexilo_ai_native::face_cluster::service";
@@ -58,6 +56,15 @@ std::vector<DetectedFace> boxes_beside(const std::vector<DetectedFace>& found, f
     if (!matched) extra.push_back(face);
   }
   return extra;
+}
+
+// Every real face of `shot`, its box scaled by `factor`, has a box of `found` on it.
+void expect_real_faces_found(const std::vector<DetectedFace>& found, const GroupShot& shot, const std::string& what,
+                             float factor = 1.0f) {
+  for (size_t i = 0; i < shot.faces.size(); ++i) {
+    EXPECT_NE(face_on(found, scaled_box(shot.faces[i], factor)), nullptr)
+        << what << " misses face " << i << ":" << boxes_of(found);
+  }
 }
 
 // A picture at 7296 × 5472 and the same picture brought down to 1920 × 1440.
@@ -98,12 +105,8 @@ TEST_F(PublicFewPeopleLargePhotos, TheWindowedSearchKeepsNoBoxTheWholePassOfTheS
     ASSERT_EQ(picture.large.image.height, 5472u) << picture.name;
     const std::vector<DetectedFace> reference = whole_photo_pass(*detector, picture.small);
     const std::vector<DetectedFace> found = import_windowed_search(*detector, picture.large.image);
-    for (size_t i = 0; i < picture.large.faces.size(); ++i) {
-      EXPECT_NE(face_on(reference, scaled_box(picture.large.faces[i], 1.0f / kCameraEnlargement)), nullptr)
-          << picture.name << ": the whole pass misses face " << i << ":" << boxes_of(reference);
-      EXPECT_NE(face_on(found, picture.large.faces[i]), nullptr)
-          << picture.name << ": the windowed search misses face " << i << ":" << boxes_of(found);
-    }
+    expect_real_faces_found(reference, picture.large, picture.name + ": the whole pass", 1.0f / kCameraEnlargement);
+    expect_real_faces_found(found, picture.large, picture.name + ": the windowed search");
     const auto extra = boxes_beside(found, kCameraEnlargement, reference);
     EXPECT_TRUE(extra.empty()) << picture.name << ": boxes the whole pass at 1920 does not have:" << boxes_of(extra)
                                << "; whole pass:" << boxes_of(reference);
@@ -130,13 +133,40 @@ TEST_F(PublicFewPeopleLargePhotos, TheGroupPhotoImportFindsAsManyFacesInTheLarge
     const auto& small = output.image_results[2 * i + 1];
     ASSERT_FALSE(large.error) << *large.error;
     ASSERT_FALSE(small.error) << *small.error;
-    for (size_t k = 0; k < picture.large.faces.size(); ++k) {
-      EXPECT_NE(face_on(large.faces, picture.large.faces[k]), nullptr)
-          << picture.name << ": the import misses face " << k << ":" << boxes_of(large.faces);
-    }
+    expect_real_faces_found(large.faces, picture.large, picture.name + ": the import");
     EXPECT_EQ(large.faces.size(), small.faces.size())
         << picture.name << ": large" << boxes_of(large.faces) << "; small" << boxes_of(small.faces);
   }
+}
+
+// Face clustering of the large photos finds the real faces, as many faces in each as in its copy at 1920 pixels,
+// and as many persons as the clustering of the copies.
+TEST_F(PublicFewPeopleLargePhotos, FaceClusteringFindsAsManyFacesAndPersonsInTheLargePhotosAsInTheirSmallCopies) {
+  const TempFolder folder;
+  std::vector<std::string> large_paths;
+  std::vector<std::string> small_paths;
+  for (const LargeAndSmall& picture : pictures_) {
+    large_paths.push_back(write_jpeg(folder, picture.name + "_large.jpg", picture.large.image));
+    small_paths.push_back(write_jpeg(folder, picture.name + "_small.jpg", picture.small));
+  }
+  const auto large = run_face_clustering(large_paths);
+  ASSERT_TRUE(large) << large.error();
+  const auto small = run_face_clustering(small_paths);
+  ASSERT_TRUE(small) << small.error();
+  const auto faces_of = [](const bridge::ClusterResult& result, const std::string& path) {
+    const auto image = std::ranges::find(result.image_results, path, &bridge::ImageFaceResult::image_path);
+    EXPECT_NE(image, result.image_results.end()) << path;
+    return image == result.image_results.end() ? std::vector<DetectedFace>{} : image->faces;
+  };
+  for (size_t i = 0; i < pictures_.size(); ++i) {
+    const LargeAndSmall& picture = pictures_[i];
+    const std::vector<DetectedFace> large_faces = faces_of(*large, large_paths[i]);
+    const std::vector<DetectedFace> small_faces = faces_of(*small, small_paths[i]);
+    expect_real_faces_found(large_faces, picture.large, picture.name + ": the clustering");
+    EXPECT_EQ(large_faces.size(), small_faces.size())
+        << picture.name << ": large" << boxes_of(large_faces) << "; small" << boxes_of(small_faces);
+  }
+  EXPECT_EQ(large->total_clusters, small->total_clusters);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "bridge/records/cluster.h"
 #include "bridge/records/group_photo_import.h"
-#include "face/public_models/group_photo_import_call.h"
+#include "face/public_models/public_model_bridge_runs.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "models/model_runtime_fixture.h"
@@ -20,10 +20,6 @@
 namespace engine::testing {
 namespace {
 
-using bridge::FunctionId;
-
-constexpr double kClusteringSimilarity = 0.55;  // the face clustering screen's threshold
-constexpr float kQualityThreshold = 0.3f;
 
 // A photo of the folder and who is where in it.
 struct FolderPhoto {
@@ -97,14 +93,9 @@ TEST(PublicModelsEndToEnd, AFolderOfRealPhotosClustersIntoOnePersonPerIdentity) 
   size_t expected_faces = 0;
   for (const auto& p : photos) paths.push_back(p.path), expected_faces += p.people.size();
 
-  const int64_t stream = RecordingPort::instance().new_port();
-  const Bytes reply = call(FunctionId::batch_process_with_progress, paths, kClusteringSimilarity, false,
-                           bridge::StreamPort{stream}, std::optional<bool>{false}, std::optional<float>{},
-                           std::optional<bool>{false}, std::optional<float>{kQualityThreshold},
-                           std::optional<float>{0.5f}, std::optional<bool>{false});
-  ASSERT_EQ(reply.at(0), 0) << text_of(reply);
-  const auto result = result_of<bridge::ClusterResult>(call(FunctionId::get_last_cluster_result));
-  ASSERT_TRUE(result.success) << result.error_message.value_or("");
+  const auto clustered = run_face_clustering(paths);
+  ASSERT_TRUE(clustered) << clustered.error();
+  const bridge::ClusterResult& result = *clustered;
   for (const auto& image : result.image_results) {
     const auto photo = std::ranges::find(photos, image.image_path, &FolderPhoto::path);
     ASSERT_NE(photo, photos.end());
