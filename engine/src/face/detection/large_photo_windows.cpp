@@ -1,9 +1,13 @@
 #include "face/detection/large_photo_windows.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
+#include "face/detection/detection_window_plan.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
+#include "face/detection/window_face_screen.h"
 #include "image/image_crop.h"
 #include "runtime/logging.h"
 
@@ -22,6 +26,33 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_window(const SlotMo
   return detect_faces_tiled(detector, crop_image(photo, x, y, w, h), w, h, threshold);
 }
 
+std::expected<std::vector<DetectedFace>, EngineError> detect_whole(const SlotModel& detector, const Rgb8Image& photo,
+                                                                   float threshold) {
+  return detect_faces_once_rgb8(detector, photo, photo.width, photo.height, threshold);
+}
+
+std::expected<std::vector<DetectedFace>, EngineError> detect_whole(const SlotModel& detector,
+                                                                   const DecodedImage& photo, float threshold) {
+  return detect_faces_once(detector, photo, photo.width, photo.height, threshold);
+}
+
+// What the whole pass found and what the screen did with the windows' faces, for the diagnostics line.
+struct ScreenCounts {
+  size_t whole_pass = 0;
+  std::array<size_t, 4> verdicts{};  // by WindowFaceVerdict
+  void count(WindowFaceVerdict verdict) { ++verdicts[static_cast<size_t>(verdict)]; }
+  size_t of(WindowFaceVerdict verdict) const { return verdicts[static_cast<size_t>(verdict)]; }
+};
+
+void log_screen(std::string_view log_module, const WindowFaceScreen& screen, const ScreenCounts& counts) {
+  log_info(log_module,
+           "{} window_screen whole_pass={} left_to_whole_pass={} unsure={} cut_by_window_edge={} "
+           "(largest_window_face={:.0f} window_threshold={:.3f})",
+           kLargeFaceDiagTag, counts.whole_pass, counts.of(WindowFaceVerdict::left_to_whole_pass),
+           counts.of(WindowFaceVerdict::unsure), counts.of(WindowFaceVerdict::cut_by_window_edge),
+           screen.largest_window_face, screen.window_threshold);
+}
+
 template <class Photo>
 std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const SlotModel& detector, const Photo& photo,
                                                                         float threshold, std::string_view log_module,
@@ -31,22 +62,34 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const Sl
   const uint64_t window_count = uint64_t{xs.size()} * ys.size();
   log_info(log_module, "超大图改走分块检测: 原图 {}x{}, 横向 {} 块, 纵向 {} 块, 共 {} 块, 步长 {}", photo.width,
            photo.height, xs.size(), ys.size(), window_count, grid.step);
+  const std::optional<WindowFaceScreen> screen =
+      window_face_screen(photo.width, photo.height, grid, threshold, detector_min_face_px(detector, log_module));
   std::vector<DetectedFace> merged;
+  ScreenCounts counts;
+  if (screen) {
+    auto whole = detect_whole(detector, photo, threshold);
+    if (!whole) return std::unexpected(std::move(whole.error()));
+    counts.whole_pass = whole->size();
+    merged = std::move(*whole);
+  }
   uint64_t window = 0;
   for (const uint32_t y : ys) {
     for (const uint32_t x : xs) {
       ++window;
-      const uint32_t w = std::min(photo.width - x, grid.side);
-      const uint32_t h = std::min(photo.height - y, grid.side);
-      auto found = detect_window(detector, photo, x, y, w, h, threshold);
+      const PhotoWindow place{x, y, std::min(photo.width - x, grid.side), std::min(photo.height - y, grid.side)};
+      auto found = detect_window(detector, photo, x, y, place.width, place.height, threshold);
       if (!found) return std::unexpected(std::move(found.error()));
       for (auto& face : *found) {
+        const WindowFaceVerdict verdict = screen ? screen_window_face(*screen, place, face) : WindowFaceVerdict::kept;
+        counts.count(verdict);
+        if (verdict != WindowFaceVerdict::kept) continue;
         shift_face_into_photo(face, x, y);
         merged.push_back(std::move(face));
       }
       if (on_window) on_window(window, window_count);
     }
   }
+  if (screen) log_screen(log_module, *screen, counts);
   return merged;
 }
 

@@ -1,6 +1,7 @@
-// Faces of very large elongated photos found window by window: overlapping windows of at most 2048 pixels,
-// each detected on its own and brought back into photo pixels, then merged by suppression and by removing
-// the duplicates and nested boxes that the overlaps produce.
+// Faces of large photos found window by window: overlapping windows of at most 2048 pixels, each detected on
+// its own and brought back into photo pixels, then merged by suppression and by removing the duplicates and
+// nested boxes that the overlaps produce. With a detector that states its smallest face the whole photo is
+// detected once too, and a window keeps only the faces that pass cannot judge (window_face_screen.h).
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,10 @@ void shift_face_into_photo(DetectedFace& face, uint32_t x, uint32_t y);
 using WindowDone = std::function<void(uint64_t done, uint64_t total)>;
 
 // Every window of `grid`, rows outer, detected with `threshold`; the detections of all windows in photo
-// pixels, in window order. The first failing window ends the scan with its error and drops what was found. The opening
-// line goes to `log_module`. The RGB8 form reads packed bytes, the other the detector's float layout.
+// pixels, in window order, after those of the whole-photo pass when the detector states its smallest face (the
+// windows' faces then screened, with a diagnostics line). The first failing pass ends the scan with its error
+// and drops what was found. The opening line goes to `log_module`. The RGB8 form reads packed bytes, the other
+// the detector's float layout.
 std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(const SlotModel& detector,
                                                                               const Rgb8Image& photo, float threshold,
                                                                               std::string_view log_module,

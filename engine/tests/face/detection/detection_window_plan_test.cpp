@@ -8,6 +8,7 @@
 
 #include "face/detection/contract_detector.h"
 #include "face/detection/detection_window_plan.h"
+#include "face/detection/face_detection.h"
 #include "face/detection/large_photo_windows.h"
 #include "face/detection/painted_photo.h"
 #include "models/model_runtime_fixture.h"
@@ -147,17 +148,21 @@ TEST_F(DetectorWindowPlanTest, TheEntryIsReadFromTheModelAndAMalformedOneCountsA
 
 TEST_F(DetectorWindowPlanTest, ASmallFacePhotoIsSearchedInWindowsMergedAndMappedBack) {
   const auto model = load_contract_detector("face_detection_min_face_16.onnx");
-  Rgb8Image photo = black(6000, 4000);
-  // 20 × 20 pixels once a 1920-pixel window is letterboxed: one face per block and window.
+  Rgb8Image photo = black(8000, 5333);
+  // 20 × 20 pixels once a 1920-pixel window is letterboxed: one face per block and window. The whole-photo pass
+  // sees them at 4.8 pixels and finds none; the windows' boxes (240 pixels as the contract detector draws them)
+  // are below the 300 pixels from which the whole pass judges faces.
   paint_white(photo, 1664, 1664, 60, 60);  // in the overlap of four windows
-  paint_white(photo, 5900, 3900, 60, 60);  // only in the last window, origin (4080, 2080)
+  paint_white(photo, 7900, 5233, 60, 60);  // only in the last window, origin (6080, 3413)
   paint_white(photo, 100, 100, 60, 60);    // only in the first
-  const DetectionWindowPlan plan = plan_detection_windows(6000, 4000, detector_min_face_px(*model, kPlanTestLog), 48);
+  paint_grey(photo, 3500, 500, 60, 60, 210);  // scores 0.65: above 0.5, not the 0.73 a window's face needs
+  const DetectionWindowPlan plan = plan_detection_windows(8000, 5333, detector_min_face_px(*model, kPlanTestLog), 48);
   ASSERT_TRUE(plan.windowed());
   ASSERT_EQ(plan.grid, (WindowGrid{1920, 1440}));
 
   uint64_t windows_done = 0;
   uint64_t windows_total = 0;
+  LogCapture search_log;
   auto found = detect_in_photo_windows(*model, photo, 0.5f, kPlanTestLog, [&](uint64_t done, uint64_t total) {
     windows_done = done;
     windows_total = total;
@@ -166,14 +171,40 @@ TEST_F(DetectorWindowPlanTest, ASmallFacePhotoIsSearchedInWindowsMergedAndMapped
   EXPECT_EQ(windows_done, plan.windows);
   EXPECT_EQ(windows_total, plan.windows);
   EXPECT_GE(found->size(), 6u) << "the overlap block is seen by every window that holds it";
+  EXPECT_EQ(search_log.lines_containing("[large_face_diag] window_screen whole_pass=0 left_to_whole_pass=0 unsure=1 "
+                                        "cut_by_window_edge=0 (largest_window_face=300 window_threshold=0.731)")
+                .size(),
+            1u);
   LogCapture log;
-  const auto faces = merge_window_faces(std::move(*found), 6000, 4000, kPlanTestLog);
+  const auto faces = merge_window_faces(std::move(*found), 8000, 5333, kPlanTestLog);
   ASSERT_EQ(faces.size(), 3u);
-  for (const auto& [x, y] : {std::pair{1694.0f, 1694.0f}, {5930.0f, 3930.0f}, {130.0f, 130.0f}}) {
+  for (const auto& [x, y] : {std::pair{1694.0f, 1694.0f}, {7930.0f, 5263.0f}, {130.0f, 130.0f}}) {
     const auto on = std::ranges::count_if(faces, [&](const DetectedFace& f) { return contains_point(f.box, x, y); });
     EXPECT_EQ(on, 1) << "one face on the block at " << x << "," << y;
   }
   EXPECT_EQ(log.lines_containing("超大图分块检测完成: 合并后 3 张人脸").size(), 1u);
+}
+
+// A face large enough for the whole-photo pass is judged by that pass alone: the windows, which see it cut by
+// their edges and in pieces, add no box to what the pass finds.
+TEST_F(DetectorWindowPlanTest, AFaceTheWholePassSeesGetsNoBoxFromTheWindows) {
+  const auto model = load_contract_detector("face_detection_min_face_16.onnx");
+  Rgb8Image photo = black(4000, 3000);
+  paint_white(photo, 1500, 1200, 700, 700);  // across the edges of windows at x 0, 1440 and 2080, y 0 and 1080
+  const DetectionWindowPlan plan = plan_detection_windows(4000, 3000, detector_min_face_px(*model, kPlanTestLog), 48);
+  ASSERT_TRUE(plan.windowed());
+  auto whole = detect_faces_once_rgb8(*model, photo, 4000, 3000, 0.5f);
+  ASSERT_TRUE(whole) << whole.error().text();
+  ASSERT_FALSE(whole->empty());
+  auto found = detect_in_photo_windows(*model, photo, 0.5f, kPlanTestLog, {}, plan.grid);
+  ASSERT_TRUE(found) << found.error().text();
+  const auto faces = merge_window_faces(std::move(*found), 4000, 3000, kPlanTestLog);
+  const auto expected = merge_window_faces(std::move(*whole), 4000, 3000, kPlanTestLog);
+  ASSERT_EQ(faces.size(), expected.size());
+  for (size_t i = 0; i < faces.size(); ++i) {
+    EXPECT_EQ(faces[i].box, expected[i].box) << "face " << i;
+    EXPECT_FLOAT_EQ(faces[i].score, expected[i].score) << "face " << i;
+  }
 }
 
 }  // namespace

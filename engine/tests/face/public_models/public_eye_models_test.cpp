@@ -15,7 +15,7 @@
 #include "face/eyes/service.h"
 #include "face/landmark/landmark_106.h"
 #include "face/mesh/face_mesh_for_face.h"
-#include "face/public_models/group_photo_import_run.h"
+#include "face/public_models/public_model_bridge_runs.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "models/model_runtime_fixture.h"
@@ -150,7 +150,9 @@ TEST(PublicEyeState, TheImportMarksFacesWithEyesPaintedShutOrOverClosed) {
   TempFolder folder;
   std::vector<Rgb8Image> images;
   for (const EyePhoto& photo : photos) images.push_back(photo.image);
-  const auto output = run_group_photo_import(write_jpegs(folder, images), true);
+  const auto imported = run_group_photo_import(write_jpegs(folder, images), true);
+  ASSERT_TRUE(imported) << imported.error();
+  const bridge::OgpImportPipelineBatchOutput& output = *imported;
   ASSERT_EQ(output.image_results.size(), photos.size());
   ASSERT_EQ(output.eye_results.size(), photos.size());
   for (size_t i = 0; i < photos.size(); ++i) {

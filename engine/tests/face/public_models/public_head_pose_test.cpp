@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-#include "face/public_models/group_photo_import_run.h"
+#include "face/public_models/public_model_bridge_runs.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "models/model_runtime_fixture.h"
@@ -83,7 +83,9 @@ TEST(PublicHeadPose, FrontalFacesStayUnderTheMarksTiltedOnesReadTiltedAndATurned
   const std::vector<PosePhoto> photos = pose_photos();
   std::vector<Rgb8Image> images;
   for (const PosePhoto& photo : photos) images.push_back(photo.image);
-  const auto output = run_group_photo_import(write_jpegs(folder, images), false);
+  const auto imported = run_group_photo_import(write_jpegs(folder, images), false);
+  ASSERT_TRUE(imported) << imported.error();
+  const bridge::OgpImportPipelineBatchOutput& output = *imported;
   ASSERT_EQ(output.image_results.size(), photos.size());
   for (size_t i = 0; i < photos.size(); ++i) {
     const PosePhoto& photo = photos[i];

@@ -12,15 +12,13 @@
 #include "bridge/records/cluster.h"
 #include "bridge/records/group_photo_import.h"
 #include "face/public_models/class_photos.h"
-#include "face/public_models/group_photo_import_run.h"
+#include "face/public_models/public_model_bridge_runs.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "support/bridge_call.h"
 
 namespace engine::testing {
 namespace {
-
-using bridge::FunctionId;
 
 constexpr double kFoundShare = 0.95;
 
@@ -114,13 +112,9 @@ std::vector<ClassPhoto>* PublicLargeGroupPhotos::photos_ = nullptr;
 
 TEST_F(PublicLargeGroupPhotos, FaceClusteringFindsTheSmallFacesOfLargeClassPhotos) {
   const RunPhotos run = write_run(folder_, *photos_);
-  const int64_t stream = RecordingPort::instance().new_port();
-  const Bytes reply = call(FunctionId::batch_process_with_progress, run.paths, 0.55, false, bridge::StreamPort{stream},
-                           std::optional<bool>{false}, std::optional<float>{}, std::optional<bool>{false},
-                           std::optional<float>{0.3f}, std::optional<float>{0.5f}, std::optional<bool>{false});
-  ASSERT_EQ(reply.at(0), 0) << text_of(reply);
-  const auto result = result_of<bridge::ClusterResult>(call(FunctionId::get_last_cluster_result));
-  ASSERT_TRUE(result.success) << result.error_message.value_or("");
+  const auto clustered = run_face_clustering(run.paths);
+  ASSERT_TRUE(clustered) << clustered.error();
+  const bridge::ClusterResult& result = *clustered;
   std::vector<std::vector<DetectedFace>> found(run.paths.size());
   for (const auto& image : result.image_results) {
     const auto at = std::ranges::find(run.paths, image.image_path);
@@ -132,7 +126,9 @@ TEST_F(PublicLargeGroupPhotos, FaceClusteringFindsTheSmallFacesOfLargeClassPhoto
 
 TEST_F(PublicLargeGroupPhotos, TheGroupPhotoImportFindsTheSmallFacesOfLargeClassPhotos) {
   const RunPhotos run = write_run(folder_, *photos_);
-  const auto output = run_group_photo_import(run.paths, true);
+  const auto imported = run_group_photo_import(run.paths);
+  ASSERT_TRUE(imported) << imported.error();
+  const bridge::OgpImportPipelineBatchOutput& output = *imported;
   ASSERT_EQ(output.image_results.size(), run.paths.size());
   std::vector<std::vector<DetectedFace>> found;
   for (const auto& image : output.image_results) {

@@ -14,7 +14,7 @@
 
 #include "bridge/records/cluster.h"
 #include "bridge/records/group_photo_import.h"
-#include "face/public_models/group_photo_import_run.h"
+#include "face/public_models/public_model_bridge_runs.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
 #include "models/model_runtime_fixture.h"
@@ -25,8 +25,6 @@ namespace {
 
 using bridge::FunctionId;
 
-constexpr double kClusteringSimilarity = 0.55;  // the face clustering screen's threshold
-constexpr float kQualityThreshold = 0.3f;
 // The strictness choices of the face clustering screen's start dialog, loosest (its default) first.
 constexpr std::array<float, 3> kScreenQualityThresholds{0.1f, 0.4f, 0.7f};
 
@@ -169,7 +167,7 @@ TEST(PublicModelsEndToEnd, AFolderOfRealPhotosClustersIntoOnePersonPerIdentity) 
 
   const auto result =
       cluster_folder(photos, std::optional<bool>{false}, std::optional<float>{}, std::optional<bool>{false},
-                     std::optional<float>{kQualityThreshold}, std::optional<float>{0.5f}, std::optional<bool>{false});
+                     std::optional<float>{kClusteringQualityThreshold}, std::optional<float>{0.5f}, std::optional<bool>{false});
   ASSERT_TRUE(result.success) << result.error_message.value_or("");
   for (const auto& image : result.image_results) {
     const auto photo = std::ranges::find(photos, image.image_path, &FolderPhoto::path);
@@ -257,7 +255,9 @@ TEST(PublicModelsEndToEnd, TheGroupPhotoImportFindsEveryFaceOfTheGroupShots) {
   const auto shots = group_shots(Portraits{});
   std::vector<Rgb8Image> images;
   for (const GroupShot& shot : shots) images.push_back(shot.image);
-  const auto output = run_group_photo_import(write_jpegs(folder, images), true);
+  const auto imported = run_group_photo_import(write_jpegs(folder, images));
+  ASSERT_TRUE(imported) << imported.error();
+  const bridge::OgpImportPipelineBatchOutput& output = *imported;
   ASSERT_EQ(output.image_results.size(), shots.size());
   for (size_t s = 0; s < shots.size(); ++s) {
     const auto& found = output.image_results[s];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "image/open_image.h"
 #include "image/resample.h"
@@ -170,8 +171,15 @@ Rgb8Image with_eyes_painted_shut(const Rgb8Image& image, const std::vector<FaceP
 }
 
 GroupShot compose_group_shot(uint32_t width, uint32_t height, const std::vector<Placement>& people) {
-  GroupShot shot{{width, height, std::vector<uint8_t>(size_t{width} * height * 3)}, {}, {}};
-  for (size_t i = 0; i < shot.image.pixels.size(); ++i) shot.image.pixels[i] = kCanvas[i % 3];
+  Rgb8Image canvas{width, height, std::vector<uint8_t>(size_t{width} * height * 3)};
+  for (size_t i = 0; i < canvas.pixels.size(); ++i) canvas.pixels[i] = kCanvas[i % 3];
+  return compose_group_shot(std::move(canvas), people);
+}
+
+GroupShot compose_group_shot(Rgb8Image background, const std::vector<Placement>& people) {
+  GroupShot shot{std::move(background), {}, {}};
+  const uint32_t width = shot.image.width;
+  const uint32_t height = shot.image.height;
   for (const Placement& p : people) {
     const float factor = static_cast<float>(p.height) / static_cast<float>(p.portrait->height);
     const Rgb8Image person = scaled(*p.portrait, factor);

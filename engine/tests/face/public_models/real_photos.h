@@ -71,6 +71,8 @@ struct GroupShot {
 
 // The portraits pasted in order onto a width × height canvas of a flat blue-grey.
 GroupShot compose_group_shot(uint32_t width, uint32_t height, const std::vector<Placement>& people);
+// The same onto `background`.
+GroupShot compose_group_shot(Rgb8Image background, const std::vector<Placement>& people);
 
 // The two portraits cut to the person, with their faces' boxes in the cut: from the astronaut's and Grace
 // Hopper's photos, or from copies of them of the same size.
