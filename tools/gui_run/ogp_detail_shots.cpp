@@ -87,7 +87,8 @@ std::expected<void, QString> showStripPhoto(OgpProjectDetailPage& page, const QS
         const std::optional<OgpImageModel> selected = guarded->controller()->selectedImage();
         const OgpImageFaceOverlay& preview = *guarded->preview();
         return selected && ogpStripFileName(selected->path) == name && preview.inputs().image.path == selected->path &&
-               !preview.faceTargets().empty() && !preview.photoLayer()->image().isNull() && photosFadedIn(preview);
+               !preview.faceTargets().empty() && !preview.photoLayer()->image().isNull() &&
+               preview.photoLayer()->shownKey() == preview.photoLayer()->key() && photosFadedIn(preview);
       },
       safety, QStringLiteral("%1 shown with its faces after a click on its thumbnail").arg(name));
 }

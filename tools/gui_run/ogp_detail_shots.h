@@ -23,7 +23,8 @@ OgpProjectDetailPage* shownOgpPage(QWidget& window);
 // Waits for the shown page to list `photos` photos, sorted into persons, with the current one's preview.
 std::expected<OgpProjectDetailPage*, QString> waitForImportedPage(QWidget& window, int photos,
                                                                   std::chrono::milliseconds safety);
-// The photo of that file name chosen in the strip with a click on its thumbnail, then shown with its faces.
+// The photo of that file name chosen in the strip with a click on its thumbnail, then shown with its faces
+// and its own picture (not the one before it, kept while the new one decodes).
 std::expected<void, QString> showStripPhoto(OgpProjectDetailPage& page, const QString& name,
                                             std::chrono::milliseconds safety);
 // Shoots "ogp_detail_no_defect", "ogp_detail_photo" (the closed eyes unmarked) and "ogp_detail_highlight".

@@ -120,6 +120,37 @@ std::expected<void, QString> waitReplacedOnScreen(QWidget& window, OgpProjectDet
   return {};
 }
 
+// A click on the face's target, then its flyout shown with its donor photos decoded.
+std::expected<QPointer<OgpFaceFlyout>, QString> openFlyoutOn(OgpProjectDetailPage& page, OgpFaceContextMenuTarget& target,
+                                                             std::chrono::milliseconds safety) {
+  if (auto tapped = clickAsUserWhenFree(target, safety); !tapped) return std::unexpected(tapped.error());
+  const auto opened = waitUntil(
+      [&] {
+        const OgpFaceFlyout* flyout = openFlyout(page);
+        return flyout != nullptr && flyout->isVisible() && !flyout->donorTiles().empty() && tilesDecoded(*flyout);
+      },
+      safety, QStringLiteral("the face's flyout with its donor photos after a click on the face"));
+  if (!opened) return std::unexpected(opened.error());
+  return QPointer<OgpFaceFlyout>(openFlyout(page));
+}
+
+// A click on the first donor face, which leaves the flyout open and 确定 enabled, and one on 确定; then the
+// replaced face shown over `frame` (in the shots' pixels) and counted.
+std::expected<void, QString> confirmFirstDonor(QWidget& window, OgpProjectDetailPage& page,
+                                               const QPointer<OgpFaceFlyout>& flyout, const QRect& frame,
+                                               const QImage& before, const QString& countBefore,
+                                               std::chrono::milliseconds safety) {
+  OgpReplacementFacePickTile* donor = flyout->donorTiles().front();
+  if (auto chosen = clickAsUser(*donor); !chosen) return chosen;
+  if (auto open = stillOpen(page, flyout, QStringLiteral("a donor face")); !open) return open;
+  if (!flyout->canConfirm() || !flyout->confirmButton()->isEnabled())
+    return std::unexpected(QStringLiteral("a click on a donor face left 确定 disabled"));
+  if (page.preview()->toolbar()->replacedCountLabel()->text() != countBefore)
+    return std::unexpected(QStringLiteral("the count changed before 确定"));
+  if (auto confirmed = clickAsUser(*flyout->confirmButton()); !confirmed) return confirmed;
+  return waitReplacedOnScreen(window, page, frame, before, countBefore, safety);
+}
+
 }  // namespace
 
 std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjectDetailPage& page,
@@ -134,28 +165,29 @@ std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjec
   const QRect frame = frameInShot(window, *target);
   const QImage before = screenShotOf(window);
   const QString countBefore = page.preview()->toolbar()->replacedCountLabel()->text();
-  if (auto tapped = clickAsUserWhenFree(*target, safety); !tapped) return tapped;
-  const auto opened = waitUntil(
-      [&] {
-        const OgpFaceFlyout* flyout = openFlyout(page);
-        return flyout != nullptr && flyout->isVisible() && !flyout->donorTiles().empty() && tilesDecoded(*flyout);
-      },
-      safety, QStringLiteral("the face's flyout with its donor photos after a click on the face"));
-  if (!opened) return opened;
+  const auto flyout = openFlyoutOn(page, *target, safety);
+  if (!flyout) return std::unexpected(flyout.error());
   shoot(QStringLiteral("ogp_face_flyout"), window);
-  const QPointer<OgpFaceFlyout> flyout = openFlyout(page);
-  if (auto picked = pickDonorWithKeys(*flyout); !picked) return picked;
+  if (auto picked = pickDonorWithKeys(**flyout); !picked) return picked;
   shoot(QStringLiteral("ogp_face_flyout_keys"), window);
-  if (auto pressed = pressInsideFlyout(page, flyout); !pressed) return pressed;
-  OgpReplacementFacePickTile* donor = flyout->donorTiles().front();
-  if (auto chosen = clickAsUser(*donor); !chosen) return chosen;
-  if (auto open = stillOpen(page, flyout, QStringLiteral("a donor face")); !open) return open;
-  if (!flyout->canConfirm() || !flyout->confirmButton()->isEnabled())
-    return std::unexpected(QStringLiteral("a click on a donor face left 确定 disabled"));
-  if (page.preview()->toolbar()->replacedCountLabel()->text() != countBefore)
-    return std::unexpected(QStringLiteral("the count changed before 确定"));
-  if (auto confirmed = clickAsUser(*flyout->confirmButton()); !confirmed) return confirmed;
-  if (auto replaced = waitReplacedOnScreen(window, page, frame, before, countBefore, safety); !replaced) return replaced;
+  if (auto pressed = pressInsideFlyout(page, *flyout); !pressed) return pressed;
+  if (auto replaced = confirmFirstDonor(window, page, *flyout, frame, before, countBefore, safety); !replaced)
+    return replaced;
   shoot(QStringLiteral("ogp_face_replaced"), window);
+  return {};
+}
+
+std::expected<void, QString> replaceFaceByMouse(QWidget& window, OgpProjectDetailPage& page,
+                                                OgpFaceContextMenuTarget& target, std::chrono::milliseconds safety,
+                                                const OgpShoot& shoot, const QString& prefix) {
+  const QRect frame = frameInShot(window, target);
+  const QImage before = screenShotOf(window);
+  const QString countBefore = page.preview()->toolbar()->replacedCountLabel()->text();
+  const auto flyout = openFlyoutOn(page, target, safety);
+  if (!flyout) return std::unexpected(flyout.error());
+  shoot(prefix + QStringLiteral("_flyout"), window);
+  if (auto replaced = confirmFirstDonor(window, page, *flyout, frame, before, countBefore, safety); !replaced)
+    return replaced;
+  shoot(prefix + QStringLiteral("_replaced"), window);
   return {};
 }

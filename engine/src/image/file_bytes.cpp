@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <system_error>
 
@@ -16,6 +17,8 @@
 
 namespace engine {
 namespace {
+
+constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 std::string system_error_text(int error) { return std::system_category().message(error); }
 
@@ -86,9 +89,14 @@ std::expected<std::vector<uint8_t>, EngineError> read_file_head(const std::strin
   return bytes;
 }
 
+bool has_png_signature(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kPngSignature.size() && std::ranges::equal(bytes.first(kPngSignature.size()), kPngSignature);
+}
+
 std::optional<size_t> find_jpeg_start(std::span<const uint8_t> bytes) {
   const size_t n = bytes.size();
   if (n >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return 0;
+  if (has_png_signature(bytes)) return std::nullopt;
   const size_t limit = n == 0 ? 0 : std::min(n - 1, kJpegStartSearchLimit);
   for (size_t i = 1; i < limit; ++i) {
     if (bytes[i] == 0xD8 && bytes[i - 1] == 0xFF) return i - 1;

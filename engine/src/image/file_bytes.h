@@ -22,8 +22,12 @@ std::expected<std::vector<uint8_t>, EngineError> read_file_bytes(const std::stri
 // The file's first `limit` bytes, or all of it when it is shorter; errors as read_file_bytes gives them.
 std::expected<std::vector<uint8_t>, EngineError> read_file_head(const std::string& path, size_t limit);
 
+// The bytes begin with the eight-byte PNG signature.
+bool has_png_signature(std::span<const uint8_t> bytes);
+
 // Offset of the first FF D8 (0 when the bytes start with it); none when it is not in the first 65535
-// bytes or only its FF is in the data.
+// bytes or only its FF is in the data. None for a PNG: its compressed data often holds an FF D8 by chance,
+// and its metadata may carry a JPEG thumbnail, neither of which is the picture.
 std::optional<size_t> find_jpeg_start(std::span<const uint8_t> bytes);
 
 // The bytes from the JPEG start marker to the end of the file; "非 JPEG 魔数 {path}" without a marker.

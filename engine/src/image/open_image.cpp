@@ -1,8 +1,5 @@
 #include "image/open_image.h"
 
-#include <array>
-#include <cstring>
-
 #include "image/exif/exif_orientation.h"
 #include "image/file_bytes.h"
 #include "image/general_decoder.h"
@@ -16,7 +13,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kLogModule = "vexilo_ai_native::common::image_utils";
-constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 DecodedImage upright(Rgb8Image&& image, ExifOrientation orientation) {
   if (orientation == ExifOrientation::Normal) return to_decoded_image(std::move(image));
@@ -35,9 +31,7 @@ std::optional<DecodedImage> try_jpeg_fast_path(const std::string& path, std::spa
 
 std::optional<DecodedImage> try_png_fast_path(const std::string& path, std::span<const uint8_t> bytes,
                                               ExifOrientation orientation) {
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), kPngSignature.data(), kPngSignature.size()) != 0) {
-    return std::nullopt;
-  }
+  if (!has_png_signature(bytes)) return std::nullopt;
   auto decoded = decode_png_rgb8(bytes);
   if (decoded) return upright(std::move(*decoded), orientation);
   log_debug(kLogModule, "libspng 解码失败，改用通用解码器: {} | {}", path, decoded.error().text());

@@ -14,7 +14,6 @@ bool begins_with(std::span<const uint8_t> bytes, std::span<const uint8_t> signat
   return bytes.size() >= signature.size() && std::memcmp(bytes.data(), signature.data(), signature.size()) == 0;
 }
 
-constexpr std::array<uint8_t, 8> kPng = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::array<uint8_t, 6> kGif87 = {'G', 'I', 'F', '8', '7', 'a'};
 constexpr std::array<uint8_t, 6> kGif89 = {'G', 'I', 'F', '8', '9', 'a'};
 constexpr std::array<uint8_t, 2> kBmp = {'B', 'M'};
@@ -40,7 +39,7 @@ std::string_view image_format_name(ImageFormat format) {
 }
 
 std::optional<ImageFormat> sniff_image_format(std::string_view path, std::span<const uint8_t> bytes) {
-  if (begins_with(bytes, kPng)) return ImageFormat::Png;
+  if (has_png_signature(bytes)) return ImageFormat::Png;
   // Covers both a stream at offset 0 and one found by the marker search.
   if (find_jpeg_start(bytes)) return ImageFormat::Jpeg;
   if (begins_with(bytes, kGif87) || begins_with(bytes, kGif89)) return ImageFormat::Gif;

@@ -59,6 +59,8 @@ TEST(FindJpegStart, TableOfMarkerPositions) {
       {"at 65534 in a long file", filler_with_marker_at(70000, 65534), std::nullopt},
       {"at 65532 in a long file", filler_with_marker_at(70000, 65532), 65532},
       {"none in a long file", filler_with_marker_at(70000, std::nullopt), std::nullopt},
+      {"inside a png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0xFF, 0xD8, 0xFF}, std::nullopt},
+      {"after a short png-like header", {0x89, 'P', 'N', 'G', 0x00, 0xFF, 0xD8, 0xFF}, 5},
   };
   for (const Case& c : cases) EXPECT_EQ(find_jpeg_start(c.bytes), c.expected) << c.name;
 }

@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "image/open_image.h"
+#include "image/png_encode.h"
+#include "image/resample.h"
 #include "support/dng_writer.h"
 #include "support/image_fixtures.h"
 
@@ -54,6 +57,54 @@ TEST(ReadImageDimensions, GeneralCodecAndHeadersTurboJpegRefuses) {
   EXPECT_EQ(read_image_dimensions(dir.write("odd.jpg", odd)).value(), (ImageDimensions{9, 5}));
   const DecodedImage grey{4, 2, PixelLayout::L8, std::vector<uint8_t>(8, 3)};
   EXPECT_EQ(read_image_dimensions(dir.write("o.tif", testing::tiff_file(grey, 7))).value(), (ImageDimensions{2, 4}));
+}
+
+// PNGs whose bytes hold a JPEG start: the thumbnail a camera's EXIF block carries, or bytes that read as a
+// JPEG start and a frame header claiming 30588 × 6780 (as the compressed data of real PNGs often does). Each
+// is measured as the PNG it is.
+TEST(ReadImageDimensions, APngHoldingJpegBytesIsMeasuredAsAPng) {
+  TempFolder dir;
+  const Bytes frame{0xFF, 0xD8, 0xFF, 0xC3, 0x00, 0x0B, 0x08, 0x1A, 0x7C, 0x77, 0x7C, 0x03, 0x01, 0x11, 0x00};
+  const Bytes rows = testing::png_rows(Bytes(7 * 3 * 3, 90), 21);
+  const std::pair<const char*, testing::PngChunk> cases[] = {
+      {"a thumbnail in its EXIF block", {"eXIf", testing::exif_with_jpeg_thumbnail()}},
+      {"a frame header in a private chunk", {"vxTs", frame}},
+  };
+  for (const auto& [name, chunk] : cases) {
+    const std::string path = dir.write("held.png", testing::png_file(7, 3, 8, 2, rows, {chunk}));
+    EXPECT_EQ(read_image_dimensions(path).value(), (ImageDimensions{7, 3})) << name;
+  }
+}
+
+// Real photos (python3-skimage's) scaled to camera-like sizes of both shapes and saved as PNG. The deflated
+// pixels of most such files hold an FF D8 in their first 64 KiB, followed by bytes that read as a frame
+// header claiming tens of thousands of pixels; every file is measured at its own size.
+TEST(ReadImageDimensions, RealPhotosSavedAsPngAreMeasuredAtTheirOwnSize) {
+  TempFolder dir;
+  struct Case {
+    const char* photo;
+    uint32_t width, height;
+  };
+  const Case cases[] = {{"astronaut.png", 1200, 1800}, {"astronaut.png", 1880, 1410}, {"chelsea.png", 1600, 2400},
+                        {"chelsea.png", 2400, 1600},   {"coffee.png", 1500, 1000},   {"coffee.png", 1000, 1500}};
+  int holding_jpeg_start = 0;
+  for (const Case& c : cases) {
+    const std::string source = std::string("/usr/lib/python3/dist-packages/skimage/data/") + c.photo;
+    auto photo = open_image(source);
+    ASSERT_TRUE(photo) << source << " (python3-skimage): " << photo.error().text();
+    const Rgb8Image rgb = to_rgb8(std::move(*photo));
+    Rgb8Image sized{c.width, c.height,
+                    resample_u8(rgb.pixels, rgb.width, rgb.height, 3, c.width, c.height, ResampleFilter::Triangle)};
+    const auto png = encode_png(to_decoded_image(std::move(sized)));
+    ASSERT_TRUE(png) << png.error().text();
+    const Bytes head(png->begin(), png->begin() + static_cast<ptrdiff_t>(std::min<size_t>(png->size(), 65535)));
+    for (size_t i = 1; i < head.size(); ++i) holding_jpeg_start += head[i - 1] == 0xFF && head[i] == 0xD8;
+    const std::string path = dir.write("photo.png", *png);
+    const ImageDimensions measured = read_image_dimensions(path).value();
+    EXPECT_EQ(measured, (ImageDimensions{c.width, c.height}))
+        << c.photo << " at " << c.width << " × " << c.height << " measured " << measured.width << " × " << measured.height;
+  }
+  EXPECT_GT(holding_jpeg_start, 0) << "no file holds a JPEG start any more: the table no longer tests its case";
 }
 
 TEST(ReadImageDimensions, Failures) {

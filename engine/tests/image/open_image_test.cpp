@@ -92,6 +92,19 @@ TEST(OpenImage, PngFastPathGivesRgb8) {
   EXPECT_EQ(grey.u8(), (std::vector<uint8_t>{9, 9, 9, 7, 7, 7}));
 }
 
+// A camera's EXIF block with its JPEG thumbnail, kept in a PNG: the PNG's own pixels come back, not the
+// thumbnail's.
+TEST(OpenImage, APngCarryingAJpegThumbnailDecodesAsItself) {
+  TempFolder dir;
+  const Bytes samples{10, 20, 30, 40, 50, 60};
+  const Bytes png =
+      testing::png_file(2, 1, 8, 2, testing::png_rows(samples, 6), {{"eXIf", testing::exif_with_jpeg_thumbnail()}});
+  const DecodedImage image = open_image(dir.write("kept.png", png)).value();
+  EXPECT_EQ(image.width, 2u);
+  EXPECT_EQ(image.height, 1u);
+  EXPECT_EQ(image.u8(), samples);
+}
+
 TEST(OpenImage, PngTheFastPathRejectsGoesToTheGeneralCodec) {
   TempFolder dir;
   // A broken header checksum stops the fast path; the general codec forgives it and keeps alpha.

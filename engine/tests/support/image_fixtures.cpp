@@ -180,6 +180,13 @@ Bytes exif_tiff_block(const ExifFields& fields) {
   return out;
 }
 
+Bytes exif_with_jpeg_thumbnail() {
+  Bytes exif = exif_tiff_block({1, {}});
+  const Bytes thumbnail = encode_jpeg(solid_rgb8(16, 12, 200, 100, 50), TJSAMP_444);
+  exif.insert(exif.end(), thumbnail.begin(), thumbnail.end());
+  return exif;
+}
+
 Bytes jpeg_segment(uint8_t marker, std::span<const uint8_t> payload) {
   Bytes out{0xFF, marker};
   put_be16(out, static_cast<uint16_t>(payload.size() + 2));

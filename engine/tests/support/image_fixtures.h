@@ -51,6 +51,8 @@ struct ExifFields {
 };
 // A big-endian TIFF structure holding the fields (ColorSpace through an Exif IFD pointer).
 Bytes exif_tiff_block(const ExifFields& fields);
+// That structure without fields, followed by a 16 × 12 JPEG thumbnail as cameras keep one in it.
+Bytes exif_with_jpeg_thumbnail();
 
 // FF marker, big-endian length, payload.
 Bytes jpeg_segment(uint8_t marker, std::span<const uint8_t> payload);

@@ -1,0 +1,30 @@
+// A burst of group photos made from real portraits shipped with Debian (the astronaut and the cameraman of
+// python3-skimage, Grace Hopper of facedetect): the three stand side by side before a plain wall, and the
+// burst holds three shots of different sizes and shapes: the whole group with Grace Hopper in shadow, a tall
+// crop of her alone moved a little and enlarged (a PNG keeping a camera's EXIF block with its JPEG
+// thumbnail), and the whole group moved and enlarged past the preview's
+// size limit. Where each face lies on each shot is known from the portraits, so what the app draws can be
+// checked against it.
+#pragma once
+
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <vector>
+
+struct OgpRealGroupShot {
+  QString path;
+  QSize size;
+  std::vector<QRectF> faces;  // in the shot's pixels
+  int shadedFace = -1;        // the index in `faces` of the face in shadow, or -1
+};
+
+// The portraits the group is made of, by their paths on this machine.
+QStringList ogpRealGroupPortraits(const QString& sourceDir);
+
+// Writes the burst into `folder` (created when missing).
+std::expected<std::vector<OgpRealGroupShot>, QString> writeOgpRealGroupBurst(const QString& folder,
+                                                                             const QStringList& portraits);

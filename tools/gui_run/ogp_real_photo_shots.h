@@ -1,0 +1,18 @@
+// The best group photo tool on real photos, driven as a user drives it, on the public models the model host
+// serves: a burst of real group photos of three sizes dropped on the tool's pane and made into a project,
+// whose page imports them; each photo chosen in the strip with the mouse must be drawn whole at its own shape,
+// fitted to the preview, with its face boxes on its faces; then the face in shadow is replaced by mouse
+// through its flyout with the same person's face from another shot.
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <expected>
+
+#include "ogp_shots.h"
+
+// `folder`: an empty folder for the burst (the caller removes it); `sourceDir`: where the portraits are found.
+// Shoots "ogp_real_<file name>" for each photo, then "ogp_real_face_flyout" and "ogp_real_face_replaced".
+std::expected<void, QString> captureOgpRealPhotos(QWidget& window, const QString& folder, const QString& sourceDir,
+                                                  std::chrono::milliseconds safety, const OgpShoot& shoot);
