@@ -148,12 +148,16 @@ QCoro::Task<QString> OgpDetailEngineClient::exportMaterialPack(std::vector<bridg
 QCoro::Task<> OgpDetailEngineClient::drawStrokesIntoJpeg(QString path, QString workingBasePath,
                                                          std::uint32_t jpegQuality,
                                                          std::vector<OgpRetouchStroke> strokes, QSizeF strokeSpace) {
-  QFuture<std::expected<void, QString>> drawing =
-      QtConcurrent::run([path, workingBasePath, jpegQuality, strokes = std::move(strokes), strokeSpace] {
-        return ogpDrawStrokesIntoJpeg(path, workingBasePath, strokes, strokeSpace, static_cast<int>(jpegQuality));
+  QFuture<std::expected<OgpStrokedPixels, QString>> drawing =
+      QtConcurrent::run([path, workingBasePath, strokes = std::move(strokes), strokeSpace] {
+        return ogpReadPhotoWithStrokes(path, workingBasePath, strokes, strokeSpace);
       });
-  const std::expected<void, QString> drawn = co_await drawing;
+  const std::expected<OgpStrokedPixels, QString> drawn = co_await drawing;
   if (!drawn) throw std::runtime_error(drawn.error().toStdString());
+  // The engine's encoder keeps every pixel's colour (4:4:4): a subsampled encode bleeds a stroke's edge.
+  const auto width = static_cast<std::uint32_t>(drawn->size.width());
+  const auto height = static_cast<std::uint32_t>(drawn->size.height());
+  co_await EngineImageToolsApi(*_client).inpaintSavePreviewRgba(drawn->rgba, width, height, path, jpegQuality);
   co_await copyExif(std::move(workingBasePath), std::move(path));
 }
 

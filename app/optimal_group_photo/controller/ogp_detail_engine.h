@@ -100,8 +100,8 @@ class APP_EXPORT OgpDetailEngine {
                                                   float previewWidth, std::vector<bridge::OgpReplaceOp> ops,
                                                   QString outputPath) = 0;
   // The strokes, drawn in the preview's content space `strokeSpace`, drawn into the JPEG at `path` as the preview
-  // draws them and written over it at the quality, with the working base's EXIF block; the eraser brings back
-  // the working base. Runs away from the UI thread.
+  // draws them and written over it at the quality without chroma subsampling, with the working base's EXIF
+  // block; the eraser brings back the working base. The drawing runs away from the UI thread.
   virtual QCoro::Task<> drawStrokesIntoJpeg(QString path, QString workingBasePath, std::uint32_t jpegQuality,
                                             std::vector<OgpRetouchStroke> strokes, QSizeF strokeSpace) = 0;
   // The image scaled to at most maxLongSide and encoded as JPEG.

@@ -36,6 +36,7 @@ constexpr int kChannelTolerance = 20;
 // places each dab at its exact centre where the preview rounds it to a whole pixel: a few pixels of a brush's
 // rim may differ by more than the tolerance (a smear of edge pixels is thousands).
 constexpr double kMostPixelsOff = 0.002;
+const QRect kUntouchedSpot(21, 19, 25, 27);
 
 OgpRetouchStroke stroke(int kind, std::vector<float> points, double radius, double hardness, QPointF source = {}) {
   OgpRetouchStroke s;
@@ -130,12 +131,27 @@ class OgpStrokeRoadsOnRealEngine : public RealEngineModelsTest {
  protected:
   void SetUp() override {
     RealEngineModelsTest::SetUp();
-    const QImage real(kRealPhoto);
+    QImage real = QImage(kRealPhoto).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(real.isNull()) << "python3-skimage's sample photo is missing";
+    // A red spot no stroke reaches, its edges off the 2 × 2 chroma blocks: a subsampled encode of the bake
+    // bleeds the fur's colour into them.
+    QPainter spot(&real);
+    spot.fillRect(kUntouchedSpot, Qt::red);
+    spot.end();
     photoPath_ = folder.filePath(QStringLiteral("photo.jpg"));
-    ASSERT_TRUE(real.save(photoPath_, "JPG", 95));
+    saveFullChromaJpeg(real, photoPath_);
     photo_ = QImage(photoPath_).convertToFormat(QImage::Format_RGB32);
     content_ = ogpPreviewContentSize(photo_.width(), photo_.height());
+  }
+
+  // As a camera's full-quality JPEG: every pixel's colour kept.
+  void saveFullChromaJpeg(const QImage& image, const QString& path) {
+    const QString png = folder.filePath(QStringLiteral("photo_source.png"));
+    ASSERT_TRUE(image.save(png, "PNG"));
+    runPython3Snippet(QStringLiteral("import sys\nfrom PIL import Image\n"
+                                     "Image.open(sys.argv[1]).convert('RGB')"
+                                     ".save(sys.argv[2], quality=100, subsampling=0)\n"),
+                      {png, path});
   }
 
   // The file a bake or a JPEG export of the unedited photo writes: its copy with the strokes drawn in.
@@ -198,7 +214,7 @@ TEST_F(OgpStrokeRoadsOnRealEngine, TheLayeredPsdComposesWhatThePreviewShows) {
 // the bake brought down to the preview's size is the preview.
 TEST_F(OgpStrokeRoadsOnRealEngine, ABakeOfAPhotoLargerThanItsPreviewIsThePreviewScaledUp) {
   const QImage large = QImage(kRealPhoto).scaled(photo_.size() * 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  ASSERT_TRUE(large.save(photoPath_, "JPG", 95));
+  saveFullChromaJpeg(large, photoPath_);
   const QImage photo = QImage(photoPath_).convertToFormat(QImage::Format_RGB32);
   content_ = ogpPreviewContentSize(photo.width(), photo.height());
   ASSERT_LT(content_.width(), photo.width());

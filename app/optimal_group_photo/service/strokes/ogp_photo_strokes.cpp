@@ -1,9 +1,7 @@
 #include "optimal_group_photo/service/strokes/ogp_photo_strokes.h"
 
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -80,9 +78,9 @@ QImage ogpDrawStrokesOnPhoto(const OgpPhotoStrokesJob& job) {
   return out;
 }
 
-std::expected<void, QString> ogpDrawStrokesIntoJpeg(const QString& path, const QString& workingBasePath,
-                                                    const std::vector<OgpRetouchStroke>& strokes, QSizeF strokeSpace,
-                                                    int quality) {
+std::expected<OgpStrokedPixels, QString> ogpReadPhotoWithStrokes(const QString& path, const QString& workingBasePath,
+                                                                 const std::vector<OgpRetouchStroke>& strokes,
+                                                                 QSizeF strokeSpace) {
   QString error;
   OgpPhotoStrokesJob job{readUpright(path, error), QImage(), strokes, {}, strokeSpace};
   if (job.photo.isNull()) return std::unexpected(error);
@@ -92,12 +90,8 @@ std::expected<void, QString> ogpDrawStrokesIntoJpeg(const QString& path, const Q
     job.workingBase = readUpright(workingBasePath, error);
     if (job.workingBase.isNull()) return std::unexpected(error);
   }
-  const QImage drawn = ogpDrawStrokesOnPhoto(job);
-  QSaveFile file(path);
-  QImageWriter writer(&file, "jpg");
-  writer.setQuality(std::clamp(quality, 1, 100));
-  if (!file.open(QIODevice::WriteOnly) || !writer.write(drawn) || !file.commit()) {
-    return std::unexpected(QStringLiteral("写入失败：%1（%2）").arg(path, writer.errorString()));
-  }
-  return {};
+  const QImage drawn = ogpDrawStrokesOnPhoto(job).convertToFormat(QImage::Format_RGBA8888);
+  // Four bytes a pixel keep every row 32-bit aligned: the rows follow each other without padding.
+  return OgpStrokedPixels{QByteArray(reinterpret_cast<const char*>(drawn.constBits()), drawn.sizeInBytes()),
+                          drawn.size()};
 }

@@ -3,7 +3,9 @@
 // ogpRenderCommittedStrokes, whose picture is laid over the photo. Bake and export draw through here.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -31,9 +33,13 @@ APP_EXPORT std::vector<OgpRetouchStroke> ogpScaleStrokes(const std::vector<OgpRe
                                                          QSizeF strokeSpace, QSizeF photo);
 // The photo with the strokes drawn in, as RGB32; the photo itself when nothing draws.
 APP_EXPORT QImage ogpDrawStrokesOnPhoto(const OgpPhotoStrokesJob& job);
-// Reads the JPEG at `path` (its EXIF orientation applied) and the working base, draws the strokes in and writes
-// the result over `path` as a JPEG of the quality (1 to 100). The failure's text when a file cannot be read or
-// written; the file stays as it was then.
-APP_EXPORT std::expected<void, QString> ogpDrawStrokesIntoJpeg(const QString& path, const QString& workingBasePath,
-                                                               const std::vector<OgpRetouchStroke>& strokes,
-                                                               QSizeF strokeSpace, int quality);
+// A photo's pixels as RGBA bytes, row after row without padding.
+struct APP_EXPORT OgpStrokedPixels {
+  QByteArray rgba;
+  QSize size;
+};
+// The photo at `path` (its EXIF orientation applied) with the strokes drawn in; the working base is read only
+// when an eraser stroke needs it. The failure's text when a file cannot be read.
+APP_EXPORT std::expected<OgpStrokedPixels, QString> ogpReadPhotoWithStrokes(
+    const QString& path, const QString& workingBasePath, const std::vector<OgpRetouchStroke>& strokes,
+    QSizeF strokeSpace);
