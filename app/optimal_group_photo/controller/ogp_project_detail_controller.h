@@ -503,7 +503,8 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<> bakeImageForImage(std::int64_t imageId);
 
  private:
-  QCoro::Task<> _bakeImage(std::int64_t imageId);
+  // Whether the photo was baked with the page still open.
+  QCoro::Task<bool> _bakeImage(std::int64_t imageId);
   QCoro::Task<> _discardEditsAfterBake(std::int64_t imageId, std::vector<OgpFaceModel> facesBefore);
 
   bool _isBaking = false;
