@@ -18,11 +18,11 @@
 #include <cstring>
 #include <vector>
 
-#include "optimal_group_photo/preview/ogp_brush_stamp.h"
+#include "optimal_group_photo/service/strokes/ogp_brush_stamp.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_stroke_painter.h"
-#include "optimal_group_photo/preview/ogp_committed_strokes.h"
-#include "optimal_group_photo/preview/ogp_gaussian_blur.h"
-#include "optimal_group_photo/preview/ogp_stroke_painting.h"
+#include "optimal_group_photo/service/strokes/ogp_committed_strokes.h"
+#include "optimal_group_photo/service/strokes/ogp_gaussian_blur.h"
+#include "optimal_group_photo/service/strokes/ogp_stroke_painting.h"
 #include "support/bench_rounds.h"
 
 namespace {

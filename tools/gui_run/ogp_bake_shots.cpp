@@ -1,10 +1,12 @@
 #include "ogp_bake_shots.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "event_loop_wait.h"
@@ -34,6 +36,10 @@ constexpr char16_t kBaked[] = u"已烘焙为新的工作底图";
 constexpr char16_t kBakeFailed[] = u"烘焙失败";
 // A face's red spot after a lossless bake stays this near pure red (4:2:0 made it about (120, 58, 57)).
 constexpr int kRedTolerance = 40;
+// A user who looks at the photo every few seconds once a bake is over finds its word at a glance: it stays
+// this long after it is first seen. How often the run looks.
+constexpr std::chrono::milliseconds kGlanceGap{4000};
+constexpr std::chrono::milliseconds kLookEvery{100};
 
 QString faceCountText(int persons) { return QStringLiteral("共%1人，").arg(persons); }
 
@@ -120,11 +126,16 @@ std::expected<void, QString> bakePhoto(QWidget& window, OgpProjectDetailPage& pa
   if (auto confirmed = clickAsUserWhenFree(*shownButton(QString::fromUtf16(kBake)), safety); !confirmed)
     return confirmed;
   QPointer<OgpProjectDetailPage> guarded = &page;
+  QElapsedTimer sinceSeen;  // from the first look that finds the word
+  const auto wordSeen = [] {
+    const InfoBar* word = shownInfoBar(QString::fromUtf16(kBaked));
+    return word != nullptr && infoBarSeen(*word);
+  };
   const auto baked = waitUntil(
       [&] {
         if (!guarded || guarded->controller()->isBaking()) return false;
-        const InfoBar* word = shownInfoBar(QString::fromUtf16(kBaked));
-        if (word == nullptr || !infoBarSeen(*word)) return false;
+        if (!wordSeen()) return false;
+        if (!sinceSeen.isValid()) sinceSeen.start();
         const OgpImageFaceOverlay& preview = *guarded->preview();
         return preview.inputs().image.id == id && !preview.photoLayer()->image().isNull() &&
                std::ssize(preview.faceTargets()) == persons && photosFadedIn(preview) &&
@@ -140,6 +151,19 @@ std::expected<void, QString> bakePhoto(QWidget& window, OgpProjectDetailPage& pa
         return std::nullopt;
       });
   if (!baked) return baked;
+  QTimer looks;
+  looks.start(kLookEvery);
+  const auto stays = waitUntil(
+      [&] { return sinceSeen.hasExpired(kGlanceGap.count()); }, kGlanceGap + safety,
+      QStringLiteral("the word that the photo was baked seen for %1 ms").arg(kGlanceGap.count()),
+      [&]() -> std::optional<QString> {
+        if (wordSeen()) return std::nullopt;
+        return QStringLiteral("the word that the photo was baked went %1 ms after it was first seen: a glance %2 ms "
+                              "later misses it")
+            .arg(sinceSeen.elapsed())
+            .arg(kGlanceGap.count());
+      });
+  if (!stays) return stays;
   const QString count = page.preview()->toolbar()->faceCountLabel()->text();
   if (count != faceCountText(persons))
     return std::unexpected(QStringLiteral("the toolbar reads %1 after the bake, not %2").arg(count, faceCountText(persons)));

@@ -1,5 +1,10 @@
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+
+#include <stdexcept>
+
 #include "bridge_client/engine_api_client.h"
 #include "bridge_client/engine_eye_smart_pick_api.h"
 #include "bridge_client/engine_group_photo_compose_api.h"
@@ -7,6 +12,7 @@
 #include "bridge_client/engine_image_tools_api.h"
 #include "optimal_group_photo/service/import/ogp_engine_stream_read.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
+#include "optimal_group_photo/service/strokes/ogp_photo_strokes.h"
 
 OgpDetailEngine::~OgpDetailEngine() = default;
 
@@ -139,12 +145,20 @@ QCoro::Task<QString> OgpDetailEngineClient::exportMaterialPack(std::vector<bridg
       previewHeight, previewWidth, std::move(ops), std::move(outputPath));
 }
 
-QCoro::Task<QString> OgpDetailEngineClient::cloneStampApply(QString imagePath, QString workingBasePath,
-                                                            QString outputPath, std::uint32_t jpegQuality,
-                                                            std::vector<bridge::OgpCloneStampStroke> strokes,
-                                                            float previewHeight, float previewWidth) {
-  co_return co_await _service->cloneStampApply(std::move(imagePath), std::move(workingBasePath), std::move(outputPath),
-                                               jpegQuality, std::move(strokes), previewHeight, previewWidth);
+QCoro::Task<> OgpDetailEngineClient::drawStrokesIntoJpeg(QString path, QString workingBasePath,
+                                                         std::uint32_t jpegQuality,
+                                                         std::vector<OgpRetouchStroke> strokes, QSizeF strokeSpace) {
+  QFuture<std::expected<OgpStrokedPixels, QString>> drawing =
+      QtConcurrent::run([path, workingBasePath, strokes = std::move(strokes), strokeSpace] {
+        return ogpReadPhotoWithStrokes(path, workingBasePath, strokes, strokeSpace);
+      });
+  const std::expected<OgpStrokedPixels, QString> drawn = co_await drawing;
+  if (!drawn) throw std::runtime_error(drawn.error().toStdString());
+  // The engine's encoder keeps every pixel's colour (4:4:4): a subsampled encode bleeds a stroke's edge.
+  const auto width = static_cast<std::uint32_t>(drawn->size.width());
+  const auto height = static_cast<std::uint32_t>(drawn->size.height());
+  co_await EngineImageToolsApi(*_client).inpaintSavePreviewRgba(drawn->rgba, width, height, path, jpegQuality);
+  co_await copyExif(std::move(workingBasePath), std::move(path));
 }
 
 QCoro::Task<QByteArray> OgpDetailEngineClient::resizeImage(QString path, std::uint32_t maxLongSide,

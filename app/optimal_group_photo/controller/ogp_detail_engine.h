@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <bridge/records/cluster.h>
 #include <bridge/records/eye.h>
@@ -20,6 +21,7 @@
 #include "app_export.h"
 #include "bridge_client/engine_held_result_lock.h"
 #include "optimal_group_photo/data/ogp_face_model.h"
+#include "optimal_group_photo/data/ogp_retouch_strokes.h"
 #include "optimal_group_photo/service/import/ogp_progress_callback.h"
 #include "optimal_group_photo/service/ogp_ai_inpaint_engine.h"
 #include "optimal_group_photo/service/ogp_fusion_compose_service.h"
@@ -97,11 +99,11 @@ class APP_EXPORT OgpDetailEngine {
                                                   OgpProgressCallback onProgress, float previewHeight,
                                                   float previewWidth, std::vector<bridge::OgpReplaceOp> ops,
                                                   QString outputPath) = 0;
-  // The strokes drawn into the image and written as a JPEG at outputPath; the path written.
-  virtual QCoro::Task<QString> cloneStampApply(QString imagePath, QString workingBasePath, QString outputPath,
-                                               std::uint32_t jpegQuality,
-                                               std::vector<bridge::OgpCloneStampStroke> strokes, float previewHeight,
-                                               float previewWidth) = 0;
+  // The strokes, drawn in the preview's content space `strokeSpace`, drawn into the JPEG at `path` as the preview
+  // draws them and written over it at the quality without chroma subsampling, with the working base's EXIF
+  // block; the eraser brings back the working base. The drawing runs away from the UI thread.
+  virtual QCoro::Task<> drawStrokesIntoJpeg(QString path, QString workingBasePath, std::uint32_t jpegQuality,
+                                            std::vector<OgpRetouchStroke> strokes, QSizeF strokeSpace) = 0;
   // The image scaled to at most maxLongSide and encoded as JPEG.
   virtual QCoro::Task<QByteArray> resizeImage(QString path, std::uint32_t maxLongSide, std::uint8_t quality) = 0;
   virtual QCoro::Task<> copyExif(QString sourcePath, QString targetPath) = 0;
@@ -156,9 +158,8 @@ class APP_EXPORT OgpDetailEngineClient final : public OgpDetailEngine {
                                           std::vector<std::string> layerNames, std::uint32_t maxLongSide,
                                           OgpProgressCallback onProgress, float previewHeight, float previewWidth,
                                           std::vector<bridge::OgpReplaceOp> ops, QString outputPath) override;
-  QCoro::Task<QString> cloneStampApply(QString imagePath, QString workingBasePath, QString outputPath,
-                                       std::uint32_t jpegQuality, std::vector<bridge::OgpCloneStampStroke> strokes,
-                                       float previewHeight, float previewWidth) override;
+  QCoro::Task<> drawStrokesIntoJpeg(QString path, QString workingBasePath, std::uint32_t jpegQuality,
+                                    std::vector<OgpRetouchStroke> strokes, QSizeF strokeSpace) override;
   QCoro::Task<QByteArray> resizeImage(QString path, std::uint32_t maxLongSide, std::uint8_t quality) override;
   QCoro::Task<> copyExif(QString sourcePath, QString targetPath) override;
   QCoro::Task<> clearLayerCache() override;

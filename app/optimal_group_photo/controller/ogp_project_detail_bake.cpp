@@ -56,16 +56,25 @@ class OgpBakedImageSwap {
   bool _kept = false;
 };
 
+namespace {
+
+// A bake keeps the user waiting for seconds behind the overlay: its word stays long enough that a glance at the
+// photo every few seconds, once the overlay has gone, finds it.
+constexpr int kOgpBakedWordSeconds = 5;
+
+}  // namespace
+
 QCoro::Task<> OgpProjectDetailController::bakeImageForImage(std::int64_t imageId) {
   if (!imageIsEdited(imageId) || _isBaking) co_return;
   const WorkTicket self = _work.ticket();
   _isBaking = true;
   _notify();
   const QString temp = ogpBakedImageTempPath(_projectFolder(), imageId);
+  bool baked = false;
   {
     LoadingOverlayHold overlay;
     try {
-      co_await _bakeImage(imageId);
+      baked = co_await _bakeImage(imageId);
     } catch (const std::exception& e) {
       const QString text = QString::fromUtf8(e.what());
       if (QFileInfo::exists(temp)) QFile::remove(temp);
@@ -78,9 +87,14 @@ QCoro::Task<> OgpProjectDetailController::bakeImageForImage(std::int64_t imageId
   if (!self.ownerAlive()) co_return;
   _isBaking = false;
   _notify();
+  // Over the page the overlay has left, not under it.
+  if (baked) {
+    _inform({QStringLiteral("已烘焙为新的工作底图"), QStringLiteral("完成"), InfoBarSeverity::Success,
+             kOgpBakedWordSeconds});
+  }
 }
 
-QCoro::Task<> OgpProjectDetailController::_bakeImage(std::int64_t imageId) {
+QCoro::Task<bool> OgpProjectDetailController::_bakeImage(std::int64_t imageId) {
   const WorkTicket self = _work.ticket();
   co_await ensureCloneStampStrokesLoaded(imageId);
   if (!self) throw std::runtime_error("页面已关闭");
@@ -110,27 +124,26 @@ QCoro::Task<> OgpProjectDetailController::_bakeImage(std::int64_t imageId) {
   co_await persisting;
   swap.keep();
   // The new faces are stored: the old edits go too, closed page or not, or they would apply twice.
-  if (!self.ownerAlive()) co_return;
+  if (!self.ownerAlive()) co_return false;
   co_await _discardEditsAfterBake(imageId, std::move(current));
-  if (!self) co_return;
+  if (!self) co_return false;
 
   _imagesWithBaked.insert(imageId);
   _invalidateWorkBaseLogical(imageId);
   const OgpLogicalSize logical = co_await ensureWorkBaseLogicalForId(imageId);
-  if (!self) co_return;
+  if (!self) co_return false;
   clearFaceCache();
   ++_faceDataVersion;
   co_await _deps.engine.clearLayerCache();
-  if (!self) co_return;
+  if (!self) co_return false;
   co_await _loadReplacementState();
-  if (!self) co_return;
+  if (!self) co_return false;
   _evictDisplayCache(baked, logical);
   _bumpFusedPreviewEpochFor(imageId);
   _deps.events.emit(QStringLiteral("ogp_project_updated"), QVariant::fromValue(_project.id));
   _deps.events.emit(QStringLiteral("ogp_project_cover_updated"), QVariant::fromValue(_project.id));
-  _inform(
-      {QStringLiteral("已烘焙为新的工作底图"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
   _notify();
+  co_return true;
 }
 
 QCoro::Task<> OgpProjectDetailController::_discardEditsAfterBake(std::int64_t imageId,

@@ -33,6 +33,7 @@
 #include "app_export.h"
 #include "optimal_group_photo/controller/ogp_export_naming.h"
 #include "optimal_group_photo/controller/ogp_stroke_file_writer.h"
+#include "optimal_group_photo/data/ogp_eraser_protection.h"
 #include "optimal_group_photo/data/ogp_face_model.h"
 #include "optimal_group_photo/data/ogp_image_model.h"
 #include "optimal_group_photo/data/ogp_project.h"
@@ -87,14 +88,6 @@ class ViewUtil;
 struct InfoBarOptions;
 
 enum class OgpRetouchTool { select, cloneStamp, eraser, blur, aiInpaint };
-enum class OgpEraserProtectionShape { rect, ellipse };
-
-struct APP_EXPORT OgpEraserProtectionRegion {
-  std::int64_t id = 0;
-  OgpEraserProtectionShape shape = OgpEraserProtectionShape::rect;
-  QRectF rect;  // preview content pixels
-  bool operator==(const OgpEraserProtectionRegion&) const = default;
-};
 
 // What the page shows of a photo: the epoch, the file to show and the memory preview when there is one.
 struct APP_EXPORT OgpFusedPreviewState {
@@ -510,7 +503,8 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<> bakeImageForImage(std::int64_t imageId);
 
  private:
-  QCoro::Task<> _bakeImage(std::int64_t imageId);
+  // Whether the photo was baked with the page still open.
+  QCoro::Task<bool> _bakeImage(std::int64_t imageId);
   QCoro::Task<> _discardEditsAfterBake(std::int64_t imageId, std::vector<OgpFaceModel> facesBefore);
 
   bool _isBaking = false;

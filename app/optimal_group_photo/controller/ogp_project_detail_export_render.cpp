@@ -211,9 +211,7 @@ QCoro::Task<> OgpProjectDetailController::_bakeCloneStrokesOntoExport(std::int64
   if (!self) throw std::runtime_error("页面已关闭");
   const QSizeF preview = ogpPreviewContentSize(logical.second, logical.first);
   const QString base = image ? workBaseAbsPathFor(*image) : QString();
-  const QString absolute = QFileInfo(file).absoluteFilePath();
-  auto applying = _deps.engine.cloneStampApply(absolute, base, absolute, ogpExportQuality(quality),
-                                               ogpBridgeStrokes(strokes), static_cast<float>(preview.height()),
-                                               static_cast<float>(preview.width()));
-  co_await applying;
+  auto drawing = _deps.engine.drawStrokesIntoJpeg(QFileInfo(file).absoluteFilePath(), base, ogpExportQuality(quality),
+                                                  strokes, preview);
+  co_await drawing;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "optimal_group_photo/preview/ogp_brush_stamp.h"
+#include "optimal_group_photo/service/strokes/ogp_brush_stamp.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <exception>
 
-#include "optimal_group_photo/preview/ogp_brush_stamp.h"
+#include "optimal_group_photo/service/strokes/ogp_brush_stamp.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_cursor_layer.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_hint.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_stroke_painter.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "optimal_group_photo/preview/ogp_stroke_painting.h"
+#include "optimal_group_photo/service/strokes/ogp_stroke_painting.h"
 
 struct APP_EXPORT OgpLiveStrokeInputs {
   OgpRetouchTool tool = OgpRetouchTool::select;

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app_export.h"
-#include "optimal_group_photo/preview/ogp_committed_strokes.h"
+#include "optimal_group_photo/service/strokes/ogp_committed_strokes.h"
 
 class APP_EXPORT OgpCommittedStrokeLayer : public QObject {
   Q_OBJECT

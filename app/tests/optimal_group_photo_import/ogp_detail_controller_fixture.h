@@ -310,14 +310,14 @@ class FakeDetailEngine final : public OgpDetailEngine {
     writeAll(QDir(outputPath).filePath(QStringLiteral("face_1.png")), "face");
     co_return outputPath;
   }
-  QCoro::Task<QString> cloneStampApply(QString imagePath, QString, QString outputPath, std::uint32_t quality,
-                                       std::vector<bridge::OgpCloneStampStroke> strokes, float, float) override {
-    strokedFiles << QFileInfo(outputPath).fileName();
+  QCoro::Task<> drawStrokesIntoJpeg(QString path, QString, std::uint32_t quality, std::vector<OgpRetouchStroke> strokes,
+                                    QSizeF) override {
+    strokedFiles << QFileInfo(path).fileName();
     strokeQualities.push_back(quality);
-    QFile file(imagePath);
+    QFile file(path);
     if (!file.open(QIODevice::Append)) throw std::runtime_error("cannot stroke");
     file.write(QByteArray(" strokes:") + QByteArray::number(static_cast<int>(strokes.size())));
-    co_return outputPath;
+    co_return;
   }
   QCoro::Task<QByteArray> resizeImage(QString path, std::uint32_t maxLongSide, std::uint8_t) override {
     resizes.emplace_back(QFileInfo(path).fileName(), maxLongSide);

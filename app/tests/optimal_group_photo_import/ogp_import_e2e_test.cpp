@@ -168,11 +168,10 @@ class CountingDetailEngine final : public OgpDetailEngine {
                                     std::move(onProgress), previewHeight, previewWidth, std::move(ops),
                                     std::move(outputPath));
   }
-  QCoro::Task<QString> cloneStampApply(QString imagePath, QString workingBasePath, QString outputPath,
-                                       std::uint32_t quality, std::vector<bridge::OgpCloneStampStroke> strokes,
-                                       float previewHeight, float previewWidth) override {
-    return _real.cloneStampApply(std::move(imagePath), std::move(workingBasePath), std::move(outputPath), quality,
-                                 std::move(strokes), previewHeight, previewWidth);
+  QCoro::Task<> drawStrokesIntoJpeg(QString path, QString workingBasePath, std::uint32_t quality,
+                                    std::vector<OgpRetouchStroke> strokes, QSizeF strokeSpace) override {
+    return _real.drawStrokesIntoJpeg(std::move(path), std::move(workingBasePath), quality, std::move(strokes),
+                                     strokeSpace);
   }
   QCoro::Task<QByteArray> resizeImage(QString path, std::uint32_t maxLongSide, std::uint8_t quality) override {
     return _real.resizeImage(std::move(path), maxLongSide, quality);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "optimal_group_photo/preview/ogp_brush_stamp.h"
+#include "optimal_group_photo/service/strokes/ogp_brush_stamp.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ogp_preview_test_images.h"
-#include "optimal_group_photo/preview/ogp_committed_strokes.h"
+#include "optimal_group_photo/service/strokes/ogp_committed_strokes.h"
 
 namespace {
 

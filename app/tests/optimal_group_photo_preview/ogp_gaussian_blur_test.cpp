@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ogp_preview_test_images.h"
-#include "optimal_group_photo/preview/ogp_gaussian_blur.h"
+#include "optimal_group_photo/service/strokes/ogp_gaussian_blur.h"
 
 namespace {
 

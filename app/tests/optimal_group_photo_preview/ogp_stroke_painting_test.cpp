@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ogp_preview_test_images.h"
-#include "optimal_group_photo/preview/ogp_brush_stamp.h"
-#include "optimal_group_photo/preview/ogp_gaussian_blur.h"
-#include "optimal_group_photo/preview/ogp_stroke_painting.h"
+#include "optimal_group_photo/service/strokes/ogp_brush_stamp.h"
+#include "optimal_group_photo/service/strokes/ogp_gaussian_blur.h"
+#include "optimal_group_photo/service/strokes/ogp_stroke_painting.h"
 
 namespace {
 

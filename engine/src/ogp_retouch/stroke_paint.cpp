@@ -51,6 +51,10 @@ inline std::array<uint8_t, 3> sample_window(const SampleWindow& image, float x, 
   return out;
 }
 
+inline bool on_image(uint32_t width, uint32_t height, float x, float y) {
+  return x >= -0.5f && y >= -0.5f && x <= static_cast<float>(width) - 0.5f && y <= static_cast<float>(height) - 0.5f;
+}
+
 inline void blend_pixel(uint8_t* pixel, const std::array<uint8_t, 3>& sample, float coverage, float opacity) {
   const float a = std::min(std::max(coverage * opacity, 0.0f), 1.0f);
   if (!(a > 0)) return;
@@ -71,6 +75,7 @@ void blend_mask_from(const SampleWindow& source, Rgb8Image& canvas, const PathMa
         const float m = mask.at(x, y);
         if (!(m > 0)) continue;
         const auto [sx, sy] = position(x, y);
+        if (!on_image(source.width, source.height, sx, sy)) continue;
         uint8_t* pixel = canvas.pixels.data() + (static_cast<size_t>(y) * canvas.width + x) * 3;
         blend_pixel(pixel, sample_window(source, sx, sy), m, opacity);
       }
@@ -101,6 +106,8 @@ SampleWindow whole_sample_window(const Rgb8Image& image) {
 }
 
 float clamped_sample_coordinate(float v, uint32_t size) { return clamped_coordinate(v, size); }
+
+bool samples_on_image(uint32_t width, uint32_t height, float x, float y) { return on_image(width, height, x, y); }
 
 std::array<uint8_t, 3> sample_rgb_bilinear(const SampleWindow& image, float x, float y) {
   return sample_window(image, x, y);

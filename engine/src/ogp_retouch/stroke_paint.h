@@ -28,12 +28,18 @@ SampleWindow whole_sample_window(const Rgb8Image& image);
 // A sampling coordinate within 0 … size − 1; a non-finite one reads the first pixel.
 float clamped_sample_coordinate(float v, uint32_t size);
 
+// Whether a sampling position lies on a width × height image, within half a pixel of its outer pixel centres.
+// The painting strokes copy nothing from a position off their source: a clone whose source runs past the
+// photo's edge leaves those pixels as they are, as the preview draws it.
+bool samples_on_image(uint32_t width, uint32_t height, float x, float y);
+
 // Bilinear in single precision with the position clamped to the image, so outside it the edge pixels repeat;
 // channels rounded half away from zero. Black for an empty image.
 std::array<uint8_t, 3> sample_rgb_bilinear(const SampleWindow& image, float x, float y);
 std::array<uint8_t, 3> sample_rgb_bilinear(const Rgb8Image& image, float x, float y);
 
-// Copies from `snapshot` at the offset from the path's first point to (source_x, source_y).
+// Copies from `snapshot` at the offset from the path's first point to (source_x, source_y); pixels whose source lies
+// off the photo are left alone.
 void apply_clone_stroke(const SampleWindow& snapshot, Rgb8Image& canvas, const bridge::OgpCloneStampStroke& stroke);
 void apply_clone_stroke(const Rgb8Image& snapshot, Rgb8Image& canvas, const bridge::OgpCloneStampStroke& stroke);
 

@@ -49,8 +49,10 @@ void paint_mask_plainly(const Rgb8Image& source, Rgb8Image& canvas, const std::v
   if (!mask) return;
   for (int32_t y = mask->top; y < mask->top + mask->height; ++y) {
     for (int32_t x = mask->left; x < mask->left + mask->width; ++x) {
-      if (!(mask->at(x, y) > 0)) continue;
-      const auto sample = sample_rgb_bilinear(source, static_cast<float>(x) + dx, static_cast<float>(y) + dy);
+      const float sx = static_cast<float>(x) + dx;
+      const float sy = static_cast<float>(y) + dy;
+      if (!(mask->at(x, y) > 0) || !samples_on_image(source.width, source.height, sx, sy)) continue;
+      const auto sample = sample_rgb_bilinear(source, sx, sy);
       blend_stroke_pixel(canvas.pixels.data() + (static_cast<size_t>(y) * canvas.width + x) * 3, sample,
                          mask->at(x, y), clamped_unit(stroke.opacity));
     }

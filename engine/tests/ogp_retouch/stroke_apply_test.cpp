@@ -61,14 +61,17 @@ TEST(ApplyCloneStampStrokes, OverlappingCloneStrokesReadThePhotoAsItWasBeforeThe
   EXPECT_EQ(pixel_of(canvas, 26, 16), pixel_of(before, 11, 11));
 }
 
-TEST(ApplyCloneStampStrokes, ASourceOutsideThePhotoRepeatsItsEdgePixels) {
+// Where the source runs past the photo's edge nothing is copied (no smear of its edge pixels): those pixels
+// keep their colour, the rest of the dab copies as ever.
+TEST(ApplyCloneStampStrokes, ASourceOutsideThePhotoLeavesThosePixelsAlone) {
   const Rgb8Image before = engine::testing::retouch_ramp();
   Rgb8Image canvas = before;
   apply_clone_stamp_strokes(canvas, nullptr, std::vector{dab(0, 10, 10, 0, 0)}, 1);
-  EXPECT_EQ(pixel_of(canvas, 9, 9), pixel_of(before, 0, 0));
-  EXPECT_EQ(pixel_of(canvas, 9, 10), pixel_of(before, 0, 0));
-  EXPECT_EQ(pixel_of(canvas, 11, 9), pixel_of(before, 1, 0));
+  EXPECT_EQ(pixel_of(canvas, 9, 9), pixel_of(before, 9, 9));
+  EXPECT_EQ(pixel_of(canvas, 9, 10), pixel_of(before, 9, 10));
+  EXPECT_EQ(pixel_of(canvas, 11, 9), pixel_of(before, 11, 9));
   EXPECT_EQ(pixel_of(canvas, 11, 11), pixel_of(before, 1, 1));
+  EXPECT_EQ(pixel_of(canvas, 10, 10), pixel_of(before, 0, 0));
 }
 
 TEST(ApplyCloneStampStrokes, OpacityIsClampedAndBlendsWithRounding) {

@@ -83,8 +83,10 @@ void paint_stroke(PaintLayer& layer, const Rgb8Image& source, const Stroke& stro
   for (int32_t y = mask->top; y < mask->top + mask->height; ++y) {
     for (int32_t x = mask->left; x < mask->left + mask->width; ++x) {
       const float a = clamped_unit(mask->at(x, y) * opacity);
-      if (!(a > 0)) continue;
-      const auto sample = sample_rgb_bilinear(source, static_cast<float>(x) + dx, static_cast<float>(y) + dy);
+      const float sx = static_cast<float>(x) + dx;
+      const float sy = static_cast<float>(y) + dy;
+      if (!(a > 0) || !samples_on_image(source.width, source.height, sx, sy)) continue;
+      const auto sample = sample_rgb_bilinear(source, sx, sy);
       paint_over(layer, layer.rgba.data() + (static_cast<size_t>(y) * layer.width + x) * 4, sample, a);
     }
   }

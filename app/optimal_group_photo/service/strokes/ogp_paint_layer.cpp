@@ -1,6 +1,6 @@
-#include "optimal_group_photo/preview/ogp_paint_layer.h"
+#include "optimal_group_photo/service/strokes/ogp_paint_layer.h"
 
-#include "optimal_group_photo/preview/ogp_gaussian_blur.h"
+#include "optimal_group_photo/service/strokes/ogp_gaussian_blur.h"
 
 OgpPaintLayer::OgpPaintLayer(QPainter& canvas, QRect bounds, double opacity, QPainter::CompositionMode mode)
     : _canvas(canvas),

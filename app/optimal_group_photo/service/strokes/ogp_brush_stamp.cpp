@@ -1,4 +1,4 @@
-#include "optimal_group_photo/preview/ogp_brush_stamp.h"
+#include "optimal_group_photo/service/strokes/ogp_brush_stamp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "optimal_group_photo/preview/ogp_stroke_painting.h"
+#include "optimal_group_photo/service/strokes/ogp_stroke_painting.h"
 
 #include <QPainterPath>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "optimal_group_photo/data/ogp_stroke_dabs.h"
-#include "optimal_group_photo/preview/ogp_gaussian_blur.h"
-#include "optimal_group_photo/preview/ogp_paint_layer.h"
+#include "optimal_group_photo/service/strokes/ogp_gaussian_blur.h"
+#include "optimal_group_photo/service/strokes/ogp_paint_layer.h"
 
 namespace {
 

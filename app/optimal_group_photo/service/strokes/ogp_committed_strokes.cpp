@@ -1,11 +1,11 @@
-#include "optimal_group_photo/preview/ogp_committed_strokes.h"
+#include "optimal_group_photo/service/strokes/ogp_committed_strokes.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "optimal_group_photo/data/ogp_stroke_dabs.h"
-#include "optimal_group_photo/preview/ogp_gaussian_blur.h"
-#include "optimal_group_photo/preview/ogp_paint_layer.h"
+#include "optimal_group_photo/service/strokes/ogp_gaussian_blur.h"
+#include "optimal_group_photo/service/strokes/ogp_paint_layer.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<OgpEraserProtectionRegion> protectionsOf(const OgpCommittedStrokesJo
 
 void ogpPaintMergedBlurStrokes(QPainter& canvas, const QImage& blurSource,
                                const std::vector<OgpRetouchStroke>& blurStrokes, OgpBrushStampCache& stamps,
-                               const QImage& committed, QSizeF content) {
+                               const QImage& committed, QSizeF content, double blurScale) {
   if (blurSource.isNull()) return;
   std::vector<OgpBlurMask> masks;
   QRect bounds;
@@ -62,7 +62,7 @@ void ogpPaintMergedBlurStrokes(QPainter& canvas, const QImage& blurSource,
     }
   };
   ogpPaintBlurMasked(canvas, blurSource, bounds, paintMasks, committed, content,
-                     ogpBlurSigmaForStrength(meanStrength), meanStrength);
+                     ogpBlurSigmaForStrength(meanStrength) * blurScale, meanStrength);
 }
 
 std::optional<QImage> ogpRenderCommittedStrokes(const OgpCommittedStrokesJob& job, OgpBrushStampCache& stamps,
@@ -87,7 +87,8 @@ std::optional<QImage> ogpRenderCommittedStrokes(const OgpCommittedStrokesJob& jo
   // The blur reads the strokes drawn so far while it paints over a copy of them.
   const QImage others = picture;
   QPainter painter(&picture);
-  ogpPaintMergedBlurStrokes(painter, job.images.blurOrCloneSource(), blurStrokes, stamps, others, job.content);
+  ogpPaintMergedBlurStrokes(painter, job.images.blurOrCloneSource(), blurStrokes, stamps, others, job.content,
+                            job.blurScale);
   painter.end();
   return picture;
 }

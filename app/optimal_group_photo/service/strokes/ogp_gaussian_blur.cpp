@@ -1,4 +1,4 @@
-#include "optimal_group_photo/preview/ogp_gaussian_blur.h"
+#include "optimal_group_photo/service/strokes/ogp_gaussian_blur.h"
 
 #include <algorithm>
 #include <cmath>

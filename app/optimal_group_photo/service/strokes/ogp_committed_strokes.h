@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app_export.h"
-#include "optimal_group_photo/preview/ogp_brush_stamp.h"
-#include "optimal_group_photo/preview/ogp_stroke_painting.h"
+#include "optimal_group_photo/service/strokes/ogp_brush_stamp.h"
+#include "optimal_group_photo/service/strokes/ogp_stroke_painting.h"
 
 using OgpProtectionCopies = std::map<std::int64_t, std::vector<OgpEraserProtectionRegion>>;
 
@@ -25,13 +25,15 @@ struct APP_EXPORT OgpCommittedStrokesJob {
   std::vector<OgpRetouchStroke> strokes;
   // The protection regions each eraser stroke was drawn with, by commit sequence.
   OgpProtectionCopies protections;
+  // Content pixels per preview pixel: the blur's sigma, set in preview pixels, grows by it.
+  double blurScale = 1;
 };
 
 // All blur strokes as one blur: one composite, one Gaussian of the mean strength, each stroke's mask at its own
-// strength. Strokes without points, radius or dabs are left out.
+// strength. Strokes without points, radius or dabs are left out. The sigma is multiplied by `blurScale`.
 APP_EXPORT void ogpPaintMergedBlurStrokes(QPainter& canvas, const QImage& blurSource,
                                           const std::vector<OgpRetouchStroke>& blurStrokes, OgpBrushStampCache& stamps,
-                                          const QImage& committed, QSizeF content);
+                                          const QImage& committed, QSizeF content, double blurScale = 1);
 // The picture, a null image when there is nothing to draw (no strokes, or no clone source), or nullopt when
 // `stillCurrent` turned false on the way.
 APP_EXPORT std::optional<QImage> ogpRenderCommittedStrokes(const OgpCommittedStrokesJob& job,

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app_export.h"
-#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
+#include "optimal_group_photo/data/ogp_eraser_protection.h"
 #include "optimal_group_photo/data/ogp_retouch_strokes.h"
 
 // The images strokes draw from: clone strokes copy the clone source, blur strokes soften the blur source (the
