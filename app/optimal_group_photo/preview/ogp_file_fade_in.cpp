@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 
 #include <memory>
+#include <utility>
 
 #include "page/component/common/decoded_image_cache.h"
 #include "page/component/common/fade_in_image_widget.h"
@@ -16,6 +17,9 @@ OgpFileFadeIn::~OgpFileFadeIn() = default;
 void OgpFileFadeIn::setFile(const QString& key, const QString& path, QSize decodeSize) {
   if (key == _key) return;
   _key = key;
+  // Another file's picture, stretched to this one's size, would stand under the new photo's face boxes until
+  // the decode comes back; a new key of the same file keeps its picture meanwhile.
+  if (path != std::exchange(_path, path)) delete _view;
   const std::uint64_t generation = ++_generation;
   ++_decodeCount;
   auto* watcher = new QFutureWatcher<QImage>(this);  // an answer after the view is gone goes with it

@@ -1,5 +1,7 @@
 // A photo file shown through the fading image view, decoded off the UI thread at a given pixel size and
-// stretched to the widget. A new key decodes again and fades the new picture in; the same key keeps it.
+// stretched to the widget. A new key decodes again and fades the new picture in; the same key keeps it. A
+// new key of another file takes the old picture away at once, one of the same file keeps it until the new
+// one arrives.
 #pragma once
 
 #include <QImage>
@@ -41,6 +43,7 @@ class APP_EXPORT OgpFileFadeIn : public QWidget {
 
   ImageFit _fit;
   QString _key;
+  QString _path;
   QString _shownKey;
   std::uint64_t _generation = 0;
   int _decodeCount = 0;
