@@ -1,6 +1,9 @@
 // The desktop program's first run on a real window under Xvfb: from an empty data folder, against the local
 // cloud stand-in and model host, through the splash's model download and load and the sign-in form, to the
-// home frame with its rail, the session token written into the session's keyring.
+// home frame with its rail, the session token written into the session's keyring. Again with a keyring that
+// looks items up but refuses to store one: the home frame then says that the sign-in lasts this run only.
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -12,8 +15,13 @@
 #include "data/session_token_storage.h"
 #include "event_loop_wait.h"
 #include "gui_run.h"
+#include "info_bar_seen.h"
 #include "page/home/app_home_frame.h"
+#include "screen_shot.h"
 #include "shot_colours.h"
+#include "shown_widgets.h"
+#include "still_screen.h"
+#include "utils/credential_store.h"
 #include "utils/keychain_credential_store.h"
 #include "vexilo_test_paths.h"
 
@@ -41,6 +49,20 @@ std::expected<std::optional<QString>, QString> readFromKeyring(const QString& ke
   if (!*read) return std::unexpected(read->error().message);
   return **read;
 }
+
+// A keyring without a collection to store into, as one whose login collection is missing: look-ups find
+// nothing, writes are refused.
+class RefusingCredentialStore final : public CredentialStore {
+ public:
+  QCoro::Task<CredentialResult<std::optional<QString>>> read(QString) override { co_return std::optional<QString>(); }
+  QCoro::Task<CredentialResult<void>> write(QString, QString) override {
+    ++refusedWrites;
+    co_return std::unexpected(CredentialStoreError{CredentialStoreError::Kind::AccessDenied, QStringLiteral("no collection")});
+  }
+  QCoro::Task<CredentialResult<void>> remove(QString) override { co_return CredentialResult<void>(); }
+
+  int refusedWrites = 0;
+};
 
 TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   std::vector<StageShot> shots;
@@ -81,6 +103,47 @@ TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   const auto stored = readFromKeyring(QLatin1String(kSessionTokenCredentialKey));
   ASSERT_TRUE(stored.has_value()) << stored.error().toStdString();
   EXPECT_EQ(*stored, token);
+}
+
+// Well within the 5 s that the notice stays.
+constexpr std::chrono::seconds kNoticeWait{3};
+
+// The sign-in page came up with the keyring working; the token's write at the sign-in is refused, and the
+// home frame tells the user so.
+TEST(GuiFirstRun, ASignInTheKeyringCannotKeepIsToldOnTheHomeFrame) {
+  const QString output = QCoreApplication::arguments().value(1);
+  ASSERT_FALSE(output.isEmpty()) << "usage: gui_first_run_test <screenshot folder>";
+  ASSERT_TRUE(QDir().mkpath(output));
+  auto store = std::make_shared<RefusingCredentialStore>();
+  const QString notice = QString::fromUtf8(kSessionTokenMemoryOnlyNotice);
+  bool noticeAtSignIn = true;
+  std::optional<QString> unseen = QStringLiteral("the home frame was not reached");
+  GuiRun run(GuiRunOptions{
+      .sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
+      .credentials = store,
+      .onStage = [&](GuiRunStage stage, QWidget& window) {
+        if (stage == GuiRunStage::Login) noticeAtSignIn = shownInfoBar(notice) != nullptr;
+        if (stage != GuiRunStage::Home) return;
+        const auto shown = waitUntil(
+            [&] {
+              const InfoBar* bar = shownInfoBar(notice);
+              return bar != nullptr && infoBarSeen(*bar);
+            },
+            kNoticeWait, QStringLiteral("the notice seen on the home frame"));
+        if (shown) {
+          const auto still = waitForStillScreen(window, kNoticeWait, QStringLiteral("the home frame with the notice"));
+          EXPECT_TRUE(still) << still.error().toStdString();
+        }
+        EXPECT_TRUE(screenShotOf(window).save(QDir(output).filePath(QStringLiteral("home_keyring_refused.png")), "PNG"));
+        unseen = shown ? std::nullopt : std::optional<QString>(shown.error());
+      },
+  });
+  const auto report = run.run();
+  ASSERT_TRUE(report.has_value()) << report.error().toStdString();
+  EXPECT_FALSE(noticeAtSignIn) << "the keyring looked the token up without a fault";
+  EXPECT_EQ(store->refusedWrites, 1);
+  EXPECT_TRUE(sessionTokenStorage().memoryOnly());
+  EXPECT_FALSE(unseen.has_value()) << unseen->toStdString();
 }
 
 }  // namespace
