@@ -1,12 +1,17 @@
 // The desktop program's first run on a real window under Xvfb: from an empty data folder, against the local
 // cloud stand-in and model host, through the splash's model download and load and the sign-in form, to the
-// home frame with its rail, the session token written into the session's keyring. Again with a keyring that
+// home frame with its rail and the title bar's advert, the session token written into the session's keyring.
+// Again with a keyring that
 // looks items up but refuses to store one: the home frame then says that the sign-in lasts this run only.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,6 +22,7 @@
 #include "gui_run.h"
 #include "info_bar_seen.h"
 #include "page/home/app_home_frame.h"
+#include "page/home/title_bar/title_bar_ad_banner.h"
 #include "screen_shot.h"
 #include "shot_colours.h"
 #include "shown_widgets.h"
@@ -64,12 +70,58 @@ class RefusingCredentialStore final : public CredentialStore {
   int refusedWrites = 0;
 };
 
+// The stand-in's advert: its title, which its picture shows too.
+const QString kAdvertTitle = QStringLiteral("本地演示");
+
+// Pixels of the image that are near white, as the words on a coloured picture are.
+int whitePixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::min({c.red(), c.green(), c.blue()}) > 200) ++count;
+    }
+  }
+  return count;
+}
+
+const QLabel* shownTooltip() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible() && top->inherits("QTipLabel")) return qobject_cast<const QLabel*>(top);
+  }
+  return nullptr;
+}
+
+// The title bar's advert as the user meets it: a picture that says what it is, and its title in a tooltip
+// once the pointer rests on it.
+std::expected<void, QString> advertNamesItself(QWidget& window) {
+  constexpr std::chrono::seconds kSafety{5};
+  const auto drawn = waitUntil(
+      [] {
+        TitleBarAdBanner* banner = shownWidget<TitleBarAdBanner>();
+        return banner != nullptr && whitePixels(banner->grab().toImage()) > 30;
+      },
+      kSafety, QStringLiteral("the advert drawn with words on it"));
+  if (!drawn) return drawn;
+  const TitleBarAdBanner& banner = *shownWidget<TitleBarAdBanner>();
+  QWindow* handle = window.windowHandle();
+  const QPoint on = handle->mapFromGlobal(banner.mapToGlobal(banner.rect().center()));
+  QTest::mouseMove(handle, on - QPoint(0, 2));
+  QTest::mouseMove(handle, on);
+  return waitUntil([] { return shownTooltip() != nullptr && shownTooltip()->text() == kAdvertTitle; }, kSafety,
+                   QStringLiteral("the advert's tooltip \"%1\"").arg(kAdvertTitle));
+}
+
 TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   std::vector<StageShot> shots;
+  std::optional<QString> advertUnnamed = QStringLiteral("the home frame was not reached");
   GuiRun run(GuiRunOptions{
       .sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
       .onStage = [&](GuiRunStage stage, QWidget& window) {
         shots.push_back({stage, window.grab().toImage(), window.size()});
+        if (stage != GuiRunStage::Home) return;
+        const auto named = advertNamesItself(window);
+        advertUnnamed = named ? std::nullopt : std::optional<QString>(named.error());
       },
   });
   const auto report = run.run();
@@ -95,6 +147,7 @@ TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   }
   EXPECT_GE(shots[2].windowSize.width(), AppHomeFrame::kHomeMinimum.width());
   EXPECT_GE(shots[2].windowSize.height(), AppHomeFrame::kHomeMinimum.height());
+  EXPECT_FALSE(advertUnnamed.has_value()) << advertUnnamed->toStdString();
 
   // The sign-in's token went into the keyring, not only into memory for this run.
   EXPECT_FALSE(sessionTokenStorage().memoryOnly());
