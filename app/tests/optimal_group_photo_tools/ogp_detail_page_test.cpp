@@ -419,7 +419,10 @@ TEST_F(DetailPageFlowTest, ProtectionRectanglesAreDrawnAtOnceAndUnderTheProtecti
   QWindow* handle = pageWindow->windowHandle();
   const auto inWindow = [handle, layer](QPointF at) { return handle->mapFromGlobal(layer->mapToGlobal(at.toPoint())); };
   const auto seen = [this, &inWindow](QPointF at) { return pageWindow->grab().toImage().pixelColor(inWindow(at)); };
-  const auto teal = [](const QColor& c) { return c.green() > c.red() + 80 && c.blue() > c.red() + 80; };
+  // The outline's teal (45, 212, 191) at 88 % over whatever lies under it.
+  const auto teal = [](const QColor& c) {
+    return std::abs(c.red() - 45) < 30 && std::abs(c.green() - 212) < 40 && std::abs(c.blue() - 191) < 60;
+  };
   const std::optional<QRectF> photo = layer->clipArea();
   ASSERT_TRUE(photo.has_value());
   const QRectF panelBox = QRectF(panel->geometry()).translated(-QPointF(layer->pos()));
