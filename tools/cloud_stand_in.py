@@ -16,6 +16,7 @@ requests received, through /__control/.
 
 import argparse
 import datetime
+import io
 import json
 import re
 import secrets
@@ -27,6 +28,8 @@ import time
 import urllib.parse
 import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from PIL import Image, ImageDraw, ImageFont
 
 MAIN_CODE = "123456"
 STAFF_CODE = "654321"
@@ -63,10 +66,26 @@ def solid_png(width, height, rgb):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b"")
 
 
+# The advert's title, which its picture also shows: the title bar shows the picture alone.
+ADVERT_TITLE = "本地演示"
+# Of fonts-noto-cjk, for the Chinese words on the advert's picture.
+CJK_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+
+
+def labelled_png(width, height, rgb, label):
+    """A one-colour PNG with the label in white across its middle."""
+    image = Image.new("RGB", (width, height), rgb)
+    font = ImageFont.truetype(CJK_FONT, height // 2)
+    ImageDraw.Draw(image).text((width / 2, height / 2), label, fill=(255, 255, 255), font=font, anchor="mm")
+    encoded = io.BytesIO()
+    image.save(encoded, "PNG")
+    return encoded.getvalue()
+
+
 STATIC_FILES = {
     "/static/avatar.png": ("image/png", solid_png(64, 64, (90, 140, 220))),
     "/static/level_tag.png": ("image/png", solid_png(48, 16, (230, 180, 60))),
-    "/static/advert.png": ("image/png", solid_png(240, 40, (60, 160, 120))),
+    "/static/advert.png": ("image/png", labelled_png(240, 60, (60, 160, 120), ADVERT_TITLE)),
 }
 
 
@@ -425,7 +444,7 @@ def version_detail(handler):
 
 
 def latest_advert(handler):
-    return envelope({"title": "本地演示", "imageUrl": handler.base_url() + "/static/advert.png", "jumpUrl": "",
+    return envelope({"title": ADVERT_TITLE, "imageUrl": handler.base_url() + "/static/advert.png", "jumpUrl": "",
                      "createTime": now_ms()})
 
 

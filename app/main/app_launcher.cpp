@@ -313,7 +313,7 @@ std::unique_ptr<QWidget> AppLauncher::createSplashPage() {
       .engineErrors = _engineErrors.get(),
       .server = _server.get(),
       .openDatabase = {},
-      .credentials = {},  // the desktop session's
+      .credentials = _credentials,
   });
   _forwardingNavigator = std::make_unique<LauncherNavigator>(_navigator);
   _splashStartup =
@@ -649,6 +649,9 @@ void AppLauncher::installShell() {
       .dialogs = {},
       .tools = homeToolHooks(),
       .panes = homePanesByIndex(std::move(panes)),
+      // A token the credential store refused at the sign-in lasts this run only; the sign-in page had
+      // already passed.
+      .homeNotice = [] { return sessionTokenStorage().takeMemoryOnlyNotice(); },
   });
   if (auto installed = _shell->install(); !installed) {
     qWarning().noquote() << "[STARTUP] the shell's routes are not installed:" << installed.error();

@@ -25,6 +25,7 @@ class AppClock;
 class AppDatabase;
 class AppProcessControl;
 class AppStartupServices;
+class CredentialStore;
 class AppWindowListener;
 class SuperResolutionPage;
 class GprDetailEngine;
@@ -80,6 +81,9 @@ class APP_EXPORT AppLauncher {
 
   // Where the start-up goes when done; without one the splash stays with the ready status.
   void setNavigator(StartupNavigator* navigator) { _navigator = navigator; }
+  // Where the session token and the AI provider keys are kept, set before start(); none: the desktop
+  // session's credential store.
+  void setCredentialStore(std::shared_ptr<CredentialStore> store) { _credentials = std::move(store); }
   // The splash page on the shell's services, for the route "/splash" (made once per process: the
   // start-up runs once).
   std::unique_ptr<QWidget> createSplashPage();
@@ -108,6 +112,7 @@ class APP_EXPORT AppLauncher {
   void activateMainWindow();
 
   AppHostContext _host;
+  std::shared_ptr<CredentialStore> _credentials;
   std::shared_ptr<AppClock> _clock;
   std::unique_ptr<AppDatabase> _database;
   std::unique_ptr<MainWindowControl> _window;

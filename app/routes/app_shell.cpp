@@ -145,6 +145,7 @@ std::unique_ptr<QWidget> AppShell::buildHome() {
           return std::nullopt;  // no settings open (a data reset): maximised
         }
       },
+      .takeNotice = _deps.homeNotice,
   });
 }
 

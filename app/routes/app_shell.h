@@ -10,6 +10,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "app_export.h"
@@ -53,6 +54,9 @@ struct AppShellDeps {
   HomeDialogHooks dialogs;
   HomeToolHooks tools;
   HomePaneFactory panes;
+  // A warning for each home frame to show once it is up, given once (the credential store refused the
+  // sign-in's token).
+  std::function<std::optional<QString>()> homeNotice;
 };
 
 class APP_EXPORT AppShell {

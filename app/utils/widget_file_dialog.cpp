@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "utils/shared_completion.h"
+#include "utils/widget_file_dialog_listing.h"
 
 // Outside the anonymous namespace: the exported coroutine's frame holds one.
 struct WidgetFileDialogOutcome {
@@ -17,6 +18,7 @@ namespace {
 
 void setUpWidgetFileDialog(QFileDialog& dialog, const FileChooserRequest& request) {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new WidgetFileDialogListing(&dialog));
   using Kind = FileChooserRequest::Kind;
   if (!request.startFolder.isEmpty()) dialog.setDirectory(request.startFolder);
   if (request.kind == Kind::Folder) {

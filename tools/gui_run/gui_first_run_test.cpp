@@ -1,9 +1,17 @@
 // The desktop program's first run on a real window under Xvfb: from an empty data folder, against the local
 // cloud stand-in and model host, through the splash's model download and load and the sign-in form, to the
-// home frame with its rail, the session token written into the session's keyring.
+// home frame with its rail and the title bar's advert, the session token written into the session's keyring.
+// Again with a keyring that
+// looks items up but refuses to store one: the home frame then says that the sign-in lasts this run only.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,8 +20,14 @@
 #include "data/session_token_storage.h"
 #include "event_loop_wait.h"
 #include "gui_run.h"
+#include "info_bar_seen.h"
 #include "page/home/app_home_frame.h"
+#include "page/home/title_bar/title_bar_ad_banner.h"
+#include "screen_shot.h"
 #include "shot_colours.h"
+#include "shown_widgets.h"
+#include "still_screen.h"
+#include "utils/credential_store.h"
 #include "utils/keychain_credential_store.h"
 #include "vexilo_test_paths.h"
 
@@ -42,12 +56,72 @@ std::expected<std::optional<QString>, QString> readFromKeyring(const QString& ke
   return **read;
 }
 
+// A keyring without a collection to store into, as one whose login collection is missing: look-ups find
+// nothing, writes are refused.
+class RefusingCredentialStore final : public CredentialStore {
+ public:
+  QCoro::Task<CredentialResult<std::optional<QString>>> read(QString) override { co_return std::optional<QString>(); }
+  QCoro::Task<CredentialResult<void>> write(QString, QString) override {
+    ++refusedWrites;
+    co_return std::unexpected(CredentialStoreError{CredentialStoreError::Kind::AccessDenied, QStringLiteral("no collection")});
+  }
+  QCoro::Task<CredentialResult<void>> remove(QString) override { co_return CredentialResult<void>(); }
+
+  int refusedWrites = 0;
+};
+
+// The stand-in's advert: its title, which its picture shows too.
+const QString kAdvertTitle = QStringLiteral("本地演示");
+
+// Pixels of the image that are near white, as the words on a coloured picture are.
+int whitePixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::min({c.red(), c.green(), c.blue()}) > 200) ++count;
+    }
+  }
+  return count;
+}
+
+const QLabel* shownTooltip() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible() && top->inherits("QTipLabel")) return qobject_cast<const QLabel*>(top);
+  }
+  return nullptr;
+}
+
+// The title bar's advert as the user meets it: a picture that says what it is, and its title in a tooltip
+// once the pointer rests on it.
+std::expected<void, QString> advertNamesItself(QWidget& window) {
+  constexpr std::chrono::seconds kSafety{5};
+  const auto drawn = waitUntil(
+      [] {
+        TitleBarAdBanner* banner = shownWidget<TitleBarAdBanner>();
+        return banner != nullptr && whitePixels(banner->grab().toImage()) > 30;
+      },
+      kSafety, QStringLiteral("the advert drawn with words on it"));
+  if (!drawn) return drawn;
+  const TitleBarAdBanner& banner = *shownWidget<TitleBarAdBanner>();
+  QWindow* handle = window.windowHandle();
+  const QPoint on = handle->mapFromGlobal(banner.mapToGlobal(banner.rect().center()));
+  QTest::mouseMove(handle, on - QPoint(0, 2));
+  QTest::mouseMove(handle, on);
+  return waitUntil([] { return shownTooltip() != nullptr && shownTooltip()->text() == kAdvertTitle; }, kSafety,
+                   QStringLiteral("the advert's tooltip \"%1\"").arg(kAdvertTitle));
+}
+
 TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   std::vector<StageShot> shots;
+  std::optional<QString> advertUnnamed = QStringLiteral("the home frame was not reached");
   GuiRun run(GuiRunOptions{
       .sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
       .onStage = [&](GuiRunStage stage, QWidget& window) {
         shots.push_back({stage, window.grab().toImage(), window.size()});
+        if (stage != GuiRunStage::Home) return;
+        const auto named = advertNamesItself(window);
+        advertUnnamed = named ? std::nullopt : std::optional<QString>(named.error());
       },
   });
   const auto report = run.run();
@@ -73,6 +147,7 @@ TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   }
   EXPECT_GE(shots[2].windowSize.width(), AppHomeFrame::kHomeMinimum.width());
   EXPECT_GE(shots[2].windowSize.height(), AppHomeFrame::kHomeMinimum.height());
+  EXPECT_FALSE(advertUnnamed.has_value()) << advertUnnamed->toStdString();
 
   // The sign-in's token went into the keyring, not only into memory for this run.
   EXPECT_FALSE(sessionTokenStorage().memoryOnly());
@@ -81,6 +156,47 @@ TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   const auto stored = readFromKeyring(QLatin1String(kSessionTokenCredentialKey));
   ASSERT_TRUE(stored.has_value()) << stored.error().toStdString();
   EXPECT_EQ(*stored, token);
+}
+
+// Well within the 5 s that the notice stays.
+constexpr std::chrono::seconds kNoticeWait{3};
+
+// The sign-in page came up with the keyring working; the token's write at the sign-in is refused, and the
+// home frame tells the user so.
+TEST(GuiFirstRun, ASignInTheKeyringCannotKeepIsToldOnTheHomeFrame) {
+  const QString output = QCoreApplication::arguments().value(1);
+  ASSERT_FALSE(output.isEmpty()) << "usage: gui_first_run_test <screenshot folder>";
+  ASSERT_TRUE(QDir().mkpath(output));
+  auto store = std::make_shared<RefusingCredentialStore>();
+  const QString notice = QString::fromUtf8(kSessionTokenMemoryOnlyNotice);
+  bool noticeAtSignIn = true;
+  std::optional<QString> unseen = QStringLiteral("the home frame was not reached");
+  GuiRun run(GuiRunOptions{
+      .sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
+      .credentials = store,
+      .onStage = [&](GuiRunStage stage, QWidget& window) {
+        if (stage == GuiRunStage::Login) noticeAtSignIn = shownInfoBar(notice) != nullptr;
+        if (stage != GuiRunStage::Home) return;
+        const auto shown = waitUntil(
+            [&] {
+              const InfoBar* bar = shownInfoBar(notice);
+              return bar != nullptr && infoBarSeen(*bar);
+            },
+            kNoticeWait, QStringLiteral("the notice seen on the home frame"));
+        if (shown) {
+          const auto still = waitForStillScreen(window, kNoticeWait, QStringLiteral("the home frame with the notice"));
+          EXPECT_TRUE(still) << still.error().toStdString();
+        }
+        EXPECT_TRUE(screenShotOf(window).save(QDir(output).filePath(QStringLiteral("home_keyring_refused.png")), "PNG"));
+        unseen = shown ? std::nullopt : std::optional<QString>(shown.error());
+      },
+  });
+  const auto report = run.run();
+  ASSERT_TRUE(report.has_value()) << report.error().toStdString();
+  EXPECT_FALSE(noticeAtSignIn) << "the keyring looked the token up without a fault";
+  EXPECT_EQ(store->refusedWrites, 1);
+  EXPECT_TRUE(sessionTokenStorage().memoryOnly());
+  EXPECT_FALSE(unseen.has_value()) << unseen->toStdString();
 }
 
 }  // namespace

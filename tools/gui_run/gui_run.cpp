@@ -142,6 +142,7 @@ std::expected<void, QString> GuiRun::startApp() {
   _channels->setHandler(QString::fromLatin1(host_channels::kAppMenu), appMenuHandler());
   _launcher = std::make_unique<AppLauncher>(
       AppHostContext{_window.get(), _channels.get(), QApplication::arguments().mid(0, 1), sinceStart});
+  _launcher->setCredentialStore(_options.credentials);
   if (const std::optional<int> exitStatus = _launcher->prepare())
     return std::unexpected(QStringLiteral("the app ended while preparing, with status %1").arg(*exitStatus));
   _watch = std::make_unique<QObject>();

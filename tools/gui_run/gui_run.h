@@ -15,6 +15,7 @@
 #include <optional>
 
 class AppLauncher;
+class CredentialStore;
 class MainAppWindow;
 class MethodChannels;
 class PainterWarnings;
@@ -36,6 +37,8 @@ struct GuiRunOptions {
   bool remotePicking = false;
   // Passed on to the model host after its folders and port, such as "--slow" and a model file's relative path.
   QStringList modelHostArguments = {};
+  // Where the app keeps the session token; none: the desktop session's keyring.
+  std::shared_ptr<CredentialStore> credentials = {};
   // Called at the splash while models download, at the ready sign-in page and at the home frame.
   std::function<void(GuiRunStage stage, QWidget& window)> onStage;
 };

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -102,6 +104,29 @@ std::expected<void, QString> pickDonorWithKeys(OgpFaceFlyout& flyout) {
   return {};
 }
 
+// The pointer moved onto a donor face and resting there brings up its large preview beside the flyout, over
+// none of its donors and settings.
+std::expected<void, QString> donorPreviewBeside(const OgpFaceFlyout& flyout, const OgpReplacementFacePickTile& donor,
+                                                std::chrono::milliseconds safety) {
+  QWindow* window = donor.window()->windowHandle();
+  const QPoint on = window->mapFromGlobal(donor.mapToGlobal(donor.rect().center()));
+  QTest::mouseMove(window, on - QPoint(0, OgpReplacementFacePickTile::kSide));
+  QTest::mouseMove(window, on);
+  const auto shown = waitUntil(
+      [&donor] {
+        const QWidget* preview = donor.previewPopup();
+        const auto* face = preview != nullptr ? preview->findChild<FaceBoxAvatarWidget*>() : nullptr;
+        return face != nullptr && preview->isVisible() && !face->isDecoding() && !face->showsPlaceholder() &&
+               photosFadedIn(*face);
+      },
+      safety, QStringLiteral("the large preview of the donor face under the pointer, decoded"));
+  if (!shown) return shown;
+  const QRect flyoutOnScreen(flyout.mapToGlobal(QPoint(0, 0)), flyout.size());
+  if (donor.previewPopup()->frameGeometry().intersects(flyoutOnScreen))
+    return std::unexpected(QStringLiteral("the donor's large preview lies over the flyout"));
+  return {};
+}
+
 // The face counted as replaced, and its box in the preview drawn anew: the highlight marks it "已换".
 std::expected<void, QString> waitReplacedOnScreen(QWidget& window, OgpProjectDetailPage& page, const QRect& frame,
                                                   const QImage& before,
@@ -171,6 +196,8 @@ std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjec
   if (auto picked = pickDonorWithKeys(**flyout); !picked) return picked;
   shoot(QStringLiteral("ogp_face_flyout_keys"), window);
   if (auto pressed = pressInsideFlyout(page, *flyout); !pressed) return pressed;
+  if (auto beside = donorPreviewBeside(**flyout, *(*flyout)->donorTiles().back(), safety); !beside) return beside;
+  shoot(QStringLiteral("ogp_donor_preview"), window);
   if (auto replaced = confirmFirstDonor(window, page, *flyout, frame, before, countBefore, safety); !replaced)
     return replaced;
   shoot(QStringLiteral("ogp_face_replaced"), window);

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "chooser_language.h"
 #include "event_loop_wait.h"
 #include "folder_chooser_input.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
@@ -41,11 +42,26 @@ QStringList filesBelow(const QString& folder, const QString& suffix) {
   return files;
 }
 
+// The folder chooser reads in Chinese throughout, down to each folder's type and date in its detail view.
+std::expected<void, QString> checkChooserInChinese(std::chrono::milliseconds safety, const OgpShoot& shoot) {
+  const auto asked = waitUntil([] { return shownWidget<QFileDialog>() != nullptr; }, safety,
+                               QStringLiteral("the folder chooser"));
+  if (!asked) return asked;
+  QFileDialog& chooser = *shownWidget<QFileDialog>();
+  const auto english = englishInChooserDetailView(chooser, safety);
+  if (!english) return std::unexpected(english.error());
+  shoot(QStringLiteral("ogp_folder_chooser"), chooser);
+  if (!english->isEmpty())
+    return std::unexpected(QStringLiteral("the folder chooser shows English: %1").arg(english->join(QStringLiteral(" / "))));
+  return {};
+}
+
 // The export dialog's folder set through its chooser button and the system's chooser that it opens.
 std::expected<void, QString> chooseFolder(OgpExportDialog& dialog, const QString& folder,
-                                          std::chrono::milliseconds safety) {
+                                          std::chrono::milliseconds safety, const OgpShoot& shoot) {
   if (dialog.directory() && QDir(*dialog.directory()) == QDir(folder)) return {};
   if (auto clicked = clickAsUserWhenFree(*dialog.chooseDirectoryButton(), safety); !clicked) return clicked;
+  if (auto chinese = checkChooserInChinese(safety, shoot); !chinese) return chinese;
   if (auto chose = chooseFolderInOpenChooser(folder, safety); !chose) return chose;
   QPointer<OgpExportDialog> guarded = &dialog;
   const auto chosen = waitUntil(
@@ -125,7 +141,7 @@ std::expected<QStringList, QString> exportThroughDialog(QWidget& window, OgpProj
                                 QStringLiteral("the export dialog"));
   if (!opened) return std::unexpected(opened.error());
   OgpExportDialog& dialog = *shownWidget<OgpExportDialog>();
-  if (auto chosen = chooseFolder(dialog, folder, safety); !chosen) return std::unexpected(chosen.error());
+  if (auto chosen = chooseFolder(dialog, folder, safety, shoot); !chosen) return std::unexpected(chosen.error());
   // Each option shown chosen before the next click: the dialog lays itself out anew after a choice of format.
   for (QRadioButton* option : {dialog.formatButton(format), dialog.scopeButton(PrExportScope::all)}) {
     if (auto picked = clickAsUserWhenFree(*option, safety, radioButtonIndicatorCentre(*option)); !picked)

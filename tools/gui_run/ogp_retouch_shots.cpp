@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "event_loop_wait.h"
+#include "ogp_brush_options_shots.h"
 #include "ogp_detail_shots.h"
 #include "ogp_group_photos.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
@@ -200,6 +201,7 @@ std::expected<OgpRetouchAreas, QString> paintRetouchStrokes(QWidget& window, Ogp
   if (!cloned) return std::unexpected(QStringLiteral("clone stamp: %1").arg(cloned.error()));
   areas.clone = asFractions(**stamp, *cloned);
   shoot(QStringLiteral("ogp_clone_stamp"), window);
+  if (auto options = checkBrushOptionsWithEdits(window, safety, shoot); !options) return std::unexpected(options.error());
 
   const auto brush = chooseRetouchTool(page, OgpRetouchTool::blur, safety);
   if (!brush) return std::unexpected(brush.error());

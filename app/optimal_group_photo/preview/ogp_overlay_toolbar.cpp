@@ -216,28 +216,44 @@ void OgpOverlayToolbar::setState(const OgpOverlayToolbarState& state) {
 }
 
 void OgpOverlayToolbar::_showOptionsBar(QWidget* bar) {
-  QLayout* row = _optionsHost->layout();
-  QScrollArea* scroller = _optionsHost->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
   if (!bar) {
     _optionsHost->hide();
     return;
   }
-  if (!scroller) {
-    scroller = new QScrollArea(_optionsHost);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setStyleSheet(QStringLiteral("background: transparent;"));
-    scroller->setFixedHeight(kHeight);
-    row->addWidget(scroller);
+  if (!_optionsScroller) {
+    _optionsScroller = new QScrollArea(_optionsHost);
+    _optionsScroller->setFrameShape(QFrame::NoFrame);
+    _optionsScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _optionsScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _optionsScroller->setStyleSheet(QStringLiteral("background: transparent;"));
+    _optionsScroller->setFixedHeight(kHeight);
+    _optionsHost->layout()->addWidget(_optionsScroller);
   }
-  if (scroller->widget() != bar) {
-    scroller->setWidget(bar);  // the scroller owns the bar from now on, as it did the one before
-    scroller->setMinimumWidth(std::min(bar->sizeHint().width(), 480));
+  if (_optionsScroller->widget() != bar) {
+    _optionsScroller->setWidget(bar);  // the scroller owns the bar from now on, as it did the one before
+    bar->installEventFilter(this);
   }
   _optionsHost->show();
+  _fitOptionsBar();
+}
+
+// The bar shows or hides parts of itself as the tool changes: it keeps the size it asks for, at the band's
+// height so that it lines up with the rest, and the scroller makes room for all of it up to a limit, past
+// which it scrolls.
+void OgpOverlayToolbar::_fitOptionsBar() {
+  QWidget* bar = _optionsScroller ? _optionsScroller->widget() : nullptr;
+  if (bar == nullptr) return;
+  const QSize wanted = bar->sizeHint();
+  bar->resize(wanted.width(), std::max(wanted.height(), kHeight));
+  _optionsScroller->setMinimumWidth(std::min(wanted.width(), kOptionsBarMaxWidth));
   // The bar starts scrolled to its end.
-  scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+  _optionsScroller->horizontalScrollBar()->setValue(_optionsScroller->horizontalScrollBar()->maximum());
+}
+
+bool OgpOverlayToolbar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest && _optionsScroller && watched == _optionsScroller->widget())
+    _fitOptionsBar();
+  return QWidget::eventFilter(watched, event);
 }
 
 void OgpOverlayToolbar::_placeTitle() {

@@ -14,6 +14,7 @@ class AddFaceModeToggleButton;
 class OgpToolbarButton;
 class QHBoxLayout;
 class QPushButton;
+class QScrollArea;
 class ToggleSwitch;
 
 class APP_EXPORT OgpOverlayToolbar : public QWidget {
@@ -21,6 +22,8 @@ class APP_EXPORT OgpOverlayToolbar : public QWidget {
 
  public:
   static constexpr int kHeight = 46;
+  // The widest the brush options take before they scroll.
+  static constexpr int kOptionsBarMaxWidth = 480;
 
   explicit OgpOverlayToolbar(QWidget* parent = nullptr);
 
@@ -58,12 +61,14 @@ class APP_EXPORT OgpOverlayToolbar : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void _buildLeft(QHBoxLayout* row);
   void _buildRight(QHBoxLayout* row);
   void _placeTitle();
   void _showOptionsBar(QWidget* bar);
+  void _fitOptionsBar();
 
   OgpOverlayToolbarState _state;
   QLabel* _title = nullptr;
@@ -77,6 +82,7 @@ class APP_EXPORT OgpOverlayToolbar : public QWidget {
   OgpToolbarButton* _redo = nullptr;
   QWidget* _historyDivider = nullptr;
   QWidget* _optionsHost = nullptr;
+  QScrollArea* _optionsScroller = nullptr;
   QWidget* _selectControls = nullptr;
   ToggleSwitch* _highlightSwitch = nullptr;
   OgpToolbarButton* _faceBoxes = nullptr;

@@ -5,6 +5,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "optimal_group_photo/preview/ogp_retouch_painters.h"
 #include "optimal_group_photo/tools/ogp_brush_presets.h"
@@ -91,7 +94,16 @@ void OgpCloneOptionsBar::_openPicker() {
   const QPoint below = _button->mapToGlobal(QPoint(_button->width() / 2, _button->height() + 6));
   QMenu* menu = _flyout->showContent(_button, below, std::move(owned));
   if (menu == nullptr) return;
-  // The flyout's frame lies round the picker: centre the picker itself under the button.
+  // The flyout's frame lies round the picker: centre the picker itself under the button, then keep the whole
+  // flyout on the screen and inside the window when the window can hold it.
   const QPoint inset = picker->mapTo(menu, QPoint());
-  menu->move(below - QPoint(picker->width() / 2, 0) - inset);
+  const QPoint centred = below - QPoint(picker->width() / 2, 0) - inset;
+  QRect room = _button->window()->geometry();
+  if (const QScreen* screen = _button->screen()) {
+    const QRect window = room & screen->availableGeometry();
+    const bool fits = window.width() >= menu->width() && window.height() >= menu->height();
+    room = fits ? window : screen->availableGeometry();
+  }
+  menu->move(std::max(room.left(), std::min(centred.x(), room.right() + 1 - menu->width())),
+             std::max(room.top(), std::min(centred.y(), room.bottom() + 1 - menu->height())));
 }

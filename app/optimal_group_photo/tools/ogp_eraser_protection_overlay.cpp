@@ -54,6 +54,9 @@ bool OgpEraserProtectionOverlay::event(QEvent* event) {
     // panel must not come up with the page while the layer is put away.
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
+    // Raised over its siblings by the preview: the panel goes back above it, or the regions would be drawn
+    // over the panel and a drag would take the presses meant for its buttons.
+    case QEvent::ZOrderChange:
       _placePanel();
       break;
     default:

@@ -206,7 +206,7 @@ void OgpFaceFlyout::_rebuildDonorTiles() {
     const OgpFaceModel& donor = _sections.sameClusterFaces[i];
     const std::int64_t id = donor.id;
     auto* tile = new OgpReplacementFacePickTile(
-        {donor, _current.donorFaceId, _showFileNames, [this, id] { chooseDonor(id); }, {}});
+        {donor, _current.donorFaceId, _showFileNames, [this, id] { chooseDonor(id); }, {}, this});
     _donorGrid->addWidget(tile, static_cast<int>(i) / kDonorColumns, static_cast<int>(i) % kDonorColumns,
                           Qt::AlignTop);
     _tiles.push_back(tile);

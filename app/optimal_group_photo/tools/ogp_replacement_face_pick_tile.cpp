@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/view_util_system.h"
@@ -16,6 +19,7 @@
 namespace {
 
 constexpr int kFileNameGap = 4;
+constexpr int kPreviewGap = 8;
 constexpr double kRadius = 3;
 
 // The tile's border, a sibling laid over the avatar: as the avatar's child it would lie under the photo the
@@ -55,6 +59,18 @@ QString lastPathComponent(const QString& path) {
 }
 
 }  // namespace
+
+QPoint ogpDonorPreviewPosition(const QRect& panel, int tileTop, QSize size, const QRect& screen, int gap) {
+  const int right = panel.right() + 1 + gap;
+  const int left = panel.left() - gap - size.width();
+  const int roomRight = screen.right() + 1 - right;
+  const int roomLeft = panel.left() - gap - screen.left();
+  int x = left;
+  if (roomRight >= size.width() || (roomLeft < size.width() && roomRight >= roomLeft)) x = right;
+  x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+  const int y = std::clamp(tileTop, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+  return {x, y};
+}
 
 const QColor OgpReplacementFacePickTile::kSelectedBorder = QColor(0x00, 0xE6, 0x4B);
 const QColor OgpReplacementFacePickTile::kFocusBorder = QColor(0x5A, 0xA9, 0xFF);
@@ -175,7 +191,7 @@ void OgpReplacementFacePickTile::_showMenu(QPoint globalPos) {
   _menu->showMenu(this, globalPos, {open}, FlyoutOptions{.barrierColor = QColor(0, 0, 0, 26), .dismissWithEsc = true});
 }
 
-// The large preview of the face, on a dark rounded panel beside the tile; only for a face with its photo.
+// The large preview of the face, on a dark rounded panel beside the flyout (or the tile); only for a face with its photo.
 void OgpReplacementFacePickTile::_showPreview() {
   if (_preview || !_inputs.face.image || _inputs.face.image->path.isEmpty()) return;
   auto* panel = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
@@ -195,7 +211,11 @@ void OgpReplacementFacePickTile::_showPreview() {
   avatar->setGraphicsEffect(shadow);
   column->addWidget(avatar);
   panel->adjustSize();
-  panel->move(mapToGlobal(QPoint(width() + 8, 0)));
+  const QWidget* beside = _inputs.previewBeside ? _inputs.previewBeside.data() : this;
+  const QRect besideRect(beside->mapToGlobal(QPoint(0, 0)), beside->size());
+  const QScreen* shownOn = screen();
+  const QRect screenRect = shownOn ? shownOn->availableGeometry() : besideRect;
+  panel->move(ogpDonorPreviewPosition(besideRect, mapToGlobal(QPoint(0, 0)).y(), panel->size(), screenRect, kPreviewGap));
   panel->show();
   _preview = panel;
 }

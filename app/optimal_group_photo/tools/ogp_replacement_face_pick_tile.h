@@ -1,10 +1,13 @@
 // One donor candidate in a face's flyout: the face as a 92-pixel avatar, a green border when it is the
-// chosen donor (white while hovered), a blue ring inside it while it has the keyboard focus (Space or Return picks it), a large preview of the face while hovered, optionally the photo's
+// chosen donor (white while hovered), a blue ring inside it while it has the keyboard focus (Space or Return picks it), a large preview of the face beside its flyout while hovered, optionally the photo's
 // file name below, and on right click "打开文件所在位置".
 #pragma once
 
 #include <QColor>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +29,15 @@ struct OgpReplacementFacePickTileInputs {
   std::function<void()> onTap;
   // Reveals a file in the file manager; none: the system's.
   std::function<void(const QString&)> revealFile;
+  // The panel that holds the tile (the face flyout): the large preview stands beside it, outside it, so that
+  // it hides none of its other donors and settings; none: beside the tile.
+  QPointer<QWidget> previewBeside = {};
 };
+
+// Where a large preview of `size` goes (global coordinates): `gap` to the right of `panel` when that fits
+// on `screen`, else to its left when that fits, else on the side with more room; its top level with
+// `tileTop`, kept on the screen.
+APP_EXPORT QPoint ogpDonorPreviewPosition(const QRect& panel, int tileTop, QSize size, const QRect& screen, int gap);
 
 class APP_EXPORT OgpReplacementFacePickTile : public QWidget {
   Q_OBJECT

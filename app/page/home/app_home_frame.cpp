@@ -24,6 +24,7 @@
 
 namespace {
 constexpr int kSeedFloatBottom = 20;
+constexpr int kNoticeSeconds = 5;
 }
 
 AppHomeFrame::AppHomeFrame(AppHomeFrameDeps deps, QWidget* parent)
@@ -89,6 +90,15 @@ void AppHomeFrame::reveal() {
   buildContent();
   update();
   scheduleGpuTip();
+  showNotice();
+}
+
+void AppHomeFrame::showNotice() {
+  if (!_deps.takeNotice) return;
+  const std::optional<QString> notice = _deps.takeNotice();
+  if (!notice) return;
+  OverlayViewUtil(this, _deps.clock ? _deps.clock : systemAppClock())
+      .showInfoBar({.content = *notice, .title = {}, .severity = InfoBarSeverity::Warning, .seconds = kNoticeSeconds});
 }
 
 void AppHomeFrame::buildContent() {

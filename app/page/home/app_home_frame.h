@@ -45,6 +45,8 @@ struct AppHomeFrameDeps {
   std::function<void(std::function<void()>)> setSignOutHandler;
   // The window as the user last left it; none (or no answer): the window is maximised.
   std::function<std::optional<MainWindowFrame>()> savedWindowFrame;
+  // A warning to show once the content is shown (the sign-in kept for this run only), given once.
+  std::function<std::optional<QString>()> takeNotice;
 };
 
 class APP_EXPORT AppHomeFrame : public QWidget {
@@ -84,6 +86,7 @@ class APP_EXPORT AppHomeFrame : public QWidget {
   void placeSeedFloat();
   bool gpuTipApplies() const;
   void scheduleGpuTip();
+  void showNotice();
   void showGpuTip();
 
   AppHomeFrameDeps _deps;

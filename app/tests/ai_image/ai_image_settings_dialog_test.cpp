@@ -107,6 +107,22 @@ TEST_F(AiImageSettingsDialogTest, SavingWithNoPresetConfiguredKeepsTheDialogOpen
   EXPECT_EQ(helpDocs.value(0), "0010");
 }
 
+// "取消" and "保存" stand as high as their 40-high action boxes, side by side, their words whole.
+TEST_F(AiImageSettingsDialogTest, TheActionButtonsFillTheirBoxes) {
+  auto dialog = open({});
+  QPushButton* cancel = dialog->cancelButton();
+  QPushButton* save = dialog->saveButton();
+  for (QPushButton* button : {cancel, save}) {
+    SCOPED_TRACE(button->text().toStdString());
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->height(), 40);
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
+  }
+  EXPECT_EQ(cancel->text(), "取消");
+  EXPECT_EQ(save->text(), "保存");
+  EXPECT_LT(cancel->mapTo(dialog.get(), QPoint()).x() + cancel->width(), save->mapTo(dialog.get(), QPoint()).x());
+}
+
 TEST_F(AiImageSettingsDialogTest, CustomVendorValidationNamesThePresetAndTheProblem) {
   auto dialog = open({});
   choose(*dialog, kImage2, "自定义服务商...");

@@ -144,6 +144,31 @@ TEST(OgpBrushOptionsBarTest, PressingTheButtonOpensThePickerWithTheBarsBrush) {
   EXPECT_EQ(bar.openPicker(), nullptr);
 }
 
+// A brush button at the window's right edge, as in the preview's toolbar: the picker moves left to stay
+// whole inside the window, still below the button and under it.
+TEST(OgpBrushOptionsBarTest, ThePickerOfAButtonAtTheWindowsRightEdgeStaysInsideTheWindow) {
+  QWidget window;
+  window.setGeometry(100, 100, 700, 400);
+  auto* bar = new OgpCloneOptionsBar(&window);
+  OgpCloneOptionsBarInputs in;
+  in.brush.previewShortSide = 2000;
+  bar->setInputs(in);
+  bar->adjustSize();
+  bar->move(window.width() - bar->width(), 10);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::mouseClick(bar->brushButton(), Qt::LeftButton);
+  OgpBrushPicker* picker = bar->openPicker();
+  ASSERT_NE(picker, nullptr);
+  const QRect flyout = picker->window()->frameGeometry();
+  EXPECT_TRUE(window.geometry().contains(flyout)) << flyout.x() << "," << flyout.y() << " " << flyout.width() << "×"
+                                                  << flyout.height();
+  const QRect button(bar->brushButton()->mapToGlobal(QPoint()), bar->brushButton()->size());
+  EXPECT_GT(flyout.top(), button.bottom());
+  EXPECT_GE(flyout.right(), button.right());
+  bar->flyout().dismissIfOpen();
+}
+
 TEST(OgpBrushPickerTest, RowsShowTheBrushWithTheirWidths) {
   OgpTestPicker t(2000, 0.015, 0.5, 0.55);
   EXPECT_EQ(t.picker->sizeRow()->caption()->text(), "大小");

@@ -89,7 +89,7 @@ class DetailPageTest : public DetailFaceEditTest {
       co_return;
     };
     deps.view = std::shared_ptr<ViewUtil>(&view, [](ViewUtil*) {});
-    deps.previewLoader = [](QString, int, int) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; };
+    deps.previewLoader = loader;
     deps.aiInpaintOffered = [] { return false; };
     deps.revealFile = [this](const QString& path) { revealed << path; };
     return deps;
@@ -154,6 +154,8 @@ class DetailPageTest : public DetailFaceEditTest {
   QPointer<OgpUnclusterController> closedUncluster;
   std::vector<QStringList> importRuns;
   int layerCacheClears = 0;
+  // What the preview reads its files with; by default no file can be read.
+  OgpPackedFileLoader loader = [](QString, int, int) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; };
   QStringList released;
   QStringList ensured;
   QStringList revealed;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 #include "ogp_detail_page_fixture.h"
 #include "optimal_group_photo/page/actions/ogp_detail_engine_hold.h"
@@ -14,6 +15,9 @@
 #include "optimal_group_photo/page/dialogs/ogp_export_dialog.h"
 #include "optimal_group_photo/page/strip/ogp_photo_strip.h"
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
+#include "optimal_group_photo/tools/ogp_eraser_protection_overlay.h"
+#include "optimal_group_photo/tools/ogp_shape_toggle_button.h"
+#include "page/component/common/zoomable_viewport.h"
 #include "support/database_hold.h"
 
 namespace ogp_import_test {
@@ -386,6 +390,78 @@ TEST_F(DetailPageFlowTest, TheTopBarsActionsNeedPhotosAndTheOneClickDialogSorted
   QTest::mouseClick(page->topBar()->exportButton(), Qt::LeftButton);
   ogp_test::settle();
   EXPECT_NE(ogp_test::openDialog<OgpExportDialog>(*pageWindow), nullptr);
+}
+
+// On the eraser, each protection rectangle the user drags out over a real photo is drawn as soon as the
+// button is let go, the first one too, and under the protection panel: a rectangle dragged in beside the panel
+// leaves the panel as it was.
+TEST_F(DetailPageFlowTest, ProtectionRectanglesAreDrawnAtOnceAndUnderTheProtectionPanel) {
+  const QString astronaut = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
+  clustered();
+  photoWithAFace(true);
+  ASSERT_TRUE(QImage(astronaut).scaled(1000, 800).save(projectFolder + QStringLiteral("/p0.jpg")));
+  loader = [astronaut](QString, int width, int height) -> QCoro::Task<std::optional<QByteArray>> {
+    const QImage photo = QImage(astronaut).scaled(width, height).convertToFormat(QImage::Format_RGBA8888);
+    QByteArray packed(8, '\0');
+    const std::uint32_t header[2] = {std::uint32_t(width), std::uint32_t(height)};
+    std::memcpy(packed.data(), header, sizeof header);
+    packed.append(reinterpret_cast<const char*>(photo.constBits()), photo.sizeInBytes());
+    co_return packed;
+  };
+  openPage();
+  waitForPreview();
+  shown().setRetouchTool(OgpRetouchTool::eraser);
+  ogp_test::settle();
+  auto* layer = qobject_cast<OgpEraserProtectionOverlay*>(page->preview()->inputs().eraserProtectionOverlay.data());
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(layer->isVisible());
+  QWidget* panel = layer->panel();
+  QWindow* handle = pageWindow->windowHandle();
+  const auto inWindow = [handle, layer](QPointF at) { return handle->mapFromGlobal(layer->mapToGlobal(at.toPoint())); };
+  const auto seen = [this, &inWindow](QPointF at) { return pageWindow->grab().toImage().pixelColor(inWindow(at)); };
+  // The outline's teal (45, 212, 191) at 88 % over whatever lies under it.
+  const auto teal = [](const QColor& c) {
+    return std::abs(c.red() - 45) < 30 && std::abs(c.green() - 212) < 40 && std::abs(c.blue() - 191) < 60;
+  };
+  const std::optional<QRectF> photo = layer->clipArea();
+  ASSERT_TRUE(photo.has_value());
+  const QRectF panelBox = QRectF(panel->geometry()).translated(-QPointF(layer->pos()));
+  // The first beside the panel; the second dragged from beside it in over its top right corner.
+  const QRectF drags[] = {
+      QRectF(panelBox.topRight() + QPointF(120, 60), QSizeF(90, 70)),
+      QRectF(panelBox.topRight() + QPointF(-40, 6), QSizeF(100, 50)),
+  };
+  // Where the second's top edge runs under the panel.
+  const QPointF onPanel = drags[1].topLeft() + QPointF(12, 0);
+  ASSERT_TRUE(panelBox.contains(onPanel));
+  for (std::size_t i = 0; i < std::size(drags); ++i) {
+    SCOPED_TRACE(i);
+    const QRectF& drag = drags[i];
+    ASSERT_TRUE(photo->contains(drag)) << "the drag lies on the photo";
+    OgpShapeToggleButton* rect = layer->panel()->rectButton();
+    QTest::mouseClick(handle, Qt::LeftButton, {}, handle->mapFromGlobal(rect->mapToGlobal(rect->rect().center())));
+    ogp_test::settle();
+    ASSERT_TRUE(layer->rules().drawing) << "the rectangle shape is chosen";
+    QTest::mousePress(handle, Qt::LeftButton, {}, inWindow(drag.topRight()));
+    QTest::mouseMove(handle, inWindow(drag.center()));
+    QTest::mouseMove(handle, inWindow(drag.bottomLeft()));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, inWindow(drag.bottomLeft()));
+    ogp_test::settle();
+    ASSERT_EQ(shown().eraserProtectionRegionsFor(shown().selectedImage()->id).size(), i + 1);
+    // The outline is two units wide about the edge.
+    const auto outlinedAt = [&](QPointF edge, QPointF across) {
+      return teal(seen(edge)) || teal(seen(edge - across)) || teal(seen(edge + across));
+    };
+    const std::vector<OgpViewportRegion> drawn = layer->paint().regions;
+    ASSERT_EQ(drawn.size(), i + 1);
+    for (const OgpViewportRegion& region : drawn) {
+      // Its right edge, which lies beside the panel for both.
+      const QPointF edge(region.rect.right(), region.rect.center().y());
+      EXPECT_TRUE(outlinedAt(edge, QPointF(1, 0))) << "no outline at " << edge.x() << ", " << edge.y();
+    }
+    EXPECT_FALSE(outlinedAt(onPanel, QPointF(0, 1))) << "the outline is drawn over the panel";
+  }
+  pageWindow->grab().save(QDir::temp().filePath(QStringLiteral("vexilo_protection_regions.png")));
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -67,8 +69,8 @@ class FaceFlyoutTest : public DetailFaceEditTest {
     open();
   }
   OgpFaceFlyoutContext context() { return {page, &view, settings.get(), &flyouts, clock()}; }
-  OgpFaceFlyout* tap(std::int64_t faceId, std::int64_t imageId) {
-    await(ogpOnFaceTap(context(), *controller, face(imageId, faceId), QPoint(200, 100)));
+  OgpFaceFlyout* tap(std::int64_t faceId, std::int64_t imageId, QPoint anchor = QPoint(200, 100)) {
+    await(ogpOnFaceTap(context(), *controller, face(imageId, faceId), anchor));
     return qobject_cast<OgpFaceFlyout*>(flyouts.openPanel());
   }
   OgpFaceFlyout* tapTarget() { return tap(targetId, photos[0]); }
@@ -351,6 +353,63 @@ TEST_F(FaceFlyoutTest, DonorTilesMarkTheChoiceShowAPreviewAndRevealTheirFile) {
   QTest::mouseClick(&bare, Qt::RightButton, {}, QPoint(10, 10));
   EXPECT_EQ(bare.menu().openMenu(), nullptr);
   EXPECT_EQ(bare.findChild<QLabel*>(QStringLiteral("donorFileName")), nullptr);
+}
+
+// Where the large preview goes: beside the flyout, on the right when the screen has room there, else on the
+// left, else on the roomier side; level with the tile and kept on the screen.
+TEST(DonorPreviewPosition, StandsBesideThePanelOnTheSideWithRoom) {
+  const QSize preview(292, 294);
+  const QRect screen(0, 0, 1600, 900);
+  const struct {
+    const char* what;
+    QRect panel;
+    int tileTop;
+    QPoint expected;
+  } cases[] = {
+      {"room on the right", QRect(100, 100, 498, 482), 160, QPoint(606, 160)},
+      {"room on the left only", QRect(1000, 100, 498, 482), 160, QPoint(700, 160)},
+      {"neither, more room right", QRect(248, 100, 1100, 482), 160, QPoint(1308, 160)},
+      {"neither, more room left", QRect(280, 100, 1100, 482), 160, QPoint(0, 160)},
+      {"a tile low on the screen", QRect(100, 400, 498, 482), 800, QPoint(606, 606)},
+      {"a tile above the screen", QRect(100, -40, 498, 482), -20, QPoint(606, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ogpDonorPreviewPosition(c.panel, c.tileTop, preview, screen, 8), c.expected);
+  }
+}
+
+// The pointer resting on the first donor brings up its large preview beside the flyout, not over the second
+// donor or the replace settings; leaving the tile takes it away.
+TEST_F(FaceFlyoutTest, AHoveredDonorsPreviewStandsBesideTheFlyoutHidingNothingInIt) {
+  open();
+  // At the window's left edge, so that the screen has room on the flyout's right.
+  OgpFaceFlyout* flyout = tap(targetId, photos[0], QPoint(0, 20));
+  ASSERT_NE(flyout, nullptr);
+  ASSERT_EQ(flyout->donorTiles().size(), 2u);
+  OgpReplacementFacePickTile* first = flyout->donorTiles()[0];
+  QWindow* handle = window->windowHandle();
+  const auto globalRect = [](const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); };
+  QTest::mouseMove(handle, handle->mapFromGlobal(first->mapToGlobal(QPoint(40, 40))));
+  ASSERT_TRUE(QTest::qWaitFor([first] { return first->previewPopup() != nullptr; }, 2000)) << "no preview";
+  QWidget* preview = first->previewPopup();
+  EXPECT_TRUE(preview->isVisible());
+  const QRect shown = preview->frameGeometry();
+  EXPECT_FALSE(shown.intersects(globalRect(*flyout->donorTiles()[1]))) << "it hides the second donor";
+  EXPECT_FALSE(shown.intersects(globalRect(*flyout->replaceSettings()))) << "it hides the replace settings";
+  EXPECT_FALSE(shown.intersects(globalRect(*flyout))) << "it lies over the flyout";
+  EXPECT_TRUE(first->screen()->availableGeometry().contains(shown)) << "it leaves the screen";
+
+  QImage shot(window->size(), QImage::Format_ARGB32);
+  shot.fill(Qt::black);
+  QPainter painter(&shot);
+  painter.drawPixmap(0, 0, window->grab());
+  painter.drawPixmap(window->mapFromGlobal(shown.topLeft()), preview->grab());
+  painter.end();
+  shot.save(QDir::temp().filePath(QStringLiteral("vexilo_donor_preview.png")));
+
+  QTest::mouseMove(handle, handle->mapFromGlobal(flyout->mapToGlobal(QPoint(flyout->width() / 3, flyout->height() - 6))));
+  EXPECT_TRUE(QTest::qWaitFor([first] { return first->previewPopup() == nullptr; }, 2000)) << "the preview stays";
 }
 
 // The tiles as they appear on screen: once their photos are decoded, each square shows its face's crop of

@@ -19,6 +19,7 @@
 #include "home_fixture.h"
 #include "manual_clock.h"
 #include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/info_bar.h"
 #include "page/component/common/teaching_tip.h"
 #include "page/component/common/view_util_loading.h"
 #include "page/component/window/main_window_control.h"
@@ -81,7 +82,17 @@ class HomeFrameTest : public ::testing::Test {
         .gpuAdapterPresent = [this] { return gpuAdapter; },
         .setSignOutHandler = [this](std::function<void()> handler) { signOut = std::move(handler); },
         .savedWindowFrame = [this] { return savedFrame; },
+        .takeNotice = [this] { return std::exchange(notice, std::nullopt); },
     });
+  }
+
+  // The visible info bars of the window: severity and words.
+  QList<std::pair<InfoBarSeverity, QString>> shownInfoBars() const {
+    QList<std::pair<InfoBarSeverity, QString>> bars;
+    for (const InfoBar* bar : window.findChildren<InfoBar*>()) {
+      if (bar->isVisible()) bars.append({bar->severity(), bar->content()});
+    }
+    return bars;
   }
 
   AppHomeFrame* openHome() {
@@ -108,6 +119,7 @@ class HomeFrameTest : public ::testing::Test {
   bool withWindow = true;
   std::function<void()> signOut;
   std::optional<MainWindowFrame> savedFrame;
+  std::optional<QString> notice;
   QList<QSize> loginFrames;
 };
 
@@ -127,6 +139,23 @@ TEST_F(HomeFrameTest, PreparesTheWindowThenRegistersTheControllerAndShowsTheCont
   ASSERT_NE(frame->navPane(), nullptr);
   ASSERT_NE(frame->titleBar(), nullptr);
   EXPECT_TRUE(signOut) << "the cloud client's sign-out reaches this frame";
+}
+
+// The credential store refused the sign-in's token after the sign-in page had shown: the home frame says that
+// the sign-in lasts this run only.
+TEST_F(HomeFrameTest, ANoticeGivenAtSignInShowsOnTheFrameOnce) {
+  notice = QStringLiteral("系统凭据存储不可用，登录状态仅在本次运行期间保留");
+  AppHomeFrame* frame = openHome();
+  ASSERT_NE(frame, nullptr);
+  drainEvents();
+  const QList<std::pair<InfoBarSeverity, QString>> expected{
+      {InfoBarSeverity::Warning, QStringLiteral("系统凭据存储不可用，登录状态仅在本次运行期间保留")}};
+  EXPECT_EQ(shownInfoBars(), expected);
+  const QRect onScreen(frame->mapToGlobal(QPoint()), frame->size());
+  for (const InfoBar* bar : window.findChildren<InfoBar*>()) {
+    EXPECT_TRUE(onScreen.contains(QRect(bar->mapToGlobal(QPoint()), bar->size())));
+  }
+  EXPECT_FALSE(notice.has_value());
 }
 
 TEST_F(HomeFrameTest, DrawsTheDarkTitleBarOverTheRailAndWritesAScreenshot) {

@@ -111,6 +111,8 @@ std::unique_ptr<QWidget> dialogActionSized(std::unique_ptr<QWidget> button) {
   box->setFixedHeight(kActionHeight);
   auto* layout = new QVBoxLayout(box.get());
   layout->setContentsMargins(0, 0, 0, 0);
+  // A button without a fixed height of its own would keep its small hint height: it fills the box instead.
+  if (button->minimumHeight() != button->maximumHeight()) button->setFixedHeight(kActionHeight);
   layout->addWidget(button.release(), 0, Qt::AlignVCenter);
   return box;
 }

@@ -45,5 +45,6 @@ class APP_EXPORT ContentDialog : public QFrame {
   QHBoxLayout* _actionLayout = nullptr;
 };
 
-// The fixed height of dialog action buttons: the button inside a box 40 logical pixels high.
+// The fixed height of dialog action buttons: the button inside a box 40 logical pixels high, filling it unless
+// it has a fixed height of its own.
 APP_EXPORT std::unique_ptr<QWidget> dialogActionSized(std::unique_ptr<QWidget> button);
