@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/service/strokes/ogp_stroke_painting.h"
 
 struct APP_EXPORT OgpLiveStrokeInputs {
