@@ -7,12 +7,11 @@
 #include <QPainterPath>
 #include <QScreen>
 
-#include <algorithm>
-
 #include "optimal_group_photo/preview/ogp_retouch_painters.h"
 #include "optimal_group_photo/tools/ogp_brush_presets.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/toggle_switch.h"
+#include "page/component/window/window_frame_fit.h"
 
 OgpBrushButton::OgpBrushButton(QWidget* parent) : OgpHoverButton(parent) {
   setFixedSize(sizeHint());
@@ -104,6 +103,5 @@ void OgpCloneOptionsBar::_openPicker() {
     const bool fits = window.width() >= menu->width() && window.height() >= menu->height();
     room = fits ? window : screen->availableGeometry();
   }
-  menu->move(std::max(room.left(), std::min(centred.x(), room.right() + 1 - menu->width())),
-             std::max(room.top(), std::min(centred.y(), room.bottom() + 1 - menu->height())));
+  menu->move(fitFrameInto(QRect(centred, menu->size()), room).topLeft());
 }

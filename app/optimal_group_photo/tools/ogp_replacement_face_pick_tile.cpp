@@ -10,11 +10,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/view_util_system.h"
 #include "page/component/face/face_box_avatar_widget.h"
+#include "page/component/window/window_frame_fit.h"
 
 namespace {
 
@@ -67,9 +66,7 @@ QPoint ogpDonorPreviewPosition(const QRect& panel, int tileTop, QSize size, cons
   const int roomLeft = panel.left() - gap - screen.left();
   int x = left;
   if (roomRight >= size.width() || (roomLeft < size.width() && roomRight >= roomLeft)) x = right;
-  x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
-  const int y = std::clamp(tileTop, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
-  return {x, y};
+  return fitFrameInto(QRect(QPoint(x, tileTop), size), screen).topLeft();
 }
 
 const QColor OgpReplacementFacePickTile::kSelectedBorder = QColor(0x00, 0xE6, 0x4B);

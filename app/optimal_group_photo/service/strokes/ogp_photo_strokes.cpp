@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "optimal_group_photo/service/strokes/ogp_brush_stamp.h"
+#include "optimal_group_photo/service/strokes/ogp_committed_strokes.h"
 
 namespace {
 
@@ -22,17 +23,6 @@ AxisFactors factorsFor(QSizeF strokeSpace, QSizeF photo) {
   return factors;
 }
 
-OgpProtectionCopies scaledProtections(const OgpProtectionCopies& copies, AxisFactors factors) {
-  OgpProtectionCopies scaled = copies;
-  for (auto& [seq, regions] : scaled) {
-    for (OgpEraserProtectionRegion& region : regions) {
-      const QRectF r = region.rect;
-      region.rect = QRectF(r.x() * factors.x, r.y() * factors.y, r.width() * factors.x, r.height() * factors.y);
-    }
-  }
-  return scaled;
-}
-
 QImage readUpright(const QString& path, QString& error) {
   QImageReader reader(path);
   reader.setAutoTransform(true);
@@ -41,10 +31,10 @@ QImage readUpright(const QString& path, QString& error) {
   return image;
 }
 
-}  // namespace
-
-std::vector<OgpRetouchStroke> ogpScaleStrokes(const std::vector<OgpRetouchStroke>& strokes, QSizeF strokeSpace,
-                                              QSizeF photo) {
+// The strokes moved from the stroke space onto a content of `photo` pixels: points and source points by each
+// axis's factor, radii by the mean of the two.
+std::vector<OgpRetouchStroke> scaledStrokes(const std::vector<OgpRetouchStroke>& strokes, QSizeF strokeSpace,
+                                            QSizeF photo) {
   const AxisFactors factors = factorsFor(strokeSpace, photo);
   std::vector<OgpRetouchStroke> scaled = strokes;
   for (OgpRetouchStroke& stroke : scaled) {
@@ -59,16 +49,18 @@ std::vector<OgpRetouchStroke> ogpScaleStrokes(const std::vector<OgpRetouchStroke
   return scaled;
 }
 
-QImage ogpDrawStrokesOnPhoto(const OgpPhotoStrokesJob& job) {
-  QImage out = job.photo.convertToFormat(QImage::Format_RGB32);
-  if (out.isNull() || job.strokes.empty()) return out;
+// The photo with the strokes drawn in, as RGB32; the photo itself when nothing draws. Bake and export draw
+// without protection regions: those are kept for the screen only.
+QImage drawnOnPhoto(const QImage& photo, const QImage& workingBase, const std::vector<OgpRetouchStroke>& strokes,
+                    QSizeF strokeSpace) {
+  QImage out = photo.convertToFormat(QImage::Format_RGB32);
+  if (out.isNull() || strokes.empty()) return out;
   const QSizeF content = out.size();
-  const AxisFactors factors = factorsFor(job.strokeSpace, content);
-  OgpCommittedStrokesJob render{{out, QImage(), job.workingBase},
+  OgpCommittedStrokesJob render{{out, QImage(), workingBase},
                                 content,
-                                ogpScaleStrokes(job.strokes, job.strokeSpace, content),
-                                scaledProtections(job.protections, factors),
-                                factors.mean()};
+                                scaledStrokes(strokes, strokeSpace, content),
+                                {},
+                                factorsFor(strokeSpace, content).mean()};
   OgpBrushStampCache stamps;
   const std::optional<QImage> picture = ogpRenderCommittedStrokes(render, stamps, [] { return true; });
   if (!picture || picture->isNull()) return out;
@@ -78,19 +70,22 @@ QImage ogpDrawStrokesOnPhoto(const OgpPhotoStrokesJob& job) {
   return out;
 }
 
+}  // namespace
+
 std::expected<OgpStrokedPixels, QString> ogpReadPhotoWithStrokes(const QString& path, const QString& workingBasePath,
                                                                  const std::vector<OgpRetouchStroke>& strokes,
                                                                  QSizeF strokeSpace) {
   QString error;
-  OgpPhotoStrokesJob job{readUpright(path, error), QImage(), strokes, {}, strokeSpace};
-  if (job.photo.isNull()) return std::unexpected(error);
+  const QImage photo = readUpright(path, error);
+  if (photo.isNull()) return std::unexpected(error);
+  QImage workingBase;
   if (std::ranges::any_of(strokes, [](const OgpRetouchStroke& s) {
         return s.kind == kOgpStrokeKindEraser || s.kind == kOgpStrokeKindEraserDabs;
       })) {
-    job.workingBase = readUpright(workingBasePath, error);
-    if (job.workingBase.isNull()) return std::unexpected(error);
+    workingBase = readUpright(workingBasePath, error);
+    if (workingBase.isNull()) return std::unexpected(error);
   }
-  const QImage drawn = ogpDrawStrokesOnPhoto(job).convertToFormat(QImage::Format_RGBA8888);
+  const QImage drawn = drawnOnPhoto(photo, workingBase, strokes, strokeSpace).convertToFormat(QImage::Format_RGBA8888);
   // Four bytes a pixel keep every row 32-bit aligned: the rows follow each other without padding.
   return OgpStrokedPixels{QByteArray(reinterpret_cast<const char*>(drawn.constBits()), drawn.sizeInBytes()),
                           drawn.size()};

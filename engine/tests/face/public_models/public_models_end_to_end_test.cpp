@@ -106,8 +106,9 @@ std::vector<std::string> person_of_each_face(const std::vector<bridge::ImageFace
   return persons;
 }
 
-// The folder's photos clustered by batchProcessWithProgress; `options` are its optional arguments after the
-// stream (saliency filter and threshold, whole-photo face, quality and detection thresholds, skip clustering).
+// The folder's photos clustered by batchProcessWithProgress with the optional arguments after the stream as a
+// screen sends them (saliency filter and threshold, whole-photo face, quality and detection thresholds, skip
+// clustering).
 template <class... Options>
 bridge::ClusterResult cluster_folder(const std::vector<FolderPhoto>& photos, const Options&... options) {
   std::vector<std::string> paths;
@@ -165,10 +166,11 @@ TEST(PublicModelsEndToEnd, AFolderOfRealPhotosClustersIntoOnePersonPerIdentity) 
   size_t expected_faces = 0;
   for (const auto& p : photos) expected_faces += p.people.size();
 
-  const auto result =
-      cluster_folder(photos, std::optional<bool>{false}, std::optional<float>{}, std::optional<bool>{false},
-                     std::optional<float>{kClusteringQualityThreshold}, std::optional<float>{0.5f}, std::optional<bool>{false});
-  ASSERT_TRUE(result.success) << result.error_message.value_or("");
+  std::vector<std::string> paths;
+  for (const auto& p : photos) paths.push_back(p.path);
+  const auto clustered = run_face_clustering(paths);
+  ASSERT_TRUE(clustered) << clustered.error();
+  const bridge::ClusterResult& result = *clustered;
   for (const auto& image : result.image_results) {
     const auto photo = std::ranges::find(photos, image.image_path, &FolderPhoto::path);
     ASSERT_NE(photo, photos.end());
