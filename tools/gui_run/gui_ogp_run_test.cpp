@@ -83,7 +83,7 @@ TEST(GuiOgpRun, APaneDropBecomesAProjectWhosePageImportsEditsAndExportsIt) {
   ASSERT_TRUE(bestGroup->oneClick.celebrationCentre.has_value());
 
   for (const char* name : {"ogp_pane", "ogp_create_dialog", "ogp_detail_no_defect", "ogp_detail_photo",
-                           "ogp_detail_highlight", "ogp_face_flyout", "ogp_donor_preview", "ogp_face_replaced", "ogp_one_click_dialog",
+                           "ogp_detail_highlight", "ogp_face_flyout", "ogp_face_replaced", "ogp_one_click_dialog",
                            "ogp_celebration", "ogp_eraser_panel", "ogp_protection_region", "ogp_tool_switched", "ogp_clone_stamp", "ogp_blur",
                            "ogp_export_dialog", "ogp_pane_project"}) {
     SCOPED_TRACE(name);

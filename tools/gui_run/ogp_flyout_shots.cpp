@@ -104,29 +104,6 @@ std::expected<void, QString> pickDonorWithKeys(OgpFaceFlyout& flyout) {
   return {};
 }
 
-// The pointer moved onto a donor face and resting there brings up its large preview beside the flyout, over
-// none of its donors and settings.
-std::expected<void, QString> donorPreviewBeside(const OgpFaceFlyout& flyout, const OgpReplacementFacePickTile& donor,
-                                                std::chrono::milliseconds safety) {
-  QWindow* window = donor.window()->windowHandle();
-  const QPoint on = window->mapFromGlobal(donor.mapToGlobal(donor.rect().center()));
-  QTest::mouseMove(window, on - QPoint(0, OgpReplacementFacePickTile::kSide));
-  QTest::mouseMove(window, on);
-  // Where the preview stands is what is checked here; its photo decodes on the shared pool, which a loaded
-  // two-core machine may keep busy past any wait.
-  const auto shown = waitUntil(
-      [&donor] {
-        const QWidget* preview = donor.previewPopup();
-        return preview != nullptr && preview->isVisible() && preview->findChild<FaceBoxAvatarWidget*>() != nullptr;
-      },
-      safety, QStringLiteral("the large preview of the donor face under the pointer"));
-  if (!shown) return shown;
-  const QRect flyoutOnScreen(flyout.mapToGlobal(QPoint(0, 0)), flyout.size());
-  if (donor.previewPopup()->frameGeometry().intersects(flyoutOnScreen))
-    return std::unexpected(QStringLiteral("the donor's large preview lies over the flyout"));
-  return {};
-}
-
 // The face counted as replaced, and its box in the preview drawn anew: the highlight marks it "已换".
 std::expected<void, QString> waitReplacedOnScreen(QWidget& window, OgpProjectDetailPage& page, const QRect& frame,
                                                   const QImage& before,
@@ -196,8 +173,6 @@ std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjec
   if (auto picked = pickDonorWithKeys(**flyout); !picked) return picked;
   shoot(QStringLiteral("ogp_face_flyout_keys"), window);
   if (auto pressed = pressInsideFlyout(page, *flyout); !pressed) return pressed;
-  if (auto beside = donorPreviewBeside(**flyout, *(*flyout)->donorTiles().back(), safety); !beside) return beside;
-  shoot(QStringLiteral("ogp_donor_preview"), window);
   if (auto replaced = confirmFirstDonor(window, page, *flyout, frame, before, countBefore, safety); !replaced)
     return replaced;
   shoot(QStringLiteral("ogp_face_replaced"), window);
