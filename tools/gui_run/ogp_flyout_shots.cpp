@@ -116,9 +116,12 @@ std::expected<void, QString> waitReplacedOnScreen(QWidget& window, OgpProjectDet
       },
       safety, QStringLiteral("the replaced face shown and counted after 确定"));
   if (!shown) return shown;
-  const int changed = changedPixels(before, screenShotOf(window), frame);
-  if (changed * kReplacedShare < frame.width() * frame.height())
-    return std::unexpected(QStringLiteral("the replaced face's box changed in %1 pixels only").arg(changed));
+  // The count comes first; the new preview follows once it has decoded.
+  const auto boxChanged = [&] { return changedPixels(before, screenShotOf(window), frame); };
+  const auto redrawn = waitUntil([&] { return boxChanged() * kReplacedShare >= frame.width() * frame.height(); },
+                                 safety, QStringLiteral("the replaced face's box drawn anew"));
+  if (!redrawn)
+    return std::unexpected(QStringLiteral("the replaced face's box changed in %1 pixels only").arg(boxChanged()));
   return {};
 }
 
