@@ -124,7 +124,7 @@ void PrAdjustView::build() {
 void PrAdjustView::fillRows(Section& section) {
   // Drop the section's old rows and their bindings; the face section shows only the selected tab.
   const auto inSection = [&section](QWidget* w) { return section.body->isAncestorOf(w); };
-  std::erase_if(_sliders, [&](const auto& b) { return inSection(b.second); });
+  std::erase_if(_sliders, [&](const PrSliderBinding& b) { return inSection(b.slider); });
   std::erase_if(_pairs, [&](const auto& b) { return inSection(b.second); });
   while (QLayoutItem* item = section.rows->takeAt(0)) {
     delete item->widget();
@@ -138,7 +138,7 @@ void PrAdjustView::addRow(QVBoxLayout* layout, const PrPortraitRow& row) {
     auto* slider = new CustomSlider(CustomSliderConfig{}, _clock);
     slider->setObjectName(single->key);
     layout->addWidget(slider);
-    _sliders.emplace_back(*single, slider);
+    _sliders.push_back({std::make_shared<const PrSliderRow>(*single), slider});
     return;
   }
   const PrPairRow pair = std::get<PrPairRow>(row);
@@ -165,11 +165,8 @@ void PrAdjustView::commit() {
 
 void PrAdjustView::refresh() {
   const PrAdjustState& s = *_state;
-  for (auto& [row, slider] : _sliders) {
-    const PrSliderRow& bound = row;
-    prUpdateSlider(*slider, prSliderConfig(bound, s, _disabled, [this, &bound](double v) { send(bound.set(_state, v)); },
-                                     [this] { commit(); }));
-  }
+  const PrRowMoved moved = [this](const PrSliderRow& row, double v) { send(row.set(_state, v)); };
+  for (const PrSliderBinding& binding : _sliders) prRefreshBinding(binding, s, _disabled, moved, [this] { commit(); });
   for (auto& [pair, slider] : _pairs) {
     slider->setValues(withinSlider(s.*pair.left), withinSlider(s.*pair.right));
     slider->setLinked(s.*pair.linked);

@@ -55,7 +55,7 @@ class APP_EXPORT PrAdjustView : public QWidget {
   PrSectionMap _expandedSections;
   PrFaceTab _faceTab = PrFaceTab::FaceShape;
   std::vector<Section> _sections;
-  std::vector<std::pair<PrSliderRow, CustomSlider*>> _sliders;
+  std::vector<PrSliderBinding> _sliders;
   std::vector<std::pair<PrPairRow, LeftRightSlider*>> _pairs;
   PrTabRow* _faceTabs = nullptr;
 };

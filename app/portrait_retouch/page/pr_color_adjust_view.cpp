@@ -189,7 +189,7 @@ std::unique_ptr<QWidget> PrColorAdjustView::buildRows(std::vector<PrRowGroup> gr
         frameLayout->addWidget(leadingRow);
         leadingRow = nullptr;
       }
-      _sliders.push_back({std::move(row), slider});
+      _sliders.push_back({std::make_shared<const PrSliderRow>(std::move(row)), slider});
     }
     layout->addWidget(frame);
   }
@@ -233,11 +233,11 @@ std::unique_ptr<QWidget> PrColorAdjustView::buildLens() {
 
 void PrColorAdjustView::refresh() {
   const PrAdjustState& shown = *_protocol.shown();
-  for (std::size_t i = 0; i < _sliders.size(); ++i) {
-    const auto onChanged = [this, i](double v) { _protocol.preview(_sliders[i].row.set(_protocol.shown(), v)); };
-    const auto onEnd = [this] { _protocol.commitPending(); };
-    prUpdateSlider(*_sliders[i].slider, prSliderConfig(_sliders[i].row, shown, _disabled, onChanged, onEnd));
-  }
+  const PrRowMoved moved = [this](const PrSliderRow& row, double v) {
+    _protocol.preview(row.set(_protocol.shown(), v));
+  };
+  for (const PrSliderBinding& binding : _sliders)
+    prRefreshBinding(binding, shown, _disabled, moved, [this] { _protocol.commitPending(); });
   if (_constrainCrop != nullptr) {
     const QSignalBlocker quiet(_constrainCrop);
     _constrainCrop->setChecked(shown.lensConstrainCrop);

@@ -54,11 +54,6 @@ class APP_EXPORT PrColorAdjustView : public QWidget {
     PrSectionHeader* header = nullptr;
     QWidget* body = nullptr;
   };
-  struct SliderBinding {
-    PrSliderRow row;
-    CustomSlider* slider = nullptr;
-  };
-
   PrPanelAccess access();
   void buildSections(QVBoxLayout* column);
   std::unique_ptr<QWidget> buildRows(std::vector<PrRowGroup> groups, QWidget* leadingRow = nullptr);
@@ -75,7 +70,7 @@ class APP_EXPORT PrColorAdjustView : public QWidget {
   int _hslTab = 0;
   PrHistogramPtr _originalHistogram;
   std::vector<Section> _sections;
-  std::vector<SliderBinding> _sliders;
+  std::vector<PrSliderBinding> _sliders;
   PrHistogramStrip* _histogram = nullptr;
   ToggleSwitch* _constrainCrop = nullptr;
   PrCurveEditor* _curveEditor = nullptr;

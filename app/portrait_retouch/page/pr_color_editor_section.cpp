@@ -77,7 +77,7 @@ PrColorEditorSection::PrColorEditorSection(PrPanelAccess access, std::shared_ptr
     auto* slider = new CustomSlider(CustomSliderConfig{}, clock);
     slider->setObjectName(row.key);
     layout->addWidget(slider);
-    _sliders.emplace_back(std::move(row), slider);
+    _sliders.push_back({std::make_shared<const PrSliderRow>(std::move(row)), slider});
   }
   refresh();
 }
@@ -97,10 +97,9 @@ void PrColorEditorSection::refresh() {
   _wheel->setCallbacks(std::move(wheel));
   _wheel->update();
   _readout->setText(prColorEditorReadout(s.ceHueCenter, s.ceHueRange));
-  for (auto& [row, slider] : _sliders) {
-    const PrSliderRow& bound = row;
-    prUpdateSlider(*slider, prSliderConfig(
-        bound, s, disabled, [this, &bound](double v) { _access.protocol->preview(bound.set(_access.shown(), v)); },
-        [this] { _access.protocol->commitPending(); }));
-  }
+  const PrRowMoved moved = [this](const PrSliderRow& row, double v) {
+    _access.protocol->preview(row.set(_access.shown(), v));
+  };
+  for (const PrSliderBinding& binding : _sliders)
+    prRefreshBinding(binding, s, disabled, moved, [this] { _access.protocol->commitPending(); });
 }

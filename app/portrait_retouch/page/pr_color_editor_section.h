@@ -31,5 +31,5 @@ class APP_EXPORT PrColorEditorSection : public QWidget {
   PrPanelAccess _access;
   PrHueWheel* _wheel = nullptr;
   QLabel* _readout = nullptr;
-  std::vector<std::pair<PrSliderRow, CustomSlider*>> _sliders;
+  std::vector<PrSliderBinding> _sliders;
 };

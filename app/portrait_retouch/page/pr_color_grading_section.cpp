@@ -147,7 +147,7 @@ PrColorGradingSection::PrColorGradingSection(PrPanelAccess access, std::shared_p
     (row.key == u"cgLuminance" ? single : layout)->addSpacing(16);
     (row.key == u"cgLuminance" ? single : layout)->addWidget(slider);
     if (row.key == u"cgLuminance") layout->addWidget(_singleWheel);
-    _sliders.emplace_back(std::move(row), slider);
+    _sliders.push_back({std::make_shared<const PrSliderRow>(std::move(row)), slider});
   }
   refresh();
 }
@@ -172,11 +172,9 @@ void PrColorGradingSection::refresh() {
     _wheels[static_cast<std::size_t>(index)]->update();
   }
   if (const auto fields = prGradingWheelFields(_tab)) _readout->setText(prGradingReadout(_tab, s.*fields->hue, s.*fields->saturation));
-  for (auto& [row, slider] : _sliders) {
-    const PrSliderRow& bound = row;
-    prUpdateSlider(*slider, prSliderConfig(
-        bound, s, _access.disabled(),
-        [this, &bound](double v) { _access.protocol->preview(bound.set(_access.shown(), v)); },
-        [this] { _access.protocol->commitPending(); }));
-  }
+  const PrRowMoved moved = [this](const PrSliderRow& row, double v) {
+    _access.protocol->preview(row.set(_access.shown(), v));
+  };
+  for (const PrSliderBinding& binding : _sliders)
+    prRefreshBinding(binding, s, _access.disabled(), moved, [this] { _access.protocol->commitPending(); });
 }

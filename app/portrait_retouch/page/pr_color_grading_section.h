@@ -52,5 +52,5 @@ class APP_EXPORT PrColorGradingSection : public QWidget {
   QWidget* _singleWheel = nullptr;
   QLabel* _readout = nullptr;
   std::array<PrHueWheel*, 4> _wheels{};
-  std::vector<std::pair<PrSliderRow, CustomSlider*>> _sliders;
+  std::vector<PrSliderBinding> _sliders;
 };

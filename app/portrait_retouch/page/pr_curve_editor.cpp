@@ -72,7 +72,7 @@ PrCurveEditor::PrCurveEditor(PrPanelAccess access, std::shared_ptr<AppClock> clo
     auto* slider = new CustomSlider(CustomSliderConfig{}, clock);
     slider->setObjectName(row.key);
     sliders->addWidget(slider);
-    _sliders.emplace_back(std::move(row), slider);
+    _sliders.push_back({std::make_shared<const PrSliderRow>(std::move(row)), slider});
   }
   layout->addWidget(_zoneSliders);
   refresh();
@@ -92,12 +92,11 @@ void PrCurveEditor::refresh() {
   _channelRow->setLook(_channel, std::move(modified));
   _captions->setVisible(_channel != 0);
   _zoneSliders->setVisible(_channel == 0);
-  for (auto& [row, slider] : _sliders) {
-    const PrSliderRow& bound = row;
-    prUpdateSlider(*slider, prSliderConfig(
-        bound, s, _access.disabled(), [this, &bound](double v) { _access.protocol->preview(bound.set(_access.shown(), v)); },
-        [this] { _access.protocol->commitPending(); }));
-  }
+  const PrRowMoved moved = [this](const PrSliderRow& row, double v) {
+    _access.protocol->preview(row.set(_access.shown(), v));
+  };
+  for (const PrSliderBinding& binding : _sliders)
+    prRefreshBinding(binding, s, _access.disabled(), moved, [this] { _access.protocol->commitPending(); });
   _canvas->update();
 }
 

@@ -38,7 +38,7 @@ class APP_EXPORT PrCurveEditor : public QWidget {
   PrCurveCanvas* _canvas = nullptr;
   QWidget* _captions = nullptr;
   QWidget* _zoneSliders = nullptr;
-  std::vector<std::pair<PrSliderRow, CustomSlider*>> _sliders;
+  std::vector<PrSliderBinding> _sliders;
 };
 
 // The row of channel buttons, with a dot under each modified channel.

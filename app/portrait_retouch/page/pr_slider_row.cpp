@@ -59,5 +59,16 @@ void prUpdateSlider(CustomSlider& slider, CustomSliderConfig config) {
                     shown.max == config.max && shown.bidirectional == config.bidirectional &&
                     shown.enabled() == config.enabled() && shown.gradientColors == config.gradientColors &&
                     shown.defaultValue == config.defaultValue;
-  if (!same) slider.setConfig(std::move(config));
+  if (same) {
+    slider.setHandlers(std::move(config.onChanged), std::move(config.onChangeEnd));
+  } else {
+    slider.setConfig(std::move(config));
+  }
+}
+
+void prRefreshBinding(const PrSliderBinding& binding, const PrAdjustState& shown, bool disabled,
+                      const PrRowMoved& onMoved, const std::function<void()>& onEnd) {
+  prUpdateSlider(*binding.slider,
+                 prSliderConfig(*binding.row, shown, disabled,
+                                [row = binding.row, onMoved](double v) { onMoved(*row, v); }, onEnd));
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app_export.h"
@@ -37,6 +38,18 @@ APP_EXPORT CustomSliderConfig prSliderConfig(const PrSliderRow& row, const PrAdj
                                              std::function<void(double)> onChanged, std::function<void()> onEnd);
 // A typed decimal taken unscaled (the slider clamps it); text that does not parse changes nothing.
 APP_EXPORT std::optional<double> prParseUnscaled(const QString& text);
-// Gives the slider the configuration only when what it shows or whether it works differs: a drag refreshes
-// every row of a panel, and most of them stay as they were.
+// Gives the slider the configuration's handlers, and the whole configuration only when what it shows or
+// whether it works differs: a drag refreshes every row of a panel, and most of them stay as they were.
 APP_EXPORT void prUpdateSlider(CustomSlider& slider, CustomSliderConfig config);
+
+// A slider and the row it shows. The row is shared with the slider's handlers, so that they edit the row's
+// field wherever the binding is moved when a panel rebuilds some of its rows.
+struct PrSliderBinding {
+  std::shared_ptr<const PrSliderRow> row;
+  CustomSlider* slider = nullptr;
+};
+// What a panel does with a move of a bound slider: the row moved and its new value.
+using PrRowMoved = std::function<void(const PrSliderRow& row, double value)>;
+// Shows the state in the bound slider, its handlers bound to the binding's row.
+APP_EXPORT void prRefreshBinding(const PrSliderBinding& binding, const PrAdjustState& shown, bool disabled,
+                                 const PrRowMoved& onMoved, const std::function<void()>& onEnd);

@@ -5,7 +5,12 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "page/component/common/left_right_slider.h"
+#include "portrait_retouch/data/pr_adjust_field_table.h"
 #include "portrait_retouch/page/pr_adjust_view.h"
 #include "portrait_retouch/page/pr_tab_row.h"
 #include "pr_panel_fixture.h"
@@ -14,6 +19,22 @@ namespace {
 
 using pr_test::clickAt;
 using pr_test::trackPoint;
+
+// The names of the fields in which two states differ.
+std::vector<std::string> changedFields(const PrAdjustState& before, const PrAdjustState& after) {
+  std::vector<std::string> names;
+  for (const PrFieldInfo& field : prAdjustFields()) {
+    if (!prFieldsEqual(before, after, field)) names.emplace_back(field.name);
+  }
+  return names;
+}
+
+// A slider of the panel and the fields a move of it must change: a single row its own, the left side of a
+// linked pair both sides.
+struct EditingSlider {
+  CustomSlider* slider;
+  std::vector<std::string> fields;
+};
 
 class PrAdjustViewTest : public testing::Test {
  protected:
@@ -24,6 +45,7 @@ class PrAdjustViewTest : public testing::Test {
       host.states.push_back(s);
       panel->setAdjustState(std::move(s));
     };
+    built = state;
     panel = std::make_unique<PrAdjustView>(std::move(state), disabled, callbacks, clock);
     panel->resize(320, 3000);
     panel->show();
@@ -45,6 +67,41 @@ class PrAdjustViewTest : public testing::Test {
     QAbstractButton* link = p->linkButton();
     clickAt(link, link->rect().center());
   }
+  // The sliders of the shown face tab and of every section after it, in the panel's order.
+  std::vector<EditingSlider> slidersFromFaceOn() const {
+    std::vector<EditingSlider> found;
+    for (const char* key : {"face", "hair", "detail", "body"}) {
+      QWidget* body = panel->sectionBody(QString::fromLatin1(key));
+      for (CustomSlider* s : body->findChildren<CustomSlider*>()) {
+        const std::string name = s->objectName().toStdString();
+        if (std::ranges::find(prAdjustFields(), name, [](const PrFieldInfo& f) { return std::string(f.name); }) !=
+            prAdjustFields().end())
+          found.push_back({s, {name}});
+      }
+      for (LeftRightSlider* p : body->findChildren<LeftRightSlider*>()) {
+        const std::string name = p->objectName().toStdString();
+        found.push_back({p->leftSlider(), {name + "Left", name + "Right"}});
+      }
+    }
+    return found;
+  }
+  PrAdjustStatePtr shownState() const { return host.states.empty() ? built : host.states.back(); }
+  // Drags the slider, pressed on its thumb where the pointer finds it, to a value away from its own.
+  void dragAway(const EditingSlider& editing) {
+    CustomSlider* s = editing.slider;
+    const double from = s->config().value;
+    const double to = from > 0.45 ? 0.2 : 0.7;
+    QWidget* track = s->trackArea();
+    ASSERT_EQ(panel->childAt(track->mapTo(panel.get(), trackPoint(s, from))), track) << editing.fields[0];
+    const PrAdjustStatePtr before = shownState();
+    clock->advanceBy(1000);
+    pr_test::dragSlider(s, from, to);
+    const PrAdjustStatePtr after = shownState();
+    EXPECT_EQ(changedFields(*before, *after), editing.fields) << "dragged " << s->config().label.toStdString();
+    const PrFieldInfo& first = *std::ranges::find(prAdjustFields(), editing.fields[0],
+                                                  [](const PrFieldInfo& f) { return std::string(f.name); });
+    EXPECT_NEAR((*after).*first.real, to, 0.02) << editing.fields[0];
+  }
   std::vector<std::string> expectedCalls(std::size_t states) {
     std::vector<std::string> calls(states, "state");
     calls.emplace_back("commit");
@@ -53,6 +110,7 @@ class PrAdjustViewTest : public testing::Test {
 
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   pr_test::RecordingHost host;
+  PrAdjustStatePtr built;
   std::unique_ptr<PrAdjustView> panel;
 };
 
@@ -113,6 +171,25 @@ TEST_F(PrAdjustViewTest, TabsChangeNoFieldAndSameLabelsEditTheirOwnFields) {
   EXPECT_EQ(host.calls.size(), 4u);
   EXPECT_TRUE(panel->sectionHeader(QStringLiteral("face"))->hasReset());
   EXPECT_EQ(pair("browTilt"), nullptr);
+}
+
+// Every switch rebuilds the face rows, whose count differs from tab to tab, while the rows of the later sections
+// stay: each slider shown after any switch, the first move after the switch included, edits its own field alone.
+TEST_F(PrAdjustViewTest, EverySliderEditsItsOwnFieldAfterAnySequenceOfTabSwitches) {
+  PrAdjustChanges restored;  // a photo edited before, as after a restart
+  restored.armSlimming = 0.3;
+  restored.teethWhiteningDegree = 0.1;
+  build(PrAdjustState::initial()->copyWith(restored));
+  for (const char* key : {"hair", "detail", "body"}) open(key);
+  for (PrFaceTab tab : {PrFaceTab::Eyes, PrFaceTab::Nose, PrFaceTab::Eyebrows, PrFaceTab::Mouth, PrFaceTab::FaceShape,
+                        PrFaceTab::Nose, PrFaceTab::Eyes}) {
+    selectTab(tab);
+    ASSERT_EQ(panel->faceTab(), tab);
+    const std::vector<EditingSlider> sliders = slidersFromFaceOn();
+    ASSERT_GE(sliders.size(), 19u);  // the tab's rows, 3 hair, 2 detail and 11 body rows
+    for (const EditingSlider& editing : sliders) dragAway(editing);
+    if (HasFailure()) FAIL() << "after switching to tab " << static_cast<int>(tab);
+  }
 }
 
 TEST_F(PrAdjustViewTest, ResetsCoverFieldsWithoutSlidersAndLinkFlags) {

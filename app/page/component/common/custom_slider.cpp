@@ -93,6 +93,13 @@ void CustomSlider::setValue(double value) {
   setConfig(std::move(next));
 }
 
+void CustomSlider::setHandlers(std::function<void(double)> onChanged, std::function<void()> onChangeEnd) {
+  const bool wasEnabled = _config.enabled();
+  _config.onChanged = std::move(onChanged);
+  _config.onChangeEnd = std::move(onChangeEnd);
+  if (_config.enabled() != wasEnabled) refreshLook();
+}
+
 QString CustomSlider::displayText() const { return formatSliderDisplayValue(_config.value, _config.valueFormatter); }
 
 void CustomSlider::refreshLook() {

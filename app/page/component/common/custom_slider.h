@@ -58,6 +58,8 @@ class APP_EXPORT CustomSlider : public QWidget {
   // A new configuration from the host; the readout follows a changed value unless the user is typing.
   void setConfig(CustomSliderConfig config);
   void setValue(double value);
+  // New handlers for a slider that looks the same: the host rebinds them without a new look.
+  void setHandlers(std::function<void(double)> onChanged, std::function<void()> onChangeEnd);
   const CustomSliderConfig& config() const { return _config; }
 
   bool isEditing() const { return _editing; }
