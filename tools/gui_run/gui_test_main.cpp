@@ -1,11 +1,13 @@
 // The main of the real-window test programs: their user folders moved into a temporary folder, then the
-// host's application object, which the runs need, around the tests; both gone before the leak check.
+// host's application object, which the runs need, around the tests, failing a test in which an event handler
+// throws; both gone before the leak check.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "event_faults_fail_tests.h"
 #include "finish_test_process.h"
 #include "user_folders.h"
 #include "vexilo_application.h"
@@ -23,6 +25,7 @@ int runTests(int argc, char** argv) {
     return 1;
   }
   VexiloApplication application(argc, argv);
+  vexilo::fail_tests_on_event_faults(application);
   QApplication::setQuitOnLastWindowClosed(false);
   return RUN_ALL_TESTS();
 }

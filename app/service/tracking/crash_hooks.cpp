@@ -30,17 +30,6 @@ ActiveHooks& activeHooks() {
   return hooks;
 }
 
-QString describeEvent(const QObject* receiver, const QEvent* event) {
-  const QString eventName = event != nullptr
-                                ? QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type()))
-                                : QStringLiteral("unknown");
-  if (receiver == nullptr) return QStringLiteral("%1 event").arg(eventName);
-  const QString objectName = receiver->objectName();
-  return QStringLiteral("%1 event on %2%3")
-      .arg(eventName, QString::fromLatin1(receiver->metaObject()->className()),
-           objectName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(objectName));
-}
-
 void reportTerminate(CrashReporter& reporter) {
   const std::exception_ptr current = std::current_exception();
   if (!current) {
@@ -100,8 +89,19 @@ CrashHooks::~CrashHooks() {
 void CrashHooks::reportEventException(const std::exception& error, const QObject* receiver, const QEvent* event) {
   CrashReporter* reporter = activeHooks().reporter;
   if (reporter == nullptr) return;
-  reporter->reportFrameworkError(
-      {QString::fromUtf8(error.what()), QStringLiteral("Qt Widgets"), describeEvent(receiver, event), currentStackTrace()});
+  reporter->reportFrameworkError({QString::fromUtf8(error.what()), QStringLiteral("Qt Widgets"),
+                                  describeHandledEvent(receiver, event), currentStackTrace()});
+}
+
+QString describeHandledEvent(const QObject* receiver, const QEvent* event) {
+  const QString eventName = event != nullptr
+                                ? QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type()))
+                                : QStringLiteral("unknown");
+  if (receiver == nullptr) return QStringLiteral("%1 event").arg(eventName);
+  const QString objectName = receiver->objectName();
+  return QStringLiteral("%1 event on %2%3")
+      .arg(eventName, QString::fromLatin1(receiver->metaObject()->className()),
+           objectName.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(objectName));
 }
 
 QString currentStackTrace() {

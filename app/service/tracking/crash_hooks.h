@@ -25,5 +25,8 @@ class APP_EXPORT CrashHooks {
   static void reportEventException(const std::exception& error, const QObject* receiver, const QEvent* event);
 };
 
+// The event and its receiver as the reports name them: "MouseMove event on CustomSlider \"name\"".
+APP_EXPORT QString describeHandledEvent(const QObject* receiver, const QEvent* event);
+
 // The calling thread's stack, one frame per line; empty when the system cannot tell.
 APP_EXPORT QString currentStackTrace();
