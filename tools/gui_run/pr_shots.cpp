@@ -19,6 +19,7 @@
 #include "event_loop_wait.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/custom_slider_track_area.h"
+#include "portrait_retouch/data/pr_adjust_field_table.h"
 #include "portrait_retouch/data/pr_xmp_util.h"
 #include "portrait_retouch/page/list/pr_photo_list_view.h"
 #include "portrait_retouch/page/list/pr_photo_strip.h"
@@ -30,6 +31,7 @@
 #include "portrait_retouch/page/pr_crop_tool_view.h"
 #include "portrait_retouch/page/pr_project_detail_page.h"
 #include "portrait_retouch/page/pr_project_detail_route.h"
+#include "portrait_retouch/page/pr_tab_row.h"
 #include "portrait_retouch/page/preview/pr_preview_pane.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
@@ -103,6 +105,20 @@ int stripPosition(const PrProjectDetailRoute& route, const QString& name) {
   return -1;
 }
 
+struct PrLaterSlider;
+
+// Turns the wheel over the panel, as a user scrolls to a row, until the point of the widget takes clicks.
+std::expected<void, QString> scrollToClickable(QWidget& panel, QWidget& widget, QPoint at) {
+  constexpr int kMostTurns = 40;
+  for (int turn = 0; turn < kMostTurns && clickRefusal(widget, at); ++turn) {
+    if (auto turned = wheelAsUser(panel, -120); !turned) return turned;
+    QCoreApplication::processEvents();
+  }
+  if (const auto refused = clickRefusal(widget, at))
+    return std::unexpected(QStringLiteral("scrolling the panel did not reach %1: %2").arg(describeWidget(&widget), *refused));
+  return {};
+}
+
 class PrRun {
  public:
   PrRun(QWidget& window, std::chrono::milliseconds safety, const PrShoot& shoot)
@@ -135,6 +151,8 @@ class PrRun {
   std::expected<void, QString> holdCompare();
   std::expected<void, QString> selectPhotos();
   std::expected<void, QString> showRawPhoto();
+  std::expected<void, QString> dragBelowTheEyesTab();
+  std::expected<void, QString> dragLaterSlider(PrAdjustView& panel, const PrLaterSlider& later);
   std::expected<void, QString> cropTall();
   std::expected<void, QString> deleteEditedPhoto();
   std::expected<void, QString> showPanel(int button, const QString& shotName, const std::function<bool()>& shown);
@@ -344,6 +362,63 @@ std::expected<void, QString> PrRun::showPanel(int button, const QString& shotNam
   return {};
 }
 
+// A slider of a section below the face tabs, dragged after a tab switch.
+struct PrLaterSlider {
+  const char* section;
+  const char* key;
+  const char* label;
+};
+constexpr PrLaterSlider kLaterSliders[] = {{"hair", "hairlineAdjust", "发际线"},
+                                           {"detail", "teethWhiteningDegree", "牙齿美白"},
+                                           {"body", "armSlimming", "瘦手臂"}};
+
+// On the eyes tab of the face section, a drag of a slider in each section below it edits that one field and
+// its readout follows.
+std::expected<void, QString> PrRun::dragBelowTheEyesTab() {
+  auto* panel = qobject_cast<PrAdjustView*>(page().shownPanel());
+  if (panel == nullptr) return std::unexpected(QStringLiteral("the portrait panel is not shown"));
+  PrTabRow& tabs = *panel->faceTabs();
+  const QPoint eyes = tabs.tabRect(static_cast<int>(PrFaceTab::Eyes)).center();
+  if (auto reached = scrollToClickable(*panel, tabs, eyes); !reached) return reached;
+  if (auto clicked = clickAsUser(tabs, eyes); !clicked) return clicked;
+  if (panel->faceTab() != PrFaceTab::Eyes) return std::unexpected(QStringLiteral("a click on 眼睛 left another tab"));
+  for (const PrLaterSlider& later : kLaterSliders) {
+    if (auto dragged = dragLaterSlider(*panel, later); !dragged) return dragged;
+  }
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pr_later_sliders")); !still)
+    return std::unexpected(still.error());
+  _shoot(QStringLiteral("pr_later_sliders"), _window);
+  return {};
+}
+
+std::expected<void, QString> PrRun::dragLaterSlider(PrAdjustView& panel, const PrLaterSlider& later) {
+  const QString label = QString::fromUtf8(later.label);
+  PrSectionHeader& header = *panel.sectionHeader(QString::fromLatin1(later.section));
+  const QPoint title(60, header.height() / 2);
+  if (auto reached = scrollToClickable(panel, header, title); !reached) return reached;
+  if (auto opened = clickAsUser(header, title); !opened) return opened;
+  auto* slider = panel.findChild<CustomSlider*>(QString::fromLatin1(later.key));
+  if (slider == nullptr) return std::unexpected(QStringLiteral("the panel shows no %1 slider").arg(label));
+  QWidget& track = *slider->trackArea();
+  // The track maps x to (x - 6) / (width - 12).
+  const double ratio = sliderValueToRatio(slider->config().value, slider->config().range());
+  const QPoint thumb(qRound(6 + ratio * (track.width() - 12)), track.height() / 2);
+  if (auto reached = scrollToClickable(panel, track, thumb); !reached) return reached;
+  const PrAdjustStatePtr before = _route->state().adjustState();
+  const QString readout = slider->readout()->text();
+  if (auto dragged = dragAsUser(track, thumb, QPoint(track.width() * 7 / 8, thumb.y()), 8); !dragged) return dragged;
+  const PrAdjustStatePtr after = _route->state().adjustState();
+  QStringList changed;
+  for (const PrFieldInfo& field : prAdjustFields()) {
+    if (!prFieldsEqual(*before, *after, field)) changed.append(QString::fromLatin1(field.name));
+  }
+  if (changed != QStringList{QString::fromLatin1(later.key)})
+    return std::unexpected(QStringLiteral("dragging %1 on the eyes tab changed [%2]").arg(label, changed.join(u", ")));
+  if (slider->readout()->text() == readout)
+    return std::unexpected(QStringLiteral("the %1 readout still shows %2").arg(label, readout));
+  return {};
+}
+
 std::expected<void, QString> PrRun::cropTall() {
   const std::int64_t id = _route->state().currentPhoto()->id;
   const auto cropPanel = [&] { return qobject_cast<PrCropToolView*>(page().shownPanel()); };
@@ -477,6 +552,7 @@ std::expected<void, QString> PrRun::run(const QString& folder) {
                                 [&] { return qobject_cast<PrAdjustView*>(page().shownPanel()) != nullptr; });
       !portrait)
     return portrait;
+  if (auto dragged = dragBelowTheEyesTab(); !dragged) return dragged;
   if (auto cropped = cropTall(); !cropped) return cropped;
   return deleteEditedPhoto();
 }
