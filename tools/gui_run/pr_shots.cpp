@@ -149,6 +149,7 @@ class PrRun {
   std::expected<void, QString> deleteEditedPhoto();
   std::expected<void, QString> importRealPhotos(const QString& folder);
   std::expected<void, QString> realPhotoDrawn(const PrRealPhoto& photo);
+  std::expected<void, QString> editedPhotoDrawn(const PrRealPhoto& photo);
   QString realPhotoFault(const PrRealPhoto& photo) const;
   std::expected<void, QString> largePhotoBesidePresets(const PrRealPhoto& photo);
   std::expected<void, QString> showPanel(int button, const QString& shotName, const std::function<bool()>& shown);
@@ -505,6 +506,7 @@ std::expected<void, QString> PrRun::importRealPhotos(const QString& folder) {
   _shoot(QStringLiteral("pr_real_imported"), _window);
   for (const PrRealPhoto& photo : *photos)
     if (auto drawn = realPhotoDrawn(photo); !drawn) return drawn;
+  if (auto edited = editedPhotoDrawn(photos->front()); !edited) return edited;
   return largePhotoBesidePresets(photos->back());
 }
 
@@ -555,6 +557,29 @@ std::expected<void, QString> PrRun::realPhotoDrawn(const PrRealPhoto& photo) {
   const auto right = waitUntil([&] { return (fault = realPhotoFault(photo)).isEmpty(); }, _safety,
                                QStringLiteral("%1 drawn at its own proportions and zoom").arg(photo.name));
   _shoot(QStringLiteral("pr_real_") + QFileInfo(photo.name).completeBaseName(), _window);
+  if (!right) return std::unexpected(right.error() + QStringLiteral(": ") + fault);
+  return {};
+}
+
+// Edited, the photo is drawn from the engine's picture of it, at its own proportions still.
+std::expected<void, QString> PrRun::editedPhotoDrawn(const PrRealPhoto& photo) {
+  if (auto clicked = clickCell(photo.name); !clicked) return clicked;
+  if (const auto shot = shotOfPhoto(photo.name, QStringLiteral("%1 on show again").arg(photo.name)); !shot)
+    return std::unexpected(shot.error());
+  auto* slider = page().shownPanel() != nullptr ? page().shownPanel()->findChild<CustomSlider*>() : nullptr;
+  if (slider == nullptr) return std::unexpected(QStringLiteral("the shown panel has no slider"));
+  QWidget& track = *slider->trackArea();
+  if (auto dragged = dragAsUser(track, track.rect().center() - QPoint(track.width() / 4, 0),
+                                track.rect().center() + QPoint(track.width() / 4, 0), 8);
+      !dragged)
+    return dragged;
+  const auto rendered = waitUntil([&] { return _route->pipeline().picture().has_value() && previewDrawn(); }, _safety,
+                                  QStringLiteral("%1's edit rendered by the engine").arg(photo.name));
+  if (!rendered) return rendered;
+  QString fault;
+  const auto right = waitUntil([&] { return (fault = realPhotoFault(photo)).isEmpty(); }, _safety,
+                               QStringLiteral("%1 edited, drawn at its own proportions and zoom").arg(photo.name));
+  _shoot(QStringLiteral("pr_real_edited"), _window);
   if (!right) return std::unexpected(right.error() + QStringLiteral(": ") + fault);
   return {};
 }
