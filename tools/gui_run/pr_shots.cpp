@@ -16,9 +16,13 @@
 #include <cmath>
 #include <vector>
 
+#include "desktop_drop.h"
 #include "event_loop_wait.h"
+#include "info_bar_seen.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/custom_slider_track_area.h"
+#include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/info_bar.h"
 #include "portrait_retouch/data/pr_adjust_field_table.h"
 #include "portrait_retouch/data/pr_xmp_util.h"
 #include "portrait_retouch/page/list/pr_photo_list_view.h"
@@ -33,6 +37,10 @@
 #include "portrait_retouch/page/pr_project_detail_route.h"
 #include "portrait_retouch/page/pr_tab_row.h"
 #include "portrait_retouch/page/preview/pr_preview_pane.h"
+#include "portrait_retouch/page/preview/pr_preview_scale_dropdown.h"
+#include "portrait_retouch/page/preview/pr_preview_toolbar.h"
+#include "portrait_retouch/page/preview/pr_toolbar_glyph_button.h"
+#include "portrait_retouch/page/presets/pr_preview_preset_panel.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
@@ -42,7 +50,9 @@
 #include "shown_widgets.h"
 #include "support/dng_writer.h"
 #include "tool_pane_shots.h"
+#include "pr_real_photos.h"
 #include "user_input.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -155,6 +165,11 @@ class PrRun {
   std::expected<void, QString> dragLaterSlider(PrAdjustView& panel, const PrLaterSlider& later);
   std::expected<void, QString> cropTall();
   std::expected<void, QString> deleteEditedPhoto();
+  std::expected<void, QString> importRealPhotos(const QString& folder);
+  std::expected<void, QString> realPhotoDrawn(const PrRealPhoto& photo);
+  std::expected<void, QString> editedPhotoDrawn(const PrRealPhoto& photo);
+  QString realPhotoFault(const PrRealPhoto& photo) const;
+  std::expected<void, QString> largePhotoBesidePresets(const PrRealPhoto& photo);
   std::expected<void, QString> showPanel(int button, const QString& shotName, const std::function<bool()>& shown);
   std::expected<void, QString> clickCell(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
@@ -538,6 +553,142 @@ std::expected<void, QString> PrRun::deleteEditedPhoto() {
   return {};
 }
 
+// The zoom the toolbar should read for `photo` drawn `drawnWidth` wide: the scale of the photo's own pixels.
+QString photoZoomText(const PrRealPhoto& photo, double drawnWidth, double devicePixelRatio) {
+  return QString::number(std::lround(drawnWidth * devicePixelRatio / photo.size.width() * 100)) + QLatin1Char('%');
+}
+
+// A second import into the project, dropped on its page: real photos of several sizes and both shapes, PNG
+// and JPEG. The strip counts them and the import is told as the first one was; each photo chosen is drawn
+// at its own aspect inside the preview, with the zoom of its own pixels; the large one also beside the open
+// preset panel.
+std::expected<void, QString> PrRun::importRealPhotos(const QString& folder) {
+  const auto photos = writePrRealPhotos(folder, QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")));
+  if (!photos) return std::unexpected(photos.error());
+  const int before = static_cast<int>(_route->state().photos().size());
+  const int all = before + static_cast<int>(photos->size());
+  if (page().dropTarget() == nullptr || !dropFolderOn(*page().dropTarget(), folder))
+    return std::unexpected(QStringLiteral("the page refused the dropped folder %1").arg(folder));
+  const QString told = QStringLiteral("成功导入%1张照片").arg(photos->size());
+  const auto imported = waitUntil(
+      [&] {
+        const InfoBar* bar = shownInfoBar(told);
+        return bar != nullptr && infoBarSeen(*bar) && page().photoList()->countLabel()->text().endsWith(
+                                                            QStringLiteral("共 %1 张").arg(all));
+      },
+      _safety, QStringLiteral("the toast %1 and the strip counting %2 photos after the second import").arg(told).arg(all));
+  if (!imported) return imported;
+  _shoot(QStringLiteral("pr_real_imported"), _window);
+  for (const PrRealPhoto& photo : *photos)
+    if (auto drawn = realPhotoDrawn(photo); !drawn) return drawn;
+  if (auto edited = editedPhotoDrawn(photos->front()); !edited) return edited;
+  return largePhotoBesidePresets(photos->back());
+}
+
+// The bounds of what is not black in `frame` of the shot: the picture as the user sees it.
+QRect drawnBounds(const QImage& shot, const QRect& frame) {
+  constexpr int kDark = 24;
+  QRect bounds;
+  const QRect inside = frame & shot.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (std::max({c.red(), c.green(), c.blue()}) > kDark) bounds |= QRect(x, y, 1, 1);
+    }
+  }
+  return bounds;
+}
+
+// What is wrong with how `photo` is drawn now; empty when nothing is.
+QString PrRun::realPhotoFault(const PrRealPhoto& photo) const {
+  const QRectF box = preview().pictureRect();
+  const double aspect = double(photo.size.width()) / photo.size.height();
+  const QString size = QStringLiteral("%1 × %2").arg(photo.size.width()).arg(photo.size.height());
+  if (box.isEmpty() || std::abs(box.width() / box.height() / aspect - 1) > 0.01)
+    return QStringLiteral("%1 (%2) is laid out %3 × %4").arg(photo.name, size).arg(box.width()).arg(box.height());
+  const QRect drawn = drawnBounds(screenShotOf(_window), frameInShot(_window, preview()));
+  // A pixel of smoothing either side of each edge.
+  if (drawn.isEmpty() || std::abs(double(drawn.width()) - box.width()) > 3 || std::abs(double(drawn.height()) - box.height()) > 3)
+    return QStringLiteral("%1 (%2) laid out %3 × %4 shows %5 × %6")
+        .arg(photo.name, size)
+        .arg(box.width())
+        .arg(box.height())
+        .arg(drawn.width())
+        .arg(drawn.height());
+  if (!QRectF(preview().rect()).adjusted(-1, -1, 1, 1).contains(box))
+    return QStringLiteral("%1 is drawn past the preview's edges").arg(photo.name);
+  const QString zoom = page().previewPane()->toolbar()->scaleDropdown()->label();
+  const QString expected = photoZoomText(photo, box.width(), preview().devicePixelRatioF());
+  if (zoom != expected)
+    return QStringLiteral("%1 drawn %2 wide reads %3, not %4").arg(photo.name).arg(box.width()).arg(zoom, expected);
+  return {};
+}
+
+std::expected<void, QString> PrRun::realPhotoDrawn(const PrRealPhoto& photo) {
+  if (auto clicked = clickCell(photo.name); !clicked) return clicked;
+  if (const auto shot = shotOfPhoto(photo.name, QStringLiteral("%1 on show").arg(photo.name)); !shot)
+    return std::unexpected(shot.error());
+  QString fault;
+  const auto right = waitUntil([&] { return (fault = realPhotoFault(photo)).isEmpty(); }, _safety,
+                               QStringLiteral("%1 drawn at its own proportions and zoom").arg(photo.name));
+  _shoot(QStringLiteral("pr_real_") + QFileInfo(photo.name).completeBaseName(), _window);
+  if (!right) return std::unexpected(right.error() + QStringLiteral(": ") + fault);
+  return {};
+}
+
+// Edited, the photo is drawn from the engine's picture of it, at its own proportions still.
+std::expected<void, QString> PrRun::editedPhotoDrawn(const PrRealPhoto& photo) {
+  if (auto clicked = clickCell(photo.name); !clicked) return clicked;
+  if (const auto shot = shotOfPhoto(photo.name, QStringLiteral("%1 on show again").arg(photo.name)); !shot)
+    return std::unexpected(shot.error());
+  auto* slider = page().shownPanel() != nullptr ? page().shownPanel()->findChild<CustomSlider*>() : nullptr;
+  if (slider == nullptr) return std::unexpected(QStringLiteral("the shown panel has no slider"));
+  QWidget& track = *slider->trackArea();
+  if (auto dragged = dragAsUser(track, track.rect().center() - QPoint(track.width() / 4, 0),
+                                track.rect().center() + QPoint(track.width() / 4, 0), 8);
+      !dragged)
+    return dragged;
+  const auto rendered = waitUntil([&] { return _route->pipeline().picture().has_value() && previewDrawn(); }, _safety,
+                                  QStringLiteral("%1's edit rendered by the engine").arg(photo.name));
+  if (!rendered) return rendered;
+  QString fault;
+  const auto right = waitUntil([&] { return (fault = realPhotoFault(photo)).isEmpty(); }, _safety,
+                               QStringLiteral("%1 edited, drawn at its own proportions and zoom").arg(photo.name));
+  _shoot(QStringLiteral("pr_real_edited"), _window);
+  if (!right) return std::unexpected(right.error() + QStringLiteral(": ") + fault);
+  return {};
+}
+
+std::expected<void, QString> PrRun::largePhotoBesidePresets(const PrRealPhoto& photo) {
+  if (auto clicked = clickCell(photo.name); !clicked) return clicked;
+  if (const auto shot = shotOfPhoto(photo.name, QStringLiteral("%1 on show again").arg(photo.name)); !shot)
+    return std::unexpected(shot.error());
+  PrPreviewPane& pane = *page().previewPane();
+  if (auto opened = clickAsUser(*pane.toolbar()->presetsButton()); !opened) return opened;
+  const auto beside = waitUntil(
+      [&] {
+        const PrPreviewPresetPanel* panel = pane.presetPanel();
+        if (panel == nullptr || !panel->isVisible()) return false;
+        const QRectF drawn = preview().pictureRect();
+        return !drawn.isEmpty() && drawn.right() <= panel->geometry().left() + 1 &&
+               pane.toolbar()->scaleDropdown()->label() ==
+                   photoZoomText(photo, drawn.width(), preview().devicePixelRatioF());
+      },
+      _safety, QStringLiteral("%1 drawn left of the open preset panel with its own zoom").arg(photo.name));
+  if (!beside) {
+    _shoot(QStringLiteral("pr_failure_presets"), _window);
+    return std::unexpected(QStringLiteral("%1: drawn %2, panel from x %3, zoom %4")
+                               .arg(beside.error())
+                               .arg(QStringLiteral("%1..%2").arg(preview().pictureRect().left()).arg(preview().pictureRect().right()))
+                               .arg(pane.presetPanel()->geometry().left())
+                               .arg(pane.toolbar()->scaleDropdown()->label()));
+  }
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pr_real_presets")); !still)
+    return std::unexpected(still.error());
+  _shoot(QStringLiteral("pr_real_presets"), _window);
+  return clickAsUser(*pane.toolbar()->presetsButton());
+}
+
 std::expected<void, QString> PrRun::run(const QString& folder) {
   const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("王先生婚纱")));
   if (!photos) return std::unexpected(photos.error());
@@ -554,7 +705,8 @@ std::expected<void, QString> PrRun::run(const QString& folder) {
     return portrait;
   if (auto dragged = dragBelowTheEyesTab(); !dragged) return dragged;
   if (auto cropped = cropTall(); !cropped) return cropped;
-  return deleteEditedPhoto();
+  if (auto deleted = deleteEditedPhoto(); !deleted) return deleted;
+  return importRealPhotos(QDir(folder).filePath(QStringLiteral("客户原片")));
 }
 
 }  // namespace

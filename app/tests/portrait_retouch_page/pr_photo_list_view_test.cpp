@@ -21,6 +21,7 @@
 #include "portrait_retouch/page/list/pr_show_original_button.h"
 #include "portrait_retouch/page/list/pr_thumbnail_crop.h"
 #include "portrait_retouch/page/state/pr_page_events.h"
+#include "support/menu_entry_click.h"
 #include "support/project_pane_probe.h"
 #include "utils/event_bus.h"
 
@@ -96,13 +97,8 @@ class PrPhotoListViewTest : public ::testing::Test {
   void chooseMenuEntry(const QString& text) {
     QMenu* menu = list->strip()->openMenu();
     ASSERT_NE(menu, nullptr);
-    for (QAction* action : menu->actions()) {
-      if (action->text() != text) continue;
-      QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-      settle();
-      return;
-    }
-    FAIL() << "no entry " << text.toStdString();
+    ASSERT_TRUE(test_support::clickMenuEntry(*menu, text)) << "no entry " << text.toStdString();
+    settle();
   }
   // The preview a camera RAW file of `rawPreviews` embeds; any other file has none.
   QCoro::Task<QByteArray> embeddedJpeg(QString path) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QNativeGestureEvent>
@@ -18,9 +19,13 @@
 #include <vector>
 
 #include "manual_clock.h"
+#include "support/menu_entry_click.h"
 #include "portrait_retouch/page/pr_crop_events.h"
 #include "portrait_retouch/page/pr_crop_overlay.h"
+#include "portrait_retouch/page/preview/pr_preview_pane.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
+#include "portrait_retouch/page/preview/pr_preview_scale_dropdown.h"
+#include "portrait_retouch/page/preview/pr_preview_toolbar.h"
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
 #include "portrait_retouch/page/raw/pr_camera_raw_preview_cache.h"
 #include "portrait_retouch/page/raw/pr_original_raster_image.h"
@@ -573,6 +578,77 @@ TEST_F(PrPreviewOriginalTest, WithoutAPictureTheOriginalIsLaidOutAtItsOwnSizeOnc
   EXPECT_NEAR(widget->pictureRect().width() / widget->pictureRect().height(), 40.0 / 30.0, 1e-6)
       << "the original's own proportions";
   EXPECT_GT(shownAt(widget->pictureRect().center().toPoint()).red(), 200);
+}
+
+// A size that disagrees with the file (as one read wrongly does), or the previous photo kept on screen while
+// the next decodes: the original is drawn at its own proportions inside the box, never stretched to it.
+TEST_F(PrPreviewOriginalTest, TheOriginalKeepsItsOwnProportionsInABoxOfAnotherShape) {
+  QImage portrait(6, 8, QImage::Format_RGB32);
+  portrait.fill(Qt::blue);
+  const QString png = dir.filePath(QStringLiteral("tall.png"));
+  ASSERT_TRUE(portrait.save(png, "PNG"));
+  request(png, 3, PrAdjustState::initial());
+  settle();
+  ASSERT_TRUE(widget->showsOriginal());
+  const QRectF box = widget->pictureRect();
+  ASSERT_NEAR(box.width() / box.height(), 40.0 / 30.0, 1e-6) << "the box of the size the lookup answered";
+  const QImage shown = widget->grab().toImage();
+  int blueFrom = -1;
+  int blueTo = -1;
+  for (int x = 0; x < shown.width(); ++x) {
+    if (shown.pixelColor(x, shown.height() / 2).blue() < 200) continue;
+    if (blueFrom < 0) blueFrom = x;
+    blueTo = x;
+  }
+  ASSERT_GE(blueFrom, 0) << "the photo is drawn";
+  EXPECT_NEAR(double(blueTo - blueFrom + 1) / box.height(), 6.0 / 8.0, 0.02) << "as wide as its own 6 × 8 makes it";
+  EXPECT_NEAR((blueFrom + blueTo + 1) / 2.0, box.center().x(), 1.5) << "centred in the box";
+}
+
+// The preview column over a 4000 × 2000 photo whose engine picture is a tenth of it: the toolbar reads and
+// sets the zoom in the photo's own pixels.
+class PrPreviewPaneZoomTest : public PrPreviewPipelineTest {
+ protected:
+  void SetUp() override {
+    dimensions = [](QString) -> QCoro::Task<PrPixelSize> { co_return PrPixelSize{.width = 4000, .height = 2000}; };
+    PrPreviewPipelineTest::SetUp();
+    engine.openFrame = engine.renderFrame = packedFrame(400, 200, 0x20c040ffu);
+    pane = new PrPreviewPane(*pipeline, events, nullptr, {}, &window);
+    pane->setGeometry(0, 0, 400, PrPreviewToolbar::kHeight + 1 + 200);
+    window.resize(pane->size());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  std::string zoomLabel() const { return pane->toolbar()->scaleDropdown()->label().toStdString(); }
+  void clickInWindow(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(widget->window(), at));
+    settle();
+  }
+  void chooseZoom(const QString& text) {
+    PrPreviewScaleDropdown* dropdown = pane->toolbar()->scaleDropdown();
+    clickInWindow(dropdown, dropdown->rect().center());
+    QMenu* menu = dropdown->openMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(test_support::clickMenuEntry(*menu, text)) << "no entry " << text.toStdString();
+    settle();
+  }
+
+  QWidget window;
+  PrPreviewPane* pane = nullptr;
+};
+
+TEST_F(PrPreviewPaneZoomTest, TheToolbarReadsAndSetsTheZoomOfThePhotosOwnPixels) {
+  request(photoA, 1, edited(10));
+  settle();
+  const PrPreviewWidget& preview = *pane->preview();
+  ASSERT_EQ(preview.pictureRect().width(), 400) << "the picture fitted";
+  EXPECT_EQ(zoomLabel(), "10%") << "400 screen pixels across 4000 of the photo";
+  chooseZoom(QStringLiteral("50%"));
+  EXPECT_EQ(preview.pictureRect().width(), 2000) << "half the photo's 4000 pixels";
+  EXPECT_EQ(zoomLabel(), "50%");
+  chooseZoom(QStringLiteral("合适"));
+  EXPECT_EQ(preview.pictureRect().width(), 400);
+  EXPECT_EQ(zoomLabel(), "10%");
 }
 
 // The original is pre-loaded for the show-original view once its size is known, and again on later

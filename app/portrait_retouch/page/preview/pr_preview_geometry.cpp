@@ -32,4 +32,11 @@ std::optional<PrCropClip> prCropClip(QSizeF turned, const PrCropValues& crop) {
                     QPointF(crop.left * turned.width(), crop.top * turned.height())};
 }
 
+double prScreenPixelsPerPhotoPixel(QSizeF laidOut, double devicePixelRatio, PrPixelSize photo) {
+  // The longer sides, which a quarter turn of either leaves alike.
+  const double shown = std::max(laidOut.width(), laidOut.height()) * devicePixelRatio;
+  const double own = std::max(photo.width, photo.height);
+  return shown > 0 && own > 0 ? shown / own : 1.0;
+}
+
 QString prZoomLabel(double scale) { return QString::number(static_cast<long long>(std::round(scale * 100))) + QLatin1Char('%'); }

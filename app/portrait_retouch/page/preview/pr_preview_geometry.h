@@ -32,5 +32,9 @@ struct PrCropClip {
 // None when the rectangle is the whole photo.
 APP_EXPORT std::optional<PrCropClip> prCropClip(QSizeF turned, const PrCropValues& crop);
 
+// Screen pixels per pixel of a photo of `photo` pixels whose picture is laid out at `laidOut` (logical): the
+// factor from the preview's scale to the zoom in the photo's own pixels. 1 when either size is empty.
+APP_EXPORT double prScreenPixelsPerPhotoPixel(QSizeF laidOut, double devicePixelRatio, PrPixelSize photo);
+
 // The toolbar's zoom label: the scale in percent, halves rounded away from zero.
 APP_EXPORT QString prZoomLabel(double scale);

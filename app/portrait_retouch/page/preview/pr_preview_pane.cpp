@@ -19,7 +19,7 @@ PrPreviewPane::PrPreviewPane(PrPreviewPipeline& pipeline, EventBus& bus, PrPrese
   column->setSpacing(0);
   _preview = new PrPreviewWidget(pipeline);
   _toolbar = new PrPreviewToolbar(
-      _preview->viewport().drawScale(), false,
+      _preview->photoZoom(), false,
       PrPreviewToolbarActions{
           .onScaleSelected = [this](int key) { _preview->selectScale(key); },
           .onFit = [this] { _preview->fit(); },
@@ -28,7 +28,9 @@ PrPreviewPane::PrPreviewPane(PrPreviewPipeline& pipeline, EventBus& bus, PrPrese
               [this] {
                 _presetPanelVisible = !_presetPanelVisible;
                 _toolbar->setPresetPanelOpen(_presetPanelVisible);
-                if (_presetPanel) _presetPanel->setVisible(_presetPanelVisible);
+                if (!_presetPanel) return;
+                _presetPanel->setVisible(_presetPanelVisible);
+                _preview->setCoveredRight(_presetPanelVisible ? PrPreviewPresetPanel::kWidth : 0);
               },
       });
   column->addWidget(_toolbar);
@@ -47,7 +49,7 @@ PrPreviewPane::PrPreviewPane(PrPreviewPipeline& pipeline, EventBus& bus, PrPrese
     _preview->installEventFilter(this);
   }
   connect(_preview, &PrPreviewWidget::viewChanged, _toolbar,
-          [this] { _toolbar->setScale(_preview->viewport().drawScale()); });
+          [this] { _toolbar->setScale(_preview->photoZoom()); });
 }
 
 bool PrPreviewPane::eventFilter(QObject* watched, QEvent* event) {

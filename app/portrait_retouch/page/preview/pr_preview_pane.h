@@ -1,6 +1,7 @@
 // The preview column of the retouch page: the preview toolbar, a one-pixel divider and the live preview.
-// The toolbar shows the preview's zoom; its menu and "合适" zoom the preview, its reset publishes
-// "pr_reset_all_effects", and its presets button shows whether the presets panel is open.
+// The toolbar shows the zoom in the photo's own pixels; its menu and "合适" zoom the preview, its reset
+// publishes "pr_reset_all_effects", and its presets button opens the presets panel over the preview's right
+// edge, the picture fitted beside it.
 #pragma once
 
 #include <QWidget>

@@ -90,7 +90,7 @@ void PrPreviewViewport::dragPan(QPointF movement) {
   _offset = _clamped(_offset + movement, _scale);
 }
 
-void PrPreviewViewport::selectScale(int percent) {
+void PrPreviewViewport::selectScale(double percent) {
   if (percent == 0) {
     requestRefit();
     return;

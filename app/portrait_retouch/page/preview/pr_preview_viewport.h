@@ -34,7 +34,7 @@ class APP_EXPORT PrPreviewViewport {
   // A drag moved the picture by `movement`: it stays within the viewport's bounds and leaves the fit.
   void dragPan(QPointF movement);
   // 0 fits; another percentage sets that scale, centred.
-  void selectScale(int percent);
+  void selectScale(double percent);
 
  private:
   QPointF _centred(double scale) const;

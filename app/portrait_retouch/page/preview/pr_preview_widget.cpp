@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "page/component/common/image_fit.h"
 #include "portrait_retouch/page/pr_crop_overlay.h"
 #include "portrait_retouch/page/preview/pr_preview_geometry.h"
 #include "portrait_retouch/page/preview/pr_preview_pipeline.h"
@@ -46,7 +47,7 @@ void PrPreviewWidget::_syncCropOverlay() {
   _cropOverlay->setVisible(mode.active());
   if (!mode.active()) return;
   const PrCropValues& edited = mode.edited();
-  _cropOverlay->setGeometry(rect());
+  _cropOverlay->setGeometry(_pictureArea());
   _cropOverlay->setImageBox(pictureRect());
   _cropOverlay->setCropInputs(PrCropRect{edited.left, edited.top, edited.right, edited.bottom}, edited.angle);
   _cropOverlay->raise();
@@ -72,6 +73,25 @@ std::optional<QSizeF> PrPreviewWidget::_contentSize() const {
   return layout.clip ? layout.clip->size : layout.turned.size;
 }
 
+QRect PrPreviewWidget::_pictureArea() const { return rect().adjusted(0, 0, -_coveredRight, 0); }
+
+double PrPreviewWidget::_screenPixelsPerPhotoPixel() const {
+  const auto& path = _pipeline.currentPath();
+  const std::optional<PrPixelSize> photo = path ? _pipeline.originalSize(*path) : std::nullopt;
+  const Source source = _source();
+  if (!photo || !source.size) return 1.0;
+  return prScreenPixelsPerPhotoPixel(*source.size, devicePixelRatioF(), *photo);
+}
+
+double PrPreviewWidget::photoZoom() const { return _viewport.drawScale() * _screenPixelsPerPhotoPixel(); }
+
+void PrPreviewWidget::setCoveredRight(int width) {
+  if (width == _coveredRight) return;
+  _coveredRight = width;
+  _relayout();
+  update();
+}
+
 void PrPreviewWidget::setOriginal(PrOriginalRasterImage* original) {
   _original = original;
   if (_original) connect(_original, &PrOriginalRasterImage::changed, this, qOverload<>(&QWidget::update));
@@ -79,13 +99,13 @@ void PrPreviewWidget::setOriginal(PrOriginalRasterImage* original) {
 }
 
 void PrPreviewWidget::_relayout() {
-  _viewport.layout(QSizeF(size()), _contentSize());
+  _viewport.layout(QSizeF(_pictureArea().size()), _contentSize());
   _syncCropOverlay();
   Q_EMIT viewChanged();
 }
 
 void PrPreviewWidget::selectScale(int key) {
-  _viewport.selectScale(key);
+  _viewport.selectScale(key / _screenPixelsPerPhotoPixel());
   _relayout();
   update();
 }
@@ -152,12 +172,15 @@ void PrPreviewWidget::_paintSource(QPainter& painter, const Source& source) {
   const Layout layout = _layoutOf(*source.size);
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setClipRect(pictureRect());
+  painter.setClipRect(pictureRect() & QRectF(_pictureArea()));
   painter.translate(_viewport.drawOffset());
   painter.scale(_viewport.drawScale(), _viewport.drawScale());
   if (layout.clip) painter.translate(-layout.clip->origin);
   painter.setTransform(layout.turned.transform, true);
-  painter.drawImage(QRectF(QPointF(0, 0), *source.size), *image);
+  const QRectF box(QPointF(0, 0), *source.size);
+  // The file's own picture keeps its proportions in the box: neither a size read wrongly nor the previous
+  // photo, kept on screen until this one is decoded, is ever stretched.
+  painter.drawImage(source.original ? fittedRect(QSizeF(image->size()), box, ImageFit::Contain) : box, *image);
   painter.restore();
 }
 

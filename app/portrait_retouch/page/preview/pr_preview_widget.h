@@ -25,8 +25,12 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   const PrPreviewViewport& viewport() const { return _viewport; }
   // The picture's on-screen rectangle (after crop), empty when nothing is drawn.
   QRectF pictureRect() const;
-  // The zoom of the toolbar's menu: 0 fits, any other key is a percentage.
+  // The zoom in the photo's own pixels: 1 when a pixel of the photo covers a pixel of the screen.
+  double photoZoom() const;
+  // The zoom of the toolbar's menu: 0 fits, any other key is a percentage of the photo's own pixels.
   void selectScale(int key);
+  // A band at the right edge that something lies over (0: none): the picture is fitted beside it.
+  void setCoveredRight(int width);
   void fit();
   // The original shown while show-original is held; none: nothing is shown then.
   void setOriginal(PrOriginalRasterImage* original);
@@ -56,6 +60,9 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   };
   Source _source() const;
   std::optional<QSizeF> _contentSize() const;
+  // The part of the widget the picture is laid out in: all of it but the covered band.
+  QRect _pictureArea() const;
+  double _screenPixelsPerPhotoPixel() const;
   // The geometry the picture is shown with: the edited one in crop mode, else the applied one.
   const PrCropValues& _shownGeometry() const;
   // The turned content and, outside crop mode, the part of it the applied crop keeps.
@@ -72,4 +79,5 @@ class APP_EXPORT PrPreviewWidget : public QWidget {
   PrCropOverlay* _cropOverlay = nullptr;
   std::optional<QPointF> _dragFrom;
   double _pinchScale = 1.0;  // the running pinch's cumulative scale
+  int _coveredRight = 0;
 };

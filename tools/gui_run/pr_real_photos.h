@@ -1,0 +1,19 @@
+// Real photos for the retouch page, written as a photographer's folder holds them: python3-skimage's and
+// facedetect's pictures scaled to several sizes of both shapes, as PNG and JPEG, one of them a 24-megapixel
+// JPEG.
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <expected>
+#include <vector>
+
+struct PrRealPhoto {
+  QString name;  // the file's name in the folder
+  QSize size;    // its pixels
+};
+
+// Writes the photos into `folder` (created when missing); `sourceDir` is the source tree, whose .deps hold
+// facedetect's photos.
+std::expected<std::vector<PrRealPhoto>, QString> writePrRealPhotos(const QString& folder, const QString& sourceDir);
