@@ -641,8 +641,16 @@ std::expected<void, QString> PrRun::editedPhotoDrawn(const PrRealPhoto& photo) {
   if (auto clicked = clickCell(photo.name); !clicked) return clicked;
   if (const auto shot = shotOfPhoto(photo.name, QStringLiteral("%1 on show again").arg(photo.name)); !shot)
     return std::unexpected(shot.error());
-  auto* slider = page().shownPanel() != nullptr ? page().shownPanel()->findChild<CustomSlider*>() : nullptr;
-  if (slider == nullptr) return std::unexpected(QStringLiteral("the shown panel has no slider"));
+  // The panel may be scrolled by earlier steps: the slider dragged is the first one the user can see whole.
+  CustomSlider* slider = nullptr;
+  if (page().shownPanel() != nullptr)
+    for (auto* candidate : page().shownPanel()->findChildren<CustomSlider*>())
+      if (const QWidget* area = candidate->trackArea();
+          area->isVisible() && area->visibleRegion().boundingRect() == area->rect()) {
+        slider = candidate;
+        break;
+      }
+  if (slider == nullptr) return std::unexpected(QStringLiteral("the shown panel shows no slider whole"));
   QWidget& track = *slider->trackArea();
   if (auto dragged = dragAsUser(track, track.rect().center() - QPoint(track.width() / 4, 0),
                                 track.rect().center() + QPoint(track.width() / 4, 0), 8);
