@@ -27,6 +27,12 @@ QByteArray bytesOf(beast::string_view text) { return QByteArray(text.data(), sta
 
 class WsSession;
 
+// What every session of a listener shares.
+struct WsSetup {
+  WsHandlers handlers;
+  WsKeepAlive keepAlive;
+};
+
 // The owner's handle: every call hops to the network thread.
 class WsHandle final : public WsConnection {
  public:
@@ -45,12 +51,12 @@ class WsHandle final : public WsConnection {
 
 class WsSession final : public beast_listener::Session {
  public:
-  WsSession(std::shared_ptr<beast_listener::Core> core, tcp::socket socket, std::shared_ptr<const WsHandlers> handlers)
-      : Session(std::move(core), std::move(socket)), _handlers(std::move(handlers)) {}
+  WsSession(std::shared_ptr<beast_listener::Core> core, tcp::socket socket, std::shared_ptr<const WsSetup> setup)
+      : Session(std::move(core), std::move(socket)), _setup(std::move(setup)) {}
   ~WsSession() override {
     if (_unsent)
       for (const Outgoing& outgoing : _outbox) *_unsent -= outgoing.text.size();
-    if (_handle && _handlers->closed) _handlers->closed(*_handle);
+    if (_handle && _setup->handlers.closed) _setup->handlers.closed(*_handle);
   }
 
   void start() override {
@@ -111,7 +117,7 @@ class WsSession final : public beast_listener::Session {
     const beast::string_view target = request.target();
     if (target.empty() || target.front() != '/') return refuse(400);
     const HttpTarget parsed = HttpTarget::parse(bytesOf(target));
-    if (!_handlers->acceptsPath || !_handlers->acceptsPath(parsed.path)) return refuse(404);
+    if (!_setup->handlers.acceptsPath || !_setup->handlers.acceptsPath(parsed.path)) return refuse(404);
     if (!websocket::is_upgrade(request)) return refuse(426);
     _upgrade.method = bytesOf(request.method_string());
     _upgrade.target = bytesOf(target);
@@ -130,7 +136,7 @@ class WsSession final : public beast_listener::Session {
     _handle = std::make_shared<WsHandle>(deferrer());
     heard();
     _unsent = _handle->unsentCounter();
-    if (_handlers->opened) _handlers->opened(_handle, _upgrade);
+    if (_setup->handlers.opened) _setup->handlers.opened(_handle, _upgrade);
     readNext();
   }
 
@@ -140,7 +146,7 @@ class WsSession final : public beast_listener::Session {
       self->heard();
       const QByteArray message = bytesOf(beast::buffers_to_string(self->_incoming.data()));
       self->_incoming.consume(self->_incoming.size());
-      if (self->_handlers->message) self->_handlers->message(*self->_handle, message);
+      if (self->_setup->handlers.message) self->_setup->handlers.message(*self->_handle, message);
       self->readNext();
     });
   }
@@ -171,7 +177,8 @@ class WsSession final : public beast_listener::Session {
 
   // With nothing to write: the ping after a quiet spell, or the end of the wait for its answer.
   void refreshDeadline() {
-    setDeadlineAt(_pingSentMs ? *_pingSentMs + kWsPongWaitMs : _lastHeardMs + kWsQuietBeforePingMs);
+    const WsKeepAlive& keepAlive = _setup->keepAlive;
+    setDeadlineAt(_pingSentMs ? *_pingSentMs + keepAlive.pongWaitMs : _lastHeardMs + keepAlive.quietBeforePingMs);
   }
 
   void refuse(int status) {
@@ -184,7 +191,7 @@ class WsSession final : public beast_listener::Session {
     http::async_write(socket(), *_answer, [self = self()](error_code, std::size_t) { self->close(); });
   }
 
-  std::shared_ptr<const WsHandlers> _handlers;
+  std::shared_ptr<const WsSetup> _setup;
   beast::flat_buffer _buffer{4 * kHeadMaxBytes};
   std::optional<http::request_parser<http::empty_body>> _parser;
   std::optional<http::response<http::empty_body>> _answer;
@@ -231,9 +238,9 @@ WsConnection::~WsConnection() = default;
 std::expected<std::unique_ptr<WsListener>, QString> WsListener::bind(const QHostAddress& address, quint16 port,
                                                                     WsHandlers handlers,
                                                                     std::shared_ptr<const ServerClock> clock,
-                                                                    ConnectionLimits limits) {
-  auto listener = beast_listener::bindSessions<WsSession>(address, port, limits, std::move(clock),
-                                                          std::make_shared<const WsHandlers>(std::move(handlers)));
+                                                                    ConnectionLimits limits, WsKeepAlive keepAlive) {
+  auto listener = beast_listener::bindSessions<WsSession>(
+      address, port, limits, std::move(clock), std::make_shared<const WsSetup>(WsSetup{std::move(handlers), keepAlive}));
   if (!listener) return std::unexpected(listener.error());
   return std::unique_ptr<WsListener>(new WsListener(std::move(*listener)));
 }

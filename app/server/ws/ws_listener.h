@@ -48,13 +48,22 @@ struct APP_EXPORT WsHandlers {
   std::function<void(WsConnection&)> closed;
 };
 
+// When a quiet open connection is pinged, and how long its answer may take (tests of a real page shorten
+// both).
+struct WsKeepAlive {
+  std::int64_t quietBeforePingMs = server_limits::kWsQuietBeforePingMs;
+  std::int64_t pongWaitMs = server_limits::kWsPongWaitMs;
+};
+
 class APP_EXPORT WsListener {
  public:
+  static constexpr ConnectionLimits kLimits = {server_limits::kWsConnections, server_limits::kWsConnectionsPerNetwork,
+                                               server_limits::kWsConnectionsPerAddress};
+
   static std::expected<std::unique_ptr<WsListener>, QString> bind(
       const QHostAddress& address, quint16 port, WsHandlers handlers,
       std::shared_ptr<const ServerClock> clock = steadyServerClock(),
-      ConnectionLimits limits = {server_limits::kWsConnections, server_limits::kWsConnectionsPerNetwork,
-                                 server_limits::kWsConnectionsPerAddress});
+      ConnectionLimits limits = kLimits, WsKeepAlive keepAlive = {});
   ~WsListener();
   WsListener(const WsListener&) = delete;
   WsListener& operator=(const WsListener&) = delete;

@@ -343,6 +343,26 @@ export const pickScenarios = [
     },
   },
   {
+    name: 'an open page answers the servers\' pings: several quiet spells pass without a drop, and it ticks on',
+    // Pinged after 400 ms of quiet, closed when no answer comes within 600 ms.
+    harnessOptions: ['--ws-quiet-ms', '400', '--ws-pong-wait-ms', '600'],
+    async run({ page, harness, links }) {
+      const sockets = [];
+      page.on('websocket', (socket) => {
+        const seen = { closed: false };
+        socket.on('close', () => { seen.closed = true; });
+        sockets.push(seen);
+      });
+      await openPick(page, links);
+      await page.waitForTimeout(4000);
+      assert.equal(sockets.length, 1, 'one pick connection all along');
+      assert.equal(sockets[0].closed, false, 'the servers never dropped the quiet page');
+      assert.ok(await page.locator('.status').isHidden(), 'no reconnecting notice');
+      await cell(page, links.photos[0].id).locator('.tick').click();
+      await rowEventually(harness, links.photos[0].id, (row) => row.status === 1, 'ticked after the quiet spells');
+    },
+  },
+  {
     name: 'a network held back for guessing links waits the time it is told, then picks with the link kept',
     async run({ page, harness, links }) {
       // The servers' answers to a network refused for guessing: the first pick connection closed with 4029
