@@ -12,7 +12,8 @@ QCoro::Task<std::expected<RemoteServerBinding, QString>> ListenerServerRunner::s
                                                       _config.hooks);
   auto http = HttpListener::bind(_config.address, _config.httpPort, HttpRouteTable::handler(table), _config.clock);
   if (!http) co_return std::unexpected(http.error());
-  auto ws = WsListener::bind(_config.address, _config.wsPort, _config.ws, _config.clock);
+  auto ws = WsListener::bind(_config.address, _config.wsPort, _config.ws, _config.clock, WsListener::kLimits,
+                             _config.wsKeepAlive);
   if (!ws) co_return std::unexpected(ws.error());  // the HTTP listener bound a moment before closes with `http`
   _http = std::move(*http);
   _ws = std::move(*ws);

@@ -26,6 +26,7 @@ struct APP_EXPORT ListenerServerConfig {
   // Called on stopping, before the listeners close: the owner of the WebSocket connections lets go of them.
   std::function<void()> releaseConnections;
   std::shared_ptr<const ServerClock> clock = steadyServerClock();
+  WsKeepAlive wsKeepAlive;
 };
 
 class APP_EXPORT ListenerServerRunner final : public RemoteServerRunner {

@@ -105,10 +105,6 @@ WsHandlers PickServerService::buildWsHandler() {
 
 void PickServerService::attachPickWsSession(const QMap<QString, QString>& query, const QHostAddress& peer,
                                             std::shared_ptr<WsConnection> socket) {
-  if (_badTokens.isRefused(peer)) {
-    socket->closeWith(pp_close::kTokenInvalid, pp_close::kTokenInvalidReason);
-    return;
-  }
   WsConnection* key = socket.get();
   auto* connection = new PpPickConnection(std::move(socket), ppQueryInteger(query, QStringLiteral("projectId")),
                                           query.value(QStringLiteral("t")), _clock->monotonicMs(), _owner.get());
@@ -127,8 +123,12 @@ QCoro::Task<> PickServerService::authenticate(QPointer<PpPickConnection> connect
   if (!valid) {
     qInfo().noquote() << "[PickWS] 鉴权失败 projectId=" + projectText(projectId)
                       << (projectId ? QStringLiteral("token") : QStringLiteral("projectId"));
+    const std::int64_t refusedForMs = _badTokens.refusedForMs(peer);
     _badTokens.recordFailure(peer);
-    connection->end(pp_close::kTokenInvalid, pp_close::kTokenInvalidReason);
+    if (refusedForMs > 0)
+      connection->end(pp_close::kRateLimited, pp_close::rateLimitedReason(PpBadTokenLimiter::retryAfterSeconds(refusedForMs)));
+    else
+      connection->end(pp_close::kTokenInvalid, pp_close::kTokenInvalidReason);
     co_return;
   }
   qInfo().noquote() << "[PickWS] 已连接 projectId=" + QString::number(*projectId);

@@ -1,6 +1,7 @@
 // The process-wide service behind the guest links: the pick and delivery tokens of each project, and the
 // browsers' pick connections. Each connection's token is checked when it opens, before each of its
-// messages and before each send; one that fails is closed with 4001 "pick_token_invalid". A connection's
+// messages and before each send; one that fails is closed with 4001 "pick_token_invalid" (4029 with a
+// wait while its source is refused for guessing, see PpBadTokenLimiter). A connection's
 // messages are handled one after another; the snapshots and patches of one project are built and sent in
 // the order they were started. The WebSocket server calls the handlers of `buildWsHandler` on its network
 // thread; everything else runs on the UI thread.

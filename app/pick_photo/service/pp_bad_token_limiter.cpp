@@ -12,9 +12,10 @@ QByteArray PpBadTokenLimiter::sourceOf(const QHostAddress& peer) {
   return "6:" + QByteArray(reinterpret_cast<const char*>(v6.c), 8).toHex();
 }
 
-bool PpBadTokenLimiter::isRefused(const QHostAddress& peer) {
+std::int64_t PpBadTokenLimiter::refusedForMs(const QHostAddress& peer) {
   const auto found = _sources.find(sourceOf(peer));
-  return found != _sources.end() && _clock->monotonicMs() < found->second.refusedUntilMs;
+  if (found == _sources.end()) return 0;
+  return std::max<std::int64_t>(0, found->second.refusedUntilMs - _clock->monotonicMs());
 }
 
 void PpBadTokenLimiter::recordFailure(const QHostAddress& peer) {

@@ -29,12 +29,6 @@ HttpHandler PpHttpHooks::handlerFor(Route route) {
 
 QCoro::Task<> PpHttpHooks::run(Route route, HttpRequestView request, HttpRespond respond) {
   const QHostAddress peer = request.peer;
-  if (_badTokens.isRefused(peer)) {
-    HttpAnswer refused = HttpAnswer::empty(429);
-    refused.setHeader("Retry-After", QByteArray::number(PpBadTokenLimiter::kWindowMs / 1000));
-    respond(std::move(refused));
-    co_return;
-  }
   HttpAnswer answer;
   try {
     answer = co_await route(std::move(request));
@@ -43,6 +37,12 @@ QCoro::Task<> PpHttpHooks::run(Route route, HttpRequestView request, HttpRespond
     answer = HttpAnswer::empty(500);
   }
   // Every 403 of these routes is a token that did not validate.
-  if (answer.status == 403) _badTokens.recordFailure(peer);
+  if (answer.status == 403) {
+    if (const std::int64_t refusedForMs = _badTokens.refusedForMs(peer); refusedForMs > 0) {
+      answer = HttpAnswer::empty(429);
+      answer.setHeader("Retry-After", QByteArray::number(PpBadTokenLimiter::retryAfterSeconds(refusedForMs)));
+    }
+    _badTokens.recordFailure(peer);
+  }
   respond(std::move(answer));
 }

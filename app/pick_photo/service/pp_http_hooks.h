@@ -1,7 +1,7 @@
 // The client selection tool's HTTP routes as hooks of the server's route table. The route table calls a
 // hook on its network thread; the hook hands the request to the UI thread, where the route's coroutine
 // runs against the repositories, and answers from there. A source that keeps sending bad tokens is
-// answered 429 for a while, before any route looks at its request.
+// answered 429 with Retry-After for a while where a route refuses its token (403); a valid token is served.
 #pragma once
 
 #include <QObject>

@@ -8,6 +8,10 @@ PpPickConnection::PpPickConnection(std::shared_ptr<WsConnection> socket, std::op
 
 PpPickConnection::~PpPickConnection() = default;
 
+QByteArray pp_close::rateLimitedReason(std::int64_t retryAfterSeconds) {
+  return "pick_rate_limited retry_after=" + QByteArray::number(retryAfterSeconds);
+}
+
 bool PpPickConnection::send(const QByteArray& text) {
   if (_ended) return false;
   if (_socket->unsentBytes() > kMaxUnsentBytes) {

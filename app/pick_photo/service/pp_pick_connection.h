@@ -21,6 +21,10 @@ namespace pp_close {
 inline constexpr std::uint16_t kPolicy = 1008;
 inline constexpr std::uint16_t kTokenInvalid = 4001;
 inline constexpr char kTokenInvalidReason[] = "pick_token_invalid";
+// A token that did not validate from a source refused for guessing: the page waits and asks again. The
+// reason names the wait: "pick_rate_limited retry_after=SECONDS".
+inline constexpr std::uint16_t kRateLimited = 4029;
+APP_EXPORT QByteArray rateLimitedReason(std::int64_t retryAfterSeconds);
 }  // namespace pp_close
 
 class APP_EXPORT PpPickConnection : public QObject {

@@ -5,6 +5,7 @@
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <future>
@@ -39,21 +40,23 @@ void closeOnExec(tcp::socket& socket) { ::fcntl(socket.native_handle(), F_SETFD,
 
 }  // namespace
 
-std::uint64_t sourceKey(const tcp::endpoint& peer) {
+ConnectionSource sourceOf(const tcp::endpoint& peer) {
   const asio::ip::address address = peer.address();
-  if (!address.is_v6()) return address.to_v4().to_uint();
+  if (!address.is_v6()) return {address.to_v4().to_uint(), 0};
   const auto bytes = address.to_v6().to_bytes();
-  std::uint64_t key = 0;
-  for (int i = 0; i < 8; ++i) key = (key << 8) | bytes[static_cast<std::size_t>(i)];
-  return key;
+  ConnectionSource source;
+  for (std::size_t i = 0; i < 8; ++i) source.network = (source.network << 8) | bytes[i];
+  for (std::size_t i = 8; i < 16; ++i) source.host = (source.host << 8) | bytes[i];
+  return source;
 }
 
-Session::Session(std::shared_ptr<Core> core, tcp::socket socket) : _core(std::move(core)), _socket(std::move(socket)) {
+Session::Session(std::shared_ptr<Core> core, tcp::socket socket)
+    : _core(std::move(core)), _socket(std::move(socket)), _id(_core->takeId()) {
   boost::system::error_code error;
   const tcp::endpoint peer = _socket.remote_endpoint(error);
   if (!error) {
     _peer = toQt(peer.address());
-    _source = sourceKey(peer);
+    _source = sourceOf(peer);
   }
   // An answer's head and its first chunk leave in separate writes; Nagle would hold the second back.
   _socket.set_option(tcp::no_delay(true), error);
@@ -62,6 +65,8 @@ Session::Session(std::shared_ptr<Core> core, tcp::socket socket) : _core(std::mo
 Session::~Session() = default;
 
 void Session::setDeadlineIn(std::int64_t ms) { _deadlineMs = _core->nowMs() + ms; }
+
+void Session::setYielding(bool yielding) { _core->caps().setYielding(_id, yielding); }
 
 void Session::close() {
   if (_closed) return;
@@ -80,11 +85,11 @@ std::function<void(std::function<void(Session&)>)> Session::deferrer() {
   };
 }
 
-Core::Core(asio::io_context& context, ConnectionCaps caps, std::shared_ptr<const ServerClock> clock, SessionFactory factory)
+Core::Core(asio::io_context& context, ConnectionLimits limits, std::shared_ptr<const ServerClock> clock, SessionFactory factory)
     : _context(context),
       _acceptor(std::in_place, context),
       _sweepTimer(std::in_place, context),
-      _caps(caps),
+      _caps(limits),
       _clock(std::move(clock)),
       _factory(std::move(factory)) {}
 
@@ -120,13 +125,28 @@ void Core::admit(tcp::socket socket) {
   boost::system::error_code error;
   const tcp::endpoint peer = socket.remote_endpoint(error);
   if (error) return;
-  if (!_caps.tryAdmit(sourceKey(peer))) {
+  if (!makeRoomFor(sourceOf(peer))) {
     socket.close(error);  // beyond a cap: closed at once, unread
     return;
   }
   std::shared_ptr<Session> session = _factory(shared_from_this(), std::move(socket));
   _sessions.emplace(session.get(), session);
+  _caps.add(session->id(), session->source());
   session->start();
+}
+
+bool Core::makeRoomFor(const ConnectionSource& source) {
+  for (;;) {
+    const ConnectionCaps::Admission admission = _caps.ask(source);
+    if (admission.admitted) return true;
+    if (!admission.yieldingFirst) return false;
+    const auto yielding = std::find_if(_sessions.begin(), _sessions.end(), [&](const auto& entry) {
+      return entry.second->id() == *admission.yieldingFirst;
+    });
+    if (yielding == _sessions.end()) return false;
+    const std::shared_ptr<Session> dropped = yielding->second;
+    dropped->close();
+  }
 }
 
 void Core::remove(Session& session) {
@@ -134,7 +154,7 @@ void Core::remove(Session& session) {
   if (found == _sessions.end()) return;
   const std::shared_ptr<Session> keep = found->second;  // lives until the caller's frame ends
   _sessions.erase(found);
-  _caps.release(session.source());
+  _caps.release(session.id());
   asio::post(_context, [keep] {});
 }
 
@@ -153,7 +173,7 @@ void Core::sweep() {
   std::vector<std::shared_ptr<Session>> due;
   for (const auto& [raw, session] : _sessions)
     if (session->deadlineMs() <= now) due.push_back(session);
-  for (const auto& session : due) session->close();
+  for (const auto& session : due) session->onDeadline();
 }
 
 void Core::closeAll() {
@@ -182,12 +202,12 @@ void Core::markStopped() {
   _stopped = true;
 }
 
-std::expected<std::unique_ptr<Listener>, QString> Listener::bind(const QHostAddress& address, quint16 port, ConnectionCaps caps,
+std::expected<std::unique_ptr<Listener>, QString> Listener::bind(const QHostAddress& address, quint16 port, ConnectionLimits limits,
                                                                 std::shared_ptr<const ServerClock> clock,
                                                                 SessionFactory factory) {
   std::unique_ptr<Listener> listener(new Listener());
   listener->_context = std::make_unique<asio::io_context>(1);
-  listener->_core = std::make_shared<Core>(*listener->_context, caps, std::move(clock), std::move(factory));
+  listener->_core = std::make_shared<Core>(*listener->_context, limits, std::move(clock), std::move(factory));
   if (auto listening = listener->_core->listen(address, port); !listening) return std::unexpected(listening.error());
   listener->_core->acceptNext();
   listener->_thread = std::thread([context = listener->_context.get()] {

@@ -1,5 +1,5 @@
 // What the HTTP and WebSocket listeners share, on Boost.Asio: one network thread with its io_context, an
-// IPv6 acceptor, the connection caps (in all and per source /64), and deadlines swept on the server clock.
+// IPv6 acceptor, the connection caps (in all, per source /64 and /128), and deadlines swept on the server clock.
 // Included only by the listeners' own sources: Boost stays out of every other unit.
 #pragma once
 
@@ -47,9 +47,16 @@ class Session : public std::enable_shared_from_this<Session> {
   std::int64_t deadlineMs() const { return _deadlineMs; }
   // From now on the clock; none clears it.
   void setDeadlineIn(std::int64_t ms);
+  void setDeadlineAt(std::int64_t atMs) { _deadlineMs = atMs; }
   void clearDeadline() { _deadlineMs = std::numeric_limits<std::int64_t>::max(); }
+  // What the sweep does once the deadline has passed: closes.
+  virtual void onDeadline() { close(); }
+  // While it only waits for a request, the connection may be dropped to make room for one from a lighter
+  // source (see ConnectionCaps).
+  void setYielding(bool yielding);
   QHostAddress peer() const { return _peer; }
-  std::uint64_t source() const { return _source; }
+  const ConnectionSource& source() const { return _source; }
+  std::uint64_t id() const { return _id; }
 
  protected:
   // Runs `work` on the network thread while the session is open; callable from any thread, also after the
@@ -60,7 +67,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::shared_ptr<Core> _core;
   tcp::socket _socket;
   QHostAddress _peer;
-  std::uint64_t _source = 0;
+  ConnectionSource _source;
+  std::uint64_t _id;
   std::int64_t _deadlineMs = std::numeric_limits<std::int64_t>::max();
   bool _closed = false;
 };
@@ -69,7 +77,7 @@ using SessionFactory = std::function<std::shared_ptr<Session>(std::shared_ptr<Co
 
 class Core : public std::enable_shared_from_this<Core> {
  public:
-  Core(asio::io_context& context, ConnectionCaps caps, std::shared_ptr<const ServerClock> clock, SessionFactory factory);
+  Core(asio::io_context& context, ConnectionLimits limits, std::shared_ptr<const ServerClock> clock, SessionFactory factory);
 
   std::expected<void, QString> listen(const QHostAddress& address, quint16 port);
   quint16 port() const { return _port; }
@@ -82,6 +90,8 @@ class Core : public std::enable_shared_from_this<Core> {
   void closeAll();
   void remove(Session& session);
   std::size_t connectionCount() const { return _sessions.size(); }
+  ConnectionCaps& caps() { return _caps; }
+  std::uint64_t takeId() { return _nextId++; }
 
   // From any thread; false once the listener stopped.
   bool post(std::function<void()> work);
@@ -91,6 +101,8 @@ class Core : public std::enable_shared_from_this<Core> {
 
  private:
   void admit(tcp::socket socket);
+  // Drops yielding connections while the caps ask for it; whether `source` may then come in.
+  bool makeRoomFor(const ConnectionSource& source);
   void scheduleSweep();
 
   asio::io_context& _context;
@@ -100,6 +112,7 @@ class Core : public std::enable_shared_from_this<Core> {
   std::shared_ptr<const ServerClock> _clock;
   SessionFactory _factory;
   quint16 _port = 0;
+  std::uint64_t _nextId = 1;
   std::map<Session*, std::shared_ptr<Session>> _sessions;
   std::mutex _postMutex;
   bool _stopped = false;
@@ -108,7 +121,7 @@ class Core : public std::enable_shared_from_this<Core> {
 // The io_context, its thread and the core; stopping drops every connection at once.
 class Listener {
  public:
-  static std::expected<std::unique_ptr<Listener>, QString> bind(const QHostAddress& address, quint16 port, ConnectionCaps caps,
+  static std::expected<std::unique_ptr<Listener>, QString> bind(const QHostAddress& address, quint16 port, ConnectionLimits limits,
                                                                 std::shared_ptr<const ServerClock> clock,
                                                                 SessionFactory factory);
   ~Listener();
@@ -134,16 +147,16 @@ class Listener {
 // A listener whose connections are sessions of one type, each sharing `shared` (their owner's handlers).
 template <class SessionType, class Shared>
 std::expected<std::unique_ptr<Listener>, QString> bindSessions(const QHostAddress& address, quint16 port,
-                                                              ConnectionCaps caps,
+                                                              ConnectionLimits limits,
                                                               std::shared_ptr<const ServerClock> clock,
                                                               std::shared_ptr<const Shared> shared) {
   auto factory = [shared](std::shared_ptr<Core> core, tcp::socket socket) -> std::shared_ptr<Session> {
     return std::make_shared<SessionType>(std::move(core), std::move(socket), shared);
   };
-  return Listener::bind(address, port, caps, std::move(clock), std::move(factory));
+  return Listener::bind(address, port, limits, std::move(clock), std::move(factory));
 }
 
-// The /64 of an IPv6 peer.
-std::uint64_t sourceKey(const tcp::endpoint& peer);
+// The /64 and the rest of an IPv6 peer's address (an IPv4 one: the whole address as its network).
+ConnectionSource sourceOf(const tcp::endpoint& peer);
 
 }  // namespace beast_listener

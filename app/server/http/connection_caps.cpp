@@ -1,19 +1,85 @@
 #include "server/http/connection_caps.h"
 
-bool ConnectionCaps::tryAdmit(std::uint64_t source) {
-  std::size_t& fromSource = _bySource[source];
-  if (_count >= _total || (_perSource > 0 && fromSource >= _perSource)) {
-    if (fromSource == 0) _bySource.erase(source);
-    return false;
-  }
-  ++fromSource;
-  ++_count;
-  return true;
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Keys by connection count, heaviest first.
+template <class Key>
+void heaviestFirst(std::vector<std::pair<std::size_t, Key>>& counted) {
+  std::stable_sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 }
 
-void ConnectionCaps::release(std::uint64_t source) {
-  const auto found = _bySource.find(source);
-  if (found == _bySource.end()) return;
-  --_count;
-  if (--found->second == 0) _bySource.erase(found);
+template <class Map>
+std::size_t countIn(const Map& counts, const typename Map::key_type& key) {
+  const auto found = counts.find(key);
+  return found == counts.end() ? 0 : found->second;
 }
+
+}  // namespace
+
+ConnectionCaps::Admission ConnectionCaps::ask(ConnectionSource source) const {
+  const std::size_t fromAddress = countIn(_perAddress, source);
+  const std::size_t fromNetwork = countIn(_perNetwork, source.network);
+  if (_limits.perAddress > 0 && fromAddress >= _limits.perAddress) return {false, oldestYieldingOf(source)};
+  if (_limits.perNetwork > 0 && fromNetwork >= _limits.perNetwork)
+    return {false, yieldingInHeaviestAddress(source.network, fromAddress)};
+  if (count() >= _limits.total) return {false, yieldingInHeaviestNetwork(fromNetwork)};
+  return {true, std::nullopt};
+}
+
+std::optional<std::uint64_t> ConnectionCaps::oldestYieldingOf(ConnectionSource address) const {
+  const auto found = _yieldingByAddress.find(address);
+  if (found == _yieldingByAddress.end() || found->second.empty()) return std::nullopt;
+  return *found->second.begin();
+}
+
+std::optional<std::uint64_t> ConnectionCaps::yieldingInHeaviestAddress(std::uint64_t network,
+                                                                       std::size_t lighterThan) const {
+  std::vector<std::pair<std::size_t, ConnectionSource>> addresses;
+  for (auto it = _perAddress.lower_bound({network, 0}); it != _perAddress.end() && it->first.network == network; ++it)
+    if (it->second > lighterThan) addresses.emplace_back(it->second, it->first);
+  heaviestFirst(addresses);
+  for (const auto& [count, address] : addresses)
+    if (const auto yielding = oldestYieldingOf(address)) return yielding;
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> ConnectionCaps::yieldingInHeaviestNetwork(std::size_t lighterThan) const {
+  std::vector<std::pair<std::size_t, std::uint64_t>> networks;
+  for (const auto& [network, count] : _perNetwork)
+    if (count > lighterThan) networks.emplace_back(count, network);
+  heaviestFirst(networks);
+  for (const auto& [count, network] : networks)
+    if (const auto yielding = yieldingInHeaviestAddress(network, 0)) return yielding;
+  return std::nullopt;
+}
+
+void ConnectionCaps::add(std::uint64_t id, ConnectionSource source) {
+  if (!_sources.emplace(id, source).second) return;
+  ++_perNetwork[source.network];
+  ++_perAddress[source];
+}
+
+void ConnectionCaps::release(std::uint64_t id) {
+  const auto found = _sources.find(id);
+  if (found == _sources.end()) return;
+  const ConnectionSource source = found->second;
+  setYielding(id, false);
+  _sources.erase(found);
+  if (--_perNetwork[source.network] == 0) _perNetwork.erase(source.network);
+  if (--_perAddress[source] == 0) _perAddress.erase(source);
+}
+
+void ConnectionCaps::setYielding(std::uint64_t id, bool yielding) {
+  const auto found = _sources.find(id);
+  if (found == _sources.end()) return;
+  if (yielding) return void(_yieldingByAddress[found->second].insert(id));
+  const auto marks = _yieldingByAddress.find(found->second);
+  if (marks == _yieldingByAddress.end()) return;
+  marks->second.erase(id);
+  if (marks->second.empty()) _yieldingByAddress.erase(marks);
+}
+
+std::size_t ConnectionCaps::countOf(ConnectionSource source) const { return countIn(_perAddress, source); }

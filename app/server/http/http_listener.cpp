@@ -62,11 +62,13 @@ class HttpSession final : public beast_listener::Session {
     // A body is never read; lifting the limit lets any announced length reach the refusal below.
     _parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     setDeadlineIn(_served == 0 ? kHeadTimeoutMs : kIdleTimeoutMs);
+    setYielding(true);
     http::async_read_header(socket(), _buffer, *_parser,
                             [self = self()](error_code error, std::size_t) { self->onHead(error); });
   }
 
   void onHead(error_code error) {
+    setYielding(false);
     if (error == http::error::end_of_stream || error == boost::asio::error::eof ||
         error == boost::asio::error::operation_aborted || error == boost::asio::error::connection_reset)
       return close();
@@ -202,6 +204,7 @@ class HttpSession final : public beast_listener::Session {
     error_code ignored;
     socket().shutdown(tcp::socket::shutdown_send, ignored);
     setDeadlineIn(kLingerMs);
+    setYielding(true);
     drain();
   }
 
@@ -228,8 +231,8 @@ class HttpSession final : public beast_listener::Session {
 std::expected<std::unique_ptr<HttpListener>, QString> HttpListener::bind(const QHostAddress& address, quint16 port,
                                                                         HttpHandler handler,
                                                                         std::shared_ptr<const ServerClock> clock,
-                                                                        ConnectionCaps caps) {
-  auto listener = beast_listener::bindSessions<HttpSession>(address, port, caps, std::move(clock),
+                                                                        ConnectionLimits limits) {
+  auto listener = beast_listener::bindSessions<HttpSession>(address, port, limits, std::move(clock),
                                                             std::make_shared<const HttpHandler>(std::move(handler)));
   if (!listener) return std::unexpected(listener.error());
   return std::unique_ptr<HttpListener>(new HttpListener(address, std::move(*listener)));

@@ -27,7 +27,8 @@ class APP_EXPORT HttpListener {
   static std::expected<std::unique_ptr<HttpListener>, QString> bind(
       const QHostAddress& address, quint16 port, HttpHandler handler,
       std::shared_ptr<const ServerClock> clock = steadyServerClock(),
-      ConnectionCaps caps = {server_limits::kHttpConnections, server_limits::kHttpConnectionsPerSource});
+      ConnectionLimits limits = {server_limits::kHttpConnections, server_limits::kHttpConnectionsPerNetwork,
+                                 server_limits::kHttpConnectionsPerAddress});
   ~HttpListener();
   HttpListener(const HttpListener&) = delete;
   HttpListener& operator=(const HttpListener&) = delete;

@@ -13,9 +13,19 @@ inline constexpr std::int64_t kHeadTimeoutMs = 10'000;
 inline constexpr std::int64_t kIdleTimeoutMs = 30'000;
 inline constexpr std::int64_t kStalledAnswerTimeoutMs = 60'000;
 inline constexpr int kRequestsPerConnection = 1000;
+// Connections in all, per source network (/64) and per source address (/128): the other devices of a home
+// network keep room beside one that floods.
 inline constexpr std::size_t kHttpConnections = 256;
-inline constexpr std::size_t kHttpConnectionsPerSource = 32;  // per /64
+inline constexpr std::size_t kHttpConnectionsPerNetwork = 32;
+inline constexpr std::size_t kHttpConnectionsPerAddress = 16;
 inline constexpr std::size_t kWsConnections = 64;
+inline constexpr std::size_t kWsConnectionsPerNetwork = 16;
+inline constexpr std::size_t kWsConnectionsPerAddress = 8;
+// An open WebSocket connection that has sent nothing (no message, no pong) for this long is pinged; one
+// that then stays silent for the second span is closed. Browsers answer pings by themselves, so an open
+// page is never dropped, however long it sits unused.
+inline constexpr std::int64_t kWsQuietBeforePingMs = 20'000;
+inline constexpr std::int64_t kWsPongWaitMs = 15'000;
 inline constexpr std::size_t kWsMessageMaxBytes = 64 * 1024;
 inline constexpr std::size_t kFileChunkBytes = 256 * 1024;
 // How often deadlines are checked against the clock.

@@ -27,6 +27,12 @@ QByteArray bytesOf(beast::string_view text) { return QByteArray(text.data(), sta
 
 class WsSession;
 
+// What every session of a listener shares.
+struct WsSetup {
+  WsHandlers handlers;
+  WsKeepAlive keepAlive;
+};
+
 // The owner's handle: every call hops to the network thread.
 class WsHandle final : public WsConnection {
  public:
@@ -45,12 +51,12 @@ class WsHandle final : public WsConnection {
 
 class WsSession final : public beast_listener::Session {
  public:
-  WsSession(std::shared_ptr<beast_listener::Core> core, tcp::socket socket, std::shared_ptr<const WsHandlers> handlers)
-      : Session(std::move(core), std::move(socket)), _handlers(std::move(handlers)) {}
+  WsSession(std::shared_ptr<beast_listener::Core> core, tcp::socket socket, std::shared_ptr<const WsSetup> setup)
+      : Session(std::move(core), std::move(socket)), _setup(std::move(setup)) {}
   ~WsSession() override {
     if (_unsent)
       for (const Outgoing& outgoing : _outbox) *_unsent -= outgoing.text.size();
-    if (_handle && _handlers->closed) _handlers->closed(*_handle);
+    if (_handle && _setup->handlers.closed) _setup->handlers.closed(*_handle);
   }
 
   void start() override {
@@ -58,6 +64,7 @@ class WsSession final : public beast_listener::Session {
     _parser->header_limit(static_cast<std::uint32_t>(kHeadMaxBytes));
     _parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     setDeadlineIn(kHeadTimeoutMs);
+    setYielding(true);
     http::async_read_header(socket(), _buffer, *_parser,
                             [self = self()](error_code error, std::size_t) { self->onHead(error); });
   }
@@ -80,10 +87,24 @@ class WsSession final : public beast_listener::Session {
 
   void closeSocket() { close(); }
 
+  // A quiet open connection is pinged once; a stalled write, or silence after the ping, closes it.
+  void onDeadline() override {
+    if (!_handle || !_outbox.empty() || _pingSentMs) return close();
+    _pingSentMs = core().nowMs();
+    _pingInFlight = true;
+    refreshDeadline();
+    _ws->async_ping({}, [self = self()](error_code error) {
+      self->_pingInFlight = false;
+      if (error) return self->close();
+      if (!self->_outbox.empty() && self->_outbox.front().closeReason) self->writeNext();
+    });
+  }
+
  private:
   std::shared_ptr<WsSession> self() { return std::static_pointer_cast<WsSession>(shared_from_this()); }
 
   void onHead(error_code error) {
+    setYielding(false);
     if (error == http::error::end_of_stream || error == boost::asio::error::eof ||
         error == boost::asio::error::operation_aborted)
       return close();
@@ -96,7 +117,7 @@ class WsSession final : public beast_listener::Session {
     const beast::string_view target = request.target();
     if (target.empty() || target.front() != '/') return refuse(400);
     const HttpTarget parsed = HttpTarget::parse(bytesOf(target));
-    if (!_handlers->acceptsPath || !_handlers->acceptsPath(parsed.path)) return refuse(404);
+    if (!_setup->handlers.acceptsPath || !_setup->handlers.acceptsPath(parsed.path)) return refuse(404);
     if (!websocket::is_upgrade(request)) return refuse(426);
     _upgrade.method = bytesOf(request.method_string());
     _upgrade.target = bytesOf(target);
@@ -111,19 +132,21 @@ class WsSession final : public beast_listener::Session {
 
   void onAccepted(error_code error) {
     if (error) return close();
-    clearDeadline();
+    _ws->control_callback([this](websocket::frame_type, beast::string_view) { heard(); });
     _handle = std::make_shared<WsHandle>(deferrer());
+    heard();
     _unsent = _handle->unsentCounter();
-    if (_handlers->opened) _handlers->opened(_handle, _upgrade);
+    if (_setup->handlers.opened) _setup->handlers.opened(_handle, _upgrade);
     readNext();
   }
 
   void readNext() {
     _ws->async_read(_incoming, [self = self()](error_code error, std::size_t) {
       if (error) return self->close();  // a message beyond the limit included: Beast closes with 1009 first
+      self->heard();
       const QByteArray message = bytesOf(beast::buffers_to_string(self->_incoming.data()));
       self->_incoming.consume(self->_incoming.size());
-      if (self->_handlers->message) self->_handlers->message(*self->_handle, message);
+      if (self->_setup->handlers.message) self->_setup->handlers.message(*self->_handle, message);
       self->readNext();
     });
   }
@@ -131,6 +154,7 @@ class WsSession final : public beast_listener::Session {
   void writeNext() {
     setDeadlineIn(kStalledAnswerTimeoutMs);
     if (_outbox.front().closeReason) {
+      if (_pingInFlight) return;  // a close waits for the ping under way
       _ws->async_close(*_outbox.front().closeReason, [self = self()](error_code) { self->close(); });
       return;
     }
@@ -139,9 +163,22 @@ class WsSession final : public beast_listener::Session {
       if (error) return self->close();
       *self->_unsent -= self->_outbox.front().text.size();
       self->_outbox.pop_front();
-      if (self->_outbox.empty()) return self->clearDeadline();
+      if (self->_outbox.empty()) return self->refreshDeadline();
       self->writeNext();
     });
+  }
+
+  // A frame came in (a message, a pong, a ping): the connection is alive.
+  void heard() {
+    _lastHeardMs = core().nowMs();
+    _pingSentMs.reset();
+    if (_outbox.empty()) refreshDeadline();
+  }
+
+  // With nothing to write: the ping after a quiet spell, or the end of the wait for its answer.
+  void refreshDeadline() {
+    const WsKeepAlive& keepAlive = _setup->keepAlive;
+    setDeadlineAt(_pingSentMs ? *_pingSentMs + keepAlive.pongWaitMs : _lastHeardMs + keepAlive.quietBeforePingMs);
   }
 
   void refuse(int status) {
@@ -154,7 +191,7 @@ class WsSession final : public beast_listener::Session {
     http::async_write(socket(), *_answer, [self = self()](error_code, std::size_t) { self->close(); });
   }
 
-  std::shared_ptr<const WsHandlers> _handlers;
+  std::shared_ptr<const WsSetup> _setup;
   beast::flat_buffer _buffer{4 * kHeadMaxBytes};
   std::optional<http::request_parser<http::empty_body>> _parser;
   std::optional<http::response<http::empty_body>> _answer;
@@ -170,6 +207,9 @@ class WsSession final : public beast_listener::Session {
   bool _closing = false;
   std::shared_ptr<WsHandle> _handle;
   std::shared_ptr<std::atomic_size_t> _unsent;
+  std::int64_t _lastHeardMs = 0;
+  std::optional<std::int64_t> _pingSentMs;
+  bool _pingInFlight = false;
 };
 
 void WsHandle::send(QByteArray text) {
@@ -198,9 +238,9 @@ WsConnection::~WsConnection() = default;
 std::expected<std::unique_ptr<WsListener>, QString> WsListener::bind(const QHostAddress& address, quint16 port,
                                                                     WsHandlers handlers,
                                                                     std::shared_ptr<const ServerClock> clock,
-                                                                    ConnectionCaps caps) {
-  auto listener = beast_listener::bindSessions<WsSession>(address, port, caps, std::move(clock),
-                                                          std::make_shared<const WsHandlers>(std::move(handlers)));
+                                                                    ConnectionLimits limits, WsKeepAlive keepAlive) {
+  auto listener = beast_listener::bindSessions<WsSession>(
+      address, port, limits, std::move(clock), std::make_shared<const WsSetup>(WsSetup{std::move(handlers), keepAlive}));
   if (!listener) return std::unexpected(listener.error());
   return std::unique_ptr<WsListener>(new WsListener(std::move(*listener)));
 }

@@ -1,6 +1,8 @@
 // A WebSocket server on one IPv6 address and port, on a network thread of its own: the upgrade request is
 // read under the HTTP heads' limits and time-out, a path the owner does not accept is answered 404, a
-// request that is no upgrade 426; messages are at most 64 KiB and each connection writes in order.
+// request that is no upgrade 426; messages are at most 64 KiB and each connection writes in order. The
+// connections are capped in all, per source /64 and per /128; an open one that stays silent is pinged, and
+// closed when it does not answer (server_limits.h).
 #pragma once
 
 #include <QByteArray>
@@ -46,12 +48,22 @@ struct APP_EXPORT WsHandlers {
   std::function<void(WsConnection&)> closed;
 };
 
+// When a quiet open connection is pinged, and how long its answer may take (tests of a real page shorten
+// both).
+struct WsKeepAlive {
+  std::int64_t quietBeforePingMs = server_limits::kWsQuietBeforePingMs;
+  std::int64_t pongWaitMs = server_limits::kWsPongWaitMs;
+};
+
 class APP_EXPORT WsListener {
  public:
+  static constexpr ConnectionLimits kLimits = {server_limits::kWsConnections, server_limits::kWsConnectionsPerNetwork,
+                                               server_limits::kWsConnectionsPerAddress};
+
   static std::expected<std::unique_ptr<WsListener>, QString> bind(
       const QHostAddress& address, quint16 port, WsHandlers handlers,
       std::shared_ptr<const ServerClock> clock = steadyServerClock(),
-      ConnectionCaps caps = {server_limits::kWsConnections, 0});
+      ConnectionLimits limits = kLimits, WsKeepAlive keepAlive = {});
   ~WsListener();
   WsListener(const WsListener&) = delete;
   WsListener& operator=(const WsListener&) = delete;

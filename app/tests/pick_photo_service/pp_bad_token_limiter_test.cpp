@@ -1,5 +1,5 @@
 // Token guessing: sources by network, the count within a minute, the minute of refusal on the manual
-// clock, and the routes' 429 through curl before any token is looked at.
+// clock, and the routes through curl: 429 with the wait left for a wrong token, a valid one always served.
 #include <gtest/gtest.h>
 
 #include "manual_clock.h"
@@ -36,15 +36,24 @@ TEST(PpBadTokenLimiterTest, TwentyFailuresWithinAMinuteRefuseTheSourceForAMinute
   EXPECT_TRUE(limiter.isRefused(guesser));
   EXPECT_TRUE(limiter.isRefused(neighbour));
   EXPECT_FALSE(limiter.isRefused(other));
+  EXPECT_EQ(limiter.refusedForMs(guesser), PpBadTokenLimiter::kWindowMs);
   clock->advanceBy(PpBadTokenLimiter::kWindowMs - 1);
   EXPECT_TRUE(limiter.isRefused(guesser));
+  EXPECT_EQ(limiter.refusedForMs(guesser), 1);
   clock->advanceBy(1);
   EXPECT_FALSE(limiter.isRefused(guesser));
+  EXPECT_EQ(limiter.refusedForMs(guesser), 0);
+}
+
+TEST(PpBadTokenLimiterTest, RetryAfterIsTheWaitLeftInWholeSecondsAtLeastOne) {
+  const std::pair<std::int64_t, std::int64_t> cases[] = {{60'000, 60}, {59'001, 60}, {59'000, 59}, {1, 1}, {0, 1}};
+  for (const auto& [refusedForMs, seconds] : cases)
+    EXPECT_EQ(PpBadTokenLimiter::retryAfterSeconds(refusedForMs), seconds) << refusedForMs;
 }
 
 class PpBadTokenRouteTest : public pp_test::PpRouteFixture {};
 
-TEST_F(PpBadTokenRouteTest, AGuessingSourceIsAnswered429UntilTheMinuteEnds) {
+TEST_F(PpBadTokenRouteTest, AGuessingSourceIsAnswered429ForWrongTokensButServedForValidOnes) {
   PpPickThumbSeams thumbs;
   thumbs.validateToken = [this](std::int64_t projectId, QString given) { return service->validateProjectToken(projectId, given); };
   thumbs.makeThumbnail = [](QString, std::uint32_t, std::optional<QString>) -> QCoro::Task<QByteArray> { co_return "JPEG"; };
@@ -64,11 +73,20 @@ TEST_F(PpBadTokenRouteTest, AGuessingSourceIsAnswered429UntilTheMinuteEnds) {
   // Wrong tokens on both kinds of route count together.
   for (int i = 0; i < PpBadTokenLimiter::kFailuresAllowed; ++i)
     EXPECT_EQ(get((i % 2 == 0 ? thumb : deliver) + "guess" + QByteArray::number(i)).status, 403) << i;
-  const auto refused = get(thumb + valid);
+  // The guesser's network is refused now: its own valid link is still served, every wrong token is told
+  // to wait for what is left of the minute.
+  EXPECT_EQ(get(thumb + valid).status, 200);
+  const auto refused = get(thumb + "guess");
   EXPECT_EQ(refused.status, 429);
   EXPECT_EQ(refused.header("Retry-After"), "60");
-  EXPECT_EQ(get(deliver + "x").status, 429);
+  clock()->advanceBy(20'500);
+  EXPECT_EQ(get(thumb + valid).status, 200);
+  const auto later = get(deliver + "x");
+  EXPECT_EQ(later.status, 429);
+  EXPECT_EQ(later.header("Retry-After"), "40");
+  // Once the minute of refusal has run out, wrong tokens are told so again.
   clock()->advanceBy(PpBadTokenLimiter::kWindowMs);
+  EXPECT_EQ(get(thumb + "guess").status, 403);
   EXPECT_EQ(get(thumb + valid).status, 200);
 }
 

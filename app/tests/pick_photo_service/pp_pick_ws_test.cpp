@@ -128,24 +128,29 @@ TEST_F(PpPickWsTest, OnlyAValidLinkOnThePickPathIsServed) {
   EXPECT_TRUE(service->channels(id + 1).empty());
 }
 
-TEST_F(PpPickWsTest, ASourceThatKeepsGuessingLinksIsClosedAtOnceForAMinute) {
+TEST_F(PpPickWsTest, ASourceThatKeepsGuessingIsToldToWaitWhileValidLinksStillOpen) {
   const std::int64_t id = addProject(QStringLiteral("wedding"));
   const QString guess = QStringLiteral("/pick/ws?projectId=%1&t=guess").arg(id);
-  const QString refused = QStringLiteral("closed 4001 pick_token_invalid");
+  const QString invalid = QStringLiteral("closed 4001 pick_token_invalid");
   for (int i = 0; i < PpBadTokenLimiter::kFailuresAllowed; ++i) {
     WsSessionClient client(listener->port(), guess);
-    ASSERT_EQ(client.receive(), refused) << i;
+    ASSERT_EQ(client.receive(), invalid) << i;
   }
   settle();
   {
     WsSessionClient client(listener->port(), link(id));
-    EXPECT_EQ(client.receive(), refused);
+    EXPECT_EQ(parsed(client.message()).value("type", ""), "snapshot") << "a valid link was refused";
   }
   settle();
-  EXPECT_TRUE(service->channels(id).empty());
-  clock()->advanceBy(PpBadTokenLimiter::kWindowMs + 1);
-  WsSessionClient client(listener->port(), link(id));
-  EXPECT_EQ(parsed(client.message()).value("type", ""), "snapshot");
+  clock()->advanceBy(15'000);
+  {
+    WsSessionClient client(listener->port(), guess);
+    EXPECT_EQ(client.receive(), QStringLiteral("closed 4029 pick_rate_limited retry_after=45"));
+  }
+  settle();
+  clock()->advanceBy(PpBadTokenLimiter::kWindowMs);
+  WsSessionClient client(listener->port(), guess);
+  EXPECT_EQ(client.receive(), invalid);
 }
 
 TEST_F(PpPickWsTest, SnapshotOnOpeningHoldsTheProjectWithoutPathsOrASettingsRow) {

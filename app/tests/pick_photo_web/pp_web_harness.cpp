@@ -11,7 +11,7 @@
 //   {"cmd":"state"}                                                    the rows the browser changed
 //   {"cmd":"quit"}
 //
-//   pp_web_harness --web FOLDER [--photos N]
+//   pp_web_harness --web FOLDER [--photos N] [--ws-quiet-ms MS] [--ws-pong-wait-ms MS]
 #include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
@@ -48,6 +48,8 @@ using json = nlohmann::ordered_json;
 struct Options {
   QString webFolder;
   int photos = 30;
+  // The pick connections' keep-alive: a page's scenario shortens it to see several pings answered.
+  WsKeepAlive keepAlive;
 };
 
 std::optional<Options> parseOptions(const QStringList& arguments) {
@@ -55,6 +57,8 @@ std::optional<Options> parseOptions(const QStringList& arguments) {
   for (qsizetype at = 1; at + 1 < arguments.size(); at += 2) {
     if (arguments[at] == u"--web") options.webFolder = arguments[at + 1];
     else if (arguments[at] == u"--photos") options.photos = arguments[at + 1].toInt();
+    else if (arguments[at] == u"--ws-quiet-ms") options.keepAlive.quietBeforePingMs = arguments[at + 1].toLongLong();
+    else if (arguments[at] == u"--ws-pong-wait-ms") options.keepAlive.pongWaitMs = arguments[at + 1].toLongLong();
     else return std::nullopt;
   }
   if (options.webFolder.isEmpty() || options.photos < 1) return std::nullopt;
@@ -86,6 +90,7 @@ class Harness {
     config.hooks.deliverApi = _hooks->deliverApi();
     config.ws = _service->buildWsHandler();
     config.releaseConnections = [this] { _service->dispose(); };
+    config.wsKeepAlive = _options.keepAlive;
     _runner = std::make_unique<ListenerServerRunner>(std::move(config));
     const auto bound = co_await _runner->start();
     if (!bound) throw std::runtime_error("the servers did not start: " + bound.error().toStdString());

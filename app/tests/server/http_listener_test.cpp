@@ -49,7 +49,7 @@ class HttpListenerTest : public ::testing::Test {
     listener = bindOrFail(kLoopback, {16, 8});
   }
 
-  std::unique_ptr<HttpListener> bindOrFail(const QHostAddress& address, ConnectionCaps caps) {
+  std::unique_ptr<HttpListener> bindOrFail(const QHostAddress& address, ConnectionLimits caps) {
     auto bound = HttpListener::bind(address, 0, [this](HttpRequestView request, HttpRespond respond) {
       handle(std::move(request), std::move(respond));
     }, clock, caps);
@@ -184,23 +184,6 @@ TEST_F(HttpListenerTest, HandlerErrorsAnswer500AndTheServerGoesOn) {
   EXPECT_EQ(failed->status, 500);
   EXPECT_EQ(after->body, "GET /after");
   EXPECT_EQ(after->header("Referrer-Policy"), "no-referrer");
-}
-
-TEST(ConnectionCapsTest, EitherCapRefusesOnlyTheConnectionBeyondIt) {
-  ConnectionCaps caps(5, 2);
-  const struct {
-    std::uint64_t source;
-    bool admitted;
-  } steps[] = {{1, true}, {1, true}, {1, false}, {2, true}, {3, true}, {3, true}, {4, false}, {2, false}};
-  for (const auto& step : steps) EXPECT_EQ(caps.tryAdmit(step.source), step.admitted) << step.source;
-  EXPECT_EQ(caps.count(), 5u);
-  caps.release(1);
-  EXPECT_TRUE(caps.tryAdmit(4));
-  EXPECT_FALSE(caps.tryAdmit(1));
-  caps.release(3);
-  EXPECT_TRUE(caps.tryAdmit(1));
-  caps.release(9);  // never admitted: no change
-  EXPECT_EQ(caps.count(), 5u);
 }
 
 TEST_F(HttpListenerTest, ConnectionsBeyondTheCapCloseAtOnceWhileOthersAreServed) {

@@ -19,7 +19,25 @@ QByteArray headerValue(const QByteArray& head, const QByteArray& name) {
   return {};
 }
 
-RawClient::RawClient(const QString& address, quint16 port, int receiveBufferBytes) {
+namespace {
+
+bool bindSource(int fd, bool isV6, const QString& source) {
+  const QByteArray text = source.toLatin1();
+  if (isV6) {
+    sockaddr_in6 from{};
+    from.sin6_family = AF_INET6;
+    return inet_pton(AF_INET6, text.constData(), &from.sin6_addr) == 1 &&
+           ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0;
+  }
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  return inet_pton(AF_INET, text.constData(), &from.sin_addr) == 1 &&
+         ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0;
+}
+
+}  // namespace
+
+RawClient::RawClient(const QString& address, quint16 port, int receiveBufferBytes, const QString& source) {
   const QByteArray text = address.toLatin1();
   sockaddr_in6 v6{};
   sockaddr_in v4{};
@@ -28,7 +46,12 @@ RawClient::RawClient(const QString& address, quint16 port, int receiveBufferByte
   _fd = ::socket(isV6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (_fd < 0) return;
   if (receiveBufferBytes > 0) ::setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
-  int result;
+  int result = -1;
+  if (!source.isEmpty() && !bindSource(_fd, isV6, source)) {
+    ::close(_fd);
+    _fd = -1;
+    return;
+  }
   if (isV6) {
     v6.sin6_family = AF_INET6;
     v6.sin6_port = htons(port);
@@ -96,6 +119,23 @@ std::optional<RawAnswer> RawClient::readAnswer() {
   answer.body = _pending.mid(end + 4, length);
   _pending.remove(0, end + 4 + length);
   return answer;
+}
+
+QByteArray RawClient::readHead() {
+  qsizetype end;
+  while ((end = _pending.indexOf("\r\n\r\n")) < 0)
+    if (!fill()) return {};
+  const QByteArray head = _pending.left(end);
+  _pending.remove(0, end + 4);
+  return head;
+}
+
+QByteArray RawClient::readBytes(qsizetype count) {
+  while (_pending.size() < count)
+    if (!fill()) break;
+  const QByteArray taken = _pending.left(count);
+  _pending.remove(0, taken.size());
+  return taken;
 }
 
 QByteArray RawClient::readToClose() {

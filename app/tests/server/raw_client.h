@@ -25,8 +25,9 @@ struct RawAnswer {
 class RawClient {
  public:
   // Connects to `address` (an IPv6 text such as "::1" or an IPv4 one); check connected(). A receive buffer
-  // size above 0 fixes the socket's window to about that size instead of letting the kernel grow it.
-  RawClient(const QString& address, quint16 port, int receiveBufferBytes = 0);
+  // size above 0 fixes the socket's window to about that size instead of letting the kernel grow it. A
+  // source address (a local one of the same family) is the one the peer sees.
+  RawClient(const QString& address, quint16 port, int receiveBufferBytes = 0, const QString& source = {});
   ~RawClient();
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;
@@ -46,6 +47,11 @@ class RawClient {
   bool timedOut() const { return _timedOut; }
   // Waits until bytes can be read or the peer closed; false after the safety limit.
   bool readable(int ms = kSafetyMs);
+  // An answer's head without its blank line, when it has no body to read (a 101); empty when the connection
+  // closed first.
+  QByteArray readHead();
+  // Exactly `count` bytes after what readAnswer took; fewer when the connection ended first.
+  QByteArray readBytes(qsizetype count);
 
  private:
   // Reads what is there into the buffer; false at the end of the stream or on an error.

@@ -1,10 +1,14 @@
 // The pick connection: opens the socket, hands each known message on, and reconnects after a drop with a
-// growing delay. A refused link (close 4001) ends it for good; the page then shows the link as invalid.
+// growing delay. A refused link (close 4001) ends it for good; the page then shows the link as invalid. A
+// network held back for sending many wrong links (close 4029) waits the time the close names, then tries
+// again: the link may well be valid once the wait is over.
 import { Backoff } from './backoff.ts';
 import type { ClientMessage, ServerMessage } from './protocol.ts';
 import { readServerFrame, type SnapshotHead } from './snapshot_head.ts';
 
 export const kTokenInvalidClose = 4001;
+export const kRateLimitedClose = 4029;
+const kRateLimitedDefaultMs = 60000;
 
 // What the connection needs of the browser, so that tests give a fake socket and a fake clock.
 export interface SocketLike {
@@ -52,7 +56,7 @@ export class PickSocket {
       const message = readServerFrame(event.data);
       if (message) this.events.message(message);
     };
-    socket.onclose = (event) => this.closed(socket, event.code);
+    socket.onclose = (event) => this.closed(socket, event.code, event.reason);
   }
 
   // False while no connection is open: the change is not sent, and the next snapshot shows the truth.
@@ -70,7 +74,7 @@ export class PickSocket {
     this.socket = null;
   }
 
-  private closed(socket: SocketLike, code: number): void {
+  private closed(socket: SocketLike, code: number, reason: string | undefined): void {
     if (socket !== this.socket || this.ended) return;
     this.socket = null;
     if (code === kTokenInvalidClose) {
@@ -78,11 +82,17 @@ export class PickSocket {
       this.events.invalidLink();
       return;
     }
-    const delay = this.backoff.take();
+    const delay = code === kRateLimitedClose ? rateLimitedWaitMs(reason) : this.backoff.take();
     this.events.connection('waiting', delay);
     this.retry = this.timers.setTimeout(() => {
       this.retry = null;
       this.start();
     }, delay);
   }
+}
+
+// The wait a rate close names ("... retry_after=SECONDS"); a minute when it names none.
+export function rateLimitedWaitMs(reason: string | undefined): number {
+  const named = /retry_after=(\d+)/.exec(reason ?? '');
+  return named ? Number(named[1]) * 1000 : kRateLimitedDefaultMs;
 }

@@ -2,8 +2,9 @@
 // than a script's request per cell) once the work that built the cells is done, and at the latest at the
 // next frame's start. A fresh screen (a snapshot, another filter) is painted first: its cells ask for their
 // thumbnails in the task after the frame that paints them, so that the requests do not hold up that frame.
-// Only when one fails is the answer looked at: a busy server (503) is asked again after its Retry-After, a
-// refused token (403, or 429 for too many refusals) turns the page to the invalid-link view, and a thumbnail
+// Only when one fails is the answer looked at: a busy server (503) or one that holds back a network that
+// sent many wrong links (429) is asked again after its Retry-After, a refused token (403) turns the page to
+// the invalid-link view, and a thumbnail
 // the server now sends (the first asking was cut off, e.g. while the servers restarted) is asked once more.
 
 export type ThumbFetch = (url: string) => Promise<Response>;
@@ -95,8 +96,8 @@ export class ThumbLoader {
       return 'failed';
     }
     if (answer.ok) return 'answered';
-    if (answer.status === 503) return { retryAfterMs: retryDelayMs(answer.headers.get('Retry-After')) };
-    if (answer.status === 403 || answer.status === 429) return 'refused';
+    if (answer.status === 503 || answer.status === 429) return { retryAfterMs: retryDelayMs(answer.headers.get('Retry-After')) };
+    if (answer.status === 403) return 'refused';
     return 'failed';
   }
 }

@@ -4,8 +4,9 @@ import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 
 export class HarnessClient {
-  static async start(program, webFolder, photos = 30) {
-    const child = spawn(program, ['--web', webFolder, '--photos', String(photos)], { stdio: ['pipe', 'pipe', 'inherit'] });
+  static async start(program, webFolder, photos = 30, options = []) {
+    const child = spawn(program, ['--web', webFolder, '--photos', String(photos), ...options],
+      { stdio: ['pipe', 'pipe', 'inherit'] });
     const client = new HarnessClient(child);
     client.links = await client.next();
     return client;

@@ -343,6 +343,51 @@ export const pickScenarios = [
     },
   },
   {
+    name: 'an open page answers the servers\' pings: several quiet spells pass without a drop, and it ticks on',
+    // Pinged after 400 ms of quiet, closed when no answer comes within 600 ms.
+    harnessOptions: ['--ws-quiet-ms', '400', '--ws-pong-wait-ms', '600'],
+    async run({ page, harness, links }) {
+      const sockets = [];
+      page.on('websocket', (socket) => {
+        const seen = { closed: false };
+        socket.on('close', () => { seen.closed = true; });
+        sockets.push(seen);
+      });
+      await openPick(page, links);
+      await page.waitForTimeout(4000);
+      assert.equal(sockets.length, 1, 'one pick connection all along');
+      assert.equal(sockets[0].closed, false, 'the servers never dropped the quiet page');
+      assert.ok(await page.locator('.status').isHidden(), 'no reconnecting notice');
+      await cell(page, links.photos[0].id).locator('.tick').click();
+      await rowEventually(harness, links.photos[0].id, (row) => row.status === 1, 'ticked after the quiet spells');
+    },
+  },
+  {
+    name: 'a network held back for guessing links waits the time it is told, then picks with the link kept',
+    async run({ page, harness, links }) {
+      // The servers' answers to a network refused for guessing: the first pick connection closed with 4029
+      // and a wait of two seconds, the first thumbnails 429 with a wait of one.
+      let sockets = 0;
+      await page.routeWebSocket(/\/pick\/ws/, (socket) => {
+        if (sockets++ === 0) return socket.close({ code: 4029, reason: 'pick_rate_limited retry_after=2' });
+        socket.connectToServer();
+      });
+      let thumbs = 0;
+      await page.route((url) => url.pathname === thumbPath, (route) => {
+        if (thumbs++ < 3) return route.fulfill({ status: 429, headers: { 'Retry-After': '1' }, body: '' });
+        return route.continue();
+      });
+      await page.goto(links.pick);
+      await page.locator('.status').filter({ hasText: '连接已断开，2 秒后重新连接' }).waitFor({ timeout: 5000 });
+      await page.locator('.cell').first().waitFor({ timeout: 10000 });
+      await thumbnailsShown(page);
+      assert.ok(thumbs > 3, `the refused thumbnails were asked for again: ${thumbs}`);
+      await cell(page, links.photos[0].id).locator('.tick').click();
+      await rowEventually(harness, links.photos[0].id, (row) => row.status === 1, 'ticked after the wait');
+      assert.equal(await page.locator('.invalid').count(), 0, 'never the invalid-link view');
+    },
+  },
+  {
     name: 'stopping and starting the servers reconnects and takes the new snapshot',
     async run({ page, harness, links }) {
       await openPick(page, links);

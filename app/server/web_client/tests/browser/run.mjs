@@ -28,7 +28,7 @@ const viewports = { desktop: { width: 1280, height: 800 }, phone: { width: 390, 
 let failures = 0;
 const scenarios = [...pickScenarios, ...deliveryScenarios].filter((s) => !only || s.name.includes(only));
 for (const scenario of scenarios) {
-  const harness = await HarnessClient.start(harnessProgram, webFolder, scenario.photos ?? 30);
+  const harness = await HarnessClient.start(harnessProgram, webFolder, scenario.photos ?? 30, scenario.harnessOptions ?? []);
   const context = await browser.newContext({
     viewport: viewports[scenario.viewport ?? 'desktop'], acceptDownloads: true,
     hasTouch: scenario.viewport === 'phone', isMobile: scenario.viewport === 'phone',

@@ -24,9 +24,9 @@ class FakeSocket implements SocketLike {
     this.onopen?.({} as Event);
   }
   receive(data: unknown): void { this.onmessage?.({ data } as MessageEvent); }
-  dropped(code: number): void {
+  dropped(code: number, reason = ''): void {
     this.readyState = 3;
-    this.onclose?.({ code } as CloseEvent);
+    this.onclose?.({ code, reason } as CloseEvent);
   }
 }
 
@@ -80,6 +80,28 @@ test('a close with 4001 reports the invalid link and never reconnects', () => {
   assert.deepEqual(clock.pendingDelays(), []);
   socket.start();
   assert.equal(sockets.length, 1, 'an ended connection does not start again');
+});
+
+test('a close for too many wrong links waits the time it names, then tries again without ending the page', () => {
+  const cases: [string, number][] = [
+    ['pick_rate_limited retry_after=45', 45000],
+    ['pick_rate_limited retry_after=1', 1000],
+    ['pick_rate_limited', 60000],
+  ];
+  for (const [reason, waitMs] of cases) {
+    const { clock, sockets, log, socket, last } = harness();
+    socket.start();
+    last().dropped(4029, reason);
+    assert.equal(log.invalid, 0, reason);
+    assert.deepEqual(clock.pendingDelays(), [waitMs], reason);
+    assert.equal(log.states.at(-1), `waiting ${waitMs}`, reason);
+    clock.advance(waitMs - 1);
+    assert.equal(sockets.length, 1, `${reason}: not before the wait is over`);
+    clock.advance(1);
+    assert.equal(sockets.length, 2, `${reason}: asked again`);
+    last().opened();
+    assert.equal(log.states.at(-1), 'open 0', reason);
+  }
 });
 
 test('known messages reach the page; other frames are dropped', () => {

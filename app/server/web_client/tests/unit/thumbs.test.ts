@@ -112,18 +112,21 @@ test('a fresh screen asks for its thumbnails in the task after the frame that pa
   }
 });
 
-test('a thumbnail refused with 503 loads again after Retry-After', async () => {
-  const { show, asked, clock } = loaderWith([answer(503, { 'Retry-After': '3' })]);
-  const img = new FakeImage();
-  show(img, '/t?id=1');
-  img.fail();
-  await flush();
-  assert.deepEqual(asked, ['/t?id=1'], 'the failure is looked at once');
-  assert.deepEqual(clock.pendingDelays(), [3000]);
-  clock.advance(2999);
-  assert.equal(img.loads.length, 1);
-  clock.advance(1);
-  assert.deepEqual(img.loads, ['/t?id=1', '/t?id=1']);
+test('a thumbnail refused with 503 or 429 loads again after Retry-After, the link kept', async () => {
+  for (const status of [503, 429]) {
+    const { show, asked, clock, refusals } = loaderWith([answer(status, { 'Retry-After': '3' })]);
+    const img = new FakeImage();
+    show(img, '/t?id=1');
+    img.fail();
+    await flush();
+    assert.deepEqual(asked, ['/t?id=1'], `${status}: the failure is looked at once`);
+    assert.deepEqual(clock.pendingDelays(), [3000], String(status));
+    clock.advance(2999);
+    assert.equal(img.loads.length, 1, String(status));
+    clock.advance(1);
+    assert.deepEqual(img.loads, ['/t?id=1', '/t?id=1'], String(status));
+    assert.equal(refusals(), 0, `${status}: not an invalid link`);
+  }
 });
 
 test('a cell that moved on to another photo is not reloaded with the old one', async () => {
@@ -154,8 +157,8 @@ test('a thumbnail that failed but is sent when looked at is asked for once more,
   assert.deepEqual(img.loads.slice(2), ['/t?id=2', '/t?id=2'], 'another photo has its own second asking');
 });
 
-test('403 and 429 report a refused link; other failures do nothing more', async () => {
-  const cases: [number, boolean][] = [[403, true], [429, true], [404, false], [500, false]];
+test('403 reports a refused link; other failures do nothing more', async () => {
+  const cases: [number, boolean][] = [[403, true], [404, false], [500, false]];
   for (const [status, refused] of cases) {
     const { show, clock, refusals } = loaderWith([answer(status)]);
     const img = new FakeImage();
