@@ -1,15 +1,19 @@
 // The pick page's first screen for a snapshot of 10,000 photos: the time from the snapshot's arrival to the
 // end of the frame that paints the grid's first rows (cells with their placeholders, names and marks; the
-// page marks it in a task posted from that frame's animation callback), beside the same browser's
-// JSON.parse of the snapshot's text. Limit: under 3 times the parse (a page that builds a cell per photo
-// does not meet it). The page asks for the first screen's thumbnails in the task after that frame: the end
-// of that task is reported beside it, with the page's own steps before the frame.
+// page marks it in a task posted from that frame's animation callback), beside the same screen as static
+// markup (the floor: the browser's own style, layout and paint of those cells, see web_static_screen.mjs)
+// measured the same way in the same run, one floor run after each page run. Goal: the page's main-thread CPU
+// within 1.5 times the floor's. Chromium's own receive of the snapshot's frame, before the page's handler
+// runs, is measured apart: it comes before any script of the page's. The same browser's JSON.parse of the
+// snapshot is reported beside both. The page asks for the first screen's thumbnails in the task after that
+// frame: the end of that task is reported beside it, with the page's own steps before the frame.
 //
 //   node bench_web_first_screen.mjs --modules DIR --harness PROGRAM --web FOLDER [--photos N] [--runs N]
 //     [--frames unthrottled|vsync]
 import { option, playwright } from '../app/server/web_client/tests/browser/cli_options.mjs';
 import { HarnessClient } from '../app/server/web_client/tests/browser/harness_client.mjs';
-import { bestParseMs, mainThreadCpuMs, mainThreadSteps, median } from './web_trace.mjs';
+import { bestParseMs, mainThreadCpuMs, mainThreadSteps, median, receiveMs } from './web_trace.mjs';
+import { captureFirstScreen, staticScreenRun } from './web_static_screen.mjs';
 
 const photos = Number(option('--photos', '10000'));
 const runs = Number(option('--runs', '5'));
@@ -22,7 +26,12 @@ const frames = option('--frames', 'unthrottled');
 const frameArgs = frames === 'vsync' ? [] : ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', ...frameArgs] });
 
+// The floor's screen, taken once from the page as it painted it.
+const staticScreen = await captureFirstScreen(browser, harness.links.pick);
+
 const screens = [];
+const floors = [];
+const receives = [];
 const painted = [];
 const handled = [];
 const pageParses = [];
@@ -66,6 +75,9 @@ for (let run = 0; run < runs; run++) {
           if (!performance.getEntriesByName('first-frame-handled').length) performance.mark('first-frame-handled');
         };
         handlerSetter.call(this, (event) => {
+          // The snapshot's text, kept for the parse beside it: asking the driver for the frames would have
+          // the browser copy each one to it while the page works.
+          if (window.snapshotText === undefined && String(event.data).length > 100000) window.snapshotText = event.data;
           if (loadingPainted && held.length === 0) {
             arrived(event.timeStamp);
             handle(event);
@@ -113,8 +125,6 @@ for (let run = 0; run < runs; run++) {
       return mark(name, ...rest);
     };
   });
-  let snapshotText = null;
-  page.on('websocket', (socket) => socket.on('framereceived', ({ payload }) => { snapshotText ??= String(payload); }));
   let asked = 0;
   page.on('request', (request) => { if (request.url().includes('/pick/api/thumb')) asked++; });
   await browser.startTracing(page, { categories: ['toplevel', 'blink.user_timing', 'devtools.timeline'] });
@@ -123,6 +133,7 @@ for (let run = 0; run < runs; run++) {
     .every((name) => performance.getEntriesByName(name).length > 0), null, { timeout: 60000 });
   const trace = await browser.stopTracing();
   paintedCpu.push(mainThreadCpuMs(trace, 'first-frame', 'pick-first-screen-painted'));
+  receives.push(receiveMs(trace, 'first-frame'));
   thumbsCpu.push(mainThreadCpuMs(trace, 'first-frame', 'first-thumbnails-asked'));
   steps.push(mainThreadSteps(trace, 'first-frame', 'pick-first-screen-painted'));
   if (await page.evaluate(() => window.snapshotHeld === true)) heldRuns++;
@@ -133,28 +144,32 @@ for (let run = 0; run < runs; run++) {
   handled.push(await since('first-frame-handled'));
   thumbsDone.push(await since('first-thumbnails-asked'));
   pageParses.push(await page.evaluate(() => performance.getEntriesByName('page-parse')[0]?.duration ?? NaN));
-  parses.push(await bestParseMs(page, snapshotText));
+  parses.push(await bestParseMs(page, await page.evaluate(() => window.snapshotText)));
   thumbsAsked = asked;
   [firstScreenThumbs, thumbsWhenPainted] = await page.evaluate(() => [window.firstThumbs, window.thumbsWhenPainted]);
   await page.close();
+  floors.push((await staticScreenRun(browser, staticScreen)).cpu);
 }
 await browser.close();
 await harness.stop();
 const screen = median(painted);
 const parse = median(parses);
 const thumbs = median(thumbsDone);
-console.log(`snapshot of ${photos} photos (${frames} frames): first screen painted at ${screen.toFixed(1)} ms (median of ${runs}), ` +
-  `JSON.parse ${parse.toFixed(1)} ms: ${(screen / parse).toFixed(2)}× (limit 3×: ${screen < 3 * parse ? 'met' : 'MISSED'}); ` +
-  `its ${firstScreenThumbs} thumbnails all asked for at ${thumbs.toFixed(1)} ms (${(thumbs / parse).toFixed(2)}×), ` +
-  `${thumbsWhenPainted} of them before the paint, ${thumbsAsked} by the page's end`);
+const cpu = median(paintedCpu);
+const floor = median(floors);
+console.log(`snapshot of ${photos} photos (${frames} frames): main-thread CPU from its arrival to the first screen painted ` +
+  `${cpu.toFixed(1)} ms (median of ${runs}: ${paintedCpu.map((ms) => ms.toFixed(1)).join(', ')}), the same screen as static ` +
+  `markup ${floor.toFixed(1)} ms (${floors.map((ms) => ms.toFixed(1)).join(', ')}): ${(cpu / floor).toFixed(2)}× the floor ` +
+  `(goal 1.5×: ${cpu <= 1.5 * floor ? 'met' : 'MISSED'}); JSON.parse ${parse.toFixed(1)} ms (page ${(cpu / parse).toFixed(2)}×, ` +
+  `floor ${(floor / parse).toFixed(2)}×)`);
+console.log(`  Chromium's receive of the snapshot's frame before the page's handler, apart: ${median(receives).toFixed(1)} ms ` +
+  `of main-thread CPU (${receives.map((ms) => ms.toFixed(1)).join(', ')})`);
+console.log(`  wall clock: first screen painted at ${screen.toFixed(1)} ms; its ${firstScreenThumbs} thumbnails all asked for at ` +
+  `${thumbs.toFixed(1)} ms (${median(thumbsCpu).toFixed(1)} ms of CPU), ${thumbsWhenPainted} of them before the paint, ` +
+  `${thumbsAsked} by the page's end`);
 // Where the time goes: the page's own parse of the whole text (after the first screen when the page reads a
 // large snapshot by its first photos), the end of the page's handling of the frame (cells built), and the
 // start of the frame that paints them.
-const cpu = median(paintedCpu);
-const cpuThumbs = median(thumbsCpu);
-console.log(`  main-thread CPU: to the first screen painted ${cpu.toFixed(1)} ms: ${(cpu / parse).toFixed(2)}× ` +
-  `(limit 3×: ${cpu < 3 * parse ? 'met' : 'MISSED'}); to its thumbnails asked for ${cpuThumbs.toFixed(1)} ms: ` +
-  `${(cpuThumbs / parse).toFixed(2)}×`);
 console.log(`  page's own parse of the whole text ${median(pageParses).toFixed(1)} ms, handled at ${median(handled).toFixed(1)} ms, ` +
   `frame begun at ${median(screens).toFixed(1)} ms`);
 console.log(`  snapshot handed over once the connecting screen was painted and loaded in ${heldRuns} of ${runs} runs`);

@@ -23,21 +23,38 @@ function traceBetween(trace, fromMark, toMark) {
   return { events, from: markOf(fromMark), to: markOf(toMark) };
 }
 
+// The main thread's top-level tasks of the page that overlap the span, outermost only, in order.
+function topLevelTasks(events, from, to) {
+  const tasks = events.filter((event) => event.ph === 'X' && event.cat.includes('toplevel') && event.pid === from.pid &&
+    event.tid === from.tid && event.ts + event.dur > from.ts && event.ts < to.ts).sort((a, b) => a.ts - b.ts);
+  const outer = [];
+  for (const task of tasks) if (!outer.length || task.ts >= outer.at(-1).ts + outer.at(-1).dur) outer.push(task);
+  return outer;
+}
+
+// The thread time of the part of a task between two instants, by its share of the task's wall time.
+function cpuWithin(task, startUs, endUs) {
+  const overlap = Math.min(task.ts + task.dur, endUs) - Math.max(task.ts, startUs);
+  return task.dur > 0 ? Math.max(0, overlap) * ((task.tdur ?? task.dur) / task.dur) : 0;
+}
+
 // The page's main-thread CPU time from one mark to another in a Chromium trace: the thread time of its
-// top-level tasks that overlap the span (a shared, busy machine stretches the wall-clock figures, not these).
+// top-level tasks within the span (a shared, busy machine stretches the wall-clock figures, not these). A
+// task under way at the first mark counts from the mark: what it did before (Chromium receiving a message
+// whose handler sets the mark) is the browser's, measured apart by receiveMs.
 export function mainThreadCpuMs(trace, fromMark, toMark) {
   const { events, from, to } = traceBetween(trace, fromMark, toMark);
   if (!from || !to) return NaN;
-  const tasks = events.filter((event) => event.ph === 'X' && event.cat.includes('toplevel') && event.pid === from.pid &&
-    event.tid === from.tid && event.ts + event.dur > from.ts && event.ts < to.ts).sort((a, b) => a.ts - b.ts);
-  let cpu = 0;
-  let end = -Infinity;
-  for (const task of tasks) {
-    if (task.ts < end) continue; // nested in the task counted before
-    cpu += task.tdur ?? task.dur;
-    end = task.ts + task.dur;
-  }
-  return cpu / 1000;
+  return topLevelTasks(events, from, to).reduce((sum, task) => sum + cpuWithin(task, from.ts, to.ts + 1e9), 0) / 1000;
+}
+
+// The main-thread CPU time of the task under way at the mark, before it: for a message, what the browser did
+// to receive it before its handler ran.
+export function receiveMs(trace, mark) {
+  const { events, from } = traceBetween(trace, mark, mark);
+  if (!from) return NaN;
+  const [task] = topLevelTasks(events, from, from);
+  return task && task.ts < from.ts ? cpuWithin(task, task.ts, from.ts) / 1000 : 0;
 }
 
 // Where the main thread's time went from one mark to another: the self time of the timeline's steps (script,

@@ -18,6 +18,9 @@
 namespace pp_delivery_path {
 
 std::optional<QString> resolveLexically(const QString& root, const QString& rel) {
+  // A NUL would end the name the system opens short of the one checked here.
+  for (const QChar c : rel)
+    if (c.category() == QChar::Other_Control) return std::nullopt;
   const QString normalisedRoot = QDir::cleanPath(QDir(root).absolutePath());
   if (rel.isEmpty() || rel == u"/") return normalisedRoot;
   static const QRegularExpression separators(QStringLiteral("[/\\\\]"));

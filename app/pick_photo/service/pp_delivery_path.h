@@ -15,7 +15,8 @@
 
 namespace pp_delivery_path {
 
-// The normalised join of root and rel, or none when rel has a ".." component or leaves the root. An empty
+// The normalised join of root and rel, or none when rel has a ".." component, a control character or
+// leaves the root. An empty
 // rel or "/" gives the root itself.
 APP_EXPORT std::optional<QString> resolveLexically(const QString& root, const QString& rel);
 

@@ -2,7 +2,10 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +60,12 @@ std::optional<QByteArray> readAll(int fd, std::int64_t limit) {
     bytes.append(chunk, got);
     if (bytes.size() > limit) return std::nullopt;
   }
+}
+
+// An HTTP date: a download broken off resumes with it in If-Range.
+QByteArray httpDate(std::int64_t secondsSinceEpoch) {
+  const QDateTime when = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, QTimeZone::utc());
+  return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1();
 }
 
 }  // namespace
@@ -204,12 +213,14 @@ QCoro::Task<HttpAnswer> PpDeliveryRoute::file(HttpRequestView request) {
   auto entry = co_await openFile(checked.root, rel);
   if (!entry) co_return openError(entry.error());
   if (entry->status().st_size > (isSvg(rel) ? kSvgFileLimit : kFileLimit)) co_return error(413, "too_large");
+  const std::int64_t modified = entry->status().st_mtime;
 
   HttpAnswer answer;
   // Streamed from the descriptor checked above.
   answer.openFile = std::make_shared<const UniqueFd>(entry->releaseDescriptor());
   answer.setHeader("Content-Type", contentTypeFor(rel));
   answer.setHeader("Cache-Control", "private, max-age=120");
+  answer.setHeader("Last-Modified", httpDate(modified));
   answer.setHeader("Content-Security-Policy", kSandbox);
   const QString download = request.query.value(QStringLiteral("download"));
   // An SVG opened in the server's origin could run scripts there: it is only ever a download.

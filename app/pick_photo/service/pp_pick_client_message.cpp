@@ -39,12 +39,23 @@ QString cut(const QString& text, qsizetype characters) {
   return QString::fromStdU32String(wide);
 }
 
-// Absent and null give none; a text is cut; anything else refuses the message.
+// A guest's text without control characters but line breaks and tabs: a NUL would end the stored text
+// there, and the rest draw as nothing or as boxes.
+QString withoutControls(const QString& text) {
+  QString kept;
+  kept.reserve(text.size());
+  for (const QChar c : text)
+    if (c.category() != QChar::Other_Control || c == u'\n' || c == u'\t') kept.append(c);
+  return kept;
+}
+
+// Absent and null give none; a text loses its control characters and is cut; anything else refuses the
+// message.
 std::optional<std::optional<QString>> textOrNull(const Json& object, const char* key, qsizetype limit) {
   const auto found = object.find(key);
   if (found == object.end() || found->is_null()) return std::optional<QString>();
   if (!found->is_string()) return std::nullopt;
-  return std::optional<QString>(cut(QString::fromStdString(found->get<std::string>()), limit));
+  return std::optional<QString>(cut(withoutControls(QString::fromStdString(found->get<std::string>())), limit));
 }
 
 std::optional<PpPickClientMessage> tagsRemark(const Json& object) {

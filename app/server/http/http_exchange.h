@@ -1,6 +1,6 @@
 // What a listener hands its owner and what the owner answers, free of the network library: the request's
-// method, raw target, path (dot segments removed, escapes as received), decoded query and headers; the
-// answer's status, headers and bytes or a file that the listener streams.
+// method, target in origin form, path (dot segments removed, escapes as received), decoded query and
+// headers; the answer's status, headers and bytes or a file that the listener streams.
 #pragma once
 
 #include <QByteArray>
@@ -19,7 +19,7 @@
 
 struct APP_EXPORT HttpRequestView {
   QByteArray method;
-  QByteArray target;  // as received
+  QByteArray target;  // as received; an absolute form naming this server without its scheme and host
   QString path;
   QMap<QString, QString> query;  // a key without a value maps to ""; a repeated key keeps one value
   QList<std::pair<QByteArray, QByteArray>> headers;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/http/beast_listener.h"
+#include "server/http/http_byte_range.h"
 #include "server/http/http_target.h"
 #include "server/http/server_limits.h"
 
@@ -52,6 +53,7 @@ class HttpSession final : public beast_listener::Session {
     http::response<http::buffer_body> response;
     std::optional<http::response_serializer<http::buffer_body>> serializer;
     std::vector<char> chunk;
+    std::uint64_t left = 0;  // bytes of the window not yet read
   };
 
   std::shared_ptr<HttpSession> self() { return std::static_pointer_cast<HttpSession>(shared_from_this()); }
@@ -73,6 +75,8 @@ class HttpSession final : public beast_listener::Session {
         error == boost::asio::error::operation_aborted || error == boost::asio::error::connection_reset)
       return close();
     _keepAlive = false;
+    _headOnly = false;
+    _rangeAsk = {};
     if (error == http::error::header_limit || error == http::error::buffer_overflow)
       return send(HttpAnswer::empty(431));
     if (error) return send(HttpAnswer::empty(400));
@@ -84,18 +88,31 @@ class HttpSession final : public beast_listener::Session {
     const auto length = _parser->content_length();
     if ((length && *length > 0) || request.count(http::field::transfer_encoding) > 0)
       return send(get ? HttpAnswer::empty(400) : HttpAnswer::text(403, "method"));
-    const beast::string_view target = request.target();
-    if (target.empty() || target.front() != '/') return send(HttpAnswer::empty(400));
+    const std::optional<QByteArray> origin = originForm(bytes(request.target()));
+    if (!origin) return send(HttpAnswer::empty(400));
+    const HttpTarget target = HttpTarget::parse(*origin);
+    if (target.hasControlCharacters) return send(HttpAnswer::empty(400));
     ++_served;
     _keepAlive = _version == 11 && request.keep_alive() && _served < kRequestsPerConnection;
-    dispatch(requestView(request));
+    HttpRequestView view = requestView(request, *origin, target);
+    _headOnly = view.method == "HEAD";
+    _rangeAsk = HttpRangeAsk::of(view);
+    dispatch(std::move(view));
   }
 
-  HttpRequestView requestView(const http::request<http::empty_body>& request) {
+  // The target in origin form; an absolute form only when it names the address and port reached.
+  std::optional<QByteArray> originForm(const QByteArray& target) {
+    error_code error;
+    const tcp::endpoint local = socket().local_endpoint(error);
+    if (error) return target.startsWith('/') ? std::optional(target) : std::nullopt;
+    return HttpTarget::originForm(target, QHostAddress(QString::fromStdString(local.address().to_string())), local.port());
+  }
+
+  HttpRequestView requestView(const http::request<http::empty_body>& request, const QByteArray& origin,
+                              const HttpTarget& target) {
     HttpRequestView view;
     view.method = bytes(request.method_string());
-    view.target = bytes(request.target());
-    const HttpTarget target = HttpTarget::parse(view.target);
+    view.target = origin;
     view.path = target.path;
     view.query = target.query;
     for (const auto& field : request) view.headers.append({bytes(field.name_string()), bytes(field.value())});
@@ -126,12 +143,24 @@ class HttpSession final : public beast_listener::Session {
     setDeadlineIn(kStalledAnswerTimeoutMs);
     if (answer.filePath || answer.openFile) {
       FileHandle file = bodyFile(answer);
-      if (file) return sendFile(answer, std::move(file));
+      if (file) {
+        const HttpBodyWindow window = applyByteRange(_rangeAsk, answer, fileSize(file.get()));
+        if (answer.filePath || answer.openFile) return sendFile(answer, std::move(file), window);
+        return sendBytes(answer);
+      }
       answer = HttpAnswer::empty(404);
       answer.setHeader("X-Content-Type-Options", "nosniff");
       answer.setHeader("Referrer-Policy", "no-referrer");
     }
+    applyByteRange(_rangeAsk, answer, static_cast<std::uint64_t>(answer.body.size()));
     sendBytes(answer);
+  }
+
+  static std::uint64_t fileSize(std::FILE* file) {
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    return static_cast<std::uint64_t>(std::max(size, 0L));
   }
 
   static FileHandle bodyFile(const HttpAnswer& answer) {
@@ -152,11 +181,16 @@ class HttpSession final : public beast_listener::Session {
     response.keep_alive(_keepAlive);
   }
 
-  void sendBytes(const HttpAnswer& answer) {
+  // The answer to a HEAD names the length of the body it leaves out.
+  void sendBytes(const HttpAnswer& answer, std::optional<std::uint64_t> headLength = std::nullopt) {
     _bytes = std::make_unique<http::response<http::string_body>>();
     fillHead(*_bytes, answer);
-    _bytes->body().assign(answer.body.constData(), static_cast<std::size_t>(answer.body.size()));
-    _bytes->prepare_payload();
+    if (_headOnly) {
+      _bytes->content_length(headLength.value_or(static_cast<std::uint64_t>(answer.body.size())));
+    } else {
+      _bytes->body().assign(answer.body.constData(), static_cast<std::size_t>(answer.body.size()));
+      _bytes->prepare_payload();
+    }
     http::async_write(socket(), *_bytes, [self = self()](error_code error, std::size_t) {
       self->_bytes.reset();
       if (error) return self->close();
@@ -164,15 +198,16 @@ class HttpSession final : public beast_listener::Session {
     });
   }
 
-  void sendFile(const HttpAnswer& answer, FileHandle file) {
-    std::fseek(file.get(), 0, SEEK_END);
-    const long size = std::ftell(file.get());
-    std::fseek(file.get(), 0, SEEK_SET);
+  void sendFile(const HttpAnswer& answer, FileHandle file, HttpBodyWindow window) {
+    if (_headOnly) return sendBytes(answer, window.length);
+    std::fseek(file.get(), static_cast<long>(window.first), SEEK_SET);
     _file = std::make_unique<FileSend>();
     _file->file = std::move(file);
-    _file->chunk.resize(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(size, 1L)), 1, kFileChunkBytes));
+    _file->left = window.length;
+    _file->chunk.resize(std::clamp<std::size_t>(static_cast<std::size_t>(std::max<std::uint64_t>(window.length, 1)), 1,
+                                                kFileChunkBytes));
     fillHead(_file->response, answer);
-    _file->response.content_length(static_cast<std::uint64_t>(size < 0 ? 0 : size));
+    _file->response.content_length(window.length);
     _file->response.body().data = nullptr;
     _file->response.body().more = true;
     _file->serializer.emplace(_file->response);
@@ -185,7 +220,9 @@ class HttpSession final : public beast_listener::Session {
   // One chunk at a time: the next is read when the last has left, so at most a chunk waits unsent.
   void writeChunk() {
     auto& body = _file->response.body();
-    const std::size_t got = std::fread(_file->chunk.data(), 1, _file->chunk.size(), _file->file.get());
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(_file->chunk.size(), _file->left));
+    const std::size_t got = wanted == 0 ? 0 : std::fread(_file->chunk.data(), 1, wanted, _file->file.get());
+    _file->left -= got;
     body.data = got > 0 ? _file->chunk.data() : nullptr;
     body.size = got;
     body.more = got > 0;
@@ -220,6 +257,8 @@ class HttpSession final : public beast_listener::Session {
   std::optional<http::request_parser<http::empty_body>> _parser;
   unsigned _version = 11;
   bool _keepAlive = false;
+  bool _headOnly = false;
+  HttpRangeAsk _rangeAsk;
   int _served = 0;
   std::unique_ptr<http::response<http::string_body>> _bytes;
   std::unique_ptr<FileSend> _file;

@@ -7,6 +7,9 @@ namespace {
 constexpr char kPagePolicy[] =
     "default-src 'self'; connect-src 'self' ws:; img-src 'self' blob: data:; frame-ancestors 'none'";
 
+// HEAD is a GET whose body the listener leaves out.
+bool isRead(const QByteArray& method) { return method == "GET" || method == "HEAD"; }
+
 bool isDeliverApi(const QString& path) {
   return path == u"/deliver/api/meta" || path == u"/deliver/api/list" || path == u"/deliver/api/preview" ||
          path == u"/deliver/api/file";
@@ -23,8 +26,8 @@ HttpHandler HttpRouteTable::handler(std::shared_ptr<const HttpRouteTable> table)
 
 void HttpRouteTable::handle(HttpRequestView request, HttpRespond respond) const {
   if (auto asset = publicAsset(request)) return respond(std::move(*asset));
-  // Every method but GET ends the chain here, whatever the path.
-  if (request.method != "GET") return respond(HttpAnswer::text(403, "method"));
+  // Every method but GET and HEAD ends the chain here, whatever the path.
+  if (!isRead(request.method)) return respond(HttpAnswer::text(403, "method"));
   if (ServerRoutes::isUnderDeliverPrefix(request.path)) {
     if (isDeliverApi(request.path)) return runHook(_hooks.deliverApi, std::move(request), std::move(respond));
     return respond(page(request.path, 9));
@@ -35,7 +38,7 @@ void HttpRouteTable::handle(HttpRequestView request, HttpRespond respond) const 
 }
 
 std::optional<HttpAnswer> HttpRouteTable::publicAsset(const HttpRequestView& request) const {
-  if (request.method != "GET" || !ServerRoutes::isPublicWebPath(request.path)) return std::nullopt;
+  if (!isRead(request.method) || !ServerRoutes::isPublicWebPath(request.path)) return std::nullopt;
   return webFile(request.path.mid(1));
 }
 

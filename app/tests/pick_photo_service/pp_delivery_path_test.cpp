@@ -73,6 +73,21 @@ class PpDeliveryEntryTest : public ::testing::Test {
   QString root;
 };
 
+// A NUL would end the name the system opens short of the name checked; no control character is taken.
+TEST_F(PpDeliveryEntryTest, ANameWithAControlCharacterIsABadPath) {
+  const QString names[] = {QStringLiteral("a.jpg") + QChar(0) + QStringLiteral(".png"), QStringLiteral("a.jpg\x01"),
+                           QStringLiteral("a.jpg\n"), QStringLiteral("a.jpg") + QChar(0x7f), QStringLiteral("a.jpg") + QChar(0x85),
+                           QStringLiteral("sub") + QChar(0) + QStringLiteral("/b.jpg")};
+  for (const QString& rel : names) {
+    EXPECT_FALSE(pp_delivery_path::resolveLexically(root, rel)) << rel.toStdString();
+    for (const auto way : {PpDeliveryEntry::Way::KernelBeneath, PpDeliveryEntry::Way::ComponentWalk}) {
+      const auto opened = PpDeliveryEntry::open(root, rel, Kind::File, way);
+      ASSERT_FALSE(opened) << rel.toStdString();
+      EXPECT_EQ(opened.error(), PpDeliveryOpenError::BadPath) << rel.toStdString();
+    }
+  }
+}
+
 TEST_F(PpDeliveryEntryTest, OpensFilesAndFoldersBelowTheRootAndNoLink) {
   const struct {
     const char* rel;

@@ -1,13 +1,19 @@
 // The delivery endpoints through curl over a real delivery folder: the failure table in the order the
 // checks run, paths that try to leave the folder, links inside it, the listing's filter, order and paging,
-// file and preview answers with their headers, size limits, and a root deleted under a link.
+// file and preview answers with their headers, size limits, HEAD and byte ranges of a download with its
+// bytes compared, control characters in a path, and a root deleted under a link.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTimeZone>
 
 #include <nlohmann/json.hpp>
 
+#include <random>
 #include <stdexcept>
 
 #include "pick_photo/data/pp_project_repository.h"
@@ -205,6 +211,107 @@ TEST_F(PpDeliveryRouteTest, FilesAreSandboxedAndSvgOnlyEverADownload) {
     EXPECT_EQ(answer.status, 413) << c.name;
     EXPECT_EQ(answer.body, "{\"error\":\"too_large\"}") << c.name;
   }
+}
+
+// A NUL in "rel" would let the name checked (its type, its size limit, SVG or not) differ from the name
+// opened: "evil.html%00.jpg" passed as a JPEG while evil.html was sent. Every control character in a path
+// or query is refused before any route reads it.
+TEST_F(PpDeliveryRouteTest, ControlCharactersInAPathOrQueryAreRefusedBeforeAnyRouteLooksAtThem) {
+  ASSERT_TRUE(serving());
+  writeFile(root + "/evil.html", "<script>alert(1)</script>");
+  writeFile(root + "/evil.svg", "<svg><script>alert(2)</script></svg>");
+  const QByteArray cases[] = {
+      q("file", "rel=evil.html%00.jpg"),
+      q("file", "rel=evil.svg%00.jpg"),
+      q("preview", "rel=evil.svg%00.jpg"),
+      q("preview", "rel=evil.html%00.png"),
+      q("list", "rel=sub%00"),
+      q("file", "rel=a.jpg%0A"),
+      q("file", "rel=a.jpg%7F"),
+      q("file", "rel=a.jpg%C2%9B"),
+      q("file", "rel=a.jpg&download=%00"),
+      "/deliver/api/file%00?projectId=" + QByteArray::number(project) + "&t=" + token + "&rel=a.jpg",
+      "/deliver/evil.html%00.js",
+      "/pick/api/thumb?projectId=" + QByteArray::number(project) + "&id=1%00&t=x",
+  };
+  for (const QByteArray& request : cases) {
+    const auto answer = get(request);
+    EXPECT_EQ(answer.status, 400) << request.toStdString();
+    EXPECT_FALSE(answer.body.contains("script")) << request.toStdString();
+    EXPECT_FALSE(answer.header("Content-Type").startsWith("image/")) << request.toStdString();
+  }
+  EXPECT_TRUE(resized.empty());
+}
+
+// A large download broken off resumes: HEAD names its length and that ranges are taken, a single range
+// sends exactly its bytes, one past the end is 416, and an If-Range with the date sent applies the range
+// while an older one gets the whole file.
+TEST_F(PpDeliveryRouteTest, DownloadsAnswerHeadAndSingleRangesWithTheirBytes) {
+  ASSERT_TRUE(serving());
+  QByteArray content(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+  std::mt19937 random(108);
+  for (char& byte : content) byte = static_cast<char>(random());
+  writeFile(root + "/large.jpg", content);
+  const QByteArray size = QByteArray::number(content.size());
+  const QByteArray request = q("file", "rel=large.jpg&download=1");
+
+  const auto head = get(request, {QStringLiteral("-I")});
+  EXPECT_EQ(head.status, 200);
+  EXPECT_TRUE(head.body.isEmpty());
+  EXPECT_EQ(head.header("Content-Length"), size);
+  EXPECT_EQ(head.header("Accept-Ranges"), "bytes");
+  EXPECT_EQ(head.header("Content-Type"), "image/jpeg");
+  EXPECT_EQ(head.header("Content-Disposition"), "attachment; filename=\"large.jpg\"");
+  const QByteArray modified = head.header("Last-Modified");
+  QDateTime sent = QLocale::c().toDateTime(QString::fromLatin1(modified), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+  sent.setTimeZone(QTimeZone::utc());
+  EXPECT_EQ(sent.toSecsSinceEpoch(), QFileInfo(root + "/large.jpg").lastModified().toSecsSinceEpoch()) << modified.toStdString();
+  EXPECT_EQ(get(q("file", "rel=a.jpg", "wrong"), {QStringLiteral("-I")}).status, 403);
+
+  const qsizetype resumeAt = 2 * 1024 * 1024 + 5;
+  const struct {
+    const char* name;
+    QStringList curl;
+    int status;
+    qsizetype first, length;  // a length of -1: no body, a 416
+  } cases[] = {
+      {"middle", {QStringLiteral("-r"), QStringLiteral("1000-1999")}, 206, 1000, 1000},
+      {"resumed", {QStringLiteral("-C"), QString::number(resumeAt)}, 206, resumeAt, content.size() - resumeAt},
+      {"last bytes", {QStringLiteral("-r"), QStringLiteral("-17")}, 206, content.size() - 17, 17},
+      {"still the same file",
+       {QStringLiteral("-r"), QStringLiteral("5-9"), QStringLiteral("-H"), QStringLiteral("If-Range: ") + QString::fromLatin1(modified)},
+       206, 5, 5},
+      {"changed since",
+       {QStringLiteral("-r"), QStringLiteral("5-9"), QStringLiteral("-H"), QStringLiteral("If-Range: Thu, 01 Jan 2015 00:00:00 GMT")},
+       200, 0, content.size()},
+      {"past the end", {QStringLiteral("-H"), QStringLiteral("Range: bytes=") + QString::fromLatin1(size) + u'-'}, 416, 0, -1},
+  };
+  for (const auto& c : cases) {
+    const auto answer = get(request, c.curl);
+    EXPECT_EQ(answer.status, c.status) << c.name;
+    if (c.length < 0) {
+      EXPECT_TRUE(answer.body.isEmpty()) << c.name;
+      EXPECT_EQ(answer.header("Content-Range"), "bytes */" + size) << c.name;
+      continue;
+    }
+    EXPECT_EQ(answer.body.size(), c.length) << c.name;
+    EXPECT_TRUE(answer.body == content.mid(c.first, c.length)) << c.name;
+    const QByteArray range = "bytes " + QByteArray::number(c.first) + '-' + QByteArray::number(c.first + c.length - 1) + '/' + size;
+    EXPECT_EQ(answer.header("Content-Range"), c.status == 206 ? range : QByteArray()) << c.name;
+  }
+}
+
+// A client that names the server in an absolute-form target (as through a proxy) is served; another host is not.
+TEST_F(PpDeliveryRouteTest, AbsoluteFormTargetsNamingThisServerAreServed) {
+  ASSERT_TRUE(serving());
+  const QString self = QStringLiteral("http://[::1]:%1").arg(listener->port());
+  const QString target = QString::fromLatin1(q("file", "rel=a.jpg"));
+  const auto own = get("/", {QStringLiteral("--request-target"), self + target});
+  EXPECT_EQ(own.status, 200);
+  EXPECT_EQ(own.body, "jpeg a");
+  const auto other = get("/", {QStringLiteral("--request-target"), QStringLiteral("http://[2001:db8::1]:9876") + target});
+  EXPECT_EQ(other.status, 400);
+  EXPECT_TRUE(other.body.isEmpty());
 }
 
 // The process's peak resident size in KiB.

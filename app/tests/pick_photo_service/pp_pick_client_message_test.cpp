@@ -79,6 +79,32 @@ TEST(PpPickClientMessageTest, TagsAndRemarkAreCutToTheirLimitsInWholeCharacters)
   EXPECT_FALSE(ppDecodePickClientMessage(R"({"type":"setTagsRemark","tags":"a"})"));
 }
 
+// A control character would end the stored text at a NUL or draw as nothing: it is taken out, line breaks
+// and tabs stay, and the limit counts what is left.
+TEST(PpPickClientMessageTest, TagsAndRemarkLoseTheirControlCharactersBeforeTheCut) {
+  const struct {
+    std::string given;
+    QString kept;
+  } cases[] = {
+      {std::string("evil\0.jpg", 9), QStringLiteral("evil.jpg")},
+      {std::string("\0", 1), QString()},
+      {"a\x01\x1f\x7f" "b", QStringLiteral("ab")},
+      {"c\xc2\x85\xc2\x9f" "d", QStringLiteral("cd")},  // C1 controls
+      {"line\nnext\tcell\r", QStringLiteral("line\nnext\tcell")},
+      {"好\u200b😀", QStringLiteral("好\u200b😀")},  // formats and symbols are no controls
+  };
+  for (const auto& c : cases) {
+    const json frame = {{"type", "setTagsRemark"}, {"imageId", 7}, {"tags", c.given}, {"remark", c.given}};
+    const auto decoded = std::get<PpTagsRemarkMessage>(ppDecodePickClientMessage(QByteArray::fromStdString(frame.dump())).value());
+    EXPECT_EQ(decoded.tags, c.kept) << frame.dump();
+    EXPECT_EQ(decoded.remark, c.kept) << frame.dump();
+  }
+  const std::string padded = std::string(140, 'r') + std::string(5, '\0') + "tail";
+  const json frame = {{"type", "setTagsRemark"}, {"imageId", 7}, {"remark", padded}};
+  EXPECT_EQ(std::get<PpTagsRemarkMessage>(ppDecodePickClientMessage(QByteArray::fromStdString(frame.dump())).value()).remark,
+            QString(140, u'r'));
+}
+
 TEST(PpPickClientMessageTest, PackageMessagesAndRefusedFrames) {
   EXPECT_EQ(std::get<PpSelectPackagesMessage>(*ppDecodePickClientMessage(R"({"type":"setSelectedUpsellPackages","packageIds":[3,99,3]})")),
             (PpSelectPackagesMessage{{3, 99}}));

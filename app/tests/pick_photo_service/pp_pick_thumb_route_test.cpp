@@ -153,6 +153,40 @@ TEST_F(PpPickThumbRouteTest, PlainThumbnailsWithinTheLimitAndBrowserOnlyCaching)
   EXPECT_FALSE(calls[0].watermarkJson);
 }
 
+// Ranges and HEAD apply to the bytes the route made, whatever made them.
+TEST_F(PpPickThumbRouteTest, HeadAndSingleRangesOfAThumbnail) {
+  ASSERT_TRUE(serving());
+  const QByteArray whole = "JPEG of a.jpg";
+  const auto head = get(query(photo), {QStringLiteral("-I")});
+  EXPECT_EQ(head.status, 200);
+  EXPECT_TRUE(head.body.isEmpty());
+  EXPECT_EQ(head.header("Content-Length"), QByteArray::number(whole.size()));
+  EXPECT_EQ(head.header("Content-Type"), "image/jpeg");
+  EXPECT_EQ(head.header("Accept-Ranges"), "bytes");
+  const struct {
+    const char* range;
+    int status;
+    QByteArray body;
+    QByteArray contentRange;
+  } cases[] = {
+      {"0-3", 206, "JPEG", "bytes 0-3/13"},
+      {"8-", 206, "a.jpg", "bytes 8-12/13"},
+      {"-3", 206, "jpg", "bytes 10-12/13"},
+      {"13-", 416, "", "bytes */13"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = get(query(photo), {QStringLiteral("-r"), QString::fromLatin1(c.range)});
+    EXPECT_EQ(answer.status, c.status) << c.range;
+    EXPECT_EQ(answer.body, c.body) << c.range;
+    EXPECT_EQ(answer.header("Content-Range"), c.contentRange) << c.range;
+  }
+  // A refused token is refused whatever the range.
+  const auto refused = get(QStringLiteral("/pick/api/thumb?projectId=%1&id=%2&t=wrong").arg(project).arg(photo).toLatin1(),
+                           {QStringLiteral("-r"), QStringLiteral("0-1")});
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_EQ(refused.header("Content-Range"), "");
+}
+
 TEST_F(PpPickThumbRouteTest, TheRetouchedCopyCarriesTheWatermarkRecordKeyByKey) {
   ASSERT_TRUE(serving());
   writeFile(photoDir() + QStringLiteral("/a_retouched.jpg"), "copy");

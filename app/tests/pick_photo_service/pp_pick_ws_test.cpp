@@ -192,6 +192,9 @@ TEST_F(PpPickWsTest, PhotoMessagesStoreValuesInRangeAndEveryConnectionGetsThePat
       {R"({"type":"setFlag","imageId":%1.0,"flag":"2"})", [&](const PpImage& p) { return number(p.flag); }, "2"},
       {R"({"type":"setTagsRemark","imageId":%1,"tags":"a"})",
        [](const PpImage& p) { return p.tags.value_or("null") + u'|' + p.remark.value_or("null"); }, "a|null"},
+      // Control characters are taken out; the text goes on past a NUL.
+      {R"({"type":"setTagsRemark","imageId":%1,"tags":"evil\u0000.jpg","remark":"x\u0000y\u0007z\nw"})",
+       [](const PpImage& p) { return p.tags.value_or("null") + u'|' + p.remark.value_or("null"); }, "evil.jpg|xyz\nw"},
   };
   for (const Case& test : cases) {
     const QByteArray message = QString::fromLatin1(test.message).arg(photoId).toUtf8();

@@ -1,6 +1,7 @@
 // The HTTP listener on [::1] and a free port, driven by a raw socket client as a hostile peer would drive
 // it: bounded heads, refused bodies and targets, deadlines on a manual clock, keep-alive, pipelining,
-// HTTP/1.0, connection caps, streamed files and a randomised run of mutated requests.
+// HTTP/1.0, connection caps, streamed files, HEAD and byte ranges, absolute-form targets and a randomised run
+// of mutated requests.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -24,6 +26,9 @@ using server_test::ManualServerClock;
 using server_test::RawClient;
 
 const QHostAddress kLoopback(QStringLiteral("::1"));
+
+// The body of "/digits".
+constexpr char kDigits[] = "0123456789abcdefghij";
 
 // The receive window of a client that stops reading.
 constexpr int kSlowClientWindow = 64 * 1024;
@@ -67,6 +72,12 @@ class HttpListenerTest : public ::testing::Test {
       answer.filePath = bigFile;
       return respond(answer);
     }
+    if (request.path == u"/digits") {
+      HttpAnswer answer = HttpAnswer::text(200, kDigits);
+      answer.setHeader("ETag", "\"d1\"");
+      return respond(answer);
+    }
+    if (request.path == u"/missing") return respond(HttpAnswer::text(404, kDigits));
     QByteArray body = request.method + ' ' + request.path.toUtf8();
     for (auto it = request.query.cbegin(); it != request.query.cend(); ++it)
       body += ' ' + it.key().toUtf8() + '=' + it.value().toUtf8();
@@ -112,9 +123,15 @@ TEST_F(HttpListenerTest, HostileHeadsAreAnsweredThenClosed) {
       {"PUT with a body", "PUT /x HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 403, "method"},
       {"chunked GET", "GET / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400, ""},
       {"GET with a body", "GET / HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc", 400, ""},
-      {"absolute form", "GET http://[::1]/pick/1 HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
+      {"absolute form naming port 80", "GET http://[::1]/pick/1 HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
       {"asterisk", "OPTIONS * HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
       {"NUL in the target", QByteArray("GET /a\0b HTTP/1.1\r\nHost: x\r\n\r\n", 30), 400, ""},
+      {"escaped NUL in the path", "GET /evil.html%00.jpg HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
+      {"escaped NUL in a query value", "GET /f?rel=evil.svg%00.jpg HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
+      {"escaped NUL in a query key", "GET /f?a%00b=1 HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
+      {"escaped C0 control", "GET /f?rel=a%0Ab HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
+      {"escaped DEL", "GET /f?rel=a%7F HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
+      {"escaped C1 control", "GET /f?rel=a%C2%85 HTTP/1.1\r\nHost: x\r\n\r\n", 400, ""},
       {"control byte in a field", "GET / HTTP/1.1\r\nHost: x\x01y\r\n\r\n", 400, ""},
       {"not HTTP", "HELLO THERE\r\n\r\n", 400, ""},
   };
@@ -249,6 +266,153 @@ TEST_F(HttpListenerTest, FilesStreamWholeAndCloseDropsADownloadUnderWay) {
   const QByteArray rest = slow.readToClose();
   EXPECT_FALSE(slow.timedOut());
   EXPECT_LT(rest.size(), expected.size());
+}
+
+// The answer's head as sent, up to and with its blank line, and whether anything followed it.
+struct HeadOnly {
+  QByteArray head;
+  bool bodyFollowed = true;
+};
+HeadOnly headOnly(const QByteArray& received) {
+  const qsizetype end = received.indexOf("\r\n\r\n");
+  if (end < 0) return {received, false};
+  return {received.left(end + 4), received.size() > end + 4};
+}
+
+TEST_F(HttpListenerTest, SingleRangesOfFilesAndBytesAnswer206Or416AndTheRestWhole) {
+  ASSERT_TRUE(listener);
+  const QByteArray file = writeBigFile();
+  ASSERT_FALSE(file.isEmpty()) << "cannot write " << bigFile.toStdString();
+  const QByteArray digits(kDigits);
+  const struct {
+    const char* path;
+    QByteArray content;
+  } bodies[] = {{"/file", file}, {"/digits", digits}};
+  for (const auto& body : bodies) {
+    const qsizetype size = body.content.size();
+    const QByteArray sizeText = QByteArray::number(size);
+    const struct {
+      QByteArray fields;
+      int status;
+      qsizetype first, length;  // the bytes expected; a length of -1: none, a 416
+    } cases[] = {
+        {"Range: bytes=0-15\r\n", 206, 0, 16},
+        {"Range: bytes=16-\r\n", 206, 16, size - 16},
+        {"Range: bytes=-10\r\n", 206, size - 10, 10},
+        {"Range: bytes=-" + QByteArray::number(size + 5) + "\r\n", 206, 0, size},
+        {"Range: bytes=3-999999999999\r\n", 206, 3, size - 3},
+        {"Range: BYTES=4-4\r\n", 206, 4, 1},
+        {"Range: bytes=" + QByteArray::number(size - 1) + "-\r\n", 206, size - 1, 1},
+        {"Range: bytes=" + sizeText + "-\r\n", 416, 0, -1},
+        {"Range: bytes=-0\r\n", 416, 0, -1},
+        {"Range: bytes=0-1,4-5\r\n", 200, 0, size},
+        {"Range: bytes=5-2\r\n", 200, 0, size},
+        {"Range: items=0-1\r\n", 200, 0, size},
+        {"Range: bytes=x-1\r\n", 200, 0, size},
+        {"Range: bytes=-\r\n", 200, 0, size},
+        {"Range: bytes=0-1\r\nIf-Range: \"other\"\r\n", 200, 0, size},
+        {"Range: bytes=0-1\r\nIf-Range: W/\"d1\"\r\n", 200, 0, size},
+        {"", 200, 0, size},
+    };
+    // One connection for the whole table: an answer one byte off its announced length breaks the next.
+    RawClient peer = client();
+    for (const auto& c : cases) {
+      const std::string name = std::string(body.path) + " " + c.fields.toStdString();
+      ASSERT_TRUE(peer.send("GET " + QByteArray(body.path) + " HTTP/1.1\r\nHost: x\r\n" + c.fields + "\r\n")) << name;
+      const auto answer = peer.readAnswer();
+      ASSERT_TRUE(answer) << name;
+      EXPECT_EQ(answer->status, c.status) << name;
+      EXPECT_EQ(answer->header("Accept-Ranges"), "bytes") << name;
+      if (c.length < 0) {
+        EXPECT_TRUE(answer->body.isEmpty()) << name;
+        EXPECT_EQ(answer->header("Content-Range"), "bytes */" + sizeText) << name;
+        continue;
+      }
+      EXPECT_TRUE(answer->body == body.content.mid(c.first, c.length)) << name << ": " << answer->body.size() << " bytes";
+      EXPECT_EQ(answer->header("Content-Range"),
+                c.status == 206 ? "bytes " + QByteArray::number(c.first) + '-' + QByteArray::number(c.first + c.length - 1) +
+                                      '/' + sizeText
+                                : QByteArray())
+          << name;
+    }
+  }
+
+  // An If-Range naming the entity tag sent applies the range; answers that are not 200 stay whole.
+  RawClient peer = client();
+  peer.send("GET /digits HTTP/1.1\r\nHost: x\r\nRange: bytes=2-3\r\nIf-Range: \"d1\"\r\n\r\n"
+            "GET /missing HTTP/1.1\r\nHost: x\r\nRange: bytes=2-3\r\n\r\n");
+  const auto tagged = peer.readAnswer();
+  const auto missing = peer.readAnswer();
+  ASSERT_TRUE(tagged && missing);
+  EXPECT_EQ(tagged->status, 206);
+  EXPECT_EQ(tagged->body, "23");
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->body, digits);
+}
+
+TEST_F(HttpListenerTest, HeadAnswersTheHeadOfTheGetWithoutItsBody) {
+  ASSERT_TRUE(listener);
+  const QByteArray file = writeBigFile();
+  ASSERT_FALSE(file.isEmpty()) << "cannot write " << bigFile.toStdString();
+  const struct {
+    const char* request;
+    int status;
+    qsizetype length;
+  } cases[] = {
+      {"HEAD /file", 200, file.size()},
+      {"HEAD /digits", 200, static_cast<qsizetype>(std::strlen(kDigits))},
+      {"HEAD /missing", 404, static_cast<qsizetype>(std::strlen(kDigits))},
+  };
+  for (const auto& c : cases) {
+    RawClient peer = client();
+    // Range is defined for GET only: a HEAD names the whole length.
+    peer.send(QByteArray(c.request) + " HTTP/1.1\r\nHost: x\r\nRange: bytes=0-1\r\nConnection: close\r\n\r\n");
+    const HeadOnly got = headOnly(peer.readToClose());
+    EXPECT_FALSE(got.bodyFollowed) << c.request;
+    EXPECT_TRUE(got.head.startsWith("HTTP/1.1 " + QByteArray::number(c.status))) << c.request << ": " << got.head.toStdString();
+    EXPECT_EQ(server_test::headerValue(got.head, "Content-Length"), QByteArray::number(c.length)) << c.request;
+    EXPECT_EQ(server_test::headerValue(got.head, "Content-Range"), "") << c.request;
+  }
+  // A HEAD keeps the connection in step for the GET after it.
+  RawClient peer = client();
+  peer.send("HEAD /digits HTTP/1.1\r\nHost: x\r\n\r\nGET /digits HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  const QByteArray both = peer.readToClose();
+  const HeadOnly first = headOnly(both);
+  const QByteArray second = both.mid(first.head.size());
+  EXPECT_TRUE(second.startsWith("HTTP/1.1 200")) << both.toStdString();
+  EXPECT_TRUE(second.endsWith(QByteArray("\r\n\r\n") + kDigits)) << both.toStdString();
+}
+
+TEST_F(HttpListenerTest, AbsoluteFormTargetsAreServedOnlyWhenTheyNameThisServer) {
+  ASSERT_TRUE(listener);
+  const QByteArray port = QByteArray::number(listener->port());
+  const QByteArray otherPort = QByteArray::number(listener->port() == 65535 ? 1 : listener->port() + 1);
+  const struct {
+    QByteArray target;
+    int status;
+    QByteArray body;
+  } cases[] = {
+      {"http://[::1]:" + port + "/a?x=1", 200, "GET /a x=1"},
+      {"HTTP://[0:0::1]:" + port + "/b/../c", 200, "GET /c"},
+      {"http://[::1]:" + port, 200, "GET /"},
+      {"http://[::1]:" + port + "?x=2", 200, "GET / x=2"},
+      {"http://[::2]:" + port + "/a", 400, ""},
+      {"http://[::1]:" + otherPort + "/a", 400, ""},
+      {"http://[::1]/a", 400, ""},
+      {"http://localhost:" + port + "/a", 400, ""},
+      {"http://u@[::1]:" + port + "/a", 400, ""},
+      {"https://[::1]:" + port + "/a", 400, ""},
+      {"http://[::1]:" + port + "/a%00", 400, ""},
+      {"http:/[::1]:" + port + "/a", 400, ""},
+  };
+  for (const auto& c : cases) {
+    RawClient peer = client();
+    peer.send("GET " + c.target + " HTTP/1.1\r\nHost: elsewhere\r\n\r\n");
+    const auto answer = peer.readAnswer();
+    ASSERT_TRUE(answer) << c.target.toStdString();
+    EXPECT_EQ(answer->status, c.status) << c.target.toStdString();
+    EXPECT_EQ(answer->body, c.body) << c.target.toStdString();
+  }
 }
 
 TEST_F(HttpListenerTest, MutatedRequestsGetWholeAnswersOrAClose) {

@@ -117,6 +117,7 @@ void ProjectCard::_build() {
   if (stripEnd) row->addWidget(stripEnd.release(), 0, Qt::AlignVCenter);
   column->addStretch();
   _name = new CardTextLabel(QString(), strip);
+  _name->setTextFormat(Qt::PlainText);  // a project's name as typed
   QFont nameFont = _name->font();
   nameFont.setPixelSize(std::max(1, roundedPx(14 * s)));
   nameFont.setWeight(_metrics.nameWeight);

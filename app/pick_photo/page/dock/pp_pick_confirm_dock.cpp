@@ -49,6 +49,7 @@ QWidget* divider(QWidget* parent) {
 
 QLabel* plainLabel(const QString& text, int points, const QString& colour, QWidget* parent) {
   auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);  // package names as typed
   label->setStyleSheet(QStringLiteral("color: %1; font-size: %2pt; background: transparent;").arg(colour).arg(points));
   return label;
 }

@@ -15,6 +15,7 @@ namespace {
 
 QLabel* summaryLabel(const QString& text, const QString& style, QWidget* parent) {
   auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);  // package names as typed
   label->setStyleSheet(style + QStringLiteral(" background: transparent;"));
   return label;
 }

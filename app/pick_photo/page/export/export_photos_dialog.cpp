@@ -125,6 +125,7 @@ QWidget* ExportPhotosDialog::_buildOptions() {
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(plainLabel(QStringLiteral("Raw 文件夹：")));
     auto* folder = new QLabel;
+    folder->setTextFormat(Qt::PlainText);
     folder->setObjectName(QStringLiteral("ppExportRawFolder"));
     folder->setStyleSheet(QStringLiteral("color: white; background: #2A2A2D; border-radius: 4px; padding: 6px;"));
     folder->setMinimumWidth(160);

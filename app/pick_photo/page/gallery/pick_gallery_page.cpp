@@ -42,6 +42,7 @@ void setGlyphEnabled(QToolButton* button, IconNames glyph, bool enabled) {
 
 QLabel* textLabel(const QString& text, int pixelSize, double opacity) {
   auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);  // file names as they are
   QFont font = label->font();
   font.setPixelSize(pixelSize);
   label->setFont(font);

@@ -63,6 +63,7 @@ std::unique_ptr<QWidget> chipsOf(const QStringList& tags, QWidget* parent) {
   wrap->setContentsMargins(10, 10, 10, 10);
   for (const QString& tag : tags) {
     auto* chip = new QLabel(tag, box.get());
+    chip->setTextFormat(Qt::PlainText);
     chip->setObjectName(QStringLiteral("ppCellTagChip"));
     chip->setStyleSheet(QStringLiteral("color: #00E64B; font-size: 10pt; background: #38383B; border: 1px solid "
                                        "#00E64B; border-radius: 5px; padding: 1px 6px;"));

@@ -18,6 +18,7 @@ namespace {
 
 QLabel* cardLabel(const QString& text, const QString& style, QWidget* parent) {
   auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);  // a package's name and services as typed
   label->setStyleSheet(QStringLiteral("QLabel { background: transparent; %1 }").arg(style));
   return label;
 }

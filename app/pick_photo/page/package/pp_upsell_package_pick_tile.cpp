@@ -23,6 +23,7 @@ constexpr int kSideMargin = 4;  // room for the glow
 
 QLabel* tileLabel(const QString& text, const QString& style, QWidget* parent) {
   auto* shown = new QLabel(text, parent);
+  shown->setTextFormat(Qt::PlainText);  // a package's name and services as typed
   shown->setStyleSheet(style + QStringLiteral(" background: transparent;"));
   return shown;
 }

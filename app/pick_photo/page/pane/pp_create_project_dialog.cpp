@@ -95,6 +95,7 @@ std::unique_ptr<QWidget> PpCreateProjectDialog::_buildBody() {
   auto* folderRow = new QHBoxLayout;
   folderRow->setSpacing(8);
   _folderLabel = new QLabel(body.get());
+  _folderLabel->setTextFormat(Qt::PlainText);
   _folderLabel->setObjectName(QStringLiteral("folderPath"));
   _folderLabel->setFixedHeight(kFieldHeight);
   _folderLabel->setMinimumWidth(0);

@@ -34,6 +34,7 @@ PpPickPresetRow::PpPickPresetRow(PpPickPresetRowData data, QWidget* parent)
   row->setContentsMargins(12, 10, 12, 10);
   row->setSpacing(kDefaultMarkGap);
   _name = new QLabel(this);
+  _name->setTextFormat(Qt::PlainText);
   _name->setStyleSheet(QStringLiteral("color: white; font-size: 13pt; background: transparent; border: none;"));
   _name->setAttribute(Qt::WA_TransparentForMouseEvents);
   _name->setMinimumWidth(1);  // a long name is cut, not widening the column

@@ -74,6 +74,7 @@ void PhotoRemarkDialog::_build() {
   _picture->setFixedHeight(kPictureHeight);
   column->addWidget(_picture);
   auto* name = new QLabel(_photo.fileName);
+  name->setTextFormat(Qt::PlainText);
   name->setObjectName(QStringLiteral("ppRemarkFileName"));
   name->setAlignment(Qt::AlignCenter);
   name->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 160); font-size: 12px;"));

@@ -183,6 +183,7 @@ void PpPickOptionsColumn::_addTagChip(const QString& tag) {
   auto* holderLayout = new QHBoxLayout(holder);
   holderLayout->setContentsMargins(0, 5, 5, 0);
   auto* text = new QLabel(tag, holder);
+  text->setTextFormat(Qt::PlainText);
   text->setStyleSheet(QStringLiteral("color: white; background: #38383B; border-radius: 5px; padding: 5px 20px;"));
   holderLayout->addWidget(text);
   auto* remove = new QToolButton(holder);

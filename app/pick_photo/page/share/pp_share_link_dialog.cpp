@@ -148,6 +148,7 @@ QWidget* PpShareLinkDialogBody::_buildFolderRow() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
   _folderText = new QLabel(row);
+  _folderText->setTextFormat(Qt::PlainText);
   _folderText->setObjectName(QStringLiteral("ppShareFolder"));
   _folderText->setWordWrap(true);
   _folderText->setStyleSheet(kBoxStyle + QStringLiteral(" padding: 10px 12px; font-size: 12pt;"));
@@ -174,6 +175,7 @@ QWidget* PpShareLinkDialogBody::_buildLinkBox() {
   icon->setFixedSize(16, 16);
   row->addWidget(icon);
   _urlText = new QLabel(box);
+  _urlText->setTextFormat(Qt::PlainText);
   _urlText->setObjectName(QStringLiteral("ppShareUrl"));
   _urlText->setStyleSheet(QStringLiteral("color: rgba(255,255,255,230); font-size: 13pt; background: transparent;"));
   _urlText->setMinimumWidth(40);

@@ -114,6 +114,7 @@ void PickPhotoTitleBar::_build() {
   row->setSpacing(0);
   row->addSpacing(kGap);
   _name = new QLabel;
+  _name->setTextFormat(Qt::PlainText);
   _name->setObjectName(QStringLiteral("ppPickTitle"));
   _name->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 600;"));
   row->addWidget(_name);

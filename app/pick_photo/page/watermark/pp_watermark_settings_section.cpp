@@ -267,6 +267,7 @@ QWidget* PpWatermarkSettingsSection::_buildKindRows() {
   auto* currentRow = new QWidget(_imageRows);
   auto* current = tightRow(currentRow);
   _currentImage = new QLabel(currentRow);
+  _currentImage->setTextFormat(Qt::PlainText);
   _currentImage->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 140); font-size: 12pt;"));
   current->addWidget(_currentImage);
   _clearImage = new QPushButton(QStringLiteral("清除"), currentRow);

@@ -388,6 +388,34 @@ export const pickScenarios = [
     },
   },
   {
+    name: 'on a phone the invalid-link page fits the screen with nothing to scroll',
+    viewport: 'phone',
+    async run({ page, harness, links, shot }) {
+      const wrongToken = new URL(links.pick);
+      wrongToken.searchParams.set('t', 'x'.repeat(wrongToken.searchParams.get('t').length));
+      const badAddress = new URL(links.pick);
+      badAddress.pathname = '/pick/not-a-project';
+      const ways = [
+        { name: 'wrong token', open: () => page.goto(wrongToken.href) },
+        { name: 'bad address', open: () => page.goto(badAddress.href) },
+        { name: 'revoked', open: async () => { await openPick(page, links); await harness.send({ cmd: 'revoke' }); } },
+      ];
+      for (const way of ways) {
+        await way.open();
+        await page.locator('.invalid').waitFor({ timeout: 5000 });
+        const box = await page.evaluate(() => {
+          const root = document.scrollingElement;
+          return { scrollHeight: root.scrollHeight, clientHeight: root.clientHeight, scrollWidth: root.scrollWidth, clientWidth: root.clientWidth };
+        });
+        assert.ok(box.scrollHeight <= box.clientHeight, `${way.name}: nothing to scroll down: ${JSON.stringify(box)}`);
+        assert.ok(box.scrollWidth <= box.clientWidth, `${way.name}: nothing to scroll sideways: ${JSON.stringify(box)}`);
+        const shown = await page.locator('.invalid').boundingBox();
+        assert.ok(shown.y > 0 && shown.y + shown.height < box.clientHeight, `${way.name}: the message is on the screen`);
+      }
+      await shot('pick phone invalid link');
+    },
+  },
+  {
     name: 'stopping and starting the servers reconnects and takes the new snapshot',
     async run({ page, harness, links }) {
       await openPick(page, links);
