@@ -402,15 +402,20 @@ export const pickScenarios = [
       ];
       for (const way of ways) {
         await way.open();
-        await page.locator('.invalid').waitFor({ timeout: 5000 });
-        const box = await page.evaluate(() => {
+        // The view can be drawn again (the page's answer and then the socket's close both end in it), so the
+        // message and the page's sizes are read in one go once it is there.
+        const handle = await page.waitForFunction(() => {
+          const message = document.querySelector('.invalid');
+          if (message === null) return null;
           const root = document.scrollingElement;
-          return { scrollHeight: root.scrollHeight, clientHeight: root.clientHeight, scrollWidth: root.scrollWidth, clientWidth: root.clientWidth };
-        });
+          const rect = message.getBoundingClientRect();
+          return { scrollHeight: root.scrollHeight, clientHeight: root.clientHeight, scrollWidth: root.scrollWidth,
+            clientWidth: root.clientWidth, top: rect.top, bottom: rect.bottom };
+        }, null, { timeout: 5000 });
+        const box = await handle.jsonValue();
         assert.ok(box.scrollHeight <= box.clientHeight, `${way.name}: nothing to scroll down: ${JSON.stringify(box)}`);
         assert.ok(box.scrollWidth <= box.clientWidth, `${way.name}: nothing to scroll sideways: ${JSON.stringify(box)}`);
-        const shown = await page.locator('.invalid').boundingBox();
-        assert.ok(shown.y > 0 && shown.y + shown.height < box.clientHeight, `${way.name}: the message is on the screen`);
+        assert.ok(box.top > 0 && box.bottom < box.clientHeight, `${way.name}: the message is on the screen: ${JSON.stringify(box)}`);
       }
       await shot('pick phone invalid link');
     },
