@@ -81,6 +81,24 @@ class SuperResolutionPageTest : public single_model_test::SingleModelWindowTest 
     return white;
   }
   QString destinationRoot() const { return root.filePath(QStringLiteral("out")); }
+  // Two photos started, the first held in the engine until something releases it.
+  void startTwoPhotosHeldInTheEngine() {
+    open();
+    importThroughMenu({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue)});
+    folderToPick = destinationRoot();
+    clickOn(page->destinationButton());
+    engine.enlargeGate = std::make_shared<SharedCompletion>();
+    clickOn(page->startButton());
+    ASSERT_TRUE(pumpUntil([&] { return callsStarting(QStringLiteral("enlarge")).size() == 1; }));
+  }
+  // The gate is never opened by the test: only the stop ends the photo in work.
+  void expectThePhotoInWorkStoppedAndNoOtherStarted() {
+    ASSERT_TRUE(pumpUntil([&] { return endWork.running() == 0; }));
+    settle();
+    EXPECT_EQ(engine.calls.filter(QStringLiteral("stop")).size(), 1) << "the stop reached the photo in work";
+    EXPECT_FALSE(engine.calls.contains(QStringLiteral("take")));
+    EXPECT_EQ(callsStarting(QStringLiteral("enlarge")).size(), 1) << "no photo starts after the close";
+  }
 
   QStringList openedFolders;
   QPointer<SuperResolutionPage> page;
@@ -307,13 +325,7 @@ TEST_F(SuperResolutionPageTest, AScaleChosenAfterARunBringsTheStartButtonBackFor
 }
 
 TEST_F(SuperResolutionPageTest, TheCloseButtonAsksWhileRunningAndAConfirmedCloseStopsThePhotoInWork) {
-  open();
-  importThroughMenu({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue)});
-  folderToPick = destinationRoot();
-  clickOn(page->destinationButton());
-  engine.enlargeGate = std::make_shared<SharedCompletion>();
-  clickOn(page->startButton());
-  ASSERT_TRUE(pumpUntil([&] { return callsStarting(QStringLiteral("enlarge")).size() == 1; }));
+  ASSERT_NO_FATAL_FAILURE(startTwoPhotosHeldInTheEngine());
 
   clickOn(page->closeButton());
   ContentDialog* question = nullptr;
@@ -326,14 +338,18 @@ TEST_F(SuperResolutionPageTest, TheCloseButtonAsksWhileRunningAndAConfirmedClose
   EXPECT_FALSE(engine.calls.contains(QStringLiteral("stop")));
   clickOn(buttonLabelled(question, QStringLiteral("确定")));
   ASSERT_TRUE(pumpUntil([&] { return page.isNull(); }));
-  // The gate is never opened here: only the stop ends the photo in work.
-  ASSERT_TRUE(pumpUntil([&] { return endWork.running() == 0; }));
-  settle();
-  EXPECT_EQ(engine.calls.filter(QStringLiteral("stop")).size(), 1) << "the stop reached the photo in work";
-  EXPECT_FALSE(engine.calls.contains(QStringLiteral("take")));
-  EXPECT_EQ(callsStarting(QStringLiteral("enlarge")).size(), 1) << "no photo starts after the close";
+  expectThePhotoInWorkStoppedAndNoOtherStarted();
   EXPECT_TRUE(engine.calls.contains(QStringLiteral("release super_resolution")));
   EXPECT_TRUE(telemetry.named(QStringLiteral("super_resolution_task_finish")).isEmpty());
+}
+
+TEST_F(SuperResolutionPageTest, EscapeDuringARunClosesWithoutAskingAndStopsThePhotoInWork) {
+  ASSERT_NO_FATAL_FAILURE(startTwoPhotosHeldInTheEngine());
+
+  QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+  ASSERT_TRUE(pumpUntil([&] { return page.isNull(); }));
+  EXPECT_EQ(closeQuestion(), nullptr);
+  expectThePhotoInWorkStoppedAndNoOtherStarted();
 }
 
 TEST_F(SuperResolutionPageTest, TheCloseButtonClosesAtOnceWhenNothingRuns) {
