@@ -114,7 +114,12 @@ TEST_F(SuperResolutionRunRealEngineTest, ThreePhotosAtFourTimesAreWrittenFourTim
 }
 
 TEST_F(SuperResolutionRunRealEngineTest, ACancelWhileAPhotoIsReadStopsItInTheEngineAndLeavesNoFileOfIt) {
-  const QString stopped = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
+  // A real portrait scaled up, so that its whole enlargement would take far longer than the cancel needs to
+  // reach the engine.
+  const QString stopped = folder.filePath(QStringLiteral("astronaut_large.png"));
+  ASSERT_TRUE(QImage(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png"))
+                  .scaled(2048, 2048, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .save(stopped, "PNG"));
   const QString next = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg");
   SuperResolutionRun* observed = nullptr;
   bool cancelled = false;
