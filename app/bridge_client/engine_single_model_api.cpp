@@ -135,7 +135,8 @@ QCoro::Task<QString> EngineSingleModelApi::superResolve(const QString& inputPath
 }
 
 QCoro::Task<> readSuperResolutionProgress(EngineStream<bridge::ClusterProgress> progress,
-                                          SuperResolutionProgress onProgress) {
+                                          SuperResolutionProgress onProgress, std::shared_ptr<EngineStreamStop> stop) {
+  const EngineStreamStop::Attachment attached(std::move(stop), [progress]() mutable { progress.cancel(); });
   try {
     while (std::optional<bridge::ClusterProgress> item = co_await progress.next()) {
       if (onProgress) onProgress(*item);

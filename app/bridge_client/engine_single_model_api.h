@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app_export.h"
 #include "bridge_client/engine_stream.h"
+#include "bridge_client/engine_stream_stop.h"
 
 class EngineApiClient;
 
@@ -103,9 +105,11 @@ class APP_EXPORT EngineSingleModelApi {
 inline constexpr const char* kSuperResolutionErrorMarker = "__vx_super_resolution_error__\n";
 
 // Hands each item of a job's stream to onProgress until the stream ends; a stream error cancels the stream and
-// is passed on.
+// is passed on. `stop` ends the reading at once: the stream is cancelled and the engine job stops at its next
+// item.
 APP_EXPORT QCoro::Task<> readSuperResolutionProgress(EngineStream<bridge::ClusterProgress> progress,
-                                                     SuperResolutionProgress onProgress);
+                                                     SuperResolutionProgress onProgress,
+                                                     std::shared_ptr<EngineStreamStop> stop = nullptr);
 
 // The outcome as the written result; one that begins with the whole marker throws EngineCallException with the
 // text after it.

@@ -14,6 +14,8 @@
 #include <cmath>
 
 #include "event_loop_wait.h"
+#include "folder_chooser_input.h"
+#include "info_bar_seen.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "page/component/model_download/model_download_prompt.h"
 #include "page/component/project_card/cover_mosaic.h"
@@ -27,6 +29,7 @@
 #include "portrait_matting/page/pane/pm_project_card.h"
 #include "portrait_matting/page/pm_background_swatch_grid.h"
 #include "portrait_matting/page/pm_id_photo_crop_view.h"
+#include "portrait_matting/page/pm_id_photo_layout_export_dialog.h"
 #include "portrait_matting/page/pm_subject_overlay.h"
 #include "screen_shot.h"
 #include "still_screen.h"
@@ -95,6 +98,7 @@ class PmRun {
   std::expected<void, QString> pickBackground();
   std::expected<void, QString> dragFigure();
   std::expected<void, QString> cropToSpecification();
+  std::expected<void, QString> exportPrintSheet(const QString& folder);
   std::expected<void, QString> reopenFromCache();
 
   QWidget& _window;
@@ -256,6 +260,33 @@ std::expected<void, QString> PmRun::cropToSpecification() {
   return {};
 }
 
+// The cropped photo laid out on a print sheet and written; the dialog stays open after its export, and Escape
+// closes it as any dialog.
+std::expected<void, QString> PmRun::exportPrintSheet(const QString& folder) {
+  const auto dialog = [] { return shownWidget<PmIdPhotoLayoutExportDialog>(); };
+  if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
+  if (auto opened = clickAsUserWhenFree(*page()->layoutExportButton(), _safety); !opened) return opened;
+  const auto ready = waitUntil([&] { return dialog() != nullptr && dialog()->confirmButton()->isEnabled(); }, _safety,
+                               QStringLiteral("the print-sheet dialog with its tile"));
+  if (!ready) return ready;
+  if (auto confirmed = clickAsUserWhenFree(*dialog()->confirmButton(), _safety); !confirmed) return confirmed;
+  if (auto chose = chooseFolderInOpenChooser(folder, _safety); !chose) return chose;
+  const QDir sheets(QDir(folder).filePath(QStringLiteral("证件照拼版")));
+  const auto written = waitUntil(
+      [&] {
+        const InfoBar* told = shownInfoBar(QStringLiteral("拼版导出完成"));
+        return told != nullptr && infoBarSeen(*told) && !sheets.entryList(QDir::Files).isEmpty() &&
+               dialog() != nullptr && dialog()->confirmButton()->isEnabled();
+      },
+      _safety, QStringLiteral("the print sheet written into %1 and told over the dialog").arg(sheets.path()));
+  if (!written) return written;
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pm_layout_exported")); !still)
+    return std::unexpected(still.error());
+  _shoot(QStringLiteral("pm_layout_exported"), _window);
+  pressKeyAsUser(_window, Qt::Key_Escape);
+  return waitUntil([&] { return dialog() == nullptr; }, _safety, QStringLiteral("the print-sheet dialog closed by Escape"));
+}
+
 std::expected<void, QString> PmRun::reopenFromCache() {
   const std::int64_t projectId = page()->logic().current()->projectId;
   if (auto closed = clickAsUserWhenFree(*page()->closeButton(), _safety); !closed) return closed;
@@ -305,10 +336,11 @@ std::expected<void, QString> PmRun::run(const QString& folder) {
   const auto created = createProjectFromPaneDrop(_window, kPmPaneIndex, *photos, _safety, QStringLiteral("pm"), _shoot);
   if (!created) return created;
   for (auto step : {&PmRun::downloadAndImport, &PmRun::pickBackground, &PmRun::dragFigure,
-                    &PmRun::cropToSpecification, &PmRun::reopenFromCache}) {
+                    &PmRun::cropToSpecification}) {
     if (auto done = (this->*step)(); !done) return done;
   }
-  return {};
+  if (auto exported = exportPrintSheet(QDir(folder).filePath(QStringLiteral("拼版交付"))); !exported) return exported;
+  return reopenFromCache();
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // engine up under its overlay and imports the photos, matted on the real engine. A solid background is
 // picked (the field shows its colour, the figure stays white), the figure selected and dragged aside, and
 // the ID-photo crop switched on with a specification of the cloud stand-in (the preview takes its
-// proportions). Closed and opened again from its card, the page shows the preview from its disk cache
+// proportions). The print-sheet dialog writes a sheet into a chosen folder, says so, stays open and closes
+// on Escape. Closed and opened again from its card, the page shows the preview from its disk cache
 // without matting again. Each screen is handed to `shoot` with its name once it has settled.
 #pragma once
 

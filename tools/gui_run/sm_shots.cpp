@@ -451,7 +451,15 @@ std::expected<void, QString> SmRun::superResolutionRun() {
   if (!sizes) return std::unexpected(sizes.error());
   const QString size = QStringLiteral("%1 %2").arg(kSmEnlargePhotoSize.width() * kEnlargeScale).arg(kSmEnlargePhotoSize.height() * kEnlargeScale);
   if (*sizes != QStringList(kSmEnlargePhotoCount, size)) return std::unexpected(QStringLiteral("Pillow reads %1").arg(sizes->join(u',')));
-  return shotThenClose(QStringLiteral("sm_sr_done"), *enlarge()->closeButton(), [this] { return enlarge() == nullptr; });
+  if (auto shot = shotWhenSettled(QStringLiteral("sm_sr_done")); !shot) return shot;
+  // The other scale chosen after the run sets up the next one.
+  QRadioButton* two = enlarge()->scaleButton(2);
+  if (auto chosen = clickAsUser(*two, radioButtonIndicatorCentre(*two)); !chosen) return chosen;
+  if (auto again = waitUntil([this] { return enlarge()->scale() == 2 && enlarge()->startButton()->isVisible(); }, _safety,
+                             QStringLiteral("the start button back for a run at twice the size"));
+      !again)
+    return again;
+  return shotThenClose(QStringLiteral("sm_sr_next_run"), *enlarge()->closeButton(), [this] { return enlarge() == nullptr; });
 }
 
 std::expected<void, QString> SmRun::openEyeDetection() {

@@ -62,7 +62,8 @@ class GalleryEnlargeEngine final : public SingleModelEngine {
   }
   QCoro::Task<QString> restoreFaceImage(QString, QString, bool, bool, float) override { co_return QString(); }
   QCoro::Task<QString> releaseFaceRestoration() override { co_return QString(); }
-  QCoro::Task<> superResolveImageWithProgress(QString, QString, uint32_t, SuperResolutionProgress onProgress) override {
+  QCoro::Task<> superResolveImageWithProgress(QString, QString, uint32_t, SuperResolutionProgress onProgress,
+                                              std::shared_ptr<EngineStreamStop>) override {
     onProgress(bridge::ClusterProgress{.stage = "super_resolution", .progress = 0.4, .message = "正在超分"});
     auto waiting = SharedCompletion::wait(_hold);
     co_await waiting;

@@ -198,8 +198,10 @@ QWidget* SuperResolutionPage::_buildSidePanel() {
   group->addButton(_scale2, 2);
   group->addButton(_scale4, 4);
   _scale2->setChecked(true);
+  // A scale chosen after a run sets up the next one: the start button comes back in place of "查看结果".
   connect(group, &QButtonGroup::idClicked, this, [this](int scale) {
     _scale = scale;
+    _run->reopen();
     _redraw();
   });
   scales->addWidget(_scale2);
@@ -269,7 +271,7 @@ void SuperResolutionPage::_redraw() {
     _leftStack->setCurrentWidget(_gridScroll);
   }
   for (QRadioButton* button : {_scale2, _scale4}) {
-    button->setEnabled(idle);
+    button->setEnabled(_run->state() != SuperResolutionRunState::Running);
     const bool chosen = (button == _scale4) == (_scale == 4);
     button->setStyleSheet(chosen ? QStringLiteral("color: white;") : QStringLiteral("color: rgba(255,255,255,110);"));
   }

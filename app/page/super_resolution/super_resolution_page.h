@@ -52,7 +52,7 @@ class APP_EXPORT SuperResolutionPage final : public QWidget {
   static constexpr int kSidePanelWidth = 300;
 
   explicit SuperResolutionPage(SuperResolutionPageDeps deps, QWidget* parent = nullptr);
-  // Stops the run after its photo in work and releases the model without waiting.
+  // Stops the run and its photo in work in the engine, and releases the model without waiting.
   ~SuperResolutionPage() override;
 
   // Completes once the entry check has answered.

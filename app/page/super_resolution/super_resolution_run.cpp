@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
+#include "bridge_client/engine_stream_stop.h"
 #include "page/component/model_download/single_model_run_report.h"
 #include "service/native/super_resolution_service.h"
 #include "service/tracking/app_telemetry.h"
@@ -24,17 +26,22 @@ QString errorText(const std::exception& error) { return QString::fromUtf8(error.
 
 }  // namespace
 
-SuperResolutionRun::SuperResolutionRun(SuperResolutionRunEnv env) : _env(std::move(env)) {}
+SuperResolutionRun::SuperResolutionRun(SuperResolutionRunEnv env)
+    : _env(std::move(env)), _stop(std::make_shared<EngineStreamStop>()) {}
 
 SuperResolutionRun::~SuperResolutionRun() {
   *_alive = false;
   *_cancelRequested = true;
+  _stop->stop();
 }
 
 QCoro::Task<> SuperResolutionRun::start(QStringList photos, QString destination, int scale) {
   if (_state != SuperResolutionRunState::Idle) co_return;
   const std::shared_ptr<bool> alive = _alive;
-  *_cancelRequested = false;
+  // Fresh for every run: a cancelled run still waiting for the engine keeps its own, set, marks.
+  _cancelRequested = std::make_shared<bool>(false);
+  _stop = std::make_shared<EngineStreamStop>();
+  const std::shared_ptr<bool> cancelled = _cancelRequested;
   auto checking = _env.modelsComplete();
   const bool complete = co_await checking;
   if (!*alive) co_return;
@@ -47,7 +54,6 @@ QCoro::Task<> SuperResolutionRun::start(QStringList photos, QString destination,
   _env.telemetry.track(QStringLiteral("super_resolution_task_start"), kModuleCode);
   _state = SuperResolutionRunState::Running;
   _env.redraw();
-  const std::shared_ptr<bool> cancelled = _cancelRequested;
   try {
     auto enlarging = enlargeAll(std::move(photos), std::move(destination), scale);
     const Counts counts = co_await enlarging;
@@ -62,6 +68,7 @@ QCoro::Task<SuperResolutionRun::Counts> SuperResolutionRun::enlargeAll(QStringLi
                                                                       int scale) {
   const std::shared_ptr<bool> alive = _alive;
   const std::shared_ptr<bool> cancelled = _cancelRequested;
+  const std::shared_ptr<EngineStreamStop> stop = _stop;
   SuperResolutionService& service = _env.service;
   Counts counts;
   auto loading = service.ensureModelLoaded(scale);
@@ -82,9 +89,9 @@ QCoro::Task<SuperResolutionRun::Counts> SuperResolutionRun::enlargeAll(QStringLi
     };
     const std::function<void(const QString&)> debugLog = _env.debugLog;
     try {
-      auto enlarging = service.superResolveImage(photos[i], onProgress, outputs[i], scale);
-      co_await enlarging;
-      ++counts.successes;
+      auto enlarging = service.superResolveImage(photos[i], onProgress, outputs[i], scale, stop);
+      const std::optional<QString> written = co_await enlarging;
+      if (written) ++counts.successes;
     } catch (const std::exception& error) {
       if (debugLog) debugLog(QStringLiteral("处理图片失败: %1, 错误: %2").arg(photos[i], errorText(error)));
       ++counts.failures;
@@ -114,6 +121,11 @@ void SuperResolutionRun::cancel() {
   if (_state != SuperResolutionRunState::Running) return;
   *_cancelRequested = true;
   backToIdle();
+  _stop->stop();
+}
+
+void SuperResolutionRun::reopen() {
+  if (_state == SuperResolutionRunState::Finished) backToIdle();
 }
 
 void SuperResolutionRun::backToIdle() {

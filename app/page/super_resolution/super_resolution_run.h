@@ -1,6 +1,6 @@
 // One enlargement run over the photos listed when it starts: the model check and load, the result folder, each
 // photo in turn with its place and the engine's messages as progress, failures counted while the run goes on,
-// the summary, the telemetry of its start and finish, and a cancel that lets the photo in work finish.
+// the summary, the telemetry of its start and finish, and a cancel that stops the photo in work too.
 #pragma once
 
 #include <QString>
@@ -15,6 +15,7 @@
 
 class AppClock;
 class AppTelemetry;
+class EngineStreamStop;
 class SuperResolutionService;
 
 enum class SuperResolutionRunState { Idle, Running, Finished };
@@ -45,8 +46,11 @@ class APP_EXPORT SuperResolutionRun {
 
   // destination is the result folder itself (the chosen folder + "/超分结果"); it is created when missing.
   QCoro::Task<> start(QStringList photos, QString destination, int scale);
-  // Only while running: back to idle at once; the photo in work finishes in the engine, no further one starts.
+  // Only while running: back to idle at once; the engine stops the photo in work at its next step and leaves
+  // no file of it, and no further photo starts.
   void cancel();
+  // Only when finished: back to idle, so that another run can be set up and started.
+  void reopen();
 
  private:
   struct Counts {
@@ -60,8 +64,10 @@ class APP_EXPORT SuperResolutionRun {
 
   SuperResolutionRunEnv _env;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
-  // Shared with the run in work so that a cancel reaches it after the page is gone.
+  // Shared with the run in work so that a cancel reaches it after the page is gone; fresh for every run.
   std::shared_ptr<bool> _cancelRequested = std::make_shared<bool>(false);
+  // The stop of the current run's engine work; a fresh one for every run.
+  std::shared_ptr<EngineStreamStop> _stop;
   SuperResolutionRunState _state = SuperResolutionRunState::Idle;
   double _progress = 0;
   QString _progressText;

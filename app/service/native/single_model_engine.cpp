@@ -23,9 +23,10 @@ QCoro::Task<QString> SingleModelBridgeEngine::releaseFaceRestoration() {
 
 QCoro::Task<> SingleModelBridgeEngine::superResolveImageWithProgress(QString inputPath, QString outputPath,
                                                                      uint32_t scale,
-                                                                     SuperResolutionProgress onProgress) {
-  auto reading = readSuperResolutionProgress(
-      EngineSingleModel::superResolveImageWithProgress(inputPath, outputPath, scale), std::move(onProgress));
+                                                                     SuperResolutionProgress onProgress,
+                                                                     std::shared_ptr<EngineStreamStop> stop) {
+  auto reading = readSuperResolutionProgress(EngineSingleModel::superResolveImageWithProgress(inputPath, outputPath, scale),
+                                             std::move(onProgress), std::move(stop));
   co_await reading;
 }
 

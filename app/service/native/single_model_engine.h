@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "app_export.h"
@@ -24,9 +25,11 @@ class APP_EXPORT SingleModelEngine : public ModelFileEngine {
                                                 bool pasteByFaceShape, float fidelity) = 0;
   virtual QCoro::Task<QString> releaseFaceRestoration() = 0;
 
-  // Reads the job's progress to its end; its outcome is then held for takeSuperResolveImageResult.
+  // Reads the job's progress to its end; its outcome is then held for takeSuperResolveImageResult. A stop ends
+  // the reading at once and the job at its next step, with neither an outcome nor a file.
   virtual QCoro::Task<> superResolveImageWithProgress(QString inputPath, QString outputPath, uint32_t scale,
-                                                      SuperResolutionProgress onProgress) = 0;
+                                                      SuperResolutionProgress onProgress,
+                                                      std::shared_ptr<EngineStreamStop> stop) = 0;
   // The held outcome as the engine wrote it, failure marker included.
   virtual QCoro::Task<QString> takeSuperResolveImageResult() = 0;
   virtual QCoro::Task<QString> releaseSuperResolution() = 0;
@@ -41,7 +44,8 @@ class APP_EXPORT SingleModelBridgeEngine final : public ModelFilesOnBridge<Singl
                                         bool pasteByFaceShape, float fidelity) override;
   QCoro::Task<QString> releaseFaceRestoration() override;
   QCoro::Task<> superResolveImageWithProgress(QString inputPath, QString outputPath, uint32_t scale,
-                                              SuperResolutionProgress onProgress) override;
+                                              SuperResolutionProgress onProgress,
+                                              std::shared_ptr<EngineStreamStop> stop) override;
   QCoro::Task<QString> takeSuperResolveImageResult() override;
   QCoro::Task<QString> releaseSuperResolution() override;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bridge_client/engine_stream_stop.h"
 #include "service/ai_model/models.h"
 #include "service/native/single_model_engine.h"
 
@@ -25,16 +26,19 @@ QCoro::Task<> SuperResolutionService::ensureModelLoaded(int scale) {
   return loadModelFiles(*_engine, {{"super_resolution", file}});
 }
 
-QCoro::Task<QString> SuperResolutionService::superResolveImage(QString inputPath,
-                                                               SuperResolutionProgressCallback onProgress,
-                                                               QString outputPath, int scale) {
+QCoro::Task<std::optional<QString>> SuperResolutionService::superResolveImage(
+    QString inputPath, SuperResolutionProgressCallback onProgress, QString outputPath, int scale,
+    std::shared_ptr<EngineStreamStop> stop) {
   SingleModelEngine* engine = _engine;  // the service may go while the engine works
   auto reading = engine->superResolveImageWithProgress(
       std::move(inputPath), std::move(outputPath), static_cast<uint32_t>(scale),
       [&onProgress](const bridge::ClusterProgress& item) {
         if (onProgress) onProgress(superResolutionProgressFraction(item.progress), QString::fromStdString(item.message));
-      });
+      },
+      stop);
   co_await reading;
+  // A stopped job leaves no outcome; a take would find none, or one a later job is about to need.
+  if (stop && stop->stopped()) co_return std::nullopt;
   auto taking = engine->takeSuperResolveImageResult();
   const QString outcome = co_await taking;
   co_return superResolutionOutcome(outcome);

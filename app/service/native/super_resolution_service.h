@@ -6,10 +6,13 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "app_export.h"
 #include "service/ai_model/model_check_result.h"
 
+class EngineStreamStop;
 class SingleModelEngine;
 
 // A fraction from 0 to 1 and the engine's message.
@@ -29,10 +32,12 @@ class APP_EXPORT SuperResolutionService {
   QCoro::Task<ModelCheckResult> checkRealEsrGanModels();
   // The x2 model for a scale of exactly 2, else the x4 model; the engine keeps the one loaded last.
   QCoro::Task<> ensureModelLoaded(int scale);
-  // Writes the enlarged photo; answers the engine's completion text. A failure the engine leaves as its marked
-  // outcome throws EngineCallException with the text after the marker.
-  QCoro::Task<QString> superResolveImage(QString inputPath, SuperResolutionProgressCallback onProgress,
-                                         QString outputPath, int scale);
+  // Writes the enlarged photo; answers the engine's completion text, or none when `stop` was stopped meanwhile
+  // (the engine then ends the photo at its next step and writes nothing). A failure the engine leaves as its
+  // marked outcome throws EngineCallException with the text after the marker.
+  QCoro::Task<std::optional<QString>> superResolveImage(QString inputPath, SuperResolutionProgressCallback onProgress,
+                                                        QString outputPath, int scale,
+                                                        std::shared_ptr<EngineStreamStop> stop = nullptr);
   QCoro::Task<QString> releaseEngine();
 
  private:

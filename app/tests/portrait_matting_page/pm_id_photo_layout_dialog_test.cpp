@@ -12,11 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/zoomable_viewport.h"
 #include "portrait_matting/page/pm_id_photo_layout_export_dialog.h"
 #include "portrait_matting/page/pm_id_photo_layout_sheet_painter.h"
 #include "run_until_done.h"
@@ -215,6 +217,40 @@ TEST_F(PmIdPhotoLayoutDialogTest, ClosingAndReopeningRestoresTheSettings) {
   EXPECT_FALSE(dialog()->colsPlus()->isEnabled());
   click(dialog()->colsMinus());
   EXPECT_EQ(steppers().first, QStringLiteral("2")) << "one less than shown, not than stored";
+}
+
+// Where the user was last before pressing Escape: nowhere, the confirm button after an export, a thumbnail,
+// the sheet, a stepper, a typed distance.
+TEST_F(PmIdPhotoLayoutDialogTest, EscapeClosesTheDialogWhereverTheUserWasInItAlsoAfterAnExport) {
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"at once", [] {}},
+      {"after an export",
+       [this] {
+         ASSERT_TRUE(test_support::settleUntil([this] { return dialog()->confirmButton()->isEnabled(); }));
+         click(dialog()->confirmButton());
+         ASSERT_TRUE(test_support::settleUntil([this] { return !exported.empty(); }));
+         ASSERT_TRUE(dialog()) << "an export leaves the dialog open";
+       }},
+      {"on a thumbnail", [this] { click(dialog()->thumbnail(1)); }},
+      {"on the sheet", [this] { click(dialog()->viewport()); }},
+      {"on a stepper",
+       [this] {
+         toggle(dialog()->autoLayoutBox());
+         click(dialog()->colsMinus());
+       }},
+      {"typing a distance", [this] { typeInto(dialog()->distanceSlider(0), QStringLiteral("12")); }},
+  };
+  for (const auto& [where, before] : cases) {
+    SCOPED_TRACE(where);
+    open();
+    before();
+    ASSERT_TRUE(dialog());
+    QTest::keyClick(host.windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(test_support::settleUntil([this] { return dialog() == nullptr; })) << where;
+    if (running) runUntilDone(std::move(*running));
+    running.reset();
+    closeDialog();
+  }
 }
 
 TEST_F(PmIdPhotoLayoutDialogTest, WithoutATileConfirmingStaysDisabled) {

@@ -1,7 +1,8 @@
 // An enlargement run end to end on the real engine library with the model host's upscale stand-ins, placed
 // where a finished download puts them: the run's own model check and x4 load, three photos (a PNG and two
 // JPEGs of one name from two folders) written four times larger as Pillow reads them, the progress texts
-// photo by photo with the engine's messages, and the summary.
+// photo by photo with the engine's messages, and the summary; a cancel during a real photo that leaves no file
+// of it while the next run's photo is written.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +111,49 @@ TEST_F(SuperResolutionRunRealEngineTest, ThreePhotosAtFourTimesAreWrittenFourTim
   EXPECT_DOUBLE_EQ(progress.back(), 1.0);
   for (size_t index = 1; index < progress.size(); ++index) EXPECT_GE(progress[index], progress[index - 1]) << index;
   ASSERT_EQ(telemetry.named(QStringLiteral("super_resolution_task_finish")).size(), 1);
+}
+
+TEST_F(SuperResolutionRunRealEngineTest, ACancelWhileAPhotoIsReadStopsItInTheEngineAndLeavesNoFileOfIt) {
+  // A real portrait scaled up, so that its whole enlargement would take far longer than the cancel needs to
+  // reach the engine.
+  const QString stopped = folder.filePath(QStringLiteral("astronaut_large.png"));
+  ASSERT_TRUE(QImage(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png"))
+                  .scaled(2048, 2048, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .save(stopped, "PNG"));
+  const QString next = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg");
+  SuperResolutionRun* observed = nullptr;
+  bool cancelled = false;
+  SuperResolutionRun run(SuperResolutionRunEnv{
+      .service = service,
+      .telemetry = telemetry,
+      .clock = clock,
+      .modelsComplete = []() -> QCoro::Task<bool> { co_return true; },
+      .infoBar = [this](InfoBarSeverity severity, const QString& title,
+                        const QString& text) { notices.emplace_back(severity, title + u'|' + text); },
+      .redraw = [&] {
+        texts.append(observed->progressText());
+        // The first message of the engine's job: the photo is being read, no tile has run.
+        if (!cancelled && observed->progressText().endsWith(QStringLiteral("正在读取图片"))) {
+          cancelled = true;
+          observed->cancel();
+        }
+      },
+      .debugLog = {},
+  });
+  observed = &run;
+  const QString destination = folder.filePath(QStringLiteral("picked/超分结果"));
+  runUntilDone(run.start({stopped}, destination, 2));
+  ASSERT_TRUE(cancelled) << texts.join(u'|').toStdString();
+  EXPECT_EQ(run.state(), SuperResolutionRunState::Idle);
+  EXPECT_TRUE(notices.empty());
+
+  // The next run's photo goes through the engine after the stopped one and gets its own outcome.
+  runUntilDone(run.start({next}, destination, 2));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].second, QStringLiteral("成功|超分完成：成功处理 1 张图片"));
+  EXPECT_EQ(pillowFormatAndSize(destination + QStringLiteral("/rocket.jpg")), QStringLiteral("JPEG 1280x854"));
+  EXPECT_EQ(QDir(destination).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rocket.jpg")})
+      << "nothing of the stopped photo, not even a partial file";
 }
 
 }  // namespace

@@ -81,6 +81,24 @@ class SuperResolutionPageTest : public single_model_test::SingleModelWindowTest 
     return white;
   }
   QString destinationRoot() const { return root.filePath(QStringLiteral("out")); }
+  // Two photos started, the first held in the engine until something releases it.
+  void startTwoPhotosHeldInTheEngine() {
+    open();
+    importThroughMenu({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue)});
+    folderToPick = destinationRoot();
+    clickOn(page->destinationButton());
+    engine.enlargeGate = std::make_shared<SharedCompletion>();
+    clickOn(page->startButton());
+    ASSERT_TRUE(pumpUntil([&] { return callsStarting(QStringLiteral("enlarge")).size() == 1; }));
+  }
+  // The gate is never opened by the test: only the stop ends the photo in work.
+  void expectThePhotoInWorkStoppedAndNoOtherStarted() {
+    ASSERT_TRUE(pumpUntil([&] { return endWork.running() == 0; }));
+    settle();
+    EXPECT_EQ(engine.calls.filter(QStringLiteral("stop")).size(), 1) << "the stop reached the photo in work";
+    EXPECT_FALSE(engine.calls.contains(QStringLiteral("take")));
+    EXPECT_EQ(callsStarting(QStringLiteral("enlarge")).size(), 1) << "no photo starts after the close";
+  }
 
   QStringList openedFolders;
   QPointer<SuperResolutionPage> page;
@@ -267,20 +285,47 @@ TEST_F(SuperResolutionPageTest, ThreePhotosAtFourTimesShowTheirPlaceAndEndWithTh
   EXPECT_EQ(barTexts(), QStringList{QStringLiteral("成功|超分完成：成功处理 3 张图片")});
   EXPECT_FALSE(page->progressBar()->isVisible());
   ASSERT_TRUE(page->resultButton()->isVisible());
-  EXPECT_FALSE(page->scaleButton(4)->isEnabled()) << "a finished run is final for this opening";
+  EXPECT_TRUE(page->scaleButton(4)->isEnabled()) << "the scale can be chosen again for another run";
   clickOn(page->resultButton());
   ASSERT_TRUE(pumpUntil([&] { return !openedFolders.isEmpty(); }));
   EXPECT_EQ(openedFolders, QStringList{destination});
 }
 
-TEST_F(SuperResolutionPageTest, TheCloseButtonAsksWhileRunningAndAConfirmedCloseStopsAfterThePhotoInWork) {
+TEST_F(SuperResolutionPageTest, AScaleChosenAfterARunBringsTheStartButtonBackForAnotherRunAtThatScale) {
   open();
-  importThroughMenu({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue)});
+  const QStringList photos{photo(QStringLiteral("a.png"), Qt::red)};
+  importThroughMenu(photos);
   folderToPick = destinationRoot();
   clickOn(page->destinationButton());
-  engine.enlargeGate = std::make_shared<SharedCompletion>();
   clickOn(page->startButton());
-  ASSERT_TRUE(pumpUntil([&] { return callsStarting(QStringLiteral("enlarge")).size() == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return page->run().state() == SuperResolutionRunState::Finished; }));
+  settle();
+  ASSERT_TRUE(page->resultButton()->isVisible());
+  ASSERT_TRUE(page->scaleButton(4)->isEnabled());
+
+  clickOn(page->scaleButton(4));
+  settle();
+  EXPECT_EQ(page->scale(), 4);
+  EXPECT_GT(whiteTextPixels(page->scaleButton(4)), 0) << "the chosen scale's label is white";
+  EXPECT_FALSE(page->resultButton()->isVisible());
+  ASSERT_TRUE(page->startButton()->isVisible()) << "the next run can be started";
+  EXPECT_TRUE(page->startButton()->isEnabled());
+  EXPECT_TRUE(page->destinationButton()->isEnabled());
+
+  engine.calls.clear();
+  clickOn(page->startButton());
+  ASSERT_TRUE(pumpUntil([&] { return page->run().state() == SuperResolutionRunState::Finished; }));
+  settle();
+  const QString destination = destinationRoot() + QStringLiteral("/超分结果");
+  EXPECT_EQ(callsStarting(QStringLiteral("enlarge")),
+            QStringList{QStringLiteral("enlarge %1 -> %2/a.png x4").arg(photos[0], destination)});
+  EXPECT_TRUE(engine.calls.contains(
+      QStringLiteral("load super_resolution /models/real_esrgan/RealESRGAN_x4.onnx real_esrgan/RealESRGAN_x4.onnx")));
+  EXPECT_TRUE(page->resultButton()->isVisible());
+}
+
+TEST_F(SuperResolutionPageTest, TheCloseButtonAsksWhileRunningAndAConfirmedCloseStopsThePhotoInWork) {
+  ASSERT_NO_FATAL_FAILURE(startTwoPhotosHeldInTheEngine());
 
   clickOn(page->closeButton());
   ContentDialog* question = nullptr;
@@ -290,14 +335,21 @@ TEST_F(SuperResolutionPageTest, TheCloseButtonAsksWhileRunningAndAConfirmedClose
 
   clickOn(page->closeButton());
   ASSERT_TRUE(pumpUntil([&] { return (question = closeQuestion()) != nullptr; }));
+  EXPECT_FALSE(engine.calls.contains(QStringLiteral("stop")));
   clickOn(buttonLabelled(question, QStringLiteral("确定")));
   ASSERT_TRUE(pumpUntil([&] { return page.isNull(); }));
-  engine.enlargeGate->complete();
-  ASSERT_TRUE(pumpUntil([&] { return endWork.running() == 0; }));
-  settle();
-  EXPECT_EQ(callsStarting(QStringLiteral("enlarge")).size(), 1) << "no photo starts after the close";
+  expectThePhotoInWorkStoppedAndNoOtherStarted();
   EXPECT_TRUE(engine.calls.contains(QStringLiteral("release super_resolution")));
   EXPECT_TRUE(telemetry.named(QStringLiteral("super_resolution_task_finish")).isEmpty());
+}
+
+TEST_F(SuperResolutionPageTest, EscapeDuringARunClosesWithoutAskingAndStopsThePhotoInWork) {
+  ASSERT_NO_FATAL_FAILURE(startTwoPhotosHeldInTheEngine());
+
+  QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+  ASSERT_TRUE(pumpUntil([&] { return page.isNull(); }));
+  EXPECT_EQ(closeQuestion(), nullptr);
+  expectThePhotoInWorkStoppedAndNoOtherStarted();
 }
 
 TEST_F(SuperResolutionPageTest, TheCloseButtonClosesAtOnceWhenNothingRuns) {

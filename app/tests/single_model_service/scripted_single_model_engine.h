@@ -74,13 +74,21 @@ class ScriptedSingleModelEngine final : public SingleModelEngine {
     calls.append(QStringLiteral("release face_restoration"));
     co_return QStringLiteral("已释放人脸修复模型");
   }
+  // Like the bridge's stream, a stop ends the reading at once (it opens the gate) and leaves no outcome.
   QCoro::Task<> superResolveImageWithProgress(QString inputPath, QString outputPath, uint32_t scale,
-                                              SuperResolutionProgress onProgress) override {
+                                              SuperResolutionProgress onProgress,
+                                              std::shared_ptr<EngineStreamStop> stop) override {
     calls.append(QStringLiteral("enlarge %1 -> %2 x%3").arg(inputPath, outputPath).arg(scale));
-    if (enlargeGate) {
-      auto waiting = SharedCompletion::wait(enlargeGate);
+    const std::shared_ptr<SharedCompletion> gate = enlargeGate;
+    const EngineStreamStop::Attachment attached(stop, [this, gate] {
+      calls.append(QStringLiteral("stop"));
+      if (gate) gate->complete();
+    });
+    if (gate) {
+      auto waiting = SharedCompletion::wait(gate);
       co_await waiting;
     }
+    if (stop && stop->stopped()) co_return;
     for (const bridge::ClusterProgress& item : progressItems) onProgress(item);
     if (streamFails) throw std::runtime_error("stream broke");
     if (failingInput == inputPath) {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -181,7 +183,7 @@ TEST_F(SingleModelServicesTest, AnEnlargementReportsEachItemAsAFractionWithItsMe
     engine.progressItems.push_back({.stage = "super_resolution", .progress = progress, .message = message});
   }
   std::vector<std::pair<double, QString>> seen;
-  const QString answer = runUntilDone(enlarger.superResolveImage(
+  const std::optional<QString> answer = runUntilDone(enlarger.superResolveImage(
       QStringLiteral("/p/a.jpg"), [&seen](double fraction, const QString& message) { seen.emplace_back(fraction, message); },
       QStringLiteral("/o/超分结果/a.jpg"), 4));
   EXPECT_EQ(answer, QStringLiteral("Super resolution completed"));
@@ -210,6 +212,22 @@ TEST_F(SingleModelServicesTest, OnlyAnOutcomeThatBeginsWithTheMarkerFailsTheEnla
     engine.outcome = success;
     EXPECT_EQ(runUntilDone(enlarger.superResolveImage(QStringLiteral("/p/a.jpg"), {}, QStringLiteral("/o/a.jpg"), 2)),
               success);
+  }
+}
+
+TEST_F(SingleModelServicesTest, AStoppedEnlargementAnswersNoneAndTakesNoOutcome) {
+  // Stopped while the engine works, and stopped before the call starts.
+  for (const bool stopFirst : {false, true}) {
+    SCOPED_TRACE(stopFirst);
+    engine.calls.clear();
+    engine.enlargeGate = std::make_shared<SharedCompletion>();
+    const auto stop = std::make_shared<EngineStreamStop>();
+    if (stopFirst) stop->stop();
+    QCoro::Task<std::optional<QString>> enlarging =
+        enlarger.superResolveImage(QStringLiteral("/p/a.jpg"), {}, QStringLiteral("/o/a.jpg"), 2, stop);
+    if (!stopFirst) stop->stop();
+    EXPECT_EQ(runUntilDone(std::move(enlarging)), std::nullopt);
+    EXPECT_EQ(engine.calls, (QStringList{QStringLiteral("enlarge /p/a.jpg -> /o/a.jpg x2"), QStringLiteral("stop")}));
   }
 }
 

@@ -141,18 +141,21 @@ TEST_F(SuperResolutionRunTest, IncompleteModelsOrAFailedLoadLeaveTheRunIdleWithT
   EXPECT_TRUE(engine.calls.filter(QStringLiteral("enlarge ")).isEmpty());
 }
 
-TEST_F(SuperResolutionRunTest, ACancelDuringAPhotoLetsItFinishAndStartsNoOther) {
+TEST_F(SuperResolutionRunTest, ACancelDuringAPhotoStopsItsEngineWorkTakesNoOutcomeAndStartsNoOther) {
   engine.enlargeGate = std::make_shared<SharedCompletion>();
   engine.progressItems = {{.stage = "super_resolution", .progress = 0.5, .message = "正在超分"}};
   const auto run = makeRun();
   QCoro::Task<> running = run->start(photos({"a.jpg", "b.jpg", "c.jpg"}), destination(), 2);
   EXPECT_EQ(run->state(), SuperResolutionRunState::Running);
+  ASSERT_FALSE(engine.calls.contains(QStringLiteral("stop")));
   run->cancel();
   EXPECT_EQ(run->state(), SuperResolutionRunState::Idle);
   EXPECT_EQ(run->progressText(), QString());
-  engine.enlargeGate->complete();
+  // Only the stop releases the photo in work: the gate is never opened here.
   runUntilDone(std::move(running));
   EXPECT_EQ(engine.calls.filter(QStringLiteral("enlarge ")).size(), 1);
+  EXPECT_EQ(engine.calls.filter(QStringLiteral("stop")).size(), 1) << "the stop reached the photo in work";
+  EXPECT_FALSE(engine.calls.contains(QStringLiteral("take"))) << "a stopped photo leaves no outcome to take";
   EXPECT_EQ(run->progressText(), QString()) << "reports after the cancel are ignored";
   EXPECT_EQ(run->progress(), 0);
   EXPECT_TRUE(notices.empty());
@@ -165,11 +168,29 @@ TEST_F(SuperResolutionRunTest, ARunGoneDuringAPhotoNeitherRedrawsNorReportsNorGo
   QCoro::Task<> running = run->start(photos({"a.jpg", "b.jpg"}), destination(), 2);
   run.reset();
   const size_t framesWhenGone = frames.size();
-  engine.enlargeGate->complete();
   runUntilDone(std::move(running));
   EXPECT_EQ(frames.size(), framesWhenGone);
   EXPECT_TRUE(notices.empty());
   EXPECT_EQ(engine.calls.filter(QStringLiteral("enlarge ")).size(), 1);
+  EXPECT_TRUE(engine.calls.contains(QStringLiteral("stop"))) << "a run that goes stops its engine work";
+}
+
+TEST_F(SuperResolutionRunTest, AFinishedRunReopensForAnotherOneWhichRunsAndFinishesAgain) {
+  const auto run = makeRun();
+  run->reopen();
+  EXPECT_EQ(run->state(), SuperResolutionRunState::Idle) << "reopening an idle run changes nothing";
+  runUntilDone(run->start(photos({"a.jpg"}), destination(), 2));
+  ASSERT_EQ(run->state(), SuperResolutionRunState::Finished);
+  run->reopen();
+  EXPECT_EQ(run->state(), SuperResolutionRunState::Idle);
+  EXPECT_EQ(run->progress(), 0);
+  EXPECT_EQ(run->progressText(), QString());
+  runUntilDone(run->start(photos({"a.jpg"}), destination(), 4));
+  EXPECT_EQ(run->state(), SuperResolutionRunState::Finished);
+  EXPECT_EQ(engine.calls.filter(QStringLiteral("enlarge ")),
+            (QStringList{QStringLiteral("enlarge %1 -> %2 x2").arg(photos({"a.jpg"})[0], destination() + "/a.jpg"),
+                         QStringLiteral("enlarge %1 -> %2 x4").arg(photos({"a.jpg"})[0], destination() + "/a.jpg")}));
+  EXPECT_EQ(notices.size(), 2u);
 }
 
 TEST_F(SuperResolutionRunTest, SharedNamesGetTheirOwnCopiesAndASourceInTheResultFolderIsNeverWritten) {

@@ -1,4 +1,6 @@
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <functional>
@@ -79,6 +81,46 @@ TEST_F(LoadingOverlayTest, EscapeGivesBackOneReferenceWithoutCancelling) {
   ViewUtilLoading::setMessage(QStringLiteral("late"));
   EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
   EXPECT_EQ(ViewUtilLoading::ui().message, QString());
+}
+
+// A dialog over a field of the window, its button focused by a click, then the overlay over both while some
+// work runs; once the overlay goes, the keys reach the dialog again: Escape closes it. Also when another window
+// was active meanwhile (a chooser), so that the focus never moved inside this one.
+TEST_F(LoadingOverlayTest, WhenItGoesTheFocusReturnsToTheDialogUnderItSoEscapeClosesTheDialog) {
+  for (const bool otherWindowActive : {false, true}) {
+    SCOPED_TRACE(otherWindowActive);
+    auto* behind = new QLineEdit(window.get());
+    behind->setGeometry(10, 10, 200, 30);
+    behind->show();
+    auto content = std::make_unique<QWidget>();
+    content->resize(300, 200);
+    auto* button = new QPushButton(QStringLiteral("确认导出"), content.get());
+    button->setGeometry(20, 20, 120, 32);
+    QPointer<DialogRoute> route = DialogRoute::open(window.get(), std::move(content), DialogOptions{});
+    ASSERT_TRUE(route);
+    settle();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window.get(), button->rect().center()));
+    ASSERT_EQ(window->focusWidget(), button);
+
+    ViewUtilLoading::acquire(LoadingAcquireOptions{QStringLiteral("拼版导出"), nullptr, 0.0});
+    ASSERT_NE(overlay(), nullptr);
+    QWidget other;
+    if (otherWindowActive) {
+      other.show();
+      other.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    ViewUtilLoading::release();
+    flushDeletes();
+    other.hide();
+    EXPECT_EQ(window->focusWidget(), button);
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(route.isNull() || route->isFinished()) << "the dialog stays open";
+    flushDeletes();
+    delete behind;
+  }
 }
 
 TEST_F(LoadingOverlayTest, ReleaseAllRemovesEverything) {

@@ -97,20 +97,21 @@ void store_post_function(engine_post_fn post) { post_target().replace(post); }
 
 void discard_all_messages() { store_post_function(discard_message); }
 
-void post_message(int64_t port, bridge::BridgeWriter& message, MessageRole role) {
+bool post_message(int64_t port, bridge::BridgeWriter& message, MessageRole role) {
   const auto [bytes, len] = take_bytes(message);
   PostTarget& target = post_target();
   const engine_post_fn post = target.enter();
   const bool taken = post != nullptr && post(port, bytes, len, release_posted_bytes);
   target.leave(post);
-  if (taken) return;
+  if (taken) return true;
   release_posted_bytes(bytes, len);
-  if (role == MessageRole::progress_item) return;
+  if (role == MessageRole::progress_item) return false;
   if (post == nullptr) {
     log_warn(kModule, "no post function stored: {} to port {} dropped", role_name(role), port);
   } else {
     log_warn(kModule, "the app did not take the {} to port {}: dropped", role_name(role), port);
   }
+  return false;
 }
 
 void post_error_reply(int64_t port, std::string_view text) { post_kind_and_text(port, bridge::ReplyKind::error, text); }

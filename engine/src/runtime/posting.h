@@ -20,8 +20,9 @@ void store_post_function(engine_post_fn post);
 void discard_all_messages();
 
 // Hands the writer's bytes over without copying; the writer is empty afterwards. When the post function
-// is missing or refuses the message, its bytes are released here.
-void post_message(int64_t port, bridge::BridgeWriter& message, MessageRole role);
+// is missing or refuses the message (the app has closed the port), its bytes are released here and the
+// answer is false.
+bool post_message(int64_t port, bridge::BridgeWriter& message, MessageRole role);
 
 void post_error_reply(int64_t port, std::string_view text);
 void post_panic_reply(int64_t port, std::string_view text);

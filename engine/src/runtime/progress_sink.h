@@ -2,8 +2,11 @@
 //
 // Copies share one stream; each copy is one holder. Items go straight to the stream's port from
 // whichever thread adds them. When the last holder goes, the close message is posted, exactly once.
+// The app gives a stream up by closing its port: from then on its posts are refused, and a job that
+// asks `given_up` between its steps can stop early instead of working for nobody.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -20,14 +23,20 @@ class ProgressSink {
 
   int64_t port() const { return stream_->port; }
 
-  // Posts one item; an item the app no longer takes is dropped.
+  // Posts one item; an item the app no longer takes is dropped, and the stream counts as given up.
   template <class Item>
   void add(const Item& item) const {
     bridge::BridgeWriter message(bridge::Direction::engine_to_app, &process_handle_table());
     bridge::write(message, static_cast<uint8_t>(bridge::ReplyKind::success));
     bridge::write(message, item);
-    post_message(stream_->port, message, MessageRole::progress_item);
+    if (!post_message(stream_->port, message, MessageRole::progress_item)) {
+      stream_->given_up.store(true, std::memory_order_relaxed);
+    }
   }
+
+  // Whether an item was refused: nobody reads the stream any more. Known only once an item was added
+  // after the app closed the port.
+  bool given_up() const { return stream_->given_up.load(std::memory_order_relaxed); }
 
  private:
   struct Stream {
@@ -36,6 +45,7 @@ class ProgressSink {
     Stream& operator=(const Stream&) = delete;
     ~Stream();
     int64_t port;
+    mutable std::atomic<bool> given_up{false};
   };
 
   std::shared_ptr<const Stream> stream_;

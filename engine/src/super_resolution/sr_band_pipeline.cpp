@@ -20,6 +20,8 @@ namespace {
 
 double clamp_band_fraction(double fraction) { return std::min(std::max(fraction, 0.0), 0.95); }
 
+EngineError stopped_error() { return EngineError{std::string(kSrStoppedText), {}}; }
+
 // One band's position in the job, for its progress fractions.
 struct BandPosition {
   size_t index;
@@ -47,6 +49,7 @@ class BandRun {
     size_t done = 0;
     for (uint32_t ty : ys) {
       for (uint32_t tx : xs) {
+        if (sr_stop_requested(context_)) return std::unexpected(stopped_error());
         const uint32_t tw = std::min(std::max(band.width - tx, 1u), tile);
         const uint32_t th = std::min(std::max(band.height - ty, 1u), tile);
         auto enlarged = context_.upscale(copy_rgb_region(band, tx, ty, tw, th));
@@ -104,6 +107,8 @@ uint8_t faded(uint8_t fresh, uint8_t old, float v) {
 
 }  // namespace
 
+bool sr_stop_requested(const SrPipelineContext& context) { return context.stop_requested && context.stop_requested(); }
+
 void blend_band_into_output(Rgb8Image& output, const Rgb8Image& band, uint32_t y, uint32_t scale,
                             uint32_t fade_rows, bool first_band) {
   const size_t row_bytes = size_t{output.width} * 3;
@@ -137,6 +142,7 @@ std::expected<Rgb8Image, EngineError> upscale_in_bands(const Rgb8Image& photo, u
   Rgb8Image output{scale * width, scale * height, zeroed_vector<uint8_t>(sr_output_bytes(width, height, scale))};
   AccumulationPlanes band_planes(0, 0);  // one band's planes at a time, their memory kept from band to band
   for (size_t k = 0; k < starts.size(); ++k) {
+    if (sr_stop_requested(context)) return std::unexpected(stopped_error());
     const uint32_t y = starts[k];
     const uint32_t rows = std::min(std::max(height - y, 1u), band_rows);
     const Rgb8Image band = copy_rgb_region(photo, 0, y, width, rows);

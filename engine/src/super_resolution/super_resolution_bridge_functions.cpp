@@ -28,8 +28,11 @@ std::expected<void, EngineError> super_resolve_image_with_progress(
   const SrProgress report = [&progress](std::string_view message, double fraction) {
     emit_super_resolution_progress(progress, message, fraction);
   };
-  auto outcome =
-      run_super_resolution_job({input_path, output_path, scale, jpeg_quality}, report, available_memory_bytes);
+  const SrStopRequested given_up = [&progress] { return progress.given_up(); };
+  auto outcome = run_super_resolution_job({input_path, output_path, scale, jpeg_quality}, report,
+                                          available_memory_bytes, {}, given_up);
+  // Nobody takes the outcome of a stream the app gave up; kept, it could stand in for a later job's.
+  if (progress.given_up()) return {};
   std::string kept = outcome ? std::move(*outcome) : fmt::format("{}{}", kSuperResolutionErrorMarker, outcome.error().text());
   return super_resolution_result_slot().store(std::move(kept));
 }

@@ -23,7 +23,8 @@ std::expected<std::string, EngineError> super_resolve_image(const std::string& i
 
 // superResolveImageWithProgress: the outcome (the marker and the error text on failure) replaces any untaken
 // one before the stream closes; the call fails only when the slot's lock is broken
-// ("super_resolution stream lock: ...").
+// ("super_resolution stream lock: ..."). When the app closes the stream's port, the job stops at its next
+// progress item (a refused post) and leaves neither a file nor an outcome.
 std::expected<void, EngineError> super_resolve_image_with_progress(
     const std::string& input_path, const std::string& output_path, uint32_t scale, uint32_t jpeg_quality,
     ProgressSinkOf<bridge::ClusterProgress> progress);

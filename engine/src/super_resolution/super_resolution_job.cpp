@@ -1,5 +1,7 @@
 #include "super_resolution/super_resolution_job.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -22,12 +24,21 @@ void report(const SrProgress& progress, std::string_view message, double fractio
 
 EngineError failure(std::string message) { return EngineError{std::move(message), {}}; }
 
+// The file written just before the stop request was seen; nobody wants it any more.
+EngineError remove_stopped_output(const std::string& output_path) {
+  std::error_code error;
+  std::filesystem::remove(output_path, error);
+  if (error) log_warn(kSrServiceLog, "无法删除已停止的超分结果 {}: {}", output_path, error.message());
+  return failure(std::string(kSrStoppedText));
+}
+
 }  // namespace
 
 std::expected<std::string, EngineError> run_super_resolution_job(const SuperResolutionRequest& request,
                                                                  const SrProgress& progress,
                                                                  const AvailableMemoryReader& available_memory,
-                                                                 const TileUpscaler& upscale) {
+                                                                 const TileUpscaler& upscale,
+                                                                 const SrStopRequested& stop_requested) {
   const uint32_t scale = request.scale;
   if (scale != 2 && scale != 4) {
     return std::unexpected(failure(fmt::format("不支持的放大倍数: {}，仅支持 2 或 4", scale)));
@@ -48,19 +59,21 @@ std::expected<std::string, EngineError> run_super_resolution_job(const SuperReso
   const TileUpscaler model_run = [&](const Rgb8Image& tile) {
     return sr_upscale_block(*model, tile, scale, &block_planes);
   };
-  const SrPipelineContext context{upscale ? upscale : model_run, available_memory, progress};
+  const SrPipelineContext context{upscale ? upscale : model_run, available_memory, progress, stop_requested};
   auto enlarged = upscale_in_bands(photo, scale, context);
   if (!enlarged) return std::unexpected(std::move(enlarged.error()));
   report(progress, "完成", 0.95);
   const uint32_t out_width = enlarged->width;
   const uint32_t out_height = enlarged->height;
   report(progress, "正在保存", 0.96);
+  if (sr_stop_requested(context)) return std::unexpected(failure(std::string(kSrStoppedText)));
   if (auto written = write_super_resolution_output(std::move(*enlarged), *format, request.output_path,
                                                    request.jpeg_quality);
       !written) {
     return std::unexpected(std::move(written.error()));
   }
   report(progress, "完成", 1.0);
+  if (sr_stop_requested(context)) return std::unexpected(remove_stopped_output(request.output_path));
   if (*format == OutputImageFormat::jpeg) copy_source_exif(request.input_path, request.output_path, out_width, out_height);
   release_cached_memory();
   log_info(kSrServiceLog, "超分完成: {} -> {}", request.input_path, request.output_path);

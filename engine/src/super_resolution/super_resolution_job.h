@@ -22,10 +22,13 @@ struct SuperResolutionRequest {
 
 // "Super resolution completed", or the first failure: the scale, the model, the output name, the photo,
 // the model's scale, memory, a tile, the file. Tile runs go to the loaded super_resolution model unless
-// `upscale` stands in for it.
+// `upscale` stands in for it. A stop request ends the job before its next tile or before the file is
+// written (kSrStoppedText); one that comes while the file is written removes it again, so a stopped job
+// leaves no file.
 std::expected<std::string, EngineError> run_super_resolution_job(const SuperResolutionRequest& request,
                                                                  const SrProgress& progress,
                                                                  const AvailableMemoryReader& available_memory,
-                                                                 const TileUpscaler& upscale = {});
+                                                                 const TileUpscaler& upscale = {},
+                                                                 const SrStopRequested& stop_requested = {});
 
 }  // namespace engine

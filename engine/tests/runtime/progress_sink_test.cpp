@@ -32,6 +32,22 @@ TEST_F(ProgressSinkTest, ItemsStartWithTheSuccessByte) {
   EXPECT_EQ(messages[2].bytes, (Bytes{2}));
 }
 
+TEST_F(ProgressSinkTest, AStreamCountsAsGivenUpForEveryCopyOnceTheAppRefusesAnItem) {
+  const int64_t port = recorder().new_port();
+  ProgressSink sink(port);
+  const ProgressSink copy = sink;
+  sink.add(uint32_t{1});
+  EXPECT_FALSE(sink.given_up()) << "a taken item";
+  recorder().set_refusing(true);
+  EXPECT_FALSE(copy.given_up()) << "known only from a refused item";
+  copy.add(uint32_t{2});
+  EXPECT_TRUE(sink.given_up());
+  EXPECT_TRUE(copy.given_up());
+  recorder().set_refusing(false);
+  sink.add(uint32_t{3});
+  EXPECT_TRUE(sink.given_up()) << "a closed port does not open again";
+}
+
 TEST_F(ProgressSinkTest, TheLastOfManyHoldersClosesTheStreamOnce) {
   const int64_t port = recorder().new_port();
   auto closes = [&] {

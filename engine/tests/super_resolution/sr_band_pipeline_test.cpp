@@ -50,7 +50,7 @@ TEST_F(SrBandPipelineTest, TheWholeEnlargedPhotoIsThePixelReplication) {
   for (const auto& c : cases) {
     c.scale == 2 ? testing::load_x2_model() : testing::load_x4_model();
     const Rgb8Image photo = testing::varied_rgb8(c.width, c.height);
-    const auto enlarged = upscale_in_bands(photo, c.scale, {model_upscaler(c.scale), fixed_memory(c.available), {}});
+    const auto enlarged = upscale_in_bands(photo, c.scale, {model_upscaler(c.scale), fixed_memory(c.available), {}, {}});
     ASSERT_TRUE(enlarged) << enlarged.error().text();
     EXPECT_TRUE(testing::same_picture(*enlarged, testing::pixel_replication(photo, c.scale), 1))
         << "x" << c.scale << " " << c.width << "x" << c.height;
@@ -108,7 +108,7 @@ TEST_F(SrBandPipelineTest, AnAllocationFailureRestartsTheBandWithTheNextSizeAndI
     EXPECT_LE(fraction, 0.95);
   };
   const Rgb8Image photo = testing::varied_rgb8(600, 300);
-  const auto enlarged = upscale_in_bands(photo, 2, {failing_once, fixed_memory(250'000'000), progress});
+  const auto enlarged = upscale_in_bands(photo, 2, {failing_once, fixed_memory(250'000'000), progress, {}});
   ASSERT_TRUE(enlarged) << enlarged.error().text();
   EXPECT_TRUE(testing::same_picture(*enlarged, testing::pixel_replication(photo, 2), 1));
   EXPECT_EQ(messages, (std::vector<std::string>{"正在超分", "超分中 1/2", "超分中 1/2", "超分中 2/2", "正在合成图像"}));
@@ -121,7 +121,7 @@ TEST_F(SrBandPipelineTest, AFailureOtherThanMemoryEndsTheJobAtOnce) {
     ++runs_;
     return std::unexpected(EngineError{"超分输出须为 NCHW 1×3×H×W，实际 [3, 2, 2]", {}});
   };
-  const auto enlarged = upscale_in_bands(testing::varied_rgb8(40, 40), 2, {broken, fixed_memory(16 * testing::kGiB), {}});
+  const auto enlarged = upscale_in_bands(testing::varied_rgb8(40, 40), 2, {broken, fixed_memory(16 * testing::kGiB), {}, {}});
   ASSERT_FALSE(enlarged);
   EXPECT_EQ(enlarged.error().message, "超分输出须为 NCHW 1×3×H×W，实际 [3, 2, 2]");
   EXPECT_EQ(runs_, 1);
@@ -132,7 +132,7 @@ TEST_F(SrBandPipelineTest, WhenEverySizeRunsOutOfMemoryTheLastFailureEndsTheJob)
     ++runs_;
     return std::unexpected(EngineError{"out of memory at " + std::to_string(tile.width), {}});
   };
-  const auto enlarged = upscale_in_bands(testing::varied_rgb8(40, 40), 2, {exhausted, fixed_memory(16 * testing::kGiB), {}});
+  const auto enlarged = upscale_in_bands(testing::varied_rgb8(40, 40), 2, {exhausted, fixed_memory(16 * testing::kGiB), {}, {}});
   ASSERT_FALSE(enlarged);
   EXPECT_EQ(enlarged.error().message, "out of memory at 40");
   EXPECT_EQ(runs_, 10);
@@ -144,7 +144,7 @@ TEST_F(SrBandPipelineTest, RefusesAnOutputTheAvailableMemoryCannotHoldBeforeAnyT
     return testing::pixel_replication(tile, 4);
   };
   // 1000 × 1000 at ×4 needs 48,000,000 bytes of output.
-  const auto enlarged = upscale_in_bands(testing::varied_rgb8(1000, 1000), 4, {counting, fixed_memory(40'000'000), {}});
+  const auto enlarged = upscale_in_bands(testing::varied_rgb8(1000, 1000), 4, {counting, fixed_memory(40'000'000), {}, {}});
   ASSERT_FALSE(enlarged);
   EXPECT_EQ(enlarged.error().message, "内存不足：超分输出图像需要 45 MB，可用 38 MB");
   EXPECT_EQ(runs_, 0);

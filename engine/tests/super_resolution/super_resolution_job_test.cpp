@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,76 @@ TEST_F(SuperResolutionJobTest, TheProgressJobLeavesItsOutcomeForOneTake) {
   super_resolution_result_slot().cell().clear_poison();
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message, "super_resolution stream lock: poisoned lock: another task failed inside");
+}
+
+// When the job's caller gives it up: after so many tile runs, or at the first report of at least a fraction.
+struct StopCase {
+  const char* when;
+  int after_tiles;      // -1: by fraction
+  double at_fraction;   // the report that sets the stop (0.96 "正在保存", 1.0 "完成" after the write)
+  int expected_tiles;
+};
+
+TEST_F(SuperResolutionJobTest, AStopRequestEndsTheJobBeforeItsNextStepAndLeavesNoFile) {
+  testing::load_x2_model();
+  // 600 x 300 in bands of 128 rows and tiles of 256 at this memory: three bands of three tiles.
+  const Rgb8Image photo = testing::varied_rgb8(600, 300);
+  const auto png = encode_png(to_decoded_image(copy_rgb8(photo)));
+  const std::string input = testing::write_test_file(folder_.path() / "photo.png", *png);
+  const std::vector<StopCase> cases = {
+      {"before the first tile", 0, 2.0, 0},
+      {"after the first tile", 1, 2.0, 1},
+      {"in the second band", 4, 2.0, 4},
+      {"while the photo is saved", -1, 0.96, 9},
+      {"while the file is written", -1, 1.0, 9},
+  };
+  for (const StopCase& c : cases) {
+    int tiles = 0;
+    bool stop = c.after_tiles == 0;
+    const TileUpscaler replicate = [&](const Rgb8Image& tile) -> std::expected<Rgb8Image, EngineError> {
+      EXPECT_FALSE(stop) << c.when << ": a tile ran after the stop";
+      if (++tiles == c.after_tiles) stop = true;
+      return testing::pixel_replication(tile, 2);
+    };
+    const SrProgress progress = [&](std::string_view, double fraction) {
+      if (fraction >= c.at_fraction) stop = true;
+    };
+    const std::string out = output("stopped.jpg");
+    const auto outcome = run_super_resolution_job({input, out, 2, 98}, progress, [] { return uint64_t{20'000'000}; },
+                                                  replicate, [&] { return stop; });
+    ASSERT_FALSE(outcome) << c.when;
+    EXPECT_EQ(outcome.error().message, kSrStoppedText) << c.when;
+    EXPECT_EQ(tiles, c.expected_tiles) << c.when;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+      EXPECT_EQ(entry.path().filename(), "photo.png") << c.when << ": left behind " << entry.path();
+    }
+  }
+}
+
+// The app gives a stream up by closing its port; the job learns it from its next refused progress item.
+TEST_F(SuperResolutionJobTest, AProgressJobWhoseStreamIsGivenUpStopsAtItsNextItemAndLeavesNoFileNorOutcome) {
+  testing::load_x2_model();
+  auto& recorder = testing::RecordingPort::instance();
+  // Closed before the first band, and while the photo is being written.
+  for (const char* closed_after : {"正在读取图片", "正在保存"}) {
+    recorder.install();
+    const int64_t port = recorder.new_port();
+    recorder.watch(port, [&recorder, closed_after](const testing::Received& message) {
+      if (message.bytes.at(0) != 0) return;  // the close
+      bridge::BridgeReader reader(std::span<const uint8_t>(message.bytes).subspan(1), bridge::Direction::engine_to_app);
+      if (bridge::read<bridge::ClusterProgress>(reader).message == closed_after) recorder.set_refusing(true);
+    });
+    const std::string out = output("given_up.jpg");
+    ASSERT_TRUE(super_resolve_image_with_progress(photo_with_exif(40, 30), out, 2, 98,
+                                                  ProgressSinkOf<bridge::ClusterProgress>(port)));
+    recorder.watch(port, {});
+    EXPECT_EQ(recorder.refused_count(), 2u) << closed_after << ": only the item that told the job, then the close";
+    EXPECT_FALSE(std::filesystem::exists(out)) << closed_after;
+    const auto kept = take_super_resolve_image_result();
+    ASSERT_FALSE(kept) << closed_after << ": " << *kept;
+    EXPECT_EQ(kept.error().message, "no super resolution result available");
+  }
+  recorder.install();
 }
 
 TEST_F(SuperResolutionJobTest, ReleasingTheModelAnswersItsTextAndLeavesTheJobWithoutIt) {

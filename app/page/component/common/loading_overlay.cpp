@@ -16,6 +16,7 @@ LoadingOverlay::LoadingOverlay(QWidget* window, std::function<void()> onEscape)
   _dialog = new RunnerProgressDialog(options, {}, this);
   show();
   raise();
+  _focusBefore = window->focusWidget();
   setFocus(Qt::PopupFocusReason);
 }
 
@@ -58,6 +59,13 @@ void LoadingOverlay::keyPressEvent(QKeyEvent* event) {
   }
   event->accept();
   if (_onEscape) _onEscape();
+}
+
+// Without this the focus would pass to the next widget of the window's chain, often one under a dialog, or,
+// in a window that is not active (a chooser just closed), to none at all.
+void LoadingOverlay::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (_focusBefore && _focusBefore != this && _focusBefore->isVisible()) _focusBefore->setFocus(Qt::PopupFocusReason);
 }
 
 bool LoadingOverlay::eventFilter(QObject* watched, QEvent* event) {

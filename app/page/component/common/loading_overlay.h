@@ -1,7 +1,9 @@
 // The loading overlay's view: a modal barrier, black at 80%, over the whole window with a progress dialog
-// in the middle. It takes the keyboard focus; Escape calls onEscape and goes no further.
+// in the middle. It takes the keyboard focus and gives it back, when it hides, to the widget that had it, so
+// that the keys of a dialog under it work on; Escape calls onEscape and goes no further.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +27,7 @@ class APP_EXPORT LoadingOverlay : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -33,4 +36,6 @@ class APP_EXPORT LoadingOverlay : public QWidget {
   std::function<void()> _onEscape;
   std::function<void()> _onCancel;
   RunnerProgressDialog* _dialog = nullptr;
+  // The window's focus widget before the overlay took the focus; it may go meanwhile.
+  QPointer<QWidget> _focusBefore;
 };
