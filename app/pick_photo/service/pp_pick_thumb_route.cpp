@@ -1,7 +1,6 @@
 #include "pick_photo/service/pp_pick_thumb_route.h"
 
 #include <QDebug>
-#include <QFileInfo>
 
 #include <exception>
 
@@ -13,6 +12,17 @@
 #include "pick_photo/service/pp_route_answers.h"
 #include "pick_photo/service/pp_thumb_watermark_record.h"
 #include "pick_photo/service/pp_work_gate.h"
+
+namespace {
+
+// Browsers keep a thumbnail for its lifetime, then confirm it by its tag.
+HttpAnswer thumbAnswer(HttpAnswer answer, const QByteArray& version, bool watermarked) {
+  answer.setHeader("ETag", ppThumbEntityTag(version));
+  answer.setHeader("Cache-Control", watermarked ? PpPickThumbRoute::kCacheWatermarked : PpPickThumbRoute::kCachePlain);
+  return answer;
+}
+
+}  // namespace
 
 QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
   const std::optional<std::int64_t> projectId = ppQueryInteger(request.query, QStringLiteral("projectId"));
@@ -26,37 +36,43 @@ QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
   // A pre-retouched copy that is gone is not replaced by the photo itself.
   const bool hasCopy = image->retouchedPath && !image->retouchedPath->isEmpty();
   const QString source = hasCopy ? *image->retouchedPath : image->path;
-  if (!QFileInfo(source).isFile()) co_return HttpAnswer::text(404, "file");
+  const std::optional<PpFileIdentity> sourceFile = ppRegularFileIdentity(source);
+  if (!sourceFile) co_return HttpAnswer::text(404, "file");
 
   const std::int64_t maxEdge = co_await PpProjectRepository(_database).getRemotePickThumbMaxEdge(*projectId);
-  std::optional<QString> record = co_await watermarkRecord(*projectId);
-  co_return co_await thumbnail(source, static_cast<std::uint32_t>(maxEdge), std::move(record));
+  Watermark mark = co_await watermark(*projectId);
+  PpThumbInputs inputs{source, *sourceFile, static_cast<std::uint32_t>(maxEdge), std::move(mark.record),
+                       mark.picture ? ppRegularFileIdentity(*mark.picture) : std::nullopt};
+  QByteArray version = ppThumbVersion(inputs);
+  if (ppEntityTagMatches(request.header("If-None-Match"), ppThumbEntityTag(version))) {
+    co_return thumbAnswer(HttpAnswer::empty(304), version, inputs.watermarkRecord.has_value());
+  }
+  co_return co_await thumbnail(*imageId, std::move(inputs), std::move(version));
 }
 
-QCoro::Task<std::optional<QString>> PpPickThumbRoute::watermarkRecord(std::int64_t projectId) {
+QCoro::Task<PpPickThumbRoute::Watermark> PpPickThumbRoute::watermark(std::int64_t projectId) {
   const std::optional<PpProject> project = co_await PpProjectRepository(_database).getProject(projectId);
-  if (!project) co_return std::nullopt;
+  if (!project) co_return Watermark{};
   const std::optional<PpProjectSettings> settings = co_await PpSettingsRepository(_database).getProjectSettings(projectId);
-  if (!settings || settings->wmEnabled <= 0) co_return std::nullopt;
+  if (!settings || settings->wmEnabled <= 0) co_return Watermark{};
   const QString folder = co_await pp_folders::projectWatermarkDir(projectId, project->name);
-  co_return pp_thumb_watermark::recordJson(*settings, folder);
+  co_return Watermark{pp_thumb_watermark::recordJson(*settings, folder), pp_thumb_watermark::existingImagePath(*settings, folder)};
 }
 
-QCoro::Task<HttpAnswer> PpPickThumbRoute::thumbnail(QString sourcePath, std::uint32_t maxEdge,
-                                                    std::optional<QString> record) {
+QCoro::Task<HttpAnswer> PpPickThumbRoute::thumbnail(std::int64_t imageId, PpThumbInputs inputs, QByteArray version) {
+  const bool watermarked = inputs.watermarkRecord.has_value();
+  if (std::optional<QByteArray> cached = _cache.find(imageId, version)) {
+    co_return thumbAnswer(HttpAnswer::text(200, *cached, "image/jpeg"), version, watermarked);
+  }
   std::optional<PpWorkGate::Slot> slot = co_await _engineCalls.enter();
   if (!slot) co_return ppEngineBusyAnswer();
-  const bool watermarked = record.has_value();
   QByteArray jpeg;
   try {
-    jpeg = co_await _seams.makeThumbnail(sourcePath, maxEdge, std::move(record));
+    jpeg = co_await _seams.makeThumbnail(inputs.sourcePath, inputs.maxEdge, std::move(inputs.watermarkRecord));
   } catch (const std::exception& error) {
     qWarning().noquote() << "[PickServer] 缩略图生成失败:" << error.what();
     co_return HttpAnswer::text(500, "resize");
   }
-  HttpAnswer answer;
-  answer.body = std::move(jpeg);
-  answer.setHeader("Content-Type", "image/jpeg");
-  answer.setHeader("Cache-Control", watermarked ? kCacheWatermarked : kCachePlain);
-  co_return answer;
+  _cache.store(imageId, version, jpeg);
+  co_return thumbAnswer(HttpAnswer::text(200, jpeg, "image/jpeg"), version, watermarked);
 }
