@@ -4,10 +4,8 @@
 
 #include <exception>
 
-#include "pick_photo/data/pp_image_repository.h"
+#include "pick_photo/data/pp_pick_thumb_rows.h"
 #include "pick_photo/data/pp_project_folders.h"
-#include "pick_photo/data/pp_project_repository.h"
-#include "pick_photo/data/pp_settings_repository.h"
 #include "pick_photo/service/pp_query_values.h"
 #include "pick_photo/service/pp_route_answers.h"
 #include "pick_photo/service/pp_thumb_watermark_record.h"
@@ -31,7 +29,8 @@ QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
   const QString token = request.query.value(QStringLiteral("t"));
   if (!co_await _seams.validateToken(*projectId, token)) co_return HttpAnswer::text(403, "bad token");
 
-  const std::optional<PpImage> image = co_await PpImageRepository(_database).getImageById(*imageId);
+  PpPickThumbRows rows = co_await ppReadPickThumbRows(_database, *projectId, *imageId);
+  const std::optional<PpImage>& image = rows.image;
   if (!image || image->projectId != *projectId) co_return HttpAnswer::text(404, "image");
   // A pre-retouched copy that is gone is not replaced by the photo itself.
   const bool hasCopy = image->retouchedPath && !image->retouchedPath->isEmpty();
@@ -39,9 +38,8 @@ QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
   const std::optional<PpFileIdentity> sourceFile = ppRegularFileIdentity(source);
   if (!sourceFile) co_return HttpAnswer::text(404, "file");
 
-  const std::int64_t maxEdge = co_await PpProjectRepository(_database).getRemotePickThumbMaxEdge(*projectId);
-  Watermark mark = co_await watermark(*projectId);
-  PpThumbInputs inputs{source, *sourceFile, static_cast<std::uint32_t>(maxEdge), std::move(mark.record),
+  Watermark mark = co_await watermark(rows);
+  PpThumbInputs inputs{source, *sourceFile, static_cast<std::uint32_t>(rows.thumbMaxEdge), std::move(mark.record),
                        mark.picture ? ppRegularFileIdentity(*mark.picture) : std::nullopt};
   QByteArray version = ppThumbVersion(inputs);
   if (ppEntityTagMatches(request.header("If-None-Match"), ppThumbEntityTag(version))) {
@@ -50,13 +48,11 @@ QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
   co_return co_await thumbnail(*imageId, std::move(inputs), std::move(version));
 }
 
-QCoro::Task<PpPickThumbRoute::Watermark> PpPickThumbRoute::watermark(std::int64_t projectId) {
-  const std::optional<PpProject> project = co_await PpProjectRepository(_database).getProject(projectId);
-  if (!project) co_return Watermark{};
-  const std::optional<PpProjectSettings> settings = co_await PpSettingsRepository(_database).getProjectSettings(projectId);
-  if (!settings || settings->wmEnabled <= 0) co_return Watermark{};
-  const QString folder = co_await pp_folders::projectWatermarkDir(projectId, project->name);
-  co_return Watermark{pp_thumb_watermark::recordJson(*settings, folder), pp_thumb_watermark::existingImagePath(*settings, folder)};
+QCoro::Task<PpPickThumbRoute::Watermark> PpPickThumbRoute::watermark(const PpPickThumbRows& rows) {
+  if (!rows.project || !rows.settings || rows.settings->wmEnabled <= 0) co_return Watermark{};
+  const QString folder = co_await pp_folders::projectWatermarkDir(rows.project->id, rows.project->name);
+  co_return Watermark{pp_thumb_watermark::recordJson(*rows.settings, folder),
+                      pp_thumb_watermark::existingImagePath(*rows.settings, folder)};
 }
 
 QCoro::Task<HttpAnswer> PpPickThumbRoute::thumbnail(std::int64_t imageId, PpThumbInputs inputs, QByteArray version) {

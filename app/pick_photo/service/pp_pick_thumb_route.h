@@ -19,6 +19,7 @@
 #include "server/http/http_exchange.h"
 
 class AppDatabase;
+struct PpPickThumbRows;
 class PpWorkGate;
 
 struct APP_EXPORT PpPickThumbSeams {
@@ -46,7 +47,7 @@ class APP_EXPORT PpPickThumbRoute {
     std::optional<QString> record;
     std::optional<QString> picture;
   };
-  QCoro::Task<Watermark> watermark(std::int64_t projectId);
+  QCoro::Task<Watermark> watermark(const PpPickThumbRows& rows);
   QCoro::Task<HttpAnswer> thumbnail(std::int64_t imageId, PpThumbInputs inputs, QByteArray version);
 
   AppDatabase& _database;
