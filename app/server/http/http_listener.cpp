@@ -150,12 +150,20 @@ class HttpSession final : public beast_listener::Session {
     response.keep_alive(_keepAlive);
   }
 
+  // The body is written from the answer's own buffer (shared, not copied: a cached thumbnail stays one
+  // buffer however many connections send it).
+  struct BytesSend {
+    QByteArray body;
+    http::response<http::span_body<const char>> response;
+  };
+
   void sendBytes(const HttpAnswer& answer) {
-    _bytes = std::make_unique<http::response<http::string_body>>();
-    fillHead(*_bytes, answer);
-    _bytes->body().assign(answer.body.constData(), static_cast<std::size_t>(answer.body.size()));
-    _bytes->prepare_payload();
-    http::async_write(socket(), *_bytes, [self = self()](error_code error, std::size_t) {
+    _bytes = std::make_unique<BytesSend>();
+    _bytes->body = answer.body;
+    fillHead(_bytes->response, answer);
+    _bytes->response.body() = {_bytes->body.constData(), static_cast<std::size_t>(_bytes->body.size())};
+    _bytes->response.prepare_payload();
+    http::async_write(socket(), _bytes->response, [self = self()](error_code error, std::size_t) {
       self->_bytes.reset();
       if (error) return self->close();
       self->afterAnswer();
@@ -218,7 +226,7 @@ class HttpSession final : public beast_listener::Session {
   unsigned _version = 11;
   bool _keepAlive = false;
   int _served = 0;
-  std::unique_ptr<http::response<http::string_body>> _bytes;
+  std::unique_ptr<BytesSend> _bytes;
   std::unique_ptr<FileSend> _file;
   std::array<char, 4096> _scratch{};
 };
