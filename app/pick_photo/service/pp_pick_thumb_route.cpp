@@ -29,7 +29,7 @@ QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
   const QString token = request.query.value(QStringLiteral("t"));
   if (!co_await _seams.validateToken(*projectId, token)) co_return HttpAnswer::text(403, "bad token");
 
-  PpPickThumbRows rows = co_await ppReadPickThumbRows(_database, *projectId, *imageId);
+  const PpPickThumbRows rows = co_await ppReadPickThumbRows(_database, *projectId, *imageId);
   const std::optional<PpImage>& image = rows.image;
   if (!image || image->projectId != *projectId) co_return HttpAnswer::text(404, "image");
   // A pre-retouched copy that is gone is not replaced by the photo itself.
