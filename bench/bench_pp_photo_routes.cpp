@@ -192,6 +192,10 @@ int main(int argc, char** argv) {
     std::printf("  ours %.1f thumbnails/s | nginx image filter %.1f thumbnails/s | ratio %.2f (goal >= 1)\n",
                 ourThumbFigures.requestsPerSecond, peerThumbFigures.requestsPerSecond,
                 ourThumbFigures.requestsPerSecond / peerThumbFigures.requestsPerSecond);
+  // The server keeps what it made: past the first round over the names, answers come from memory.
+  if (ourThumbFigures.requests > kThumbPhotos)
+    std::printf("  (%lld of our %lld answers were made before and came from memory)\n",
+                static_cast<long long>(ourThumbFigures.requests - kThumbPhotos), static_cast<long long>(ourThumbFigures.requests));
 
   constexpr int kFileConnections = 8;
   std::printf("originals: %d connections, %d s each\n", kFileConnections, kSeconds);
