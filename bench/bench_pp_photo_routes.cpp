@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -21,12 +20,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include <unistd.h>
 
 #include "bridge_client/engine_lib.h"
 #include "data/app_database.h"
 #include "run_until_done.h"
-#include "data/sqlite_database.h"
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "pick_photo/service/pp_app_route_seams.h"
@@ -34,11 +31,10 @@
 #include "pick_photo/service/pp_work_gate.h"
 #include "server/http/http_listener.h"
 #include "server/http/http_route_table.h"
-#include "server/http/server_limits.h"
-#include "support/bench_photos.h"
+#include "support/bench_pick_project.h"
 #include "support/bench_stall_meter.h"
 #include "support/bench_temp_dir.h"
-#include "support/bench_wrk.h"
+#include "support/bench_wrk_run.h"
 #include "utils/app_clock.h"
 #include "utils/app_key_value_store.h"
 
@@ -54,29 +50,9 @@ constexpr qint64 kOriginalBytes = 20 * 1000 * 1000;
 constexpr int kSeconds = 10;
 constexpr std::int64_t kProjectId = 1;
 
-// A Lua script for wrk that requests the paths in turn (each wrk thread from the first).
-QString writeCyclingScript(const QString& file, const QStringList& paths) {
-  QString script = QStringLiteral("local paths = {\n");
-  for (const QString& path : paths) script += QStringLiteral("  \"%1\",\n").arg(path);
-  script += QStringLiteral("}\nlocal i = 0\nrequest = function()\n  i = i %% #paths + 1\n"
-                           "  return wrk.format(\"GET\", paths[i])\nend\n")
-                .replace(QStringLiteral("%%"), QStringLiteral("%"));
-  QFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + file.toStdString());
-  out.write(script.toUtf8());
-  return file;
-}
-
 // Runs wrk over the script's paths while this thread's event loop serves.
 bench::WrkFigures runWrk(const QString& base, const QString& script, int connections) {
-  QProcess wrk;
-  wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t%1").arg(std::min(connections, 4)), QStringLiteral("-c%1").arg(connections),
-                                    QStringLiteral("-d%1s").arg(kSeconds), QStringLiteral("--timeout"), QStringLiteral("60s"),
-                                    QStringLiteral("-s"), script, base});
-  QEventLoop loop;
-  QObject::connect(&wrk, &QProcess::finished, &loop, &QEventLoop::quit);
-  loop.exec();
-  return bench::parsedWrk(QString::fromUtf8(wrk.readAllStandardOutput()));
+  return bench::runWrk(base, script, connections, kSeconds);
 }
 
 double idleStallMs() {
@@ -87,28 +63,9 @@ double idleStallMs() {
   return meter.longestMs();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-    throw std::runtime_error("cannot write " + path.toStdString());
-}
-
 // 200 names of camera-sized JPEGs (hard links to a few distinct ones).
 QStringList writeThumbPhotos(const QString& folder) {
-  QDir().mkpath(folder);
-  QStringList paths;
-  for (int i = 0; i < kThumbPhotos; ++i) {
-    const QString path = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-    if (i < kDistinctPhotos) {
-      const engine::Rgb8Image photo = bench::detailed_photo(kPhotoWidth, kPhotoHeight, static_cast<uint32_t>(i + 1));
-      const QImage image(photo.pixels.data(), kPhotoWidth, kPhotoHeight, kPhotoWidth * 3, QImage::Format_RGB888);
-      if (!image.save(path, "JPEG", 92)) throw std::runtime_error("cannot write " + path.toStdString());
-    } else if (::link(QFile::encodeName(paths[i % kDistinctPhotos]).constData(), QFile::encodeName(path).constData()) != 0) {
-      throw std::runtime_error("cannot link " + path.toStdString());
-    }
-    paths << path;
-  }
-  return paths;
+  return bench::writeLinkedPhotos(folder, kThumbPhotos, kDistinctPhotos, kPhotoWidth, kPhotoHeight, 1);
 }
 
 QStringList writeOriginals(const QString& folder) {
@@ -122,41 +79,16 @@ QStringList writeOriginals(const QString& folder) {
       std::memcpy(bytes.data() + at, &value, 4);
     }
     const QString name = QStringLiteral("DSC_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-    writeFile(folder + u'/' + name, bytes);
+    bench::writeBytes(folder + u'/' + name, bytes);
     names << name;
   }
   return names;
 }
 
-void insertProject(AppDatabase& database, const QStringList& photoPaths) {
-  test_support::runUntilDone(database.runWrite([&photoPaths](SqliteConnection& db) {
-    db.execute(QStringLiteral("INSERT INTO pp_projects (id, name, path, created_at, updated_at) VALUES (%1, 'bench', '/bench', 0, 0)")
-                   .arg(kProjectId)
-                   .toStdString());
-    db.execute(QStringLiteral("UPDATE pp_projects SET remote_pick_thumb_max_edge = %1 WHERE id = %2")
-                   .arg(kThumbLimit)
-                   .arg(kProjectId)
-                   .toStdString());
-    db.execute("BEGIN");
-    for (int i = 0; i < photoPaths.size(); ++i) {
-      db.execute(QStringLiteral("INSERT INTO pp_images (id, project_id, path, name, width, height, status, stars, flag, "
-                                "recommended, order_num, created_at) VALUES (%1, %2, '%3', 'IMG_%1.jpg', %4, %5, 0, 0, 0, 0, %1, 0)")
-                     .arg(i + 1)
-                     .arg(kProjectId)
-                     .arg(photoPaths[i])
-                     .arg(kPhotoWidth)
-                     .arg(kPhotoHeight)
-                     .toStdString());
-    }
-    db.execute("COMMIT");
-    return true;
-  }));
-}
-
 std::unique_ptr<QProcess> startNginx(const QString& work, int workers, quint16 port, const QString& photos,
                                      const QString& originals) {
   const QString config = work + QStringLiteral("/nginx.conf");
-  writeFile(config,
+  bench::writeBytes(config,
             QStringLiteral("load_module /usr/lib/nginx/modules/ngx_http_image_filter_module.so;\n"
                            "daemon off; worker_processes %1; pid %2/nginx.pid; error_log %2/error.log;\n"
                            "events { worker_connections 1024; }\n"
@@ -186,15 +118,6 @@ void settle(int ms) {
   loop.exec();
 }
 
-bool valid(const char* side, const bench::WrkFigures& figures) {
-  if (figures.requests == 0 || figures.failed > 0) {
-    std::printf("  %s: %lld answers, %lld of them failed: no figure\n", side, static_cast<long long>(figures.requests),
-                static_cast<long long>(figures.failed));
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,12 +141,10 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   const QStringList photoPaths = writeThumbPhotos(photos);
   const QStringList originalNames = writeOriginals(originals);
-  QDir().mkpath(work + QStringLiteral("/web"));
-  writeFile(work + QStringLiteral("/web/index.html"), "<!doctype html><title>pick</title>");
 
   initEngineLib();
   AppDatabase database(AppDatabaseConfig::inFolder(work + QStringLiteral("/db"), QStringLiteral("bench")));
-  insertProject(database, photoPaths);
+  bench::insertPickProject(database, kProjectId, photoPaths, kPhotoWidth, kPhotoHeight, kThumbLimit);
   QDir().mkpath(work + QStringLiteral("/kv"));
   const auto store = test_support::runUntilDone(AppKeyValueStore::open(work + QStringLiteral("/kv"), QStringLiteral("kv")));
   PickServerService service(database, [&store]() -> AppKeyValueStore& { return *store; }, systemAppClock());
@@ -237,11 +158,7 @@ int main(int argc, char** argv) {
   HttpRouteHooks routeHooks;
   routeHooks.pickThumb = hooks.pickThumb();
   routeHooks.deliverApi = hooks.deliverApi();
-  auto table = std::make_shared<const HttpRouteTable>(std::make_shared<const WebClientFolder>(work + QStringLiteral("/web")),
-                                                      routeHooks);
-  // Every connection comes from one source here, so the cap per /64 is lifted; the total cap stays.
-  auto ours = HttpListener::bind(QHostAddress(QStringLiteral("::1")), 0, HttpRouteTable::handler(table), steadyServerClock(),
-                                 {server_limits::kHttpConnections, 0});
+  auto ours = bench::bindPickServer(routeHooks, work + QStringLiteral("/web"));
   if (!ours) {
     std::printf("no IPv6 loopback: %s\n", qPrintable(ours.error()));
     return 1;
@@ -268,24 +185,28 @@ int main(int argc, char** argv) {
 
   std::printf("thumbnails: %d connections (the engine-call limit), nginx with %d workers, %d s each\n", engineLimit,
               engineLimit, kSeconds);
-  const bench::WrkFigures ourThumbFigures = runWrk(oursBase, writeCyclingScript(work + QStringLiteral("/our_thumbs.lua"), ourThumbs), engineLimit);
+  const bench::WrkFigures ourThumbFigures = runWrk(oursBase, bench::writeCyclingScript(work + QStringLiteral("/our_thumbs.lua"), ourThumbs), engineLimit);
   const bench::WrkFigures peerThumbFigures =
-      runWrk(peerBase, writeCyclingScript(work + QStringLiteral("/peer_thumbs.lua"), peerThumbs), engineLimit);
-  if (valid("ours", ourThumbFigures) && valid("nginx", peerThumbFigures))
+      runWrk(peerBase, bench::writeCyclingScript(work + QStringLiteral("/peer_thumbs.lua"), peerThumbs), engineLimit);
+  if (bench::wrkFiguresCount("ours", ourThumbFigures) && bench::wrkFiguresCount("nginx", peerThumbFigures))
     std::printf("  ours %.1f thumbnails/s | nginx image filter %.1f thumbnails/s | ratio %.2f (goal >= 1)\n",
                 ourThumbFigures.requestsPerSecond, peerThumbFigures.requestsPerSecond,
                 ourThumbFigures.requestsPerSecond / peerThumbFigures.requestsPerSecond);
+  // The server keeps what it made: past the first round over the names, answers come from memory.
+  if (ourThumbFigures.requests > kThumbPhotos)
+    std::printf("  (%lld of our %lld answers were made before and came from memory)\n",
+                static_cast<long long>(ourThumbFigures.requests - kThumbPhotos), static_cast<long long>(ourThumbFigures.requests));
 
   constexpr int kFileConnections = 8;
   std::printf("originals: %d connections, %d s each\n", kFileConnections, kSeconds);
   std::optional<bench::StallMeter> loaded;
   loaded.emplace();
-  const bench::WrkFigures ourFileFigures = runWrk(oursBase, writeCyclingScript(work + QStringLiteral("/our_files.lua"), ourFiles), kFileConnections);
+  const bench::WrkFigures ourFileFigures = runWrk(oursBase, bench::writeCyclingScript(work + QStringLiteral("/our_files.lua"), ourFiles), kFileConnections);
   const double loadedStall = loaded->longestMs();
   loaded.reset();
   const bench::WrkFigures peerFileFigures =
-      runWrk(peerBase, writeCyclingScript(work + QStringLiteral("/peer_files.lua"), peerFiles), kFileConnections);
-  if (valid("ours", ourFileFigures) && valid("nginx", peerFileFigures))
+      runWrk(peerBase, bench::writeCyclingScript(work + QStringLiteral("/peer_files.lua"), peerFiles), kFileConnections);
+  if (bench::wrkFiguresCount("ours", ourFileFigures) && bench::wrkFiguresCount("nginx", peerFileFigures))
     std::printf("  ours %.1f MB/s | nginx static %.1f MB/s | ratio %.2f (goal >= 0.25)\n", ourFileFigures.bytesPerSecond / 1e6,
                 peerFileFigures.bytesPerSecond / 1e6, ourFileFigures.bytesPerSecond / peerFileFigures.bytesPerSecond);
   std::printf("  UI thread's longest stall: %.1f ms serving originals, %.1f ms idle\n", loadedStall, idleStallMs());

@@ -227,6 +227,10 @@ QCoro::Task<QByteArray> resizePickThumbWithWatermarkJson(const QString& imagePat
   return api().resizePickThumbWithWatermarkJson(imagePath, maxEdge, kPickThumbJpegQuality, watermarkJson);
 }
 
+QCoro::Task<QByteArray> resizeImageForGuests(const QString& imagePath, uint32_t maxLongSide, uint8_t quality) {
+  return api().resizePickThumbWithWatermarkJson(imagePath, maxLongSide, quality, std::nullopt);
+}
+
 QCoro::Task<QByteArray> takeLongJigsawExportResult() { return api().takeLongJigsawExportResult(); }
 
 }  // namespace EngineImageTools

@@ -135,6 +135,9 @@ APP_EXPORT QCoro::Task<std::optional<QByteArray>> loadSystemFontBytes(const QStr
 APP_EXPORT QCoro::Task<bridge::PsdTemplateParseResult> parsePsdTemplate(const QString& templatePath);
 APP_EXPORT QCoro::Task<QByteArray> resizePickThumbWithWatermarkJson(const QString& imagePath, uint32_t maxEdge,
                                                                     const std::optional<QString>& watermarkJson);
+// resizeImage for someone outside the studio: the same pixels, through the pick thumbnail's call without
+// a watermark, so the EXIF carries no place, serial number or owner.
+APP_EXPORT QCoro::Task<QByteArray> resizeImageForGuests(const QString& imagePath, uint32_t maxLongSide, uint8_t quality);
 APP_EXPORT QCoro::Task<QByteArray> takeLongJigsawExportResult();
 
 }  // namespace EngineImageTools

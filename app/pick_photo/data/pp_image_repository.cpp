@@ -17,9 +17,12 @@ QCoro::Task<std::vector<PpImage>> PpImageRepository::getProjectImages(std::int64
 }
 
 QCoro::Task<std::optional<PpImage>> PpImageRepository::getImageById(std::int64_t imageId) {
-  auto task = _database.run(
-      [imageId](SqliteConnection& db) { return pp_sql::selectOne<PpImage>(db, "SELECT * FROM pp_images WHERE id = ?", imageId); });
+  auto task = _database.run([imageId](SqliteConnection& db) { return imageById(db, imageId); });
   co_return co_await task;
+}
+
+std::optional<PpImage> PpImageRepository::imageById(SqliteConnection& db, std::int64_t imageId) {
+  return pp_sql::selectOne<PpImage>(db, "SELECT * FROM pp_images WHERE id = ?", imageId);
 }
 
 QCoro::Task<QHash<std::int64_t, std::vector<PpImage>>> PpImageRepository::getProjectsImagesLimit(

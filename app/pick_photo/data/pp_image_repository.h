@@ -14,6 +14,7 @@
 #include "pick_photo/data/pp_image.h"
 
 class AppDatabase;
+class SqliteConnection;
 
 class APP_EXPORT PpImageRepository {
  public:
@@ -24,6 +25,8 @@ class APP_EXPORT PpImageRepository {
   // By order_num, then name in the database's text order.
   QCoro::Task<std::vector<PpImage>> getProjectImages(std::int64_t projectId);
   QCoro::Task<std::optional<PpImage>> getImageById(std::int64_t imageId);
+  // The same read on the database thread's connection, for a read that joins others in one turn.
+  static std::optional<PpImage> imageById(SqliteConnection& db, std::int64_t imageId);
   // Each project's first nine photos by creation time: the covers of the project cards.
   QCoro::Task<QHash<std::int64_t, std::vector<PpImage>>> getProjectsImagesLimit(std::vector<std::int64_t> projectIds);
   // The new id; the image's own id and retouched path are not written.

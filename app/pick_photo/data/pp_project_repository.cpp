@@ -32,10 +32,12 @@ PpProjectRepository::PpProjectRepository(AppDatabase& database, std::shared_ptr<
 std::int64_t PpProjectRepository::nowMs() const { return _clock->now().toMSecsSinceEpoch(); }
 
 QCoro::Task<std::optional<PpProject>> PpProjectRepository::getProject(std::int64_t projectId) {
-  auto task = _database.run([projectId](SqliteConnection& db) {
-    return pp_sql::selectOne<PpProject>(db, "SELECT * FROM pp_projects WHERE id = ?", projectId);
-  });
+  auto task = _database.run([projectId](SqliteConnection& db) { return projectById(db, projectId); });
   co_return co_await task;
+}
+
+std::optional<PpProject> PpProjectRepository::projectById(SqliteConnection& db, std::int64_t projectId) {
+  return pp_sql::selectOne<PpProject>(db, "SELECT * FROM pp_projects WHERE id = ?", projectId);
 }
 
 QCoro::Task<std::vector<PpProject>> PpProjectRepository::getAllProjects() {

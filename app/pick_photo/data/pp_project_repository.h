@@ -18,6 +18,8 @@
 
 class AppDatabase;
 
+class SqliteConnection;
+
 class APP_EXPORT PpProjectRepository {
  public:
   static constexpr std::int64_t kDefaultThumbMaxEdge = 1280;
@@ -27,6 +29,10 @@ class APP_EXPORT PpProjectRepository {
   explicit PpProjectRepository(AppDatabase& database, std::shared_ptr<AppClock> clock = systemAppClock());
 
   QCoro::Task<std::optional<PpProject>> getProject(std::int64_t projectId);
+  // getProject and getRemotePickThumbMaxEdge on the database thread's connection, for a read that joins
+  // others in one turn.
+  static std::optional<PpProject> projectById(SqliteConnection& db, std::int64_t projectId);
+  static std::int64_t remotePickThumbMaxEdge(SqliteConnection& db, std::int64_t projectId);
   // Newest first.
   QCoro::Task<std::vector<PpProject>> getAllProjects();
   // A new project with its id-based data folder; its links valid for three days. No settings row yet.

@@ -65,14 +65,16 @@ QCoro::Task<std::int64_t> PpProjectRepository::getRemotePickTokenValidity(std::i
 }
 
 QCoro::Task<std::int64_t> PpProjectRepository::getRemotePickThumbMaxEdge(std::int64_t projectId) {
-  auto task = _database.run([projectId](SqliteConnection& db) -> std::optional<QString> {
-    SqliteStatement statement = db.prepare("SELECT remote_pick_thumb_max_edge FROM pp_projects WHERE id = ?");
-    statement.bind(1, projectId);
-    if (!statement.step() || statement.isNull(0)) return std::nullopt;
-    return statement.text(0);
-  });
-  const std::optional<QString> stored = co_await task;
-  co_return clampedThumbEdge(pp_sql::parseInteger(stored).value_or(kDefaultThumbMaxEdge));
+  auto task = _database.run([projectId](SqliteConnection& db) { return remotePickThumbMaxEdge(db, projectId); });
+  co_return co_await task;
+}
+
+std::int64_t PpProjectRepository::remotePickThumbMaxEdge(SqliteConnection& db, std::int64_t projectId) {
+  SqliteStatement statement = db.prepare("SELECT remote_pick_thumb_max_edge FROM pp_projects WHERE id = ?");
+  statement.bind(1, projectId);
+  std::optional<QString> stored;
+  if (statement.step() && !statement.isNull(0)) stored = statement.text(0);
+  return clampedThumbEdge(pp_sql::parseInteger(stored).value_or(kDefaultThumbMaxEdge));
 }
 
 QCoro::Task<> PpProjectRepository::setRemotePickThumbMaxEdge(std::int64_t projectId, std::int64_t pixels) {

@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* kSettingsTable = "pp_project_settings";
 
-std::optional<PpProjectSettings> settingsOf(SqliteConnection& db, std::int64_t projectId) {
-  return pp_sql::selectOne<PpProjectSettings>(db, "SELECT * FROM pp_project_settings WHERE project_id = ? LIMIT 1",
-                                              projectId);
-}
-
 // A new project's settings: the preset's pick and watermark settings, the display options' defaults and no
 // chosen packages.
 PpProjectSettings settingsFromPreset(std::int64_t projectId, const PpPickPreset& preset) {
@@ -32,7 +27,8 @@ PpProjectSettings settingsFromPreset(std::int64_t projectId, const PpPickPreset&
 std::pair<PpProjectSettings, bool> settingsRowFromPreset(SqliteConnection& db, std::int64_t projectId,
                                                          const PpPickPreset& preset) {
   SqliteTransaction transaction(db, SqliteTransaction::Kind::Immediate);
-  if (std::optional<PpProjectSettings> existing = settingsOf(db, projectId)) return {std::move(*existing), false};
+  if (std::optional<PpProjectSettings> existing = PpSettingsRepository::projectSettings(db, projectId))
+    return {std::move(*existing), false};
   PpProjectSettings settings = settingsFromPreset(projectId, preset);
   settings.id = pp_sql::insertRow(db, kSettingsTable, settings.toRow());
   PpGlobalDefaultUpsellPackageRepository::copyPresetPackagesToProject(db, preset.id, projectId);
@@ -58,8 +54,13 @@ std::set<std::int64_t> PpSettingsRepository::decodeSelectedUpsellPackageIds(cons
 }
 
 QCoro::Task<std::optional<PpProjectSettings>> PpSettingsRepository::getProjectSettings(std::int64_t projectId) {
-  auto task = _database.run([projectId](SqliteConnection& db) { return settingsOf(db, projectId); });
+  auto task = _database.run([projectId](SqliteConnection& db) { return projectSettings(db, projectId); });
   co_return co_await task;
+}
+
+std::optional<PpProjectSettings> PpSettingsRepository::projectSettings(SqliteConnection& db, std::int64_t projectId) {
+  return pp_sql::selectOne<PpProjectSettings>(db, "SELECT * FROM pp_project_settings WHERE project_id = ? LIMIT 1",
+                                              projectId);
 }
 
 QCoro::Task<> PpSettingsRepository::updateProjectSettings(PpProjectSettings settings) {

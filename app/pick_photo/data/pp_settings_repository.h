@@ -15,6 +15,7 @@
 #include "pick_photo/data/pp_project_settings.h"
 
 class AppDatabase;
+class SqliteConnection;
 
 class APP_EXPORT PpSettingsRepository {
  public:
@@ -30,6 +31,8 @@ class APP_EXPORT PpSettingsRepository {
   static std::set<std::int64_t> decodeSelectedUpsellPackageIds(const std::optional<QString>& text);
 
   QCoro::Task<std::optional<PpProjectSettings>> getProjectSettings(std::int64_t projectId);
+  // The same read on the database thread's connection, for a read that joins others in one turn.
+  static std::optional<PpProjectSettings> projectSettings(SqliteConnection& db, std::int64_t projectId);
   // Writes every column of the record's row.
   QCoro::Task<> updateProjectSettings(PpProjectSettings settings);
 

@@ -20,7 +20,7 @@ PpDeliverySeams ppAppDeliverySeams(PickServerService& service) {
     return service.validateDeliveryToken(projectId, std::move(token));
   };
   seams.resizeImage = [](QString path, std::uint32_t longSide, std::uint8_t quality) {
-    return EngineImageTools::resizeImage(path, longSide, quality);
+    return EngineImageTools::resizeImageForGuests(path, longSide, quality);
   };
   return seams;
 }

@@ -1,5 +1,6 @@
 // The HTTP routes' seams in the running app: the token checks of the service and the engine's image
-// tools (the pick thumbnail with its fixed JPEG quality, and resized copies for delivery previews).
+// tools (the pick thumbnail with its fixed JPEG quality, and resized copies for delivery previews); both
+// are for guests, so neither carries the photo's place, serial numbers or owner.
 #pragma once
 
 #include "app_export.h"

@@ -1,6 +1,8 @@
 // "/pick/api/thumb": a photo of a pick project as a JPEG thumbnail within the project's long-edge limit,
-// with the project's watermark when it is on, made by the engine on every request. Answers in plain text
-// on failure; database errors escape to the caller. Runs on the UI thread.
+// with the project's watermark when it is on. The engine makes a thumbnail once per version (the source
+// file's identity, the limit and the watermark, see pp_thumb_version.h); it is then answered from memory,
+// and a browser that names the version in If-None-Match is answered 304. Answers in plain text on
+// failure; database errors escape to the caller. Runs on the UI thread.
 #pragma once
 
 #include <QByteArray>
@@ -12,9 +14,12 @@
 #include <optional>
 
 #include "app_export.h"
+#include "pick_photo/service/pp_thumb_cache.h"
+#include "pick_photo/service/pp_thumb_version.h"
 #include "server/http/http_exchange.h"
 
 class AppDatabase;
+struct PpPickThumbRows;
 class PpWorkGate;
 
 struct APP_EXPORT PpPickThumbSeams {
@@ -31,16 +36,22 @@ class APP_EXPORT PpPickThumbRoute {
   static constexpr char kCachePlain[] = "private, max-age=3600";
   static constexpr char kCacheWatermarked[] = "private, max-age=120";
 
-  PpPickThumbRoute(AppDatabase& database, PpPickThumbSeams seams, PpWorkGate& engineCalls)
-      : _database(database), _seams(std::move(seams)), _engineCalls(engineCalls) {}
+  PpPickThumbRoute(AppDatabase& database, PpPickThumbSeams seams, PpWorkGate& engineCalls,
+                   std::int64_t cacheByteBound = PpThumbCache::kDefaultByteBound)
+      : _database(database), _seams(std::move(seams)), _engineCalls(engineCalls), _cache(cacheByteBound) {}
 
   QCoro::Task<HttpAnswer> answer(HttpRequestView request);
 
  private:
-  QCoro::Task<std::optional<QString>> watermarkRecord(std::int64_t projectId);
-  QCoro::Task<HttpAnswer> thumbnail(QString sourcePath, std::uint32_t maxEdge, std::optional<QString> record);
+  struct Watermark {
+    std::optional<QString> record;
+    std::optional<QString> picture;
+  };
+  QCoro::Task<Watermark> watermark(const PpPickThumbRows& rows);
+  QCoro::Task<HttpAnswer> thumbnail(std::int64_t imageId, PpThumbInputs inputs, QByteArray version);
 
   AppDatabase& _database;
   PpPickThumbSeams _seams;
   PpWorkGate& _engineCalls;
+  PpThumbCache _cache;
 };

@@ -7,16 +7,12 @@
 
 namespace pp_thumb_watermark {
 
-namespace {
-
 std::optional<QString> existingImagePath(const PpPickOptions& settings, const QString& watermarkDir) {
   if (settings.wmType != kImageType || !settings.wmImageFile || settings.wmImageFile->isEmpty()) return std::nullopt;
   const QString path = QDir(watermarkDir).absoluteFilePath(*settings.wmImageFile);
   if (!QFileInfo(path).isFile()) return std::nullopt;
   return path;
 }
-
-}  // namespace
 
 std::optional<QString> recordJson(const PpPickOptions& settings, const QString& watermarkDir) {
   if (settings.wmEnabled <= 0) return std::nullopt;

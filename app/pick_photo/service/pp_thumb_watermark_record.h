@@ -18,6 +18,9 @@ inline constexpr double kGridUnitCap = 560.0;
 inline constexpr double kTiledUnitCap = 360.0;
 inline constexpr std::int64_t kImageType = 1;
 
+// The picture file of an image watermark in the project's watermark folder, when it exists.
+APP_EXPORT std::optional<QString> existingImagePath(const PpPickOptions& settings, const QString& watermarkDir);
+
 // None while the watermark is off (wmEnabled 0 or below). `watermarkDir` is the project's watermark
 // folder: an image watermark names its file there, and the record carries the path only when it exists.
 APP_EXPORT std::optional<QString> recordJson(const PpPickOptions& settings, const QString& watermarkDir);

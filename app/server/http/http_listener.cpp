@@ -181,17 +181,25 @@ class HttpSession final : public beast_listener::Session {
     response.keep_alive(_keepAlive);
   }
 
+  // The body is written from the answer's own buffer (shared, not copied: a cached thumbnail stays one
+  // buffer however many connections send it).
+  struct BytesSend {
+    QByteArray body;
+    http::response<http::span_body<const char>> response;
+  };
+
   // The answer to a HEAD names the length of the body it leaves out.
   void sendBytes(const HttpAnswer& answer, std::optional<std::uint64_t> headLength = std::nullopt) {
-    _bytes = std::make_unique<http::response<http::string_body>>();
-    fillHead(*_bytes, answer);
+    _bytes = std::make_unique<BytesSend>();
+    fillHead(_bytes->response, answer);
     if (_headOnly) {
-      _bytes->content_length(headLength.value_or(static_cast<std::uint64_t>(answer.body.size())));
+      _bytes->response.content_length(headLength.value_or(static_cast<std::uint64_t>(answer.body.size())));
     } else {
-      _bytes->body().assign(answer.body.constData(), static_cast<std::size_t>(answer.body.size()));
-      _bytes->prepare_payload();
+      _bytes->body = answer.body;
+      _bytes->response.body() = {_bytes->body.constData(), static_cast<std::size_t>(_bytes->body.size())};
+      _bytes->response.prepare_payload();
     }
-    http::async_write(socket(), *_bytes, [self = self()](error_code error, std::size_t) {
+    http::async_write(socket(), _bytes->response, [self = self()](error_code error, std::size_t) {
       self->_bytes.reset();
       if (error) return self->close();
       self->afterAnswer();
@@ -260,7 +268,7 @@ class HttpSession final : public beast_listener::Session {
   bool _headOnly = false;
   HttpRangeAsk _rangeAsk;
   int _served = 0;
-  std::unique_ptr<http::response<http::string_body>> _bytes;
+  std::unique_ptr<BytesSend> _bytes;
   std::unique_ptr<FileSend> _file;
   std::array<char, 4096> _scratch{};
 };

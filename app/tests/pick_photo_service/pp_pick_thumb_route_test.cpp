@@ -1,13 +1,19 @@
 // Pick thumbnails through curl on a listener on [::1]: the route table hands "/pick/api/thumb" to the
 // tool's hook, which answers from the UI thread over a real database, with a recording engine in place of
 // the image tools: the failure table, the source file, the long-edge limit, the watermark record key by
-// key and the cache lifetimes; then the bound on engine calls and its queue.
+// key and the cache lifetimes; one engine call per version of a thumbnail, made anew when anything it
+// follows from changes, and the entity tag a browser confirms its copy with; then the bound on engine
+// calls and its queue.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -56,6 +62,12 @@ class PpPickThumbRouteTest : public pp_test::PpRouteFixture {
     exec(QStringLiteral("UPDATE pp_images SET path = '%1' WHERE id = %2").arg(path).arg(id));
     return id;
   }
+  // Replaces the file by a rename: a new inode under the old name.
+  static void replaceByRename(const QString& path, const QByteArray& bytes) {
+    const QString staged = path + QStringLiteral(".new");
+    writeFile(staged, bytes);
+    ASSERT_EQ(std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()), 0);
+  }
   QString photoDir() const { return appDataDir() + QStringLiteral("/photos"); }
   QString watermarkDir() const { return ppFolder(QStringLiteral("pp_%1").arg(project)) + QStringLiteral("/watermark"); }
   void addSettings(const QString& columns) {
@@ -65,6 +77,15 @@ class PpPickThumbRouteTest : public pp_test::PpRouteFixture {
   }
   QByteArray query(std::int64_t imageId) const {
     return QStringLiteral("/pick/api/thumb?projectId=%1&id=%2&t=%3").arg(project).arg(imageId).arg(token).toLatin1();
+  }
+  // The request as the route sees it, for a route called without a listener.
+  HttpRequestView routeRequest(std::int64_t imageId) const {
+    HttpRequestView request;
+    request.path = QStringLiteral("/pick/api/thumb");
+    request.query = {{QStringLiteral("projectId"), QString::number(project)},
+                     {QStringLiteral("id"), QString::number(imageId)},
+                     {QStringLiteral("t"), token}};
+    return request;
   }
   std::int64_t project = 0, other = 0, photo = 0, otherPhoto = 0;
   QString token;
@@ -145,10 +166,10 @@ TEST_F(PpPickThumbRouteTest, PlainThumbnailsWithinTheLimitAndBrowserOnlyCaching)
     EXPECT_EQ(calls[0].maxEdge, c.applied) << c.stored.value_or(0);
     EXPECT_FALSE(calls[0].watermarkJson);
   }
-  // A settings row with the watermark off sends no record either.
+  // A settings row with the watermark off sends no record either (asked for a photo not made before).
   addSettings(QStringLiteral("wm_enabled = 0, wm_type = 1, wm_image_file = 'logo.png'"));
   calls.clear();
-  EXPECT_EQ(get(query(photo)).header("Cache-Control"), "private, max-age=3600");
+  EXPECT_EQ(get(query(addPhoto(project, QStringLiteral("d.jpg")))).header("Cache-Control"), "private, max-age=3600");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_FALSE(calls[0].watermarkJson);
 }
@@ -247,16 +268,122 @@ TEST_F(PpPickThumbRouteTest, AnImageWatermarkNamesItsFileOnlyWhileItExists) {
   EXPECT_FALSE(nlohmann::ordered_json::parse(calls[2].watermarkJson.value().toStdString()).contains("wmImagePath"));
 }
 
+TEST_F(PpPickThumbRouteTest, AThumbnailIsMadeOncePerVersionAndAgainWhenWhatItFollowsFromChanges) {
+  ASSERT_TRUE(serving());
+  addSettings(QStringLiteral("wm_enabled = 1, wm_type = 1, wm_layout = 0, wm_opacity = 80, wm_text = NULL, "
+                             "wm_image_file = 'logo.png'"));
+  const QString logo = watermarkDir() + QStringLiteral("/logo.png");
+  writeFile(logo, "png");
+  const QString source = photoDir() + QStringLiteral("/a.jpg");
+  const auto first = get(query(photo));
+  ASSERT_EQ(first.status, 200);
+  ASSERT_EQ(calls.size(), 1u);
+  const auto again = get(query(photo));
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body, first.body);
+  EXPECT_EQ(again.header("Content-Type"), "image/jpeg");
+  EXPECT_EQ(again.header("Cache-Control"), "private, max-age=120");
+  EXPECT_EQ(again.header("ETag"), first.header("ETag"));
+  EXPECT_EQ(calls.size(), 1u) << "the second request made the thumbnail again";
+  // Another photo of the project is its own entry.
+  EXPECT_EQ(get(query(addPhoto(project, QStringLiteral("e.jpg")))).body, "JPEG of e.jpg");
+  EXPECT_EQ(get(query(photo)).body, first.body);
+  EXPECT_EQ(calls.size(), 2u);
+
+  const QDateTime firstModified = QFileInfo(source).lastModified();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"the photo rewritten in place at its size", [&] { writeFile(source, "PHOTO"); }},
+      {"the photo grown", [&] { writeFile(source, "photo, longer"); }},
+      {"the photo replaced by a rename", [&] { replaceByRename(source, "photo, longer"); }},
+      {"the photo's modified time set back",
+       [&] {
+         QFile file(source);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(file.setFileTime(firstModified, QFileDevice::FileModificationTime));
+       }},
+      {"the long-edge limit",
+       [&] { exec(QStringLiteral("UPDATE pp_projects SET remote_pick_thumb_max_edge = 900 WHERE id = %1").arg(project)); }},
+      {"the watermark's opacity",
+       [&] { exec(QStringLiteral("UPDATE pp_project_settings SET wm_opacity = 40 WHERE project_id = %1").arg(project)); }},
+      {"the watermark picture replaced under its name", [&] { replaceByRename(logo, "other png"); }},
+      {"the watermark turned off",
+       [&] { exec(QStringLiteral("UPDATE pp_project_settings SET wm_enabled = 0 WHERE project_id = %1").arg(project)); }},
+      {"a retouched copy",
+       [&] {
+         writeFile(photoDir() + QStringLiteral("/a_retouched.jpg"), "copy");
+         exec(QStringLiteral("UPDATE pp_images SET retouched_path = '%1/a_retouched.jpg' WHERE id = %2").arg(photoDir()).arg(photo));
+       }},
+  };
+  QByteArray tag = first.header("ETag");
+  for (const auto& c : changes) {
+    c.change();
+    const std::size_t before = calls.size();
+    const auto changed = get(query(photo));
+    EXPECT_EQ(changed.status, 200) << c.what;
+    EXPECT_EQ(calls.size(), before + 1) << c.what << ": served from memory";
+    EXPECT_NE(changed.header("ETag"), tag) << c.what;
+    tag = changed.header("ETag");
+    EXPECT_EQ(get(query(photo)).header("ETag"), tag) << c.what;
+    EXPECT_EQ(calls.size(), before + 1) << c.what << ": not kept once made";
+  }
+  EXPECT_EQ(calls.back().path, photoDir() + QStringLiteral("/a_retouched.jpg"));
+}
+
+TEST_F(PpPickThumbRouteTest, ABrowserNamingTheCurrentTagIsAnswered304WithoutTheEngine) {
+  ASSERT_TRUE(serving());
+  const auto first = get(query(photo));
+  const QByteArray tag = first.header("ETag");
+  ASSERT_TRUE(tag.startsWith('"') && tag.endsWith('"') && tag.size() > 2) << tag.toStdString();
+  const struct {
+    QByteArray ifNoneMatch;
+    int status;
+  } cases[] = {
+      {tag, 304}, {"W/" + tag, 304}, {"\"elsewhere\", " + tag, 304}, {"*", 304}, {"\"elsewhere\"", 200}, {tag.chopped(2) + "0\"", 200},
+  };
+  for (const auto& c : cases) {
+    const auto answer = get(query(photo), {QStringLiteral("-H"), QString::fromLatin1("If-None-Match: " + c.ifNoneMatch)});
+    EXPECT_EQ(answer.status, c.status) << c.ifNoneMatch.toStdString();
+    EXPECT_EQ(answer.header("ETag"), tag) << c.ifNoneMatch.toStdString();
+    EXPECT_EQ(answer.header("Cache-Control"), "private, max-age=3600") << c.ifNoneMatch.toStdString();
+    EXPECT_EQ(answer.body, c.status == 304 ? QByteArray() : first.body) << c.ifNoneMatch.toStdString();
+  }
+  EXPECT_EQ(calls.size(), 1u);
+  // The tag is no pass: the token is checked first.
+  const QByteArray wrongToken = QStringLiteral("/pick/api/thumb?projectId=%1&id=%2&t=wrong").arg(project).arg(photo).toLatin1();
+  EXPECT_EQ(get(wrongToken, {QStringLiteral("-H"), QString::fromLatin1("If-None-Match: " + tag)}).status, 403);
+  // A changed photo is sent in full under a new tag.
+  writeFile(photoDir() + QStringLiteral("/a.jpg"), "another photo");
+  const auto changed = get(query(photo), {QStringLiteral("-H"), QString::fromLatin1("If-None-Match: " + tag)});
+  EXPECT_EQ(changed.status, 200);
+  EXPECT_EQ(changed.body, first.body);
+  EXPECT_NE(changed.header("ETag"), tag);
+  EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(PpPickThumbRouteTest, ATagIsConfirmedAfterItsThumbnailHasLeftMemory) {
+  PpWorkGate gate(2, 8);
+  PpPickThumbRoute route(database(), seams(), gate, 0);  // keeps nothing
+  HttpRequestView request = routeRequest(photo);
+  const HttpAnswer made = await(route.answer(request));
+  ASSERT_EQ(made.status, 200);
+  EXPECT_EQ(await(route.answer(request)).status, 200);
+  EXPECT_EQ(calls.size(), 2u);
+  request.headers = {{"If-None-Match", made.header("ETag")}};
+  const HttpAnswer confirmed = await(route.answer(request));
+  EXPECT_EQ(confirmed.status, 304);
+  EXPECT_TRUE(confirmed.body.isEmpty());
+  EXPECT_EQ(calls.size(), 2u);
+}
+
 TEST_F(PpPickThumbRouteTest, BeyondTheEngineBoundAndItsQueueTheAnswerIsBusy) {
   PpWorkGate full(1, 0);
   std::optional<PpWorkGate::Slot> held = await(full.enter());
   ASSERT_TRUE(held);
   PpPickThumbRoute route(database(), seams(), full);
-  HttpRequestView request;
-  request.path = QStringLiteral("/pick/api/thumb");
-  request.query = {{QStringLiteral("projectId"), QString::number(project)},
-                   {QStringLiteral("id"), QString::number(photo)},
-                   {QStringLiteral("t"), token}};
+  HttpRequestView request = routeRequest(photo);
   const HttpAnswer busy = await(route.answer(request));
   EXPECT_EQ(busy.status, 503);
   EXPECT_EQ(busy.header("Retry-After"), "1");

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "image/exif/exif_block_reader.h"
+#include "image/exif/exif_guest_fields.h"
 #include "image/exif/exif_jpeg_segment.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "image/jpeg/jpeg_turbo_core.h"
@@ -43,7 +44,8 @@ std::expected<std::vector<uint8_t>, EngineError> resize_pick_thumb_with_watermar
   auto jpeg = encode_jpeg_turbo(thumbnail, kSubsamp420, static_cast<float>(q));
   if (!jpeg) return std::unexpected(std::move(jpeg.error()));
   if (!exif) return std::move(*jpeg);
-  return embed_exif_in_jpeg(std::move(*jpeg), *exif, thumbnail.width, thumbnail.height);
+  // Pick thumbnails are for guests: they carry no place, serial number or owner.
+  return embed_exif_in_jpeg(std::move(*jpeg), exif_fields_for_guests(*exif), thumbnail.width, thumbnail.height);
 }
 
 }  // namespace engine

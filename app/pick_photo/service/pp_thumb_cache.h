@@ -1,0 +1,44 @@
+// Made pick thumbnails in memory, one per photo, under a bound on their bytes: least recently used first
+// out. An entry holds the version it was made for; asked for another version, the entry is dropped.
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <unordered_map>
+
+#include "app_export.h"
+
+class APP_EXPORT PpThumbCache {
+ public:
+  static constexpr std::int64_t kDefaultByteBound = std::int64_t{128} << 20;
+
+  explicit PpThumbCache(std::int64_t byteBound = kDefaultByteBound) : _byteBound(byteBound) {}
+
+  // The photo's thumbnail of this version, now most recently used; none when there is none of this
+  // version, and an entry of another version is dropped.
+  std::optional<QByteArray> find(std::int64_t imageId, const QByteArray& version);
+  // Keeps the thumbnail as most recently used, in place of the photo's entry; one larger than the whole
+  // bound is not kept.
+  void store(std::int64_t imageId, QByteArray version, QByteArray jpeg);
+
+  std::int64_t bytes() const { return _bytes; }
+  std::size_t size() const { return _entries.size(); }
+
+ private:
+  struct Entry {
+    std::int64_t imageId;
+    QByteArray version;
+    QByteArray jpeg;
+  };
+  using Entries = std::list<Entry>;
+
+  void erase(Entries::iterator position);
+
+  std::int64_t _byteBound;
+  std::int64_t _bytes = 0;
+  Entries _entries;  // least recently used first
+  std::unordered_map<std::int64_t, Entries::iterator> _positions;
+};
