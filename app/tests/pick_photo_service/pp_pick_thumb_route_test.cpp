@@ -337,11 +337,13 @@ TEST_F(PpPickThumbRouteTest, ABrowserNamingTheCurrentTagIsAnswered304WithoutTheE
   const auto first = get(query(photo));
   const QByteArray tag = first.header("ETag");
   ASSERT_TRUE(tag.startsWith('"') && tag.endsWith('"') && tag.size() > 2) << tag.toStdString();
+  // The tag with its last digit changed: one digit off is another version.
+  const QByteArray lastDigitChanged = tag.chopped(2) + (tag.at(tag.size() - 2) == '0' ? "1\"" : "0\"");
   const struct {
     QByteArray ifNoneMatch;
     int status;
   } cases[] = {
-      {tag, 304}, {"W/" + tag, 304}, {"\"elsewhere\", " + tag, 304}, {"*", 304}, {"\"elsewhere\"", 200}, {tag.chopped(2) + "0\"", 200},
+      {tag, 304}, {"W/" + tag, 304}, {"\"elsewhere\", " + tag, 304}, {"*", 304}, {"\"elsewhere\"", 200}, {lastDigitChanged, 200},
   };
   for (const auto& c : cases) {
     const auto answer = get(query(photo), {QStringLiteral("-H"), QString::fromLatin1("If-None-Match: " + c.ifNoneMatch)});
