@@ -42,7 +42,10 @@ class IpDetailPageFixture : public IpDetailStateFixture {
                                  if (pickedFolder) co_return std::optional<QString>(*pickedFolder);
                                  co_return std::optional<QString>(photos.filePath("out"));
                                }},
-        .confirm = [](QString, QString) -> QCoro::Task<bool> { co_return true; },
+        .confirm = [this](QString title, QString content) -> QCoro::Task<bool> {
+          confirms << title + QLatin1Char('|') + content;
+          co_return true;
+        },
         .downloadModels = [this](QWidget*, QString title, MissingModelFiles) -> QCoro::Task<bool> {
           downloads << title;
           engine.missing = {};  // the files arrived
@@ -111,6 +114,7 @@ class IpDetailPageFixture : public IpDetailStateFixture {
   QString photoPath;
   QStringList opened;
   QStringList downloads;
+  QStringList confirms;  // "title|content", each answered yes
   QStringList pickedFiles;               // what the photo picker returns; empty: the one photo
   std::optional<QString> pickedFolder;   // what the folder picker returns; none: the export folder
   DecodedImageCache::Decode decodeThumbnail;  // the photo list's decodes; none: the page's own
