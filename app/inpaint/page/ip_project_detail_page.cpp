@@ -32,6 +32,7 @@
 #include "page/component/common/page_key_scope.h"
 #include "page/component/common/panel_scroll_bar.h"
 #include "page/component/common/progress_ring.h"
+#include "page/component/common/reveal_or_say.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_loading.h"
 #include "utils/view_util.h"
@@ -504,7 +505,7 @@ QCoro::Task<bool> IpProjectDetailPage::downloadModels(QString featureTitle, Miss
 
 QCoro::Task<> IpProjectDetailPage::openFolder(QString folder) {
   if (!_deps.openFolder) co_return;
-  auto opening = _deps.openFolder(std::move(folder));
+  auto opening = openFolderOrSay(QPointer<QWidget>(this), _deps.view, std::move(folder), _deps.openFolder);
   co_await opening;
 }
 

@@ -59,7 +59,8 @@ struct IpProjectDetailPageDeps {
   // downloaded; none: no download).
   std::function<QCoro::Task<bool>(QString title, QString content)> confirm;
   std::function<QCoro::Task<bool>(QWidget* context, QString featureTitle, MissingModelFiles missing)> downloadModels;
-  std::function<QCoro::Task<>(QString folder)> openFolder;
+  // Shows the export folder in the file manager: false when it could not (the page then says where it is).
+  std::function<QCoro::Task<bool>(QString folder)> openFolder;
   std::function<void()> popRoute;  // leaves the page
   std::shared_ptr<AppClock> clock = systemAppClock();
   std::function<bool(const QWidget* view)> isTopmost;  // drops are taken only while true; none: always

@@ -51,9 +51,9 @@ class IpDetailPageFixture : public IpDetailStateFixture {
           engine.missing = {};  // the files arrived
           co_return true;
         },
-        .openFolder = [this](QString folder) -> QCoro::Task<> {
+        .openFolder = [this](QString folder) -> QCoro::Task<bool> {
           opened << folder;
-          co_return;
+          co_return folderShown;
         },
         .popRoute = {},
         .clock = clock(),
@@ -113,6 +113,7 @@ class IpDetailPageFixture : public IpDetailStateFixture {
   std::shared_ptr<ViewUtil> viewUtil{std::shared_ptr<ViewUtil>(), &recordedBars};
   QString photoPath;
   QStringList opened;
+  bool folderShown = true;  // what the file manager answers
   QStringList downloads;
   QStringList confirms;  // "title|content", each answered yes
   QStringList pickedFiles;               // what the photo picker returns; empty: the one photo

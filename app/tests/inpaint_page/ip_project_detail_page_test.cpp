@@ -55,8 +55,22 @@ TEST_F(IpProjectDetailPageTest, ImportDrawRepairAndExportWithTheMouse) {
 
   ptClickOn(page->exportButton());
   settlePage();
-  EXPECT_TRUE(QFile::exists(QDir(photos.filePath("out")).filePath(QStringLiteral("修复结果/shot.jpg"))));
-  EXPECT_EQ(opened.size(), 1);
+  const QString results = QDir(photos.filePath("out")).filePath(QStringLiteral("修复结果"));
+  EXPECT_TRUE(QFile::exists(QDir(results).filePath(QStringLiteral("shot.jpg"))));
+  EXPECT_EQ(opened, QStringList{results});
+  ASSERT_FALSE(recordedBars.bars.empty());
+  EXPECT_EQ(recordedBars.bars.back().content, QStringLiteral("保存完成：成功处理 1 张图片")) << "the export's end";
+
+  folderShown = false;  // no file manager takes the folder now
+  recordedBars.bars.clear();
+  ptClickOn(page->exportButton());
+  settlePage();
+  EXPECT_EQ(opened.size(), 2);
+  ASSERT_EQ(recordedBars.bars.size(), 2U);
+  EXPECT_EQ(recordedBars.bars[0].content, QStringLiteral("保存完成：成功处理 1 张图片"));
+  EXPECT_EQ(recordedBars.bars[1].content, QStringLiteral("无法打开文件管理器，文件位于：") + results)
+      << "a folder the desktop could not show is named";
+  EXPECT_EQ(recordedBars.bars[1].severity, InfoBarSeverity::Warning);
 }
 
 TEST_F(IpProjectDetailPageTest, TheToolbarZoomsFitsComparesAndClears) {
