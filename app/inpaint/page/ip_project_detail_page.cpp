@@ -505,7 +505,7 @@ QCoro::Task<bool> IpProjectDetailPage::downloadModels(QString featureTitle, Miss
 
 QCoro::Task<> IpProjectDetailPage::openFolder(QString folder) {
   if (!_deps.openFolder) co_return;
-  auto opening = openFolderOrSay(QPointer<QWidget>(this), _deps.view, std::move(folder), _deps.openFolder);
+  auto opening = openFolderOrSay(QPointer<QWidget>(this), revealSayOn(_deps.view), std::move(folder), _deps.openFolder);
   co_await opening;
 }
 

@@ -303,7 +303,7 @@ TEST_F(DetailExportRunTest, AFailedRevealTellsWhereTheFileIsAndASuccessfulOneSay
       asked << path;
       co_return shown;
     };
-    test_support::runUntilDone(revealFileOrSay(page, view, QStringLiteral("/out/最佳合照结果/合影_1.jpg"), attempt));
+    test_support::runUntilDone(revealFileOrSay(page, revealSayOn(view), QStringLiteral("/out/最佳合照结果/合影_1.jpg"), attempt));
     EXPECT_EQ(asked, QStringList{QStringLiteral("/out/最佳合照结果/合影_1.jpg")});
     if (shown) {
       EXPECT_TRUE(view->bars.empty());

@@ -71,11 +71,11 @@ TEST(RevealOrSay, AFolderOrFileNotShownIsNamedAndAShownOneNeedsNoWord) {
     asked << path;
     co_return answer;
   };
-  runUntilDone(openFolderOrSay(page.get(), view, QStringLiteral("/out/修复结果"), attempt));
+  runUntilDone(openFolderOrSay(page.get(), revealSayOn(view), QStringLiteral("/out/修复结果"), attempt));
   EXPECT_TRUE(view->bars.empty());
   answer = false;
-  runUntilDone(openFolderOrSay(page.get(), view, QStringLiteral("/out/修复结果/"), attempt));
-  runUntilDone(revealFileOrSay(page.get(), view, QStringLiteral("/out/修复结果/a.jpg"), attempt));
+  runUntilDone(openFolderOrSay(page.get(), revealSayOn(view), QStringLiteral("/out/修复结果/"), attempt));
+  runUntilDone(revealFileOrSay(page.get(), revealSayOn(view), QStringLiteral("/out/修复结果/a.jpg"), attempt));
   EXPECT_EQ(asked, (QStringList{"/out/修复结果", "/out/修复结果/", "/out/修复结果/a.jpg"}));
   ASSERT_EQ(view->bars.size(), 2U);
   EXPECT_EQ(view->bars[0].content, QStringLiteral("无法打开文件管理器，文件位于：/out/修复结果")) << "the folder itself";
@@ -83,7 +83,7 @@ TEST(RevealOrSay, AFolderOrFileNotShownIsNamedAndAShownOneNeedsNoWord) {
   EXPECT_EQ(view->bars[0].severity, InfoBarSeverity::Warning);
   const QPointer<QWidget> gone(page.get());
   page.reset();
-  runUntilDone(openFolderOrSay(gone, view, QStringLiteral("/out/修复结果"), attempt));
+  runUntilDone(openFolderOrSay(gone, revealSayOn(view), QStringLiteral("/out/修复结果"), attempt));
   EXPECT_EQ(view->bars.size(), 2U) << "nothing said once the page has gone";
 }
 

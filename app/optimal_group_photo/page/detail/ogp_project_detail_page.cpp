@@ -45,7 +45,7 @@ OgpProjectDetailPage::OgpProjectDetailPage(OgpProjectDetailPageDeps deps, OgpPro
   if (!_deps.images) _deps.images = std::make_shared<DecodedImageCache>();
   if (!_deps.revealFile) {
     _deps.revealFile = [page = QPointer<QWidget>(this), view = _deps.view](const QString& path) {
-      QCoro::Task<> revealing = revealFileOrSay(page, view, path, &ViewUtilSystem::revealFile);
+      QCoro::Task<> revealing = revealFileOrSay(page, revealSayOn(view), path, &ViewUtilSystem::revealFile);
       Q_UNUSED(revealing);
     };
   }

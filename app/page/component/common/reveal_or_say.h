@@ -11,18 +11,19 @@
 #include <memory>
 
 #include "app_export.h"
-
-class ViewUtil;
+#include "utils/view_util.h"
 
 // True when the file manager showed the file or folder.
 using RevealAttempt = std::function<QCoro::Task<bool>(QString path)>;
+// Shows an info bar on the page.
+using RevealSay = std::function<void(const InfoBarOptions& bar)>;
 
 // "无法打开文件管理器，文件位于：" and the folder.
 APP_EXPORT QString filesLieInText(const QString& folder);
 
-// A warning on `view` naming the file's folder when the attempt fails while the page is still shown.
-APP_EXPORT QCoro::Task<> revealFileOrSay(QPointer<QWidget> page, std::shared_ptr<ViewUtil> view, QString path,
-                                         RevealAttempt reveal);
+// A warning naming the file's folder when the attempt fails while the page is still shown.
+APP_EXPORT QCoro::Task<> revealFileOrSay(QPointer<QWidget> page, RevealSay say, QString path, RevealAttempt reveal);
 // The same for a folder the files were written into: the warning names that folder.
-APP_EXPORT QCoro::Task<> openFolderOrSay(QPointer<QWidget> page, std::shared_ptr<ViewUtil> view, QString folder,
-                                         RevealAttempt open);
+APP_EXPORT QCoro::Task<> openFolderOrSay(QPointer<QWidget> page, RevealSay say, QString folder, RevealAttempt open);
+// Says through `view`.
+APP_EXPORT RevealSay revealSayOn(std::shared_ptr<ViewUtil> view);
