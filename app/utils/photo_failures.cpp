@@ -15,3 +15,8 @@ QString photoFailureLines(const std::vector<PhotoFailure>& failures, int shown) 
   if (listed < total) lines << QStringLiteral("……等 %1 张").arg(total);
   return lines.join(u'\n');
 }
+
+QString unreadableImportTitle(int imported, int unreadable) {
+  if (imported <= 0) return QStringLiteral("%1 张照片无法读取，未导入").arg(unreadable);
+  return QStringLiteral("成功导入%1张照片，%2 张无法读取，未导入").arg(imported).arg(unreadable);
+}

@@ -16,3 +16,6 @@ struct PhotoFailure {
 
 // "a.jpg：reason" a line, at most `shown` of them, then "……等 N 张" for the rest.
 APP_EXPORT QString photoFailureLines(const std::vector<PhotoFailure>& failures, int shown = 5);
+// The title of the one message an import with unreadable photos ends with (a second message would lie under
+// or over it): "成功导入N张照片，M 张无法读取，未导入", or "M 张照片无法读取，未导入" when none was imported.
+APP_EXPORT QString unreadableImportTitle(int imported, int unreadable);

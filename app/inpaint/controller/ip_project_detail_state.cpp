@@ -365,16 +365,18 @@ QCoro::Task<> IpProjectDetailState::importPaths(QStringList paths) {
     }
   }
   const int imported = total - int(unreadable.size());
-  if (!unreadable.empty()) {
-    _view->showInfoBar(IpDetailView::Severity::Warning,
-                       QStringLiteral("%1 张照片无法读取，未导入").arg(unreadable.size()), photoFailureLines(unreadable));
+  if (imported > 0) {
+    auto counting = _deps.projects->updateProjectStats(projectId);
+    co_await counting;
+    if (!*alive) co_return;
+    emitEvent("ip_images_imported");
   }
-  if (imported == 0) co_return;
-  auto counting = _deps.projects->updateProjectStats(projectId);
-  co_await counting;
-  if (!*alive) co_return;
-  emitEvent("ip_images_imported");
-  _view->showInfoBar(IpDetailView::Severity::Success, QString(), QStringLiteral("成功导入%1张照片").arg(imported));
+  if (!unreadable.empty()) {
+    _view->showInfoBar(IpDetailView::Severity::Warning, unreadableImportTitle(imported, int(unreadable.size())),
+                       photoFailureLines(unreadable));
+  } else {
+    _view->showInfoBar(IpDetailView::Severity::Success, QString(), QStringLiteral("成功导入%1张照片").arg(imported));
+  }
   if (wasEmpty && !_images.empty()) {
     _currentIndex = 0;
     _fitRequested = true;

@@ -195,11 +195,11 @@ TEST_F(IpRealEngineRunsTest, UnreadableAndCutPhotosAreNamedWithTheirReasonsAtImp
   ASSERT_NO_FATAL_FAILURE(openWith({coffee, notes, cutPath, rocketPath}));
 
   EXPECT_EQ(importedNames(), (QStringList{"coffee.png", "cut.jpg", "rocket.jpg"}));
-  ASSERT_GE(view.infoBars.size(), 2);
-  const QString refused = view.infoBars[view.infoBars.size() - 2];
-  EXPECT_TRUE(refused.startsWith(QStringLiteral("1 张照片无法读取，未导入|notes.jpg：无法"))) << refused.toStdString();
+  ASSERT_FALSE(view.infoBars.isEmpty());
+  const QString refused = view.infoBars.last();
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("成功导入3张照片，1 张无法读取，未导入|notes.jpg：无法")))
+      << "one message, naming the file left out: " << refused.toStdString();
   EXPECT_FALSE(refused.contains(QStringLiteral("Exception"))) << "the engine's words, not the exception's type";
-  EXPECT_EQ(view.infoBars.last(), QStringLiteral("成功导入3张照片"));
 
   state->selectImage(1);
   settle();

@@ -159,11 +159,11 @@ TEST_F(PrPageExportRealEngineTest, AnUnreadableFileIsLeftOutAtImportAndACutPhoto
   for (const PrImage& photo : _page->photos()) imported << QFileInfo(photo.path).fileName();
   imported.sort();
   EXPECT_EQ(imported, (QStringList{"coffee.png", "cut.jpg", "rocket.jpg"}));
-  const auto refused = std::find_if(feedback.shown.begin(), feedback.shown.end(), [](const QString& shown) {
-    return shown.startsWith(QStringLiteral("1 张照片无法读取，未导入|notes.jpg：无法"));
-  });
-  ASSERT_NE(refused, feedback.shown.end()) << feedback.shown.join(u'\n').toStdString();
-  EXPECT_FALSE(refused->contains(QStringLiteral("Exception"))) << "the engine's words, not the exception's type";
+  ASSERT_FALSE(feedback.shown.isEmpty());
+  const QString refused = feedback.shown.last();
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("成功导入3张照片，1 张无法读取，未导入|notes.jpg：无法")))
+      << "the last message names the file left out: " << feedback.shown.join(u'\n').toStdString();
+  EXPECT_FALSE(refused.contains(QStringLiteral("Exception"))) << "the engine's words, not the exception's type";
 
   const QString out = folder.filePath(QStringLiteral("out/初修结果"));
   ASSERT_TRUE(runUntilDone(_page->doExport(job(out, 0, 90))));

@@ -29,4 +29,9 @@ TEST(PhotoFailureLines, NamesEachFileWithItsReasonUpToTheLimit) {
   }
 }
 
+TEST(UnreadableImportTitle, SaysWhatWasImportedAndWhatWasLeftOut) {
+  EXPECT_EQ(unreadableImportTitle(3, 1), QStringLiteral("成功导入3张照片，1 张无法读取，未导入"));
+  EXPECT_EQ(unreadableImportTitle(0, 2), QStringLiteral("2 张照片无法读取，未导入"));
+}
+
 }  // namespace

@@ -159,19 +159,24 @@ QCoro::Task<> PrPageState::importPaths(QStringList paths) {
     co_return;
   }
   QPointer<PrPageState> self(this);
-  QStringList readable = co_await _readablePhotos(std::move(kept));
-  if (!self || readable.isEmpty()) co_return;
-  co_await _importPhotos(std::move(readable));
+  std::vector<PhotoFailure> unreadable;
+  QStringList readable = co_await _readablePhotos(std::move(kept), unreadable);
+  if (!self) co_return;
+  const int imported = static_cast<int>(readable.size());
+  if (imported > 0) co_await _importPhotos(std::move(readable));
+  // After the import's own message, over it: the one that names what was left out.
+  if (self && !unreadable.empty()) {
+    _info(InfoBarSeverity::Warning, unreadableImportTitle(imported, static_cast<int>(unreadable.size())),
+          photoFailureLines(unreadable));
+  }
 }
 
 // The photos whose size can be read; those the engine answers it cannot read (a text file named .jpg, a broken
 // file) are named with the reason and stay out of the project. Without an answer (no engine) a photo is kept.
-QCoro::Task<QStringList> PrPageState::_readablePhotos(QStringList paths) {
+QCoro::Task<QStringList> PrPageState::_readablePhotos(QStringList paths, std::vector<PhotoFailure>& unreadable) {
   if (!_deps.imageDimensions) co_return paths;
-  QPointer<PrPageState> self(this);
   const std::function<QCoro::Task<PrPixelSize>(QString)> measure = _deps.imageDimensions;
   QStringList readable;
-  std::vector<PhotoFailure> unreadable;
   for (const QString& path : paths) {
     try {
       co_await measure(path);
@@ -182,10 +187,6 @@ QCoro::Task<QStringList> PrPageState::_readablePhotos(QStringList paths) {
       qDebug().noquote() << QStringLiteral("读取照片尺寸失败: ") + path + QStringLiteral(", 错误: ") + error.what();
       readable << path;
     }
-  }
-  if (self && !unreadable.empty()) {
-    _info(InfoBarSeverity::Warning, QStringLiteral("%1 张照片无法读取，未导入").arg(unreadable.size()),
-          photoFailureLines(unreadable));
   }
   co_return readable;
 }

@@ -35,6 +35,7 @@
 #include "utils/drop_import_paths.h"
 #include "utils/event_bus.h"
 #include "utils/file_pickers.h"
+#include "utils/photo_failures.h"
 
 class AppDatabase;
 class AppTelemetry;
@@ -199,7 +200,8 @@ class APP_EXPORT PrPageState : public QObject {
   void _onPhotosAppendRequest(const QVariant& payload);
   void _switchTo(PrSelection selection);
   void _info(InfoBarSeverity severity, const QString& title, const QString& content) const;
-  QCoro::Task<QStringList> _readablePhotos(QStringList paths);
+  // The photos of `paths` that can be read; the others go to `unreadable`, which outlives the call.
+  QCoro::Task<QStringList> _readablePhotos(QStringList paths, std::vector<PhotoFailure>& unreadable);
   QCoro::Task<> _importPhotos(QStringList kept);
   QCoro::Task<> _deleteTargets(std::vector<PrImage> targets);
   void _startImport(QCoro::Task<> import);
