@@ -167,6 +167,10 @@ TEST_F(PrExportFlowTest, AFolderTheDesktopCannotShowIsNamedAfterTheClosingMessag
   EXPECT_EQ(feedback.shown.last(), QStringLiteral("成功|已完成：成功处理 1 张照片"));
   EXPECT_TRUE(infoBars().contains(QStringLiteral("|无法打开文件管理器，文件位于：") + results))
       << infoBars().join(u'\n').toStdString();
+  clock()->advanceBy(PrExportProgressDialog::kCloseDelayMs);
+  settle();
+  QTest::qWait(400);  // the bars' fade-in
+  shoot(window.get(), QStringLiteral("pr_export_folder_not_shown.png"));
 }
 
 TEST_F(PrExportFlowTest, AnEmptyScopeIsRefusedAndTheDialogStays) {
