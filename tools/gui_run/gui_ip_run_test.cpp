@@ -1,5 +1,5 @@
 // The inpaint screens on a real window under Xvfb, after a first run that signs in: a dropped folder of
-// photos made into a project whose editor, the model removed from the models folder first, downloads it from the model host, takes a stroke
+// photos (and a text file named .jpg, left out and named) made into a project whose editor, the model removed from the models folder first, downloads it from the model host, takes a stroke
 // drawn with the mouse, repairs it on Enter on the real engine and exports the result, which Pillow reads
 // back. Every screen is written as a PNG into the folder given as the program's argument, for review.
 #include <gtest/gtest.h>

@@ -1,17 +1,23 @@
 #include "ip_shots.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 
+#include <algorithm>
+
+#include "desktop_opener.h"
 #include "event_loop_wait.h"
+#include "info_bar_seen.h"
 #include "folder_chooser_input.h"
 #include "inpaint/page/ip_mask_canvas.h"
 #include "inpaint/page/ip_project_detail_page.h"
 #include "inpaint/page/pane/ip_home_pane.h"
+#include "page/component/common/info_bar.h"
 #include "page/component/model_download/model_download_dialog.h"
 #include "screen_shot.h"
 #include "still_screen.h"
@@ -31,6 +37,7 @@ const QColor kSource(200, 180, 160);
 constexpr int kStrokeHalf = 60;  // window pixels either side of the canvas centre
 constexpr int kDark = 40;
 constexpr int kJpegTolerance = 12;
+const QString kNotAPhoto = QStringLiteral("说明.jpg");  // a text file under a photo's name, dropped with the photos
 
 std::expected<QString, QString> writePhotos(const QString& folder) {
   if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
@@ -40,6 +47,9 @@ std::expected<QString, QString> writePhotos(const QString& folder) {
     const QString path = QDir(folder).filePath(QStringLiteral("外景_%1.jpg").arg(i));
     if (!image.save(path, "JPEG", 95)) return std::unexpected(QStringLiteral("cannot write %1").arg(path));
   }
+  QFile notes(QDir(folder).filePath(kNotAPhoto));
+  if (!notes.open(QIODevice::WriteOnly) || notes.write("拍摄说明：外景两张\n") < 0)
+    return std::unexpected(QStringLiteral("cannot write %1").arg(notes.fileName()));
   return folder;
 }
 
@@ -127,6 +137,14 @@ std::expected<void, QString> IpRun::downloadAndImport() {
   const auto done = waitUntil([&] { return imported(); }, _safety,
                               QStringLiteral("the %1 dropped photos imported").arg(kPhotoCount));
   if (!done) return done;
+  // The text file is left out, and the user is told which file and why.
+  const auto named = waitUntil(
+      [] {
+        const InfoBar* bar = shownInfoBar(QStringLiteral("成功导入2张照片，1 张无法读取，未导入"));
+        return bar != nullptr && bar->content().startsWith(kNotAPhoto + QStringLiteral("：")) && infoBarSeen(*bar);
+      },
+      _safety, QStringLiteral("the warning naming %1").arg(kNotAPhoto));
+  if (!named) return named;
   if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("ip_editor_imported")); !still)
     return std::unexpected(still.error());
   _shoot(QStringLiteral("ip_editor_imported"), _window);
@@ -177,6 +195,19 @@ std::expected<void, QString> IpRun::exportResult(const QString& folder) {
   const auto exported = waitUntil([&] { return !page()->state().isExporting() && QFile::exists(written); }, _safety,
                                   QStringLiteral("the export of %1").arg(written));
   if (!exported) return exported;
+  const auto ended = waitUntil(
+      [&] {
+        const InfoBar* bar = shownInfoBar(QStringLiteral("保存完成：成功处理 1 张图片"));
+        const QStringList opened = openedOnTheDesktop();
+        return bar != nullptr && infoBarSeen(*bar) && std::ranges::any_of(opened, [&](const QString& path) {
+                 return QDir(path) == QDir(QFileInfo(written).absolutePath());
+               });
+      },
+      _safety, QStringLiteral("the export's closing message and its folder shown on the desktop"));
+  if (!ended) {
+    return std::unexpected(QStringLiteral("%1; the desktop was asked to open: %2")
+                               .arg(ended.error(), openedOnTheDesktop().join(QStringLiteral(", "))));
+  }
   const auto read = pillowPixels(written);
   if (!read) return std::unexpected(read.error());
   const QStringList& fields = *read;

@@ -17,6 +17,7 @@
 #include "service/native/ai_engine_error.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_file_system.h"
+#include "utils/photo_failures.h"
 
 namespace {
 
@@ -252,22 +253,25 @@ QCoro::Task<> IpProjectDetailState::startExport() {
   co_await saving;
 }
 
-QCoro::Task<bool> IpProjectDetailState::exportPhoto(std::int64_t imageId, QString outputPath) {
+QCoro::Task<std::optional<QString>> IpProjectDetailState::exportPhoto(std::int64_t imageId, QString outputPath) {
   const std::shared_ptr<bool> alive = _alive;
   const IpImageEditState* photo = find(imageId);
   const QString source = photo ? photo->path : QString();
+  const QString unreadable = QStringLiteral("无法读取照片尺寸");
+  const QString stopped = QStringLiteral("导出已停止");
   try {
     auto measuring = ensureDimensionsForImage(imageId);
-    if (!co_await measuring) co_return false;
-    if (!*alive || _cancelRequested || !_view->isMounted()) co_return false;
+    if (!co_await measuring) co_return unreadable;
+    if (!*alive || _cancelRequested || !_view->isMounted()) co_return stopped;
     photo = find(imageId);
-    if (!photo) co_return false;
+    if (!photo) co_return stopped;
     auto repairing = _deps.service.inpaintImage(source, outputPath, buildEngineStrokesFor(*photo));
     co_await repairing;
-    co_return true;
+    co_return std::nullopt;
   } catch (const std::exception& error) {
-    qDebug().noquote() << QStringLiteral("保存失败: %1, 错误: %2").arg(source, runFailureText(error));
-    co_return false;
+    const QString reason = runFailureText(error);
+    qDebug().noquote() << QStringLiteral("保存失败: %1, 错误: %2").arg(source, reason);
+    co_return reason;
   }
 }
 
@@ -295,7 +299,7 @@ QCoro::Task<> IpProjectDetailState::batchSave() {
   ProgressHold hold;
   hold.begin(*this, QStringLiteral("已导出"));
   int successes = 0;
-  int failures = 0;
+  std::vector<PhotoFailure> failed;
   std::optional<QString> failure;
   try {
     valueOrThrow(AppFileSystem::current().createDirectories(exportDir));
@@ -303,12 +307,13 @@ QCoro::Task<> IpProjectDetailState::batchSave() {
     IpExportNames names(exportDir, sources);
     for (int i = 0; i < total && (*alive && runContinues()); ++i) {
       const IpImageEditState* photo = find(repaired[std::size_t(i)]);
-      const QString outputPath = photo ? names.take(photo->imageId, photo->path) : QString();
+      const QString source = photo ? photo->path : QString();
+      const QString outputPath = photo ? names.take(photo->imageId, source) : QString();
       auto exporting = exportPhoto(repaired[std::size_t(i)], outputPath);
-      if (photo && co_await exporting) {
-        ++successes;
+      if (const std::optional<QString> reason = co_await exporting) {
+        failed.push_back(PhotoFailure{.path = source, .reason = *reason});
       } else {
-        ++failures;
+        ++successes;
       }
       hold.progress(i + 1, total);
     }
@@ -330,12 +335,13 @@ QCoro::Task<> IpProjectDetailState::batchSave() {
     finished.result = 1;
     finished.durationMs = elapsed;
     telemetry.track(QStringLiteral("inpaint_task_finish"), kModuleCode, finished);
-    if (failures == 0) {
+    if (failed.empty()) {
       _view->showInfoBar(IpDetailView::Severity::Success, QStringLiteral("成功"),
                          QStringLiteral("保存完成：成功处理 %1 张图片").arg(successes));
     } else {
       _view->showInfoBar(IpDetailView::Severity::Warning, QStringLiteral("完成"),
-                         QStringLiteral("保存完成：成功 %1 张，失败 %2 张").arg(successes).arg(failures));
+                         QStringLiteral("保存完成：成功 %1 张，失败 %2 张\n").arg(successes).arg(failed.size()) +
+                             photoFailureLines(failed));
     }
     auto opening = _view->openFolder(exportDir);
     co_await opening;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <expected>
 
 #include "inpaint/data/ip_edit_store.h"
 #include "inpaint/data/ip_image_repository.h"
@@ -16,6 +17,7 @@
 #include "service/native/ai_engine_error.h"
 #include "utils/event_bus.h"
 #include "utils/new_import_paths.h"
+#include "utils/photo_failures.h"
 
 namespace {
 
@@ -318,9 +320,9 @@ QCoro::Task<> IpProjectDetailState::importPaths(QStringList paths) {
     warn(QStringLiteral("请先下载模型后再导入照片"));
     co_return;
   }
-  QStringList imported;
-  for (const IpImageEditState& photo : _images) imported << photo.path;
-  const QStringList fresh = newImportPaths(imported, paths);
+  QStringList known;
+  for (const IpImageEditState& photo : _images) known << photo.path;
+  const QStringList fresh = newImportPaths(known, paths);
   if (fresh.isEmpty()) {
     warn(paths.size() == 1 ? QStringLiteral("照片重复了，请重新导入") : QStringLiteral("照片均已存在，无需导入"));
     co_return;
@@ -333,14 +335,27 @@ QCoro::Task<> IpProjectDetailState::importPaths(QStringList paths) {
   const std::shared_ptr<IpImageRepository> images = _deps.images;
   const std::shared_ptr<AppClock> clock = _deps.clock;
   const std::int64_t projectId = _deps.project.id;
+  const double ratio = _view->devicePixelRatio();
+  std::vector<PhotoFailure> unreadable;
   for (int i = 0; i < total; ++i) {
     const QString path = fresh[i];
+    // A file that does not open as a photo (a text file named .jpg, a broken file) stays out of the project.
+    auto measuring = readImportedSize(path);
+    const std::expected<bridge::ImageDimensions, QString> size = co_await measuring;
+    if (!*alive || !_view->isMounted()) co_return;
+    if (!size) {
+      unreadable.push_back(PhotoFailure{.path = path, .reason = size.error()});
+      hold.progress(i + 1, total);
+      continue;
+    }
     const QFileInfo file(path);
     auto adding = images->addImage(projectId, path, file.exists() ? std::optional(file.size()) : std::nullopt);
     const std::int64_t id = co_await adding;
     hold.progress(i + 1, total);
     if (!*alive || !_view->isMounted()) co_return;
-    _images.push_back(IpImageEditState{.imageId = id, .path = path});
+    IpImageEditState added{.imageId = id, .path = path};
+    setMeasured(added, *size, ratio);
+    _images.push_back(std::move(added));
     changed();
     if ((i + 1) % kYieldEvery == 0) {
       // Lets the list paint during a long import.
@@ -349,16 +364,34 @@ QCoro::Task<> IpProjectDetailState::importPaths(QStringList paths) {
       if (!*alive) co_return;
     }
   }
-  auto counting = _deps.projects->updateProjectStats(projectId);
-  co_await counting;
-  if (!*alive) co_return;
-  emitEvent("ip_images_imported");
-  _view->showInfoBar(IpDetailView::Severity::Success, QString(), QStringLiteral("成功导入%1张照片").arg(total));
+  const int imported = total - int(unreadable.size());
+  if (imported > 0) {
+    auto counting = _deps.projects->updateProjectStats(projectId);
+    co_await counting;
+    if (!*alive) co_return;
+    emitEvent("ip_images_imported");
+  }
+  if (!unreadable.empty()) {
+    _view->showInfoBar(IpDetailView::Severity::Warning, unreadableImportTitle(imported, int(unreadable.size())),
+                       photoFailureLines(unreadable));
+  } else {
+    _view->showInfoBar(IpDetailView::Severity::Success, QString(), QStringLiteral("成功导入%1张照片").arg(imported));
+  }
   if (wasEmpty && !_images.empty()) {
     _currentIndex = 0;
     _fitRequested = true;
     changed();
     spawn(ensureCurrentDimensions());
+  }
+}
+
+// The photo's pixel size, or why it cannot be read.
+QCoro::Task<std::expected<bridge::ImageDimensions, QString>> IpProjectDetailState::readImportedSize(QString path) {
+  try {
+    auto reading = _deps.service.getImageDimensions(path);
+    co_return co_await reading;
+  } catch (const std::exception& error) {
+    co_return std::unexpected(errorText(error));
   }
 }
 

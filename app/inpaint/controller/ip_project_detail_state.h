@@ -11,10 +11,12 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <bridge/records/image_tools.h>
 #include <bridge/records/inpaint.h>
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -153,6 +155,7 @@ class APP_EXPORT IpProjectDetailState {
   QCoro::Task<> loadImages();
   void selectImage(int index);
   void syncProjectState();
+  QCoro::Task<std::expected<bridge::ImageDimensions, QString>> readImportedSize(QString path);
   QCoro::Task<> ensureCurrentDimensions();
   QCoro::Task<bool> ensureDimensionsForImage(std::int64_t imageId);
   QCoro::Task<> tryApplyCachedPreviewForCurrent();
@@ -213,7 +216,8 @@ class APP_EXPORT IpProjectDetailState {
   void detachCurrentPreview();
   QCoro::Task<> persistImageEdit(std::int64_t imageId, bool invalidate);
   QCoro::Task<> writeProjectState(IpProjectChanges changes);
-  QCoro::Task<bool> exportPhoto(std::int64_t imageId, QString outputPath);
+  // None when written, else why not.
+  QCoro::Task<std::optional<QString>> exportPhoto(std::int64_t imageId, QString outputPath);
   void endProgressHold();
 
   IpProjectDetailDeps _deps;

@@ -97,8 +97,25 @@ void IpEditorKeys::cancelBrushRepeat() {
   _timer.reset();
 }
 
-QString ipBrushLabel(std::optional<QSizeF> photo, double brushRatio) {
+namespace {
+
+double shortSideOf(std::optional<QSizeF> photo) {
   const QSizeF side = photo.value_or(QSizeF(100, 100));
-  const double radius = std::min(10000.0, std::max(1.0, std::round(std::min(side.width(), side.height()) * brushRatio)));
-  return QStringLiteral("笔刷大小 (%1px)").arg(qint64(radius));
+  return std::min(side.width(), side.height());
+}
+
+}  // namespace
+
+qint64 ipBrushLabelRadius(std::optional<QSizeF> photo, double brushRatio) {
+  return qint64(std::min(10000.0, std::max(1.0, std::round(shortSideOf(photo) * brushRatio))));
+}
+
+double ipBrushRatioForRadius(std::optional<QSizeF> photo, double radius) {
+  const double side = shortSideOf(photo);
+  const double ratio = side > 0 ? radius / side : IpEditorKeys::kMaxBrushRatio;
+  return std::min(IpEditorKeys::kMaxBrushRatio, std::max(IpEditorKeys::kMinBrushRatio, ratio));
+}
+
+QString ipBrushLabel(std::optional<QSizeF> photo, double brushRatio) {
+  return QStringLiteral("笔刷大小 (%1px)").arg(ipBrushLabelRadius(photo, brushRatio));
 }

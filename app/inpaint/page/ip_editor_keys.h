@@ -1,4 +1,4 @@
-// The inpaint editor's shortcuts while the canvas holds the focus, Ctrl standing for the Command key: "[" and
+// The inpaint editor's shortcuts wherever on its page the focus is, Ctrl standing for the Command key: "[" and
 // "]" (or the typed "【" and "】") shrink and grow the brush by one step at once and, while held, every 60 ms
 // from 400 ms on; Ctrl+R clears the mask, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+O adds photos,
 // the arrows change the photo, Enter repairs the photo and Ctrl+Enter all pending photos. Qt cannot ask
@@ -55,6 +55,9 @@ class APP_EXPORT IpEditorKeys {
   std::array<bool, 3> _held{};  // by Repeat: the bracket keys down now
 };
 
-// "笔刷大小 (N px)" without the blank: N is the short side (100 without a photo) times the ratio, rounded, in
-// [1, 10000].
+// The brush radius N in image units: the short side (100 without a photo) times the ratio, rounded, in
+// [1, 10000]; "笔刷大小 (Npx)" labels it, and the slider's readout shows the same N.
+APP_EXPORT qint64 ipBrushLabelRadius(std::optional<QSizeF> photo, double brushRatio);
+// The ratio that gives radius N on the photo, kept in the brush's range.
+APP_EXPORT double ipBrushRatioForRadius(std::optional<QSizeF> photo, double radius);
 APP_EXPORT QString ipBrushLabel(std::optional<QSizeF> photo, double brushRatio);

@@ -241,12 +241,12 @@ bool IpMaskCanvas::handleCompareKey(QKeyEvent& event, bool press) {
 }
 
 void IpMaskCanvas::keyPressEvent(QKeyEvent* event) {
-  if (handleCompareKey(*event, true) || (keyHandler && keyHandler(*event))) return;
+  if (handleCompareKey(*event, true)) return;
   QWidget::keyPressEvent(event);
 }
 
 void IpMaskCanvas::keyReleaseEvent(QKeyEvent* event) {
-  if (handleCompareKey(*event, false) || (keyHandler && keyHandler(*event))) return;
+  if (handleCompareKey(*event, false)) return;
   QWidget::keyReleaseEvent(event);
 }
 

@@ -29,8 +29,6 @@ class APP_EXPORT IpMaskCanvas final : public QWidget {
   explicit IpMaskCanvas(IpProjectDetailState& state, QWidget* parent = nullptr);
 
   const IpCanvasView& view() const { return _view; }
-  // The page's shortcuts: true when the key was handled. Backslash (compare) is handled here first.
-  std::function<bool(QKeyEvent& event)> keyHandler;
   // After the scale or the offset changed.
   std::function<void()> viewChanged;
 

@@ -29,8 +29,10 @@
 #include "inpaint/page/ip_photo_list_thumbnails.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/page_key_scope.h"
 #include "page/component/common/panel_scroll_bar.h"
 #include "page/component/common/progress_ring.h"
+#include "page/component/common/reveal_or_say.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_loading.h"
 #include "utils/view_util.h"
@@ -115,6 +117,7 @@ IpProjectDetailPage::IpProjectDetailPage(IpProjectDetailPageDeps deps, IpProject
                           .clock = _deps.clock},
       std::move(initialImportPaths));
   _keys = std::make_unique<IpEditorKeys>(*_state, _deps.clock, [this] { stateChanged(); });
+  _keyScope = std::make_unique<PageKeyScope>(*this, [this](QKeyEvent& event) { return _keys->handleKey(event); });
   setObjectName(QStringLiteral("ipProjectDetailPage"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("#ipProjectDetailPage { background: #1c1c1e; } QLabel { color: #e5e5e5; }"
@@ -205,7 +208,6 @@ QWidget* IpProjectDetailPage::buildContent() {
   columnLayout->addWidget(add);
   _area = new IpCanvasArea(*_state);
   _canvas = _area->canvas();
-  _canvas->keyHandler = [this](QKeyEvent& event) { return _keys->handleKey(event); };
   row->addWidget(column);
   row->addWidget(divider(true));
   row->addWidget(_area, 1);
@@ -274,21 +276,7 @@ void IpProjectDetailPage::rebuild() {
   const std::optional<QSizeF> photo =
       current ? std::optional(QSizeF(current->width, current->height)) : std::nullopt;
   _brushLabel->setText(ipBrushLabel(photo, state.brushRatio()));
-  const double position = std::min(1.0, std::max(0.0, (state.brushRatio() - IpEditorKeys::kMinBrushRatio) / 0.245));
-  CustomSliderConfig slider;
-  slider.value = position;
-  slider.onChanged = [this](double value) {
-    _state->setBrushRatio(value * 0.245 + IpEditorKeys::kMinBrushRatio);
-    stateChanged();
-  };
-  slider.valueFormatter = [](double value) { return QString::number(int(value * 100)); };
-  slider.valueParser = [](const QString& text) -> std::optional<double> {
-    bool ok = false;
-    const double typed = text.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return std::min(1.0, std::max(0.0, typed / 100));
-  };
-  _slider->setConfig(std::move(slider));
+  _slider->setConfig(brushSliderConfig(photo, state.brushRatio()));
   const bool busy = state.isRepairing() || state.isBatchRepairing();
   _brushSection->setEnabled(!busy);
   _brushDimming->setOpacity(busy ? 0.5 : 1.0);
@@ -296,6 +284,32 @@ void IpProjectDetailPage::rebuild() {
   _single->setEnabled(!state.isRepairing() && state.canRunSingleInpaint());
   _batch->setEnabled(state.canRunBatchInpaint());
   _area->refresh();
+}
+
+// The slider runs over the brush's range; its readout is the radius the label names, and a typed radius sets
+// the ratio that gives it on this photo.
+CustomSliderConfig IpProjectDetailPage::brushSliderConfig(std::optional<QSizeF> photo, double brushRatio) {
+  constexpr double kSpan = IpEditorKeys::kMaxBrushRatio - IpEditorKeys::kMinBrushRatio;
+  const auto ratioAt = [](double position) { return position * kSpan + IpEditorKeys::kMinBrushRatio; };
+  const auto positionOf = [](double ratio) {
+    return std::min(1.0, std::max(0.0, (ratio - IpEditorKeys::kMinBrushRatio) / kSpan));
+  };
+  CustomSliderConfig slider;
+  slider.value = positionOf(brushRatio);
+  slider.onChanged = [this, ratioAt](double value) {
+    _state->setBrushRatio(ratioAt(value));
+    stateChanged();
+  };
+  slider.valueFormatter = [photo, ratioAt](double value) {
+    return QString::number(ipBrushLabelRadius(photo, ratioAt(value)));
+  };
+  slider.valueParser = [photo, positionOf](const QString& text) -> std::optional<double> {
+    bool ok = false;
+    const double typed = text.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return positionOf(ipBrushRatioForRadius(photo, typed));
+  };
+  return slider;
 }
 
 void IpProjectDetailPage::rebuildPhotoList() {
@@ -491,7 +505,7 @@ QCoro::Task<bool> IpProjectDetailPage::downloadModels(QString featureTitle, Miss
 
 QCoro::Task<> IpProjectDetailPage::openFolder(QString folder) {
   if (!_deps.openFolder) co_return;
-  auto opening = _deps.openFolder(std::move(folder));
+  auto opening = openFolderOrSay(QPointer<QWidget>(this), revealSayOn(_deps.view), std::move(folder), _deps.openFolder);
   co_await opening;
 }
 

@@ -14,19 +14,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app_export.h"
 #include "inpaint/controller/ip_project_detail_state.h"
 #include "inpaint/data/ip_project.h"
 #include "page/component/common/app_flyout_controller.h"
+#include "page/component/common/custom_slider.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "utils/app_clock.h"
 #include "utils/file_pickers.h"
 
 class AppDatabase;
 class AppTelemetry;
-class CustomSlider;
 class DesktopImageDropTarget;
 class EventBus;
 class InpaintService;
@@ -35,6 +36,7 @@ class IpEditorKeys;
 class IpMaskCanvas;
 class IpPhotoListItem;
 class IpPhotoListThumbnails;
+class PageKeyScope;
 class PanelScrollBar;
 class ProgressRing;
 class QGraphicsOpacityEffect;
@@ -57,7 +59,8 @@ struct IpProjectDetailPageDeps {
   // downloaded; none: no download).
   std::function<QCoro::Task<bool>(QString title, QString content)> confirm;
   std::function<QCoro::Task<bool>(QWidget* context, QString featureTitle, MissingModelFiles missing)> downloadModels;
-  std::function<QCoro::Task<>(QString folder)> openFolder;
+  // Shows the export folder in the file manager: false when it could not (the page then says where it is).
+  std::function<QCoro::Task<bool>(QString folder)> openFolder;
   std::function<void()> popRoute;  // leaves the page
   std::shared_ptr<AppClock> clock = systemAppClock();
   std::function<bool(const QWidget* view)> isTopmost;  // drops are taken only while true; none: always
@@ -86,6 +89,7 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   QPushButton* closeButton() const { return _close; }
   QLabel* repairedCount() const { return _count; }
   QLabel* brushLabel() const { return _brushLabel; }
+  CustomSlider* brushSlider() const { return _slider; }
   QWidget* photoList() const { return _list; }
   QScrollArea* photoListScroll() const { return _listScroll; }
   PanelScrollBar* photoListScrollBar() const { return _listBar; }
@@ -113,6 +117,7 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   QWidget* buildParamPanel();
   void rebuild();
   void rebuildPhotoList();
+  CustomSliderConfig brushSliderConfig(std::optional<QSizeF> photo, double brushRatio);
   QPixmap decoratedThumbnail(int index) const;
   void queueThumbnailRequests();
   void requestThumbnailsInView();
@@ -126,6 +131,7 @@ class APP_EXPORT IpProjectDetailPage : public QWidget, private IpDetailView {
   IpProjectDetailPageDeps _deps;
   std::unique_ptr<IpProjectDetailState> _state;
   std::unique_ptr<IpEditorKeys> _keys;
+  std::unique_ptr<PageKeyScope> _keyScope;  // the editor's keys, whichever widget of the page has the focus
   bool _disposed = false;
   bool _rebuildQueued = false;
   QStackedWidget* _body = nullptr;

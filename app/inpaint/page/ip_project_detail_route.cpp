@@ -1,11 +1,10 @@
 #include "inpaint/page/ip_project_detail_route.h"
 
-#include <QDesktopServices>
 #include <QPointer>
-#include <QUrl>
 
 #include "inpaint/page/ip_project_detail_page.h"
 #include "page/component/common/overlay_view_util.h"
+#include "page/component/common/view_util_system.h"
 #include "page/component/model_download/model_download_dialog.h"
 #include "routes/app_router.h"
 #include "routes/topmost_route.h"
@@ -36,10 +35,7 @@ void openIpProjectDetailPage(const IpProjectDetailAppServices& services, const I
           .pickers = withSystemFilePickers({}),
           .confirm = {},
           .downloadModels = downloadsOver(services.http),
-          .openFolder = [](QString folder) -> QCoro::Task<> {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-            co_return;
-          },
+          .openFolder = &ViewUtilSystem::showFolder,
           .popRoute =
               [router] {
                 if (router) router->pop();

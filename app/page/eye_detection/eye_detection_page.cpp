@@ -19,6 +19,7 @@
 #include "bridge_client/engine_image_tools_api.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "page/component/common/overlay_view_util.h"
+#include "page/component/common/reveal_or_say.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_loading.h"
 #include "page/component/common/view_util_system.h"
@@ -79,7 +80,7 @@ EyeDetectionPage::EyeDetectionPage(EyeDetectionPageDeps deps, QWidget* parent)
       return EngineImageToolsApi(engineClient()).createHardLinkOrCopy(source, target);
     };
   }
-  if (!_deps.openFolder) _deps.openFolder = [](QString folder) { return ViewUtilSystem::openFolder(folder); };
+  if (!_deps.openFolder) _deps.openFolder = &ViewUtilSystem::showFolder;
   if (!_deps.images) {
     _ownImages = std::make_unique<DecodedImageCache>();
     _deps.images = _ownImages.get();
@@ -125,7 +126,10 @@ EyeDetectionPage::EyeDetectionPage(EyeDetectionPageDeps deps, QWidget* parent)
       .releaseOverlay = [] {
         if (ViewUtilLoading::referenceCount() > 0) ViewUtilLoading::release();
       },
-      .openFolder = [open = _deps.openFolder, tasks = this](const QString& folder) { tasks->_keep(open(folder)); },
+      .openFolder =
+          [open = _deps.openFolder, say = revealSayOn(_deps.view), tasks = this](const QString& folder) {
+            tasks->_keep(openFolderOrSay(tasks, say, folder, open));
+          },
   });
 
   auto* row = new QHBoxLayout(this);

@@ -54,7 +54,9 @@ struct EyeDetectionPageDeps {
   std::function<QCoro::Task<bool>(QWidget* context, QString title, MissingModelFiles files)> downloadModels;
   // A hard link at the target, or a copy where linking fails; none: the engine's.
   std::function<QCoro::Task<>(QString source, QString target)> linkOrCopy;
-  std::function<QCoro::Task<>(QString folder)> openFolder;  // none: the system's file browser
+  // Shows the export folder (false: it could not, and the page says where the photos are); none: the system's
+  // file browser.
+  std::function<QCoro::Task<bool>(QString folder)> openFolder;
   std::function<void(const std::exception& error)> trackEngineError;
   std::function<void()> leave;  // takes the page off the screen
   // Decoded thumbnails; none: the page keeps its own.

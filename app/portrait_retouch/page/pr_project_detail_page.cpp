@@ -121,7 +121,7 @@ PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& 
       .clock = exportClock,
       .host = this,
       .pickFolder = _shell.pickFolder ? _shell.pickFolder : systemFilePickers().pickFolder,
-      .openFolder = _shell.openFolder ? _shell.openFolder : [](QString folder) { return ViewUtilSystem::openFolder(folder); },
+      .openFolder = _shell.openFolder ? _shell.openFolder : &ViewUtilSystem::showFolder,
       .pickProjects = _shell.pickProjects,
       .infoBar = [this](const InfoBarOptions& options) { _view->showInfoBar(options); },
   });

@@ -43,9 +43,9 @@ struct PrPageShell {
   WindowChrome chrome;  // the title bar's move strip; its popRoute closes the page
   // Whether the page is the one on top, for desktop drops; none: always.
   std::function<bool(const QWidget* view)> isTopmost;
-  // The export's folder chooser and file manager; none: the system's.
+  // The export's folder chooser and file manager (false: the folder was not shown); none: the system's.
   FilePickers::PickFolder pickFolder{};
-  std::function<QCoro::Task<>(QString folder)> openFolder{};
+  std::function<QCoro::Task<bool>(QString folder)> openFolder{};
   PickProjectHandoff* pickProjects = nullptr;  // none: no export into a client-selection project
   // The preview a camera RAW file embeds, for the photo list; none: a RAW photo's cell stays empty until
   // the photo has a thumbnail.

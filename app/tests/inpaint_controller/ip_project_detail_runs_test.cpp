@@ -173,7 +173,8 @@ TEST_F(IpProjectDetailRunsTest, AnExportWithAFailingPhotoSummarisesAndPhotosUndo
   engine.unreadable << state->images()[1].path;
   const QString out = exportAll();
   EXPECT_EQ(filesIn(out), (QStringList{"p00.jpg"}));
-  EXPECT_EQ(view.lastInfoBar(), QStringLiteral("完成|保存完成：成功 1 张，失败 1 张"));
+  EXPECT_EQ(view.lastInfoBar(), QStringLiteral("完成|保存完成：成功 1 张，失败 1 张\np01.jpg：无法读取图片"))
+      << "the photo that failed and why";
   ASSERT_EQ(telemetry.named("inpaint_task_finish").size(), 1);
   EXPECT_EQ(telemetry.named("inpaint_task_finish").front().fields.result, 1);
   EXPECT_EQ(view.openedFolders.size(), 1);

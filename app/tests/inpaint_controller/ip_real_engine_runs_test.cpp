@@ -4,6 +4,8 @@
 // after the photo in work. The written files are read back by python3-pil as well.
 #include <QColor>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,13 @@ class ContractModelEngine final : public IpInpaintEngine {
   IpBridgeInpaintEngine _bridge;
 };
 
+// The bytes of a photo python3-skimage ships.
+QByteArray debianPhoto(const char* name) {
+  QFile file(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/") + QString::fromLatin1(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name << " (python3-skimage)";
+  return file.readAll();
+}
+
 // "{format} {width}x{height}" as python3-pil reads the file.
 QString pilFormatAndSize(const QString& path) {
   return test_support::runPython3Snippet(
@@ -104,6 +113,19 @@ class IpRealEngineRunsTest : public ip_test::IpDetailStateFixture {
     await(state->runInpaint());
     settle();
     ASSERT_TRUE(state->images()[std::size_t(index)].hasEdits) << view.lastInfoBar().toStdString();
+  }
+
+  QString written(const QString& name, const QByteArray& bytes) {
+    const QString path = photos.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
+  }
+  QStringList importedNames() const {
+    QStringList names;
+    for (const IpImageEditState& image : state->images()) names << QFileInfo(image.path).fileName();
+    return names;
   }
 
   ContractModelEngine bridgeEngine;
@@ -157,6 +179,47 @@ TEST_F(IpRealEngineRunsTest, ClosingDuringAnExportStopsAfterThePhotoInWork) {
   EXPECT_EQ(out.entryList(QDir::Files, QDir::Name), (QStringList{"a.jpg"}));
   EXPECT_TRUE(telemetry.named("inpaint_task_finish").isEmpty());
   EXPECT_TRUE(view.openedFolders.isEmpty());
+}
+
+// Real photos beside a text file named .jpg and a JPEG cut at 60 % of its bytes: the text file is named at
+// import and left out, the cut photo cannot be repaired and says why, and a repaired photo whose file was cut
+// afterwards is named in the export's summary with the reason, the others written.
+TEST_F(IpRealEngineRunsTest, UnreadableAndCutPhotosAreNamedWithTheirReasonsAtImportRepairAndExport) {
+  const QByteArray rocket = debianPhoto("rocket.jpg");
+  ASSERT_GT(rocket.size(), 1000);
+  const QByteArray cut = rocket.left(rocket.size() * 6 / 10);
+  const QString coffee = written(QStringLiteral("coffee.png"), debianPhoto("coffee.png"));
+  const QString notes = written(QStringLiteral("notes.jpg"), QByteArrayLiteral("not a photo, only some words\n"));
+  const QString cutPath = written(QStringLiteral("cut.jpg"), cut);
+  const QString rocketPath = written(QStringLiteral("rocket.jpg"), rocket);
+  ASSERT_NO_FATAL_FAILURE(openWith({coffee, notes, cutPath, rocketPath}));
+
+  EXPECT_EQ(importedNames(), (QStringList{"coffee.png", "cut.jpg", "rocket.jpg"}));
+  ASSERT_FALSE(view.infoBars.isEmpty());
+  const QString refused = view.infoBars.last();
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("成功导入3张照片，1 张无法读取，未导入|notes.jpg：无法")))
+      << "one message, naming the file left out: " << refused.toStdString();
+  EXPECT_FALSE(refused.contains(QStringLiteral("Exception"))) << "the engine's words, not the exception's type";
+
+  state->selectImage(1);
+  settle();
+  draw({{40, 30}, {50, 30}}, false, 6);
+  await(state->runInpaint());
+  settle();
+  EXPECT_FALSE(state->images()[1].hasEdits) << "nothing made of the decoder's grey";
+  EXPECT_EQ(view.infoBars.last(), QStringLiteral("修复失败|照片数据不完整：文件在图像中途结束"));
+
+  ASSERT_NO_FATAL_FAILURE(repair(0));
+  ASSERT_NO_FATAL_FAILURE(repair(2));
+  written(QStringLiteral("rocket.jpg"), cut);  // cut after its repair
+  exportParent = photos.filePath("out");
+  await(state->startExport());
+  settle();
+  const QDir out(QDir(*exportParent).filePath(QStringLiteral("修复结果")));
+  EXPECT_EQ(out.entryList(QDir::Files, QDir::Name), QStringList{"coffee.jpg"});
+  EXPECT_EQ(pilFormatAndSize(out.filePath(QStringLiteral("coffee.jpg"))), QStringLiteral("JPEG 600x400"));
+  EXPECT_EQ(view.infoBars.last(),
+            QStringLiteral("完成|保存完成：成功 1 张，失败 1 张\nrocket.jpg：照片数据不完整：文件在图像中途结束"));
 }
 
 }  // namespace

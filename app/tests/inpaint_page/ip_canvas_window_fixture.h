@@ -13,6 +13,7 @@
 #include "inpaint/page/ip_editor_keys.h"
 #include "inpaint/page/ip_mask_canvas.h"
 #include "ip_detail_state_fixture.h"
+#include "page/component/common/page_key_scope.h"
 #include "photo_tools/pt_dialog_input.h"
 
 namespace ip_test {
@@ -37,7 +38,7 @@ class IpCanvasWindowFixture : public IpDetailStateFixture {
     layout->setContentsMargins(0, 0, 0, 0);
     canvas = new IpMaskCanvas(*state, window.get());
     keys = std::make_unique<IpEditorKeys>(*state, clock());
-    canvas->keyHandler = [this](QKeyEvent& event) { return keys->handleKey(event); };
+    keyScope = std::make_unique<PageKeyScope>(*window, [this](QKeyEvent& event) { return keys->handleKey(event); });
     canvas->setFixedSize(400, 300);
     layout->addWidget(canvas);
     window->show();
@@ -45,6 +46,7 @@ class IpCanvasWindowFixture : public IpDetailStateFixture {
     repaint();
   }
   void TearDown() override {
+    keyScope.reset();
     window.reset();
     keys.reset();
     IpDetailStateFixture::TearDown();
@@ -81,6 +83,7 @@ class IpCanvasWindowFixture : public IpDetailStateFixture {
   std::unique_ptr<QWidget> window;
   IpMaskCanvas* canvas = nullptr;
   std::unique_ptr<IpEditorKeys> keys;
+  std::unique_ptr<PageKeyScope> keyScope;
 };
 
 }  // namespace ip_test

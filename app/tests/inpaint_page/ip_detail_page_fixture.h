@@ -42,15 +42,18 @@ class IpDetailPageFixture : public IpDetailStateFixture {
                                  if (pickedFolder) co_return std::optional<QString>(*pickedFolder);
                                  co_return std::optional<QString>(photos.filePath("out"));
                                }},
-        .confirm = [](QString, QString) -> QCoro::Task<bool> { co_return true; },
+        .confirm = [this](QString title, QString content) -> QCoro::Task<bool> {
+          confirms << title + QLatin1Char('|') + content;
+          co_return true;
+        },
         .downloadModels = [this](QWidget*, QString title, MissingModelFiles) -> QCoro::Task<bool> {
           downloads << title;
           engine.missing = {};  // the files arrived
           co_return true;
         },
-        .openFolder = [this](QString folder) -> QCoro::Task<> {
+        .openFolder = [this](QString folder) -> QCoro::Task<bool> {
           opened << folder;
-          co_return;
+          co_return folderShown;
         },
         .popRoute = {},
         .clock = clock(),
@@ -110,7 +113,9 @@ class IpDetailPageFixture : public IpDetailStateFixture {
   std::shared_ptr<ViewUtil> viewUtil{std::shared_ptr<ViewUtil>(), &recordedBars};
   QString photoPath;
   QStringList opened;
+  bool folderShown = true;  // what the file manager answers
   QStringList downloads;
+  QStringList confirms;  // "title|content", each answered yes
   QStringList pickedFiles;               // what the photo picker returns; empty: the one photo
   std::optional<QString> pickedFolder;   // what the folder picker returns; none: the export folder
   DecodedImageCache::Decode decodeThumbnail;  // the photo list's decodes; none: the page's own

@@ -19,7 +19,7 @@
 #include "optimal_group_photo/page/actions/ogp_detail_engine_hold.h"
 #include "optimal_group_photo/page/actions/ogp_detail_export_launch.h"
 #include "optimal_group_photo/page/actions/ogp_detail_pane_actions.h"
-#include "optimal_group_photo/page/actions/ogp_reveal_file.h"
+#include "page/component/common/reveal_or_say.h"
 #include "optimal_group_photo_tools/ogp_dialog_test_window.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/view_util_loading.h"
@@ -303,7 +303,7 @@ TEST_F(DetailExportRunTest, AFailedRevealTellsWhereTheFileIsAndASuccessfulOneSay
       asked << path;
       co_return shown;
     };
-    test_support::runUntilDone(ogpRevealFileOrSay(page, view, QStringLiteral("/out/最佳合照结果/合影_1.jpg"), attempt));
+    test_support::runUntilDone(revealFileOrSay(page, revealSayOn(view), QStringLiteral("/out/最佳合照结果/合影_1.jpg"), attempt));
     EXPECT_EQ(asked, QStringList{QStringLiteral("/out/最佳合照结果/合影_1.jpg")});
     if (shown) {
       EXPECT_TRUE(view->bars.empty());

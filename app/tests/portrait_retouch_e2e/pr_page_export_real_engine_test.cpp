@@ -13,6 +13,8 @@
 #include <map>
 
 #include "pr_real_engine_fixture.h"
+#include "bridge_client/engine_image_tools_api.h"
+#include "portrait_retouch_page/pr_recording_feedback.h"
 #include "data/app_database.h"
 #include "portrait_retouch/data/pr_image_repository.h"
 #include "portrait_retouch/data/pr_project_repository.h"
@@ -110,6 +112,69 @@ TEST_F(PrPageExportRealEngineTest, ThreePhotosWithARawOneAreExportedSmallAndTheS
   EXPECT_TRUE(QFile::exists(shots() + QStringLiteral("/a_2.jpg")));
   EXPECT_TRUE(QFile::exists(shots() + QStringLiteral("/b_2.jpg")));
   EXPECT_TRUE(QFile::exists(shots() + QStringLiteral("/IMG_7.jpg")));
+}
+
+// Real photos beside a text file named .jpg and a JPEG cut at 60 % of its bytes, imported with the engine's
+// reading of their sizes: the text file is named with the engine's reason and left out; the export of all
+// writes the whole photos, read by Pillow, and names the cut one with its reason instead of a grey-filled copy.
+TEST_F(PrPageExportRealEngineTest, AnUnreadableFileIsLeftOutAtImportAndACutPhotoIsNamedByTheExport) {
+  ASSERT_TRUE(QDir().mkpath(shots()));
+  const auto copy = [this](const QString& name, const QByteArray& bytes) {
+    const QString path = shots() + u'/' + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  };
+  const auto debian = [](const char* name) {
+    QFile file(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name << " (python3-skimage)";
+    return file.readAll();
+  };
+  const QByteArray rocket = debian("rocket.jpg");
+  const QStringList chosen{copy(QStringLiteral("coffee.png"), debian("coffee.png")),
+                           copy(QStringLiteral("notes.jpg"), QByteArrayLiteral("not a photo, only some words\n")),
+                           copy(QStringLiteral("cut.jpg"), rocket.left(rocket.size() * 6 / 10)),
+                           copy(QStringLiteral("rocket.jpg"), rocket)};
+  PrProjectRepository projects(*_database);
+  _project = *runUntilDone(projects.getProject(runUntilDone(projects.createProject(QStringLiteral("人像精修")))));
+  pr_test::RecordingFeedback feedback;
+  _page = std::make_unique<PrPageState>(
+      PrPageStateDeps{.database = *_database,
+                      .events = _events,
+                      .imageDimensions = [this](QString path) -> QCoro::Task<PrPixelSize> {
+                        EngineImageToolsApi tools(engineClient());
+                        const bridge::ImageDimensions size = co_await tools.getImageDimensions(path);
+                        co_return PrPixelSize{.width = size.width, .height = size.height};
+                      },
+                      .feedback = &feedback,
+                      .retouch = &_service},
+      _project);
+  _page->start();
+  runUntilDone(_page->idle());
+  runUntilDone(_page->importPaths(chosen));
+  runUntilDone(_page->idle());
+
+  QStringList imported;
+  for (const PrImage& photo : _page->photos()) imported << QFileInfo(photo.path).fileName();
+  imported.sort();
+  EXPECT_EQ(imported, (QStringList{"coffee.png", "cut.jpg", "rocket.jpg"}));
+  ASSERT_FALSE(feedback.shown.isEmpty());
+  const QString refused = feedback.shown.last();
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("成功导入3张照片，1 张无法读取，未导入|notes.jpg：无法")))
+      << "the last message names the file left out: " << feedback.shown.join(u'\n').toStdString();
+  EXPECT_FALSE(refused.contains(QStringLiteral("Exception"))) << "the engine's words, not the exception's type";
+
+  const QString out = folder.filePath(QStringLiteral("out/初修结果"));
+  ASSERT_TRUE(runUntilDone(_page->doExport(job(out, 0, 90))));
+  EXPECT_EQ(feedback.shown.last(),
+            QStringLiteral("完成|已完成：成功 2 张，失败 1 张\ncut.jpg：照片数据不完整：文件在图像中途结束"));
+  EXPECT_FALSE(QFile::exists(out + QStringLiteral("/cut.jpg"))) << "no grey-filled copy";
+  const QString report = runPython3Snippet(
+      QStringLiteral("import sys\nfrom PIL import Image\nfor p in sys.argv[1:]:\n    im = Image.open(p)\n    im.load()\n"
+                     "    print(im.format, im.size[0], im.size[1])\n"),
+      {out + QStringLiteral("/coffee.png"), out + QStringLiteral("/rocket.jpg")});
+  EXPECT_EQ(report.trimmed(), QStringLiteral("PNG 600 400\nJPEG 640 427")) << report.toStdString();
 }
 
 TEST_F(PrPageExportRealEngineTest, ASyncRewritesTheTargetsSidecarsAndRendersTheirThumbnailsAgain) {

@@ -47,9 +47,9 @@ class PrExportFlowTest : public pr_test::PrPageWindowFixture {
   void showWith(bool withPickProjects) {
     PrPageShell shell;
     shell.pickFolder = [this]() -> QCoro::Task<std::optional<QString>> { co_return pickedFolder; };
-    shell.openFolder = [this](QString folder) -> QCoro::Task<> {
+    shell.openFolder = [this](QString folder) -> QCoro::Task<bool> {
       openedFolders << folder;
-      co_return;
+      co_return folderShown;
     };
     if (withPickProjects) shell.pickProjects = &pickProjects;
     show(std::move(shell));
@@ -87,6 +87,7 @@ class PrExportFlowTest : public pr_test::PrPageWindowFixture {
   RecordingPickProjects pickProjects;
   std::optional<QString> pickedFolder;
   QStringList openedFolders;
+  bool folderShown = true;  // what the file manager answers
 };
 
 TEST_F(PrExportFlowTest, TheLocalExportRunsFromTheMenuThroughTheDialogsAndOpensTheFolder) {
@@ -144,6 +145,32 @@ TEST_F(PrExportFlowTest, TheLocalExportRunsFromTheMenuThroughTheDialogsAndOpensT
   EXPECT_TRUE(dialog->sizeButton(0)->isChecked());
   EXPECT_TRUE(dialog->scopeButton(PrExportScope::all)->isChecked());
   EXPECT_EQ(dialog->directoryLabel()->text(), QStringLiteral("未选择保存位置"));
+}
+
+// The export's end where the desktop shows no folder: the closing message, then where the photos are.
+TEST_F(PrExportFlowTest, AFolderTheDesktopCannotShowIsNamedAfterTheClosingMessage) {
+  addShots({QStringLiteral("a.jpg")});
+  showWith(false);
+  folderShown = false;
+  openMenu();
+  chooseMenuItem(QStringLiteral("导出到本地"));
+  auto* dialog = shownDialog<PrExportDialog>();
+  ASSERT_NE(dialog, nullptr);
+  const QString chosen = folder(QStringLiteral("out"));
+  pickedFolder = chosen;
+  clickOn(dialog->chooseDirectoryButton());
+  clickOn(dialog->confirmButton());
+  runExportToItsEnd();
+  settle();
+  const QString results = chosen + QStringLiteral("/初修结果");
+  EXPECT_EQ(openedFolders, QStringList{results});
+  EXPECT_EQ(feedback.shown.last(), QStringLiteral("成功|已完成：成功处理 1 张照片"));
+  EXPECT_TRUE(infoBars().contains(QStringLiteral("|无法打开文件管理器，文件位于：") + results))
+      << infoBars().join(u'\n').toStdString();
+  clock()->advanceBy(PrExportProgressDialog::kCloseDelayMs);
+  settle();
+  QTest::qWait(400);  // the bars' fade-in
+  shoot(window.get(), QStringLiteral("pr_export_folder_not_shown.png"));
 }
 
 TEST_F(PrExportFlowTest, AnEmptyScopeIsRefusedAndTheDialogStays) {

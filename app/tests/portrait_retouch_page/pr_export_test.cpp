@@ -201,7 +201,8 @@ TEST_F(PrExportRunTest, EveryPhotoFailingStillFinishesWithTheCounts) {
 
   ASSERT_TRUE(finish(page->doExport(job(outFolder()))));
 
-  EXPECT_EQ(feedback.shown.last(), QStringLiteral("完成|已完成：成功 0 张，失败 2 张"));
+  EXPECT_EQ(feedback.shown.last(), QStringLiteral("完成|已完成：成功 0 张，失败 2 张\na.jpg：无法解码图像\nb.jpg：无法解码图像"))
+      << "each photo named with its reason";
   EXPECT_EQ(feedback.severities.back(), InfoBarSeverity::Warning);
   EXPECT_EQ(progress.back().message, QStringLiteral("处理完成"));
   ASSERT_EQ(debugLines.size(), 2);
@@ -218,7 +219,7 @@ TEST_F(PrExportRunTest, OneFailingPhotoIsCountedAndTheOthersAreWritten) {
 
   ASSERT_TRUE(finish(page->doExport(job(outFolder()))));
 
-  EXPECT_EQ(feedback.shown.last(), QStringLiteral("完成|已完成：成功 2 张，失败 1 张"));
+  EXPECT_EQ(feedback.shown.last(), QStringLiteral("完成|已完成：成功 2 张，失败 1 张\nb.jpg：无法解码图像"));
   EXPECT_TRUE(QFile::exists(outFolder() + QStringLiteral("/a.jpg")));
   EXPECT_FALSE(QFile::exists(outFolder() + QStringLiteral("/b.jpg")));
   EXPECT_TRUE(QFile::exists(outFolder() + QStringLiteral("/c.jpg")));

@@ -67,9 +67,9 @@ class EyeDetectionPageTest : public single_model_test::SingleModelWindowTest {
           links.append(QFileInfo(source).fileName() + QStringLiteral(" -> ") + QFileInfo(target).fileName());
           co_return;
         },
-        .openFolder = [this](QString folder) -> QCoro::Task<> {
+        .openFolder = [this](QString folder) -> QCoro::Task<bool> {
           openedFolders.append(folder);
-          co_return;
+          co_return folderShown;
         },
         .trackEngineError = {},
         .leave = [this] { ++leaves; },
@@ -138,6 +138,7 @@ class EyeDetectionPageTest : public single_model_test::SingleModelWindowTest {
   bool downloadSucceeds = true;
   QStringList links;
   QStringList openedFolders;
+  bool folderShown = true;  // what the file manager answers
   int leaves = 0;
   QString closedPhoto;
   QString openPhoto;
@@ -222,6 +223,14 @@ TEST_F(EyeDetectionPageTest, TheExportAsksForAFolderFirstThenLinksTheOpenPhotosA
   EXPECT_EQ(links, (QStringList{QStringLiteral("open.png -> open.png"), QStringLiteral("broken.png -> broken.png")}));
   EXPECT_TRUE(barTexts().contains(QStringLiteral("导出成功|已导出 2 张未闭眼照片")));
   EXPECT_EQ(openedFolders, QStringList{folder});
+  EXPECT_FALSE(barTexts().join(u' ').contains(QStringLiteral("无法打开文件管理器"))) << "the folder was shown";
+
+  folderShown = false;  // the desktop no longer shows folders
+  openedFolders.clear();
+  clickOn(page->exportButton());
+  ASSERT_TRUE(pumpUntil([&] { return !openedFolders.isEmpty(); }));
+  settle();
+  EXPECT_TRUE(barTexts().contains(QStringLiteral("|无法打开文件管理器，文件位于：") + folder)) << barTexts().join(u'\n').toStdString();
 }
 
 TEST_F(EyeDetectionPageTest, MissingModelsOfferTheDownloadRefuseADropAndReachTheImportBoxAfterIt) {

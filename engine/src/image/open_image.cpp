@@ -75,4 +75,13 @@ std::expected<DecodedImage, EngineError> open_image(const std::string& path) {
   return decode_general(path, *bytes);
 }
 
+std::expected<DecodedImage, EngineError> refuse_truncated(std::expected<DecodedImage, EngineError> opened) {
+  if (opened && opened->truncated) return std::unexpected(EngineError{"照片数据不完整：文件在图像中途结束", {}});
+  return opened;
+}
+
+std::expected<DecodedImage, EngineError> open_whole_image(const std::string& path) {
+  return refuse_truncated(open_image(path));
+}
+
 }  // namespace engine

@@ -77,7 +77,7 @@ std::expected<Rgb8Image, EngineError> inpaint_with_strokes(const std::string& im
   // Held until the call ends, so a release meanwhile does not free the session under it.
   const auto model = get_loaded_model_as<ModelKind::lama_inpaint>(kLamaModelId);
   if (!model || !model->slot) return std::unexpected(failure("涂抹消除模型未加载"));
-  auto decoded = open_image(image_path);
+  auto decoded = open_whole_image(image_path);
   if (!decoded) return std::unexpected(std::move(decoded.error()));
   Rgb8Image image = to_rgb8(std::move(*decoded));
   const WorkingSize size = inpaint_working_size(image.width, image.height, preview);

@@ -70,13 +70,6 @@ std::string_view file_name_of(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// A photo whose data ends early is analysed no more than one that does not open: below the cut it is the
-// decoder's grey, and its faces and flaws would be those of a picture nobody took.
-std::expected<DecodedImage, EngineError> whole_photo(std::expected<DecodedImage, EngineError> opened) {
-  if (opened && opened->truncated) return std::unexpected(EngineError{"照片数据不完整：文件在图像中途结束", {}});
-  return opened;
-}
-
 struct PhotoTimes {
   PhotoClock::time_point photo_start;
   double decode_ms = 0;
@@ -136,7 +129,7 @@ class PhotoImport {
     poster_.post_import_item(kStartedStage, kOpeningLabel, s);
     const auto open_start = PhotoClock::now();
     auto opened = run_with_progress_ticker(poster_, kStartedStage, kReadingLabel, s, o - s, steps_.sleeper,
-                                           [&] { return whole_photo(steps_.open(display_path_)); });
+                                           [&] { return refuse_truncated(steps_.open(display_path_)); });
     poster_.post_import_item(kStartedStage, kReadingLabel, o);
     if (!opened) {
       const std::string error = opened.error().text();

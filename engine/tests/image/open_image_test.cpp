@@ -190,7 +190,7 @@ TEST(OpenImage, BadJpegsGiveErrorsOrDecodeWhatIsThere) {
 }
 
 // A real photo shipped with Debian, whole, cut at 60 % of its bytes, and with stray bytes before its end marker
-// (a warning too, but the picture is all there).
+// (a warning too, but the picture is all there); only the cut one is refused for work on the whole photo.
 TEST(OpenImage, AJpegWhoseDataEndsEarlyComesBackTruncated) {
   const std::string source = "/usr/lib/python3/dist-packages/skimage/data/rocket.jpg";
   std::ifstream in(source, std::ios::binary);
@@ -215,8 +215,15 @@ TEST(OpenImage, AJpegWhoseDataEndsEarlyComesBackTruncated) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const DecodedImage image = open_image(dir.write(std::string(c.name) + ".jpg", c.bytes)).value();
+    const std::string path = dir.write(std::string(c.name) + ".jpg", c.bytes);
+    const DecodedImage image = open_image(path).value();
     EXPECT_EQ(image.truncated, c.truncated);
+    // Work on the whole photo refuses the cut one and takes the others as they open.
+    const auto whole_opened = open_whole_image(path);
+    EXPECT_EQ(whole_opened.has_value(), !c.truncated);
+    if (!whole_opened) {
+      EXPECT_EQ(whole_opened.error().message, "照片数据不完整：文件在图像中途结束");
+    }
     ASSERT_EQ(image.width, full.width);
     ASSERT_EQ(image.height, full.height);
     const size_t row = size_t{full.width} * 3;

@@ -9,7 +9,7 @@
 #include "optimal_group_photo/page/actions/ogp_detail_confirmations.h"
 #include "optimal_group_photo/page/actions/ogp_detail_engine_hold.h"
 #include "optimal_group_photo/page/actions/ogp_detail_export_launch.h"
-#include "optimal_group_photo/page/actions/ogp_reveal_file.h"
+#include "page/component/common/reveal_or_say.h"
 #include "optimal_group_photo/page/detail/ogp_issue_mark_flow.h"
 #include "optimal_group_photo/page/dialogs/ogp_one_click_dialog.h"
 #include "optimal_group_photo/page/keys/ogp_detail_key_filter.h"
@@ -45,7 +45,7 @@ OgpProjectDetailPage::OgpProjectDetailPage(OgpProjectDetailPageDeps deps, OgpPro
   if (!_deps.images) _deps.images = std::make_shared<DecodedImageCache>();
   if (!_deps.revealFile) {
     _deps.revealFile = [page = QPointer<QWidget>(this), view = _deps.view](const QString& path) {
-      QCoro::Task<> revealing = ogpRevealFileOrSay(page, view, path, &ViewUtilSystem::revealFile);
+      QCoro::Task<> revealing = revealFileOrSay(page, revealSayOn(view), path, &ViewUtilSystem::revealFile);
       Q_UNUSED(revealing);
     };
   }

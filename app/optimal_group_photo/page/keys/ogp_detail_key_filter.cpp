@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "optimal_group_photo/page/keys/ogp_detail_key_chords.h"
-#include "optimal_group_photo/page/keys/ogp_text_input_focus.h"
+#include "page/component/common/text_input_focus.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void OgpDetailKeyFilter::inputsChanged(std::int64_t photoId, const QString& prev
 bool OgpDetailKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
-  if (!watchesWindowOf(watched) || ogpTextInputHasFocus() || !pageHasFocus()) return false;
+  if (!watchesWindowOf(watched) || textInputHasFocus() || !pageHasFocus()) return false;
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (type == QEvent::ShortcutOverride) {
     // A window shortcut on the same chord would otherwise take the key before it arrives here.

@@ -10,7 +10,10 @@
 
 class APP_EXPORT ViewUtilSystem {
  public:
-  // Opens the folder in the file manager. A failure to start it is only logged.
+  // Opens the folder in the file manager; false when that failed: no opener, or the desktop's opener
+  // (xdg-open) ended with an error, as where no program handles folders.
+  static QCoro::Task<bool> showFolder(QString folderPath);
+  // The same where a failure is only logged.
   static QCoro::Task<> openFolder(const QString& folderPath);
   // Shows the file selected in its folder (the file manager's ShowItems over D-Bus), else opens the folder;
   // false when neither could be done (no file manager), which is also logged. By value: the path is read

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/reveal_or_say.h"
 #include "portrait_retouch/page/export/pr_export_progress_dialog.h"
 #include "portrait_retouch/page/export/pr_pick_project_export_dialog.h"
 #include "portrait_retouch/page/state/pr_export_plan.h"
@@ -120,10 +121,12 @@ QCoro::Task<bool> PrExportFlow::_runWithProgress(PrPageState& state, EventBus& e
 
 QCoro::Task<> PrExportFlow::_startExport(PrExportChoice choice) {
   QPointer<PrExportFlow> self(this);
-  const std::function<QCoro::Task<>(QString)> openFolder = _deps.openFolder;
+  const RevealAttempt openFolder = _deps.openFolder;
+  const RevealSay say = _deps.infoBar;
+  const QPointer<QWidget> host = _host;
   const QString folder = choice.outputFolder;
   const bool finished = co_await _runWithProgress(_deps.state, _deps.events, _deps.clock, _host, std::move(choice));
-  if (finished && !folder.isEmpty() && openFolder) co_await openFolder(folder);
+  if (finished && !folder.isEmpty() && openFolder) co_await openFolderOrSay(host, say, folder, openFolder);
 }
 
 QCoro::Task<> PrExportFlow::_startExportToPickProject(PrExportChoice choice, QString name) {

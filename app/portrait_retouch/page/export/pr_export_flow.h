@@ -30,7 +30,8 @@ struct PrExportFlowDeps {
   std::shared_ptr<AppClock> clock;
   QWidget* host = nullptr;  // the page: dialogs open over its window, info bars while it is shown
   FilePickers::PickFolder pickFolder{};
-  std::function<QCoro::Task<>(QString folder)> openFolder{};
+  // Shows the export folder: false when it could not, and the flow then says where the photos are.
+  std::function<QCoro::Task<bool>(QString folder)> openFolder{};
   PickProjectHandoff* pickProjects = nullptr;  // none: the menu offers the local export only
   std::function<void(const InfoBarOptions& options)> infoBar{};
 };

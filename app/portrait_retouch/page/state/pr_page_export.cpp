@@ -11,8 +11,10 @@
 #include "portrait_retouch/page/state/pr_page_events.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "portrait_retouch/service/pr_retouching_service.h"
+#include "service/native/ai_engine_error.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_file_system.h"
+#include "utils/photo_failures.h"
 
 namespace {
 
@@ -106,15 +108,20 @@ QCoro::Task<bool> PrPageState::_exportPhotos(const PrExportJob& job, qint64 star
   }
   PrExportPathNamer namer(job.outputFolder, _photos);
   int ok = 0;
-  int failed = 0;
+  std::vector<PhotoFailure> failures;
   for (int i = 0; i < count && !isCancelled(job); ++i) {
     const PrImage& photo = targets[static_cast<std::size_t>(i)];
     const QString outputPath = namer.take(photo.path);
     _publishExportProgress(static_cast<double>(i) / count, QStringLiteral("正在处理: (%1/%2)").arg(i + 1).arg(count), true);
-    const bool written = co_await _exportOne(photo, outputPath, job);
+    const std::optional<QString> failure = co_await _exportOne(photo, outputPath, job);
     if (!self) co_return false;
-    ++(written ? ok : failed);
+    if (failure) {
+      failures.push_back(PhotoFailure{.path = photo.path, .reason = *failure});
+    } else {
+      ++ok;
+    }
   }
+  const int failed = static_cast<int>(failures.size());
   if (isCancelled(job)) {
     _publishExportProgress(count > 0 ? static_cast<double>(ok + failed) / count : 0, QStringLiteral("已取消"), false);
     _clearExporting();
@@ -125,13 +132,15 @@ QCoro::Task<bool> PrPageState::_exportPhotos(const PrExportJob& job, qint64 star
   if (failed == 0) {
     _info(InfoBarSeverity::Success, QStringLiteral("成功"), QStringLiteral("已完成：成功处理 %1 张照片").arg(ok));
   } else {
-    _info(InfoBarSeverity::Warning, QStringLiteral("完成"), QStringLiteral("已完成：成功 %1 张，失败 %2 张").arg(ok).arg(failed));
+    _info(InfoBarSeverity::Warning, QStringLiteral("完成"),
+          QStringLiteral("已完成：成功 %1 张，失败 %2 张\n").arg(ok).arg(failed) + photoFailureLines(failures));
   }
   _finishExportTelemetry(startedMs, 1, std::nullopt, QJsonObject{{QStringLiteral("input_count"), count}, {QStringLiteral("output_count"), ok}});
   co_return true;
 }
 
-QCoro::Task<bool> PrPageState::_exportOne(const PrImage& photo, const QString& outputPath, const PrExportJob& job) {
+QCoro::Task<std::optional<QString>> PrPageState::_exportOne(const PrImage& photo, const QString& outputPath,
+                                                           const PrExportJob& job) {
   QPointer<PrPageState> self(this);
   PrRetouchingService* retouch = _deps.retouch;
   QString failure;
@@ -139,10 +148,10 @@ QCoro::Task<bool> PrPageState::_exportOne(const PrImage& photo, const QString& o
     const PrAdjustStatePtr state = co_await _loadSidecar(photo.id);
     co_await retouch->retouchPortraitImage(photo.path, outputPath, PrRetouchParams::fromState(*state), prEngineCrop(*state),
                                            static_cast<std::uint32_t>(job.size), static_cast<std::uint32_t>(job.quality));
-    co_return true;
+    co_return std::nullopt;
   } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
+    failure = aiEngineErrorText(e);
   }
   _logFailure(self, QStringLiteral("处理照片失败: ") + photo.path + QStringLiteral(", 错误: ") + failure);
-  co_return false;
+  co_return failure;
 }

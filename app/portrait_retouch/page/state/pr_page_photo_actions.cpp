@@ -1,4 +1,5 @@
 // The page state's photo actions: clicks and select all, the compare key, import and deletion.
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -14,6 +15,9 @@
 #include "portrait_retouch/page/state/pr_import_paths.h"
 #include "portrait_retouch/page/state/pr_page_events.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
+#include "bridge_client/engine_exceptions.h"
+#include "service/native/ai_engine_error.h"
+#include "utils/photo_failures.h"
 
 namespace {
 
@@ -154,7 +158,37 @@ QCoro::Task<> PrPageState::importPaths(QStringList paths) {
     if (paths.size() == 1) _info(InfoBarSeverity::Warning, QString(), QStringLiteral("照片重复了，请重新导入"));
     co_return;
   }
-  co_await _importPhotos(std::move(kept));
+  QPointer<PrPageState> self(this);
+  std::vector<PhotoFailure> unreadable;
+  QStringList readable = co_await _readablePhotos(std::move(kept), unreadable);
+  if (!self) co_return;
+  const int imported = static_cast<int>(readable.size());
+  if (imported > 0) co_await _importPhotos(std::move(readable));
+  // After the import's own message, over it: the one that names what was left out.
+  if (self && !unreadable.empty()) {
+    _info(InfoBarSeverity::Warning, unreadableImportTitle(imported, static_cast<int>(unreadable.size())),
+          photoFailureLines(unreadable));
+  }
+}
+
+// The photos whose size can be read; those the engine answers it cannot read (a text file named .jpg, a broken
+// file) are named with the reason and stay out of the project. Without an answer (no engine) a photo is kept.
+QCoro::Task<QStringList> PrPageState::_readablePhotos(QStringList paths, std::vector<PhotoFailure>& unreadable) {
+  if (!_deps.imageDimensions) co_return paths;
+  const std::function<QCoro::Task<PrPixelSize>(QString)> measure = _deps.imageDimensions;
+  QStringList readable;
+  for (const QString& path : paths) {
+    try {
+      co_await measure(path);
+      readable << path;
+    } catch (const EngineReplyException& error) {
+      unreadable.push_back(PhotoFailure{.path = path, .reason = aiEngineErrorText(error)});
+    } catch (const std::exception& error) {
+      qDebug().noquote() << QStringLiteral("读取照片尺寸失败: ") + path + QStringLiteral(", 错误: ") + error.what();
+      readable << path;
+    }
+  }
+  co_return readable;
 }
 
 QCoro::Task<> PrPageState::_importPhotos(QStringList kept) {

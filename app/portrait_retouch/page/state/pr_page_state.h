@@ -35,6 +35,7 @@
 #include "utils/drop_import_paths.h"
 #include "utils/event_bus.h"
 #include "utils/file_pickers.h"
+#include "utils/photo_failures.h"
 
 class AppDatabase;
 class AppTelemetry;
@@ -199,6 +200,8 @@ class APP_EXPORT PrPageState : public QObject {
   void _onPhotosAppendRequest(const QVariant& payload);
   void _switchTo(PrSelection selection);
   void _info(InfoBarSeverity severity, const QString& title, const QString& content) const;
+  // The photos of `paths` that can be read; the others go to `unreadable`, which outlives the call.
+  QCoro::Task<QStringList> _readablePhotos(QStringList paths, std::vector<PhotoFailure>& unreadable);
   QCoro::Task<> _importPhotos(QStringList kept);
   QCoro::Task<> _deleteTargets(std::vector<PrImage> targets);
   void _startImport(QCoro::Task<> import);
@@ -229,7 +232,9 @@ class APP_EXPORT PrPageState : public QObject {
   void _publishExportProgress(double progress, const QString& message, bool isRunning);
   void _clearExporting();
   QCoro::Task<bool> _exportPhotos(const PrExportJob& job, qint64 startedMs);
-  QCoro::Task<bool> _exportOne(const PrImage& photo, const QString& outputPath, const PrExportJob& job);
+  // None when written, else why not.
+  QCoro::Task<std::optional<QString>> _exportOne(const PrImage& photo, const QString& outputPath,
+                                                 const PrExportJob& job);
   QCoro::Task<> _regenerateThumbnail(const PrImage& photo);
   // The number of targets written, in order; a write that fails stops the loop with its message in `failure`.
   QCoro::Task<int> _writeSyncTargets(PrAdjustStatePtr source, const PrSyncSettings& settings,

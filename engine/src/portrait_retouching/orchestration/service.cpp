@@ -26,7 +26,7 @@ namespace {
 
 std::expected<RetouchPhoto, EngineError> decode_export_photo(const std::string& path, uint32_t max_size) {
   if (is_raw_extension(path)) return develop_raw_photo(path, max_size);
-  auto decoded = open_image(path);
+  auto decoded = open_whole_image(path);
   if (!decoded) return std::unexpected(std::move(decoded.error()));
   if (shrinks_for_limit(decoded->width, decoded->height, max_size)) {
     const ScaledSize size = fit_longer_side(decoded->width, decoded->height, max_size);

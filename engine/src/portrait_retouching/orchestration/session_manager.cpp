@@ -41,7 +41,7 @@ void log_applied_orientation(const std::string& path) {
 std::expected<RetouchPhoto, EngineError> decode_session_photo(const std::string& path, uint32_t max_side) {
   if (is_raw_extension(path)) return develop_raw_photo(path, max_side);
   if (auto reason = unreadable_reason(path)) return std::unexpected(session_error(fmt::format("无法读取图像 {}: {}", path, *reason)));
-  auto decoded = open_image(path);
+  auto decoded = open_whole_image(path);
   if (!decoded) return std::unexpected(session_error(fmt::format("无法加载图像 {}: {}", path, decoded.error().text())));
   log_applied_orientation(path);
   return photo_from_decoded(std::move(*decoded), max_side);

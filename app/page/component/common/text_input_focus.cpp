@@ -1,4 +1,4 @@
-#include "optimal_group_photo/page/keys/ogp_text_input_focus.h"
+#include "page/component/common/text_input_focus.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-bool ogpIsTextInput(const QWidget* widget) {
+bool isTextInput(const QWidget* widget) {
   if (widget == nullptr) return false;
   if (const auto* line = qobject_cast<const QLineEdit*>(widget)) return !line->isReadOnly();
   if (const auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
@@ -17,4 +17,4 @@ bool ogpIsTextInput(const QWidget* widget) {
   return widget->testAttribute(Qt::WA_InputMethodEnabled);
 }
 
-bool ogpTextInputHasFocus() { return ogpIsTextInput(QApplication::focusWidget()); }
+bool textInputHasFocus() { return isTextInput(QApplication::focusWidget()); }
