@@ -10,7 +10,10 @@ QString filePickerFilter(const FilePickerTypeGroup& group) {
   return group.label + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
-FilePickers systemFilePickers() { return fileChooserPickers(std::make_shared<SystemFileChooser>()); }
+FilePickers systemFilePickers() {
+  return fileChooserPickers(
+      std::make_shared<SystemFileChooser>(&QDBusConnection::sessionBus, userChooserFolderMemory()));
+}
 
 FilePickers withSystemFilePickers(FilePickers pickers) {
   if (pickers.pickFiles && pickers.pickFolder && pickers.pickFolderAt && pickers.pickOpenFile && pickers.pickSavePath)

@@ -40,7 +40,8 @@ struct FilePickers {
   PickSavePath pickSavePath = {};
 };
 
-// The system's choosers; they share one look-up of the desktop's chooser.
+// The system's choosers; they share one look-up of the desktop's chooser and open where the user last chose
+// something (userChooserFolderMemory) unless their caller names a place.
 APP_EXPORT FilePickers systemFilePickers();
 // `pickers` with each empty member taken from the system's.
 APP_EXPORT FilePickers withSystemFilePickers(FilePickers pickers);

@@ -5,24 +5,36 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "utils/chooser_type_ahead.h"
 #include "utils/portal_file_chooser_wire.h"
 #include "utils/widget_file_dialog.h"
 
-SystemFileChooser::SystemFileChooser(std::function<QDBusConnection()> bus) : _portal(std::move(bus)) {}
+SystemFileChooser::SystemFileChooser(std::function<QDBusConnection()> bus, ChooserFolderMemory memory)
+    : _portal(std::move(bus)), _memory(std::move(memory)) {}
 
 QCoro::Task<QStringList> SystemFileChooser::choose(std::shared_ptr<SystemFileChooser> chooser,
                                                    FileChooserRequest request) {
+  // Before the first wait: keys typed from now on are the chooser's. The portal's dialog is another
+  // program's, so what it takes ahead is only kept from the window behind.
+  ChooserTypeAhead typeAhead;
   const QPointer<QWidget> window = QApplication::activeWindow();
-  auto probing = chooser->_portal.offers(request.kind);
+  if (request.startFolder.isEmpty()) request.startFolder = chooser->_memory.recall();
+  const FileChooserRequest::Kind kind = request.kind;
+  auto probing = chooser->_portal.offers(kind);
   if (co_await probing) {
     const QString parent = portalParentWindow(QGuiApplication::platformName(), window ? window->internalWinId() : 0);
     auto asking = chooser->_portal.ask(request, parent);
     const PortalFileChooser::Answer answer = co_await asking;
-    if (answer) co_return *answer;
+    if (answer) {
+      chooser->_memory.remember(chooserAnswerFolder(kind, *answer));
+      co_return *answer;
+    }
     qWarning().noquote() << QStringLiteral("桌面文件选择器失败，改用应用内对话框: ") + answer.error();
   }
-  auto showing = runWidgetFileDialog(window.data(), std::move(request));
-  co_return co_await showing;
+  auto showing = runWidgetFileDialog(window.data(), std::move(request), &typeAhead);
+  const QStringList chosen = co_await showing;
+  chooser->_memory.remember(chooserAnswerFolder(kind, chosen));
+  co_return chosen;
 }
 
 namespace {

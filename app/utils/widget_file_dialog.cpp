@@ -1,10 +1,12 @@
 #include "utils/widget_file_dialog.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <memory>
 
+#include "utils/chooser_type_ahead.h"
 #include "utils/shared_completion.h"
 #include "utils/widget_file_dialog_listing.h"
 
@@ -47,7 +49,8 @@ void setUpWidgetFileDialog(QFileDialog& dialog, const FileChooserRequest& reques
 
 }  // namespace
 
-QCoro::Task<QStringList> runWidgetFileDialog(QWidget* parent, FileChooserRequest request) {
+QCoro::Task<QStringList> runWidgetFileDialog(QWidget* parent, FileChooserRequest request,
+                                             ChooserTypeAhead* typeAhead) {
   const QPointer<QFileDialog> dialog = new QFileDialog(parent, fileChooserTitle(request.kind));
   setUpWidgetFileDialog(*dialog, request);
   auto outcome = std::make_shared<WidgetFileDialogOutcome>();
@@ -58,7 +61,19 @@ QCoro::Task<QStringList> runWidgetFileDialog(QWidget* parent, FileChooserRequest
     SharedCompletion::completeLater(outcome->closed);
   });
   QObject::connect(dialog, &QObject::destroyed, [outcome] { SharedCompletion::completeLater(outcome->closed); });
-  dialog->open();
+  auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  // Qt's list of completions for the name field puts the entry it highlights in place of what was typed,
+  // and a folder's entry ends in "/": a path being typed could turn into its parent folder.
+  if (nameField != nullptr) nameField->setCompleter(nullptr);
+  if (typeAhead != nullptr && nameField != nullptr) {
+    // Not blocked by Qt's modality, which would drop keys still sent to the window behind: the type-ahead
+    // hands them to the name field and keeps the window behind from taking input meanwhile.
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
+    typeAhead->deliverTo(*dialog, *nameField);
+  } else {
+    dialog->open();
+  }
   auto closing = SharedCompletion::wait(outcome->closed);
   co_await closing;
   if (dialog) dialog->deleteLater();

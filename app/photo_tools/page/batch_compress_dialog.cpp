@@ -109,7 +109,7 @@ QWidget* BatchCompressDialog::buildSizeFields(QWidget* parent) {
   config.onChanged = [this](double value) { _controller.setQuality(static_cast<int>(std::lround(value))); };
   _quality = new CustomSlider(config, _clock, fields);
   column->addWidget(_quality);
-  column->addWidget(ptSecondaryLabel(QStringLiteral("长边上限·px"), fields, 13));
+  column->addWidget(ptSecondaryLabel(QStringLiteral("长边上限 (px)"), fields, 13));
   _longEdge = digitsField(QStringLiteral("你期望的长边尺寸"), fields);
   connect(_longEdge, &QLineEdit::textChanged, this, [this](const QString& text) { _controller.setLongEdgeText(text); });
   column->addWidget(_longEdge);

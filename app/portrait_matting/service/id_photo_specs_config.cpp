@@ -20,6 +20,26 @@ constexpr std::array<std::pair<const char*, const char*>, 5> kBuiltInCategories{
     {"other", "其他"},
 }};
 
+// Labels of further ids the service files specifications under; they follow the table's in first appearance.
+constexpr std::array<std::pair<const char*, const char*>, 1> kFurtherCategories{{
+    {"license", "驾驶证"},
+}};
+
+// What an id without a label of its own is shown as; a second such id gets " 2", a third " 3", and so on.
+constexpr char kUnlabelledCategory[] = "未分类";
+
+QString unlabelledCategory(int ordinal) {
+  const QString label = QString::fromUtf8(kUnlabelledCategory);
+  return ordinal <= 1 ? label : label + u' ' + QString::number(ordinal);
+}
+
+std::optional<QString> labelIn(const auto& table, const QString& categoryId) {
+  for (const auto& [id, label] : table) {
+    if (categoryId == QLatin1String(id)) return QString::fromUtf8(label);
+  }
+  return std::nullopt;
+}
+
 QList<IdPhotoSpec> parseSpecList(const QJsonArray& list) {
   QList<IdPhotoSpec> specs;
   for (const QJsonValue& element : list) {
@@ -65,10 +85,8 @@ IdPhotoCategory IdPhotoCategory::fromJson(const QJsonValue& json) {
 }
 
 std::optional<QString> IdPhotoSpecsConfig::builtInLabel(const QString& categoryId) {
-  for (const auto& [id, label] : kBuiltInCategories) {
-    if (categoryId == QLatin1String(id)) return QString::fromUtf8(label);
-  }
-  return std::nullopt;
+  if (auto label = labelIn(kBuiltInCategories, categoryId)) return label;
+  return labelIn(kFurtherCategories, categoryId);
 }
 
 QList<IdPhotoCategory> inferIdPhotoCategories(const QList<IdPhotoSpec>& specs) {
@@ -81,8 +99,10 @@ QList<IdPhotoCategory> inferIdPhotoCategories(const QList<IdPhotoSpec>& specs) {
     if (!ids.contains(spec.category)) ids.append(spec.category);
   }
   QList<IdPhotoCategory> categories;
+  int unlabelled = 0;
   for (const QString& id : ids) {
-    categories.append({.id = id, .label = IdPhotoSpecsConfig::builtInLabel(id).value_or(id)});
+    const std::optional<QString> label = IdPhotoSpecsConfig::builtInLabel(id);
+    categories.append({.id = id, .label = label ? *label : unlabelledCategory(++unlabelled)});
   }
   return categories;
 }
@@ -159,5 +179,5 @@ QString IdPhotoSpecsConfig::categoryLabel(const QString& categoryId) const {
   for (const IdPhotoCategory& category : categories) {
     if (category.id == categoryId) return category.label;
   }
-  return builtInLabel(categoryId).value_or(categoryId);
+  return builtInLabel(categoryId).value_or(unlabelledCategory(1));
 }

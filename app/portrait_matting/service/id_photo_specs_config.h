@@ -29,7 +29,7 @@ struct APP_EXPORT IdPhotoSpecsConfig {
   // The service's data: a JSON text, a list of specifications, or a map with "specs" (else "photoSpecs") and
   // "categories". Throws JsonRecordError for a malformed category or specification, or text that is not JSON.
   static IdPhotoSpecsConfig parseConfigPayload(const QJsonValue& data);
-  // The built-in label of a category id, or none.
+  // The built-in label of a category id (those of the ordered table, then of further known ids), or none.
   static std::optional<QString> builtInLabel(const QString& categoryId);
 
   QList<IdPhotoSpec> selectableSpecs() const;
@@ -43,9 +43,10 @@ struct APP_EXPORT IdPhotoSpecsConfig {
   // A non-empty query searches every category by name, size and category label, ignoring case; an empty one
   // gives the category's specifications, or all without a category.
   QList<IdPhotoSpec> filterSelectableSpecs(const std::optional<QString>& categoryId, const QString& query) const;
-  // The listed label, else the built-in one, else the id itself.
+  // The listed label, else the built-in one, else "未分类".
   QString categoryLabel(const QString& categoryId) const;
 };
 
-// Built-in category ids in table order first, then the others in order of first appearance.
+// Built-in category ids in table order first, then the others in order of first appearance; an id without a
+// built-in label is labelled "未分类" (the second such "未分类 2", and so on), never by the id itself.
 APP_EXPORT QList<IdPhotoCategory> inferIdPhotoCategories(const QList<IdPhotoSpec>& specs);

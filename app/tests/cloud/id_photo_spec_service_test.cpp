@@ -17,7 +17,7 @@ TEST_F(IdPhotoSpecServiceTest, TheStandInListGroupsIntoTheBuiltInCategories) {
   ASSERT_TRUE(config.has_value());
   QStringList labels;
   for (const IdPhotoCategory& category : config->selectableCategories()) labels << category.label;
-  EXPECT_EQ(labels, (QStringList{"常用标准", "证件办理", "考试报名", "签证护照", "license"}));
+  EXPECT_EQ(labels, (QStringList{"常用标准", "证件办理", "考试报名", "签证护照", "驾驶证"}));
   EXPECT_EQ(config->specs.size(), 6) << "the custom entry is not offered";
   EXPECT_EQ(config->defaultSpecId(), QStringLiteral("1"));
   EXPECT_EQ(CloudStandIn::shared().requestsTo("/id/photo/spec/list").size(), 1);

@@ -27,12 +27,6 @@ namespace {
 using test_support::pumpUntil;
 using test_support::runUntilDone;
 
-QFileDialog* waitForWidgetFileDialog() {
-  QFileDialog* shown = nullptr;
-  pumpUntil([&] { return (shown = shownWidgetFileDialog()) != nullptr; });
-  return shown;
-}
-
 // Presses the dialog's accept button ("Choose", "Open" or "Save"), as the user does.
 void pressWidgetFileDialogAccept(QFileDialog& dialog) {
   auto* buttons = dialog.findChild<QDialogButtonBox*>();

@@ -8,6 +8,7 @@
 
 #include <ostream>
 
+#include "support/pump_until.h"
 #include "utils/file_pickers.h"
 
 // Readable QString values in failure messages.
@@ -26,6 +27,13 @@ inline QFileDialog* shownWidgetFileDialog() {
     if (dialog != nullptr && dialog->isVisible()) return dialog;
   }
   return nullptr;
+}
+
+// The widget file dialog once it is on screen; null when none comes within the safety time.
+inline QFileDialog* waitForWidgetFileDialog() {
+  QFileDialog* shown = nullptr;
+  test_support::pumpUntil([&] { return (shown = shownWidgetFileDialog()) != nullptr; });
+  return shown;
 }
 
 enum class ChooserOperation { Folder, Files, OpenFile, SaveFile };

@@ -135,7 +135,7 @@ TEST_F(ExportDialogTest, ChoicesCarryTheirLabelsAndCounts) {
   EXPECT_TRUE(dialog->scopeButton(PrExportScope::edited)->isChecked());
   const std::pair<int, const char*> qualities[] = {{98, "最佳"}, {95, "高"}, {85, "中"}, {70, "低"}};
   for (const auto& [quality, label] : qualities) EXPECT_EQ(dialog->qualityButton(quality)->text(), QString::fromUtf8(label));
-  const std::pair<int, const char*> sizes[] = {{0, "原图"}, {4000, "4000·px"}, {2000, "2000·px"}, {1000, "1000·px"}};
+  const std::pair<int, const char*> sizes[] = {{0, "原图"}, {4000, "4000 px"}, {2000, "2000 px"}, {1000, "1000 px"}};
   for (const auto& [size, label] : sizes) EXPECT_EQ(dialog->sizeButton(size)->text(), QString::fromUtf8(label));
   const std::pair<OgpExportFormat, const char*> formats[] = {
       {OgpExportFormat::jpg, "JPG"}, {OgpExportFormat::psd, "PSD"}, {OgpExportFormat::materialPack, "素材包"}};

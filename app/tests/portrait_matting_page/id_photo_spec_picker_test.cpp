@@ -1,6 +1,6 @@
 // The specification picker driven through its window as a user does: a field without selectable
 // specifications opens nothing; an empty id opens on the first specification's category with it highlighted;
-// a search lists matches across categories; a click on a row picks it.
+// a search lists matches across categories; a click on a row picks it; every category tab reads in Chinese.
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -83,6 +83,29 @@ TEST_F(IdPhotoSpecPickerTest, SearchingListsMatchesAndAClickPicksOne) {
   clickWidget(dialog->rowButton(QStringLiteral("s2")));
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed.front().front().toString(), QStringLiteral("s2"));
+}
+
+TEST_F(IdPhotoSpecPickerTest, EveryCategoryTabReadsInChineseWhateverIdTheServiceFilesItUnder) {
+  const auto spec = [](const char* id, const char* name, const char* category) {
+    return QJsonObject{{"id", id}, {"name", name}, {"category", category}, {"widthPx", 300}, {"heightPx", 400}};
+  };
+  field.setConfig(IdPhotoSpecsConfig::parseConfigPayload(
+      QJsonArray{spec("1", "一寸", "standard"), spec("3", "驾驶证", "license"), spec("4", "学籍", "school"),
+                 spec("5", "社保卡", "social_card")}));
+  clickField();
+  PmIdPhotoSpecDialog* dialog = field.openDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  QStringList tabs;
+  for (const char* id : {"standard", "license", "school", "social_card"}) {
+    QPushButton* tab = dialog->tabButton(QString::fromLatin1(id));
+    ASSERT_NE(tab, nullptr) << id;
+    ASSERT_TRUE(tab->isVisible()) << id;
+    tabs << tab->text();
+  }
+  EXPECT_EQ(tabs, (QStringList{"常用标准", "驾驶证", "未分类", "未分类 2"}));
+  clickWidget(dialog->tabButton(QStringLiteral("license")));
+  EXPECT_EQ(dialog->shownIds(), QStringList{"3"});
 }
 
 }  // namespace

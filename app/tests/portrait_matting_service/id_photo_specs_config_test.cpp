@@ -36,13 +36,18 @@ QStringList categoryIds(const QList<IdPhotoCategory>& categories) {
 TEST(IdPhotoSpecsConfig, ABareListInfersBuiltInCategoriesFirstThenUnknownOnes) {
   const QJsonArray list{spec("1", "驾驶证", "license"), spec("2", "签证", "visa"), spec("3", "一寸", "standard"),
                         spec("4", "其它", QJsonValue::Undefined), spec("5", "学籍", "school"), "not a map",
-                        spec("6", "考试", "exam")};
+                        spec("6", "考试", "exam"), spec("7", "社保", "social_card")};
   const IdPhotoSpecsConfig config = IdPhotoSpecsConfig::parseConfigPayload(list);
-  EXPECT_EQ(categoryIds(config.categories), (QStringList{"standard", "exam", "visa", "other", "license", "school"}));
-  EXPECT_EQ(config.categoryLabel("standard"), QStringLiteral("常用标准"));
-  EXPECT_EQ(config.categoryLabel("other"), QStringLiteral("其他"));
-  EXPECT_EQ(config.categoryLabel("license"), QStringLiteral("license"));
-  EXPECT_EQ(config.specs.size(), 6);
+  EXPECT_EQ(categoryIds(config.categories),
+            (QStringList{"standard", "exam", "visa", "other", "license", "school", "social_card"}));
+  QStringList labels;
+  for (const IdPhotoCategory& category : config.categories) labels << category.label;
+  EXPECT_EQ(labels, (QStringList{"常用标准", "考试报名", "签证护照", "其他", "驾驶证", "未分类", "未分类 2"}))
+      << "every tab in Chinese, never a raw id, and no two alike";
+  EXPECT_EQ(config.categoryLabel("license"), QStringLiteral("驾驶证"));
+  EXPECT_EQ(config.categoryLabel("school"), QStringLiteral("未分类"));
+  EXPECT_EQ(config.categoryLabel("never_listed"), QStringLiteral("未分类"));
+  EXPECT_EQ(config.specs.size(), 7);
 }
 
 TEST(IdPhotoSpecsConfig, MapPayloadsReadEitherListAndTheirCategories) {

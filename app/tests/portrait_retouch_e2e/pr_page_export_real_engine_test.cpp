@@ -1,7 +1,8 @@
 // The retouch page's export and sync end to end on a real database, real folders and the real engine library
 // with the generated retouch contract models: three photos (one a DNG) exported at 1000 pixels and quality 85
-// into "初修结果" and read by Pillow, an export into the photos' own folder that leaves them untouched, and a
-// sync to two photos that rewrites their sidecars and renders their thumbnails again.
+// into "初修结果" and read by Pillow, an export into the photos' own folder that leaves them untouched, a real
+// photo's print resolution kept by both exports, and a sync to two photos that rewrites their sidecars and
+// renders their thumbnails again.
 #include <QColor>
 #include <QCryptographicHash>
 #include <QDir>
@@ -175,6 +176,33 @@ TEST_F(PrPageExportRealEngineTest, AnUnreadableFileIsLeftOutAtImportAndACutPhoto
                      "    print(im.format, im.size[0], im.size[1])\n"),
       {out + QStringLiteral("/coffee.png"), out + QStringLiteral("/rocket.jpg")});
   EXPECT_EQ(report.trimmed(), QStringLiteral("PNG 600 400\nJPEG 640 427")) << report.toStdString();
+}
+
+// A real photo saved by Pillow at 300 dpi as a JPEG with only its JFIF density (no EXIF) and as a portrait PNG
+// with only its pHYs chunk; each export keeps the resolution as ImageMagick and Pillow read it.
+TEST_F(PrPageExportRealEngineTest, APrintResolutionWithoutExifIsKeptByTheFolderAndTheInPlaceExport) {
+  ASSERT_TRUE(QDir().mkpath(shots()));
+  const QString jpeg = shots() + QStringLiteral("/studio.jpg");
+  const QString png = shots() + QStringLiteral("/portrait.png");
+  runPython3Snippet(QStringLiteral("import sys\nfrom PIL import Image\n"
+                                   "im = Image.open('/usr/lib/python3/dist-packages/skimage/data/astronaut.png').convert('RGB')\n"
+                                   "im.save(sys.argv[1], dpi=(300, 300), quality=92)\n"
+                                   "im.resize((800, 1200)).save(sys.argv[2], dpi=(300, 300))\n"),
+                    {jpeg, png});
+  openProject({jpeg, png});
+  const QString out = folder.filePath(QStringLiteral("out/初修结果"));
+  ASSERT_TRUE(runUntilDone(_page->doExport(job(out, 0, 95))));
+  ASSERT_TRUE(runUntilDone(_page->doExport(job(shots(), 0, 95))));
+  const QString seen = runPython3Snippet(
+      QStringLiteral("import subprocess, sys\nfrom PIL import Image\nfor p in sys.argv[1:]:\n"
+                     "    x, y, unit = subprocess.run(['identify', '-format', '%x %y %U', p], check=True,\n"
+                     "                                capture_output=True, text=True).stdout.split()\n"
+                     "    d = Image.open(p).info.get('dpi')\n"
+                     "    print('%.2f %.2f %s %s' % (float(x), float(y), unit, d and '%.0f' % d[0]))\n"),
+      {out + QStringLiteral("/studio.jpg"), out + QStringLiteral("/portrait.png"), shots() + QStringLiteral("/studio_2.jpg"),
+       shots() + QStringLiteral("/portrait_2.png")});
+  EXPECT_EQ(seen, QStringLiteral("300.00 300.00 PixelsPerInch 300\n118.11 118.11 PixelsPerCentimeter 300\n"
+                                 "300.00 300.00 PixelsPerInch 300\n118.11 118.11 PixelsPerCentimeter 300"));
 }
 
 TEST_F(PrPageExportRealEngineTest, ASyncRewritesTheTargetsSidecarsAndRendersTheirThumbnailsAgain) {

@@ -103,6 +103,8 @@ TEST_F(PrExportFlowTest, TheLocalExportRunsFromTheMenuThroughTheDialogsAndOpensT
   EXPECT_EQ(dialog->scopeButton(PrExportScope::unedited)->text(), QStringLiteral("未修 (3)"));
   EXPECT_TRUE(dialog->qualityButton(98)->isChecked());
   EXPECT_TRUE(dialog->sizeButton(0)->isChecked());
+  for (const auto& [size, label] : {std::pair{0, "原图"}, {4000, "4000 px"}, {2000, "2000 px"}, {1000, "1000 px"}})
+    EXPECT_EQ(dialog->sizeButton(size)->text(), QString::fromUtf8(label)) << "sizes read plainly";
   EXPECT_EQ(dialog->directoryLabel()->text(), QStringLiteral("未选择保存位置"));
   EXPECT_FALSE(dialog->confirmButton()->isEnabled());
 

@@ -35,7 +35,15 @@ uint8_t png_colour_type(PixelLayout layout) {
   }
 }
 
-std::expected<std::vector<uint8_t>, EngineError> encode_integer_image(const DecodedImage& image) {
+int set_resolution(spng_ctx* ctx, const std::optional<PrintResolution>& resolution) {
+  if (!resolution) return 0;
+  const PngPixelsPerMetre per_metre = png_pixels_per_metre(*resolution);
+  spng_phys phys{.ppu_x = per_metre.x, .ppu_y = per_metre.y, .unit_specifier = 1};
+  return spng_set_phys(ctx, &phys);
+}
+
+std::expected<std::vector<uint8_t>, EngineError> encode_integer_image(const DecodedImage& image,
+                                                                      const std::optional<PrintResolution>& resolution) {
   SpngEncoder ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return std::unexpected(png_error("无法创建 libspng 编码器"));
   spng_ihdr header{};
@@ -47,6 +55,7 @@ std::expected<std::vector<uint8_t>, EngineError> encode_integer_image(const Deco
   if (rc == 0) rc = spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   if (rc == 0) rc = spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, kFastCompressionLevel);
   if (rc == 0) rc = spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_ALL);
+  if (rc == 0) rc = set_resolution(ctx.get(), resolution);
   if (rc != 0) return std::unexpected(png_error(rc));
 
   const void* samples = nullptr;
@@ -70,10 +79,12 @@ std::expected<std::vector<uint8_t>, EngineError> encode_integer_image(const Deco
 
 }  // namespace
 
-std::expected<std::vector<uint8_t>, EngineError> encode_png(const DecodedImage& image) {
+std::expected<std::vector<uint8_t>, EngineError> encode_png(const DecodedImage& image,
+                                                            const std::optional<PrintResolution>& resolution) {
   if (!image.is_consistent()) return std::unexpected(png_error("像素数据与图像尺寸不一致"));
-  if (sample_type(image.layout) == SampleType::F32) return encode_integer_image(to_decoded_image(to_rgb8(image)));
-  return encode_integer_image(image);
+  if (sample_type(image.layout) == SampleType::F32)
+    return encode_integer_image(to_decoded_image(to_rgb8(image)), resolution);
+  return encode_integer_image(image, resolution);
 }
 
 }  // namespace engine

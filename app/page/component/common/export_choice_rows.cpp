@@ -14,7 +14,7 @@ QStringList exportQualityLabels() {
 }
 
 QStringList exportSizeLabels() {
-  return {QStringLiteral("原图"), QStringLiteral("4000·px"), QStringLiteral("2000·px"), QStringLiteral("1000·px")};
+  return {QStringLiteral("原图"), QStringLiteral("4000 px"), QStringLiteral("2000 px"), QStringLiteral("1000 px")};
 }
 
 QLabel* exportHeading(const QString& text, QWidget* parent) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "image/jpeg/jfif_density.h"
 #include "image/jpeg/jpeg_log.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/resample.h"
@@ -61,40 +62,6 @@ std::expected<std::vector<uint8_t>, EngineError> compress(const Rgb8Image& image
   return std::vector<uint8_t>(output, output + output_size);
 }
 
-uint32_t big_endian_16(const std::vector<uint8_t>& bytes, size_t at) {
-  return (static_cast<uint32_t>(bytes[at]) << 8) | bytes[at + 1];
-}
-
-bool is_jfif_app0(const std::vector<uint8_t>& jpeg, size_t at) {
-  const size_t length = big_endian_16(jpeg, at + 2);
-  static constexpr uint8_t kJfif[] = {'J', 'F', 'I', 'F', 0};
-  return length >= 14 && at + 2 + length <= jpeg.size() &&
-         std::equal(std::begin(kJfif), std::end(kJfif), jpeg.begin() + static_cast<ptrdiff_t>(at + 4));
-}
-
-// The offset of the FF of the JFIF APP0 segment, scanning the markers before the scan.
-std::optional<size_t> find_jfif_app0(const std::vector<uint8_t>& jpeg) {
-  size_t i = 2;
-  while (i + 4 < jpeg.size()) {
-    if (jpeg[i] != 0xFF) {
-      ++i;
-      continue;
-    }
-    const uint8_t marker = jpeg[i + 1];
-    if (marker == 0xE0 && is_jfif_app0(jpeg, i)) return i;
-    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
-    if (marker >= 0xD0 && marker <= 0xD8) {
-      i += 2;
-      continue;
-    }
-    if (i + 3 >= jpeg.size()) return std::nullopt;
-    const size_t length = big_endian_16(jpeg, i + 2);
-    if (length < 2) return std::nullopt;
-    i += 2 + length;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 PixelSize jpeg_encoder_size(uint32_t width, uint32_t height) {
@@ -116,19 +83,8 @@ std::expected<std::vector<uint8_t>, EngineError> encode_jpeg_turbo(const Rgb8Ima
 }
 
 std::expected<void, EngineError> set_jfif_density(std::vector<uint8_t>& jpeg, uint32_t dpi) {
-  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
-    return std::unexpected(EngineError{"无效的 JPEG 数据", {}});
-  const auto app0 = find_jfif_app0(jpeg);
-  if (!app0) return std::unexpected(EngineError{"JPEG 中未找到 JFIF APP0 段", {}});
-  const uint8_t high = static_cast<uint8_t>((dpi >> 8) & 0xFF);
-  const uint8_t low = static_cast<uint8_t>(dpi & 0xFF);
-  const size_t i = *app0;
-  jpeg[i + 11] = 1;  // density units: dots per inch
-  jpeg[i + 12] = high;
-  jpeg[i + 13] = low;
-  jpeg[i + 14] = high;
-  jpeg[i + 15] = low;
-  return {};
+  const auto low_bits = static_cast<uint16_t>(dpi & 0xFFFF);
+  return write_jfif_density(jpeg, JfifDensity{.units = 1, .x = low_bits, .y = low_bits});
 }
 
 std::expected<std::vector<uint8_t>, EngineError> encode_jpeg_with_dpi(const Rgb8Image& image, uint32_t dpi,

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "image/jpeg/jfif_density.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "image/png_encode.h"
 #include "image/raw/raw_extensions.h"
@@ -68,9 +69,10 @@ int export_jpeg_quality(uint32_t quality) {
   return static_cast<int>(std::min<uint32_t>(quality, 100));
 }
 
-std::expected<void, EngineError> write_export(const Rgb8Image& image, const ExportTarget& target, uint32_t quality) {
+std::expected<void, EngineError> write_export(const Rgb8Image& image, const ExportTarget& target, uint32_t quality,
+                                              const std::optional<PrintResolution>& resolution) {
   if (target.png) {
-    auto png = encode_png(to_decoded_image(Rgb8Image(image)));
+    auto png = encode_png(to_decoded_image(Rgb8Image(image)), resolution);
     if (!png) return std::unexpected(shared_errors::cannot_save_image(target.path, png.error().text()));
     auto written = replace_file_contents(target.path, *png);
     if (!written) return std::unexpected(shared_errors::cannot_save_image(target.path, written.error()));
@@ -78,6 +80,10 @@ std::expected<void, EngineError> write_export(const Rgb8Image& image, const Expo
   }
   auto jpeg = encode_jpeg_turbo(image, kExportSubsampling, static_cast<float>(export_jpeg_quality(quality)));
   if (!jpeg) return std::unexpected(std::move(jpeg.error()));
+  if (resolution) {
+    if (auto stated = write_jfif_density(*jpeg, jfif_density(*resolution)); !stated)
+      return std::unexpected(std::move(stated.error()));
+  }
   auto written = replace_file_contents(target.path, *jpeg);
   if (!written) return std::unexpected(shared_errors::cannot_write_file(target.path, written.error()));
   return {};

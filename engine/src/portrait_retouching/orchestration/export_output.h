@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 
+#include "image/print_resolution.h"
 #include "image/rgb8_image.h"
 #include "runtime/engine_error.h"
 
@@ -27,6 +29,9 @@ std::string path_sparing_input(const std::string& path, const std::string& input
 int export_jpeg_quality(uint32_t quality);
 
 // Encodes and writes beside the target, then renames over it; a failure leaves an earlier file as it was.
-std::expected<void, EngineError> write_export(const Rgb8Image& image, const ExportTarget& target, uint32_t quality);
+// A resolution goes into the JPEG's JFIF density or the PNG's pHYs chunk; without one the JPEG states an
+// aspect ratio of 1 and the PNG no resolution.
+std::expected<void, EngineError> write_export(const Rgb8Image& image, const ExportTarget& target, uint32_t quality,
+                                              const std::optional<PrintResolution>& resolution = {});
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "image/exif/exif_file_copy.h"
 #include "image/open_image.h"
 #include "image/raw/raw_extensions.h"
+#include "image/source_print_resolution.h"
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
 #include "portrait_retouching/orchestration/elapsed_ms.h"
 #include "portrait_retouching/orchestration/export_needs.h"
@@ -157,7 +158,8 @@ std::expected<std::string, EngineError> export_retouched_image(const ExportReque
   ExportTarget target = export_target(request.output_path);
   target.path = path_sparing_input(target.path, request.input_path);
   step = ElapsedMs{};
-  if (auto written = write_export(image, target, request.quality); !written)
+  const auto resolution = read_source_print_resolution(request.input_path);
+  if (auto written = write_export(image, target, request.quality, resolution); !written)
     return std::unexpected(std::move(written.error()));
   log_info(kRetouchExecutorLogModule, "[perf] 导出-编码: {} ms", step.count());
   if (!target.png) copy_source_exif(request, target.path, size_changed, image);

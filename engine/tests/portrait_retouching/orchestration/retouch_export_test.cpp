@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,13 @@
 #include "portrait_retouching/orchestration/skin_masks.h"
 #include "portrait_retouching/shared/luma_unsharp.h"
 #include "support/exif_fixtures.h"
+#include "support/exiftool_tags.h"
 #include "support/file_size_limit.h"
 #include "support/installed_gpu_context.h"
 #include "support/jpeg_test_images.h"
 #include "support/log_capture.h"
+#include "support/outside_command.h"
+#include "support/outside_resolution.h"
 
 namespace engine::testing {
 namespace {
@@ -475,6 +479,87 @@ TEST_F(ExportFileTest, TheOutputNamesDecideWhatIsWrittenWhere) {
     EXPECT_EQ(bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G', c.png) << c.output;
   }
   EXPECT_EQ(read_file_bytes(input).value(), original) << "the input stays intact";
+}
+
+// Writes a copy of a real photo that states its resolution the way outside programs state it: Pillow's
+// JFIF density in inches, EXIF alone (the JFIF header an aspect ratio only), PNG's pHYs, ImageMagick's
+// JFIF density in centimetres, or nothing at all.
+constexpr const char* kResolutionFixtureScript =
+    "import sys\n"
+    "from PIL import Image, TiffImagePlugin\n"
+    "src, out, how = sys.argv[1:4]\n"
+    "im = Image.open(src).convert('RGB').resize((384, 512))\n"
+    "if how == 'jfif': im.save(out, dpi=(300, 300), quality=92)\n"
+    "elif how == 'png': im.save(out, dpi=(300, 300))\n"
+    "elif how == 'plain': im.save(out, quality=92)\n"
+    "else:\n"
+    "    exif = Image.Exif()\n"
+    "    exif[282] = TiffImagePlugin.IFDRational(240, 1)\n"
+    "    exif[283] = TiffImagePlugin.IFDRational(240, 1)\n"
+    "    exif[296] = 2\n"
+    "    im.save(out, exif=exif.tobytes(), quality=92)\n";
+
+void write_resolution_fixture(const std::string& path, const std::string& how) {
+  const std::string photo = "/usr/lib/python3/dist-packages/skimage/data/astronaut.png";
+  const std::string command =
+      how == "jfif_cm"
+          ? "convert " + shell_quoted(photo) + " -resize 384x512! -units PixelsPerCentimeter -density 118 " +
+                shell_quoted(path)
+          : "/usr/bin/python3 -c " + shell_quoted(kResolutionFixtureScript) + " " + shell_quoted(photo) + " " +
+                shell_quoted(path) + " " + how;
+  const OutsideRun run = run_outside_command(command + " 2>&1");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+}
+
+struct ResolutionCase {
+  const char* name;
+  const char* how;
+  const char* source;
+  const char* output;
+  uint32_t max_size;
+  const char* seen;
+  std::map<std::string, std::string> exiftool;
+};
+
+TEST_F(ExportFileTest, TheSourcesPrintResolutionIsKeptWhereverItIsStated) {
+  load_generator();
+  const ResolutionCase cases[] = {
+      {"JFIF only, 300 dpi", "jfif", "jfif.jpg", "jfif_out.jpg", 0,
+       "identify 300.00 300.00 PixelsPerInch, Pillow 300.00 300.00",
+       {{"JFIF:XResolution", "300"}, {"JFIF:YResolution", "300"}, {"JFIF:ResolutionUnit", "inches"}}},
+      {"JFIF only, shrunk to 256 px", "jfif", "jfif_small.jpg", "jfif_small_out.jpg", 256,
+       "identify 300.00 300.00 PixelsPerInch, Pillow 300.00 300.00", {{"ImageHeight", "256"}}},
+      // Pillow gives no dpi for a density per centimetre, the source's as the written file's.
+      {"JFIF in centimetres", "jfif_cm", "cm.jpg", "cm_out.jpg", 0,
+       "identify 118.00 118.00 PixelsPerCentimeter, Pillow none", {{"JFIF:ResolutionUnit", "cm"}}},
+      {"EXIF only, 240 dpi", "exif", "exif.jpg", "exif_out.jpg", 0,
+       "identify 240.00 240.00 PixelsPerInch, Pillow 240.00 240.00",
+       {{"IFD0:XResolution", "240"}, {"IFD0:ResolutionUnit", "inches"}}},
+      {"PNG pHYs, 300 dpi", "png", "phys.png", "phys_out.png", 0,
+       "identify 118.11 118.11 PixelsPerCentimeter, Pillow 300.00 300.00",
+       {{"PixelsPerUnitX", "11811"}, {"PixelsPerUnitY", "11811"}, {"PixelUnits", "meters"}}},
+      {"PNG pHYs written as JPEG", "png", "phys2.png", "phys2_out.jpg", 0,
+       "identify 300.00 300.00 PixelsPerInch, Pillow 300.00 300.00", {{"JFIF:ResolutionUnit", "inches"}}},
+      {"nothing stated stays unstated", "plain", "plain.jpg", "plain_out.jpg", 0,
+       "identify 72.00 72.00 Undefined, Pillow none", {{"JFIF:ResolutionUnit", "None"}}},
+  };
+  for (const ResolutionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = folder_path(c.source);
+    write_resolution_fixture(input, c.how);
+    ExportRequest request = neutral_export(input, folder_path(c.output));
+    request.max_size = c.max_size;
+    const auto written = export_retouched_image(request);
+    ASSERT_TRUE(written) << written.error().text();
+    EXPECT_EQ(resolution_seen_outside(*written), c.seen);
+    std::vector<std::string> tags;
+    for (const auto& entry : c.exiftool) tags.push_back(entry.first);
+    const auto read = read_tags_with_exiftool(*written, tags);
+    ASSERT_TRUE(read) << read.error();
+    std::map<std::string, std::string> expected;
+    for (const auto& [tag, value] : c.exiftool) expected.emplace(tag.substr(tag.find(':') + 1), value);
+    EXPECT_EQ(*read, expected);
+  }
 }
 
 TEST_F(ExportFileTest, ASizeLimitShrinksTheDecodedPhotoAndTheGeneratorIsRequired) {
