@@ -501,13 +501,13 @@ constexpr const char* kResolutionFixtureScript =
 
 void write_resolution_fixture(const std::string& path, const std::string& how) {
   const std::string photo = "/usr/lib/python3/dist-packages/skimage/data/astronaut.png";
-  const std::string command =
+  const OutsideRun run =
       how == "jfif_cm"
-          ? "convert " + shell_quoted(photo) + " -resize 384x512! -units PixelsPerCentimeter -density 118 " +
-                shell_quoted(path)
-          : "/usr/bin/python3 -c " + shell_quoted(kResolutionFixtureScript) + " " + shell_quoted(photo) + " " +
-                shell_quoted(path) + " " + how;
-  const OutsideRun run = run_outside_command(command + " 2>&1");
+          ? run_outside_command("convert " + shell_quoted(photo) +
+                                " -resize 384x512! -units PixelsPerCentimeter -density 118 " + shell_quoted(path) +
+                                " 2>&1")
+          : run_outside_command("/usr/bin/python3 -c " + shell_quoted(kResolutionFixtureScript) + " " +
+                                shell_quoted(photo) + " " + shell_quoted(path) + " " + how + " 2>&1");
   ASSERT_EQ(run.exit_code, 0) << run.output;
 }
 
