@@ -11,6 +11,7 @@
 
 #include "curl_client.h"
 #include "loopback_sources.h"
+#include "pick_listener_config.h"
 #include "pick_photo/data/pp_image_repository.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "pick_photo_data/pp_data_fixture.h"
@@ -79,14 +80,7 @@ class PickServerFloodTest : public pp_test::PpDataFixture {
     writeFile(web + QStringLiteral("/index.html"), "<html>pick</html>");
     store = await(AppKeyValueStore::open(appDataDir(), QStringLiteral("kv")));
     service = std::make_unique<PickServerService>(database(), [this]() -> AppKeyValueStore& { return *store; }, clock());
-    ListenerServerConfig config;
-    config.address = QHostAddress(QStringLiteral("::1"));
-    config.httpPort = 0;
-    config.wsPort = 0;
-    config.webFolder = web;
-    config.ws = service->buildWsHandler();
-    config.releaseConnections = [this] { service->dispose(); };
-    runner = std::make_unique<ListenerServerRunner>(std::move(config));
+    runner = std::make_unique<ListenerServerRunner>(server_test::pickListenerConfig(*service, web));
     const auto bound = await(runner->start());
     ASSERT_TRUE(bound) << bound.error().toStdString();
   }

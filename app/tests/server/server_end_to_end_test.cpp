@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "curl_client.h"
+#include "pick_listener_config.h"
 #include "pick_photo/data/pp_image_repository.h"
 #include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/service/pick_server_bridge.h"
@@ -62,14 +63,7 @@ class ServerEndToEndTest : public pp_test::PpDataFixture {
     writeFile(web + QStringLiteral("/assets/big.bin"), QByteArray(16 * 1024 * 1024, 'x'));
     store = await(AppKeyValueStore::open(appDataDir(), QStringLiteral("kv")));
     service = std::make_unique<PickServerService>(database(), [this]() -> AppKeyValueStore& { return *store; }, clock());
-    ListenerServerConfig config;
-    config.address = QHostAddress(QStringLiteral("::1"));
-    config.httpPort = 0;
-    config.wsPort = 0;
-    config.webFolder = web;
-    config.ws = service->buildWsHandler();
-    config.releaseConnections = [this] { service->dispose(); };
-    runner = std::make_unique<ListenerServerRunner>(std::move(config));
+    runner = std::make_unique<ListenerServerRunner>(server_test::pickListenerConfig(*service, web));
     server = std::make_unique<Server>([this]() -> AppKeyValueStore& { return *store; }, runner.get());
     ServerNetworkSeams seams;
     seams.addressOverride = [] { return std::optional<QString>(QStringLiteral("::1")); };
