@@ -53,7 +53,7 @@ TEST_F(ImportServiceTest, UnreadableFilesAreLeftOutAndCounted) {
   auto unreadable = [](const char* path) {
     bridge::ImageFaceResult result;
     result.image_path = path;
-    result.error = "打开照片失败: the image format could not be determined";
+    result.error = "打开照片失败: 文件不是可识别的图片格式";
     return result;
   };
   engineAnswers({QStringLiteral("/shots/a.jpg")}, 2);

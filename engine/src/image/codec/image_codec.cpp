@@ -63,7 +63,7 @@ std::optional<ImageFormat> format_for_extension(std::string_view extension) {
 
 std::expected<std::unique_ptr<ImageDecoder>, std::string> make_decoder(std::optional<ImageFormat> format,
                                                                        ByteSource& source, CodecLimits limits) {
-  if (!format) return std::unexpected(std::string("the image format could not be determined"));
+  if (!format) return std::unexpected(std::string("文件不是可识别的图片格式"));
   switch (*format) {
     case ImageFormat::Png: return make_png_decoder(source, limits);
     case ImageFormat::Jpeg: return make_jpeg_decoder(source, limits);

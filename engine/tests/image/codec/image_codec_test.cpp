@@ -256,7 +256,7 @@ TEST(CodecErrors, TruncatedAndMalformedFilesFailCleanly) {
     }
   }
   MemorySource nothing(std::span<const uint8_t>{});
-  EXPECT_EQ(make_decoder(std::nullopt, nothing, {}).error(), "the image format could not be determined");
+  EXPECT_EQ(make_decoder(std::nullopt, nothing, {}).error(), "文件不是可识别的图片格式");
   EXPECT_FALSE(make_decoder(ImageFormat::OpenExr, nothing, {}));
   EXPECT_FALSE(make_decoder(ImageFormat::Avif, nothing, {}));
 }
