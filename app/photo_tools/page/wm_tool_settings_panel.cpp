@@ -27,7 +27,6 @@ namespace {
 constexpr int kTextType = 0;
 constexpr int kImageType = 1;
 constexpr int kNineGrid = 0;
-constexpr int kMaxTypedText = 20;
 constexpr int kPictureHeight = 72;
 
 QLabel* heading(const QString& text, QWidget* parent) { return ptSecondaryLabel(text, parent, 13); }
@@ -156,7 +155,8 @@ QWidget* PtWmSettingsPanel::buildTextControls(QWidget* parent) {
   column->addWidget(heading(QStringLiteral("水印文字"), controls));
   _text = new QLineEdit(_controller.settings().wmText, controls);
   _text->setPlaceholderText(QStringLiteral("输入水印文字"));
-  _text->setMaxLength(kMaxTypedText);
+  // The box takes no more than the export draws, so what is typed is what every photo shows.
+  _text->setMaxLength(WatermarkToolController::kMaxTextLength);
   _text->setFixedHeight(36);
   connect(_text, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!_controller.exporting()) _controller.setWmText(text);

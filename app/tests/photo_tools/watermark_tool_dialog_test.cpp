@@ -3,6 +3,9 @@
 #include <QColorDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -34,8 +37,9 @@ class WatermarkToolDialogTest : public PtDialogTest {
  protected:
   void open() {
     WatermarkToolDeps deps;
-    deps.exportImage = [this](QString input, QString output, QString) -> QCoro::Task<> {
+    deps.exportImage = [this](QString input, QString output, QString record) -> QCoro::Task<> {
       exported.append(input);
+      records.append(record);
       co_await exportGate.pass();
       QFile written(output);
       EXPECT_TRUE(written.open(QIODevice::WriteOnly));
@@ -74,6 +78,7 @@ class WatermarkToolDialogTest : public PtDialogTest {
 
   QPointer<WatermarkToolDialog> dialog;
   QStringList exported;
+  QStringList records;  // the settings each photo was written with
   AnswerGate exportGate;
   AnswerGate sizeGate;
 };
@@ -164,19 +169,62 @@ TEST_F(WatermarkToolDialogTest, DroppedFolderGivesItsOwnPhotosAndAPhotoDroppedTw
   EXPECT_EQ(controller()->photos(), (QStringList{second, top, top, top}));
 }
 
-TEST_F(WatermarkToolDialogTest, TypedTextIsCutToTenForThePreviewAndTheTextModePutsTheTenBack) {
+struct TypedTextCase {
+  const char* name;
+  QString typed;
+  QString kept;  // what the box, the preview and the export all hold
+};
+
+// Latin text comes key by key; Chinese text as an input method commits it, a phrase at a time.
+void typeAsAUserWould(QWidget* field, const QString& text) {
+  bool latin = true;
+  for (QChar unit : text) latin = latin && unit.unicode() < 0x80;
+  if (latin) return ptTypeInto(field, text);
+  ptClickOn(field);
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QCoreApplication::sendEvent(QApplication::focusWidget(), &commit);
+}
+
+class WmTypedTextTest : public WatermarkToolDialogTest, public testing::WithParamInterface<TypedTextCase> {};
+
+// The box stops at the ten characters the export draws, so the user sees the limit while typing, and the
+// box, the controller and the record each photo is written with agree; the text mode puts the text back.
+TEST_P(WmTypedTextTest, BoxStopsAtTheTenTheExportDrawsAndTheTextModePutsThemBack) {
+  const TypedTextCase& c = GetParam();
   open();
-  ptTypeInto(panel()->textField(), "abcdefghijklmno");
-  EXPECT_EQ(panel()->textField()->text(), QStringLiteral("abcdefghijklmno"));
-  EXPECT_EQ(controller()->settings().wmText, QStringLiteral("abcdefghij"));
+  const QString astronaut = folder.filePath(QStringLiteral("in/astronaut.png"));
+  QDir().mkpath(QFileInfo(astronaut).path());
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png"), astronaut));
+  addThroughBox({astronaut});
+  typeAsAUserWould(panel()->textField(), c.typed);
+  EXPECT_EQ(panel()->textField()->text(), c.kept);
+  EXPECT_EQ(controller()->settings().wmText, c.kept);
+  pickedFolder = subfolder(QStringLiteral("out"));
+  ptClickOn(panel()->folderRow().pick);
+  QCoreApplication::processEvents();
+  ptClickOn(panel()->exportButton());
+  ASSERT_TRUE(pumpUntil([this] { return !controller()->exporting() && !records.isEmpty(); }));
+  ASSERT_EQ(records.size(), 1);
+  EXPECT_EQ(QJsonDocument::fromJson(records[0].toUtf8()).object().value(QStringLiteral("wmText")).toString(),
+            panel()->textField()->text());
   ptClickOn(panel()->imageModeButton());
   EXPECT_EQ(controller()->settings().wmType, 1);
   EXPECT_TRUE(panel()->addPictureButton()->isVisible());
   EXPECT_FALSE(panel()->textField()->isVisible());
   ptClickOn(panel()->textModeButton());
   EXPECT_EQ(controller()->settings().wmType, 0);
-  EXPECT_EQ(panel()->textField()->text(), QStringLiteral("abcdefghij"));
+  EXPECT_EQ(panel()->textField()->text(), c.kept);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WmTypedTextTest,
+    testing::Values(TypedTextCase{"StudioName", QStringLiteral("STUDIO MOLAN 2026"), QStringLiteral("STUDIO MOL")},
+                    TypedTextCase{"Latin15", QStringLiteral("abcdefghijklmno"), QStringLiteral("abcdefghij")},
+                    TypedTextCase{"Chinese13", QStringLiteral("莫兰摄影工作室二零二六年作"),
+                                  QStringLiteral("莫兰摄影工作室二零二")},
+                    TypedTextCase{"ExactlyTen", QStringLiteral("0123456789"), QStringLiteral("0123456789")}),
+    [](const testing::TestParamInfo<TypedTextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WatermarkToolDialogTest, SlidersLayoutItemsAndAnchorSetTheControllerAndShowItsValues) {
   open();
