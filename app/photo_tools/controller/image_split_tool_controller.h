@@ -36,6 +36,8 @@ class APP_EXPORT PtImageSplitToolController : public QObject {
 
   PtSplitLines computedLines() const { return splitComputeLines(_settings, imageSize()); }
   PtSplitLines effectiveLines() const { return splitEffectiveLines(computedLines(), _manual); }
+  // The pieces follow dragged guides, not the settings.
+  bool guidesMovedByHand() const { return effectiveLines() != computedLines(); }
   std::vector<double> stripCentres() const;
 
   // Clears the dragged guides, applies the change and notifies.

@@ -193,12 +193,16 @@ QWidget* PtSplitSettingsColumn::buildStripBody() {
   connect(_stepper.more, &QPushButton::clicked, this, [step] { step(+1); });
 
   _preciseSection = new QWidget(_stripBody);
-  auto* precise = new QHBoxLayout(_preciseSection);
-  precise->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* preciseColumn = ptBareColumn(_preciseSection, 6);
+  auto* precise = new QHBoxLayout();
   _entry = new QLineEdit(_preciseSection);
   _entry->setPlaceholderText(QStringLiteral("请输入数值"));
   precise->addWidget(_entry, 1);
   precise->addWidget(ptSecondaryLabel(QStringLiteral("像素/张"), _preciseSection, 13));
+  preciseColumn->addLayout(precise);
+  _movedNote = ptSecondaryLabel(QStringLiteral("分割线已手动拖动，各张尺寸以分割线为准"), _preciseSection, 12);
+  _movedNote->setWordWrap(true);
+  preciseColumn->addWidget(_movedNote);
   connect(_entry, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (!_controller.busy()) _controller.setPrecisePxText(text);
   });
@@ -285,5 +289,6 @@ void PtSplitSettingsColumn::refresh() {
   showCounter(_cols, s.gridCols, QStringLiteral("列"), idle);
   if (_entry->text() != _controller.precisePxText()) _entry->setText(_controller.precisePxText());
   _entry->setEnabled(idle);
+  _movedNote->setVisible(_controller.guidesMovedByHand());
   _export->setBusy(!idle);
 }

@@ -47,6 +47,8 @@ class APP_EXPORT PtSplitSettingsColumn : public QWidget {
   const PtSplitCounter& rowsSpinner() const { return _rows; }
   const PtSplitCounter& colsSpinner() const { return _cols; }
   QLineEdit* preciseEntry() const { return _entry; }
+  // Under the entry while dragged guides, not the entry's value, give the pieces.
+  QLabel* preciseMovedNote() const { return _movedNote; }
   QWidget* equalSection() const { return _equalSection; }
   QWidget* preciseSection() const { return _preciseSection; }
   QWidget* gridBody() const { return _gridBody; }
@@ -73,5 +75,6 @@ class APP_EXPORT PtSplitSettingsColumn : public QWidget {
   PtSplitCounter _rows;
   PtSplitCounter _cols;
   QLineEdit* _entry = nullptr;
+  QLabel* _movedNote = nullptr;
   PtBusyButton* _export = nullptr;
 };

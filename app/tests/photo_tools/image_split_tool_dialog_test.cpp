@@ -353,6 +353,46 @@ TEST_F(ImageSplitToolDialogTest, TypedPixelsPerPieceCutAtTheirMultiplesAndSurviv
   EXPECT_EQ(lines().vertical[1], 0.6);
 }
 
+// A guide dragged off its multiple: the entry's value no longer gives the pieces, and the column says so
+// until the entry is edited; the written pieces are those of the guides.
+TEST_F(ImageSplitToolDialogTest, DraggedPreciseGuideIsNamedUnderTheEntryAndGivesThePiecesWritten) {
+  open();
+  const QString coffee = folder.filePath(QStringLiteral("coffee.png"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/coffee.png"), coffee));
+  loadThroughBox(coffee);
+  ptClickOn(column()->preciseRadio(), {8, column()->preciseRadio()->height() / 2});
+  ptTypeInto(column()->preciseEntry(), QStringLiteral("200"));
+  ASSERT_EQ(lines().vertical.size(), 2u);
+  QLabel* note = column()->preciseMovedNote();
+  EXPECT_FALSE(note->isVisible()) << "the lines are the entry's multiples";
+  dragGuide(true, 0, QPoint(core()->width() / 10, 0));  // about 60 of the photo's 600 columns
+  EXPECT_NEAR(lines().vertical[0] * 600, 260, 4);
+  EXPECT_EQ(column()->preciseEntry()->text(), QStringLiteral("200"));
+  ASSERT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), QStringLiteral("分割线已手动拖动，各张尺寸以分割线为准"));
+  EXPECT_GE(note->geometry().top(), column()->preciseEntry()->geometry().bottom()) << "below the entry";
+
+  pickedFolder = subfolder(QStringLiteral("out"));
+  ptClickOn(column()->exportButton());
+  ASSERT_TRUE(pumpUntil([this] { return !barTexts().isEmpty(); }));
+  const QString widths = runPython3Snippet(QStringLiteral(R"(
+import sys, os
+from PIL import Image
+out = sys.argv[1]
+print(' '.join(str(Image.open(os.path.join(out, n)).size) for n in sorted(os.listdir(out))))
+)"),
+                                           {*pickedFolder});
+  const int first = int(std::floor(lines().vertical[0] * 600));
+  EXPECT_EQ(widths, QStringLiteral("(%1, 400) (%2, 400) (200, 400)").arg(first).arg(400 - first));
+
+  // An edit of the entry brings the multiples back and the note goes.
+  ptClickOn(column()->preciseEntry());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(lines().vertical[0], 200.0 / 600.0);
+  EXPECT_FALSE(note->isVisible());
+}
+
 struct DropCase {
   const char* name;
   QStringList dropped;  // relative to the test folder
