@@ -1,11 +1,13 @@
 // Runs each photo tool's dialog once on the real engine in a real window: photos chosen, settings clicked and
 // the run started with pointer and key events through the window system, then the window as the screen shows
-// it written as pt_batch_compress.png, pt_raw_embedded_jpg.png, pt_image_to_pdf.png, pt_exif_viewer.png and
-// pt_watermark_tiled.png and pt_image_split.png into the folder given. Run it in a desktop session of its own, e.g.
+// it written as pt_batch_compress.png, pt_raw_embedded_jpg.png, pt_image_to_pdf.png, pt_exif_viewer.png,
+// pt_watermark_tiled.png, pt_image_split.png and pt_image_split_precise.png into the folder given. Run it in a
+// desktop session of its own, e.g.
 //   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_photo_tools_shots shots/
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -45,6 +47,10 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+QString debianPhoto(const char* name) {
+  return QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/") + QString::fromLatin1(name);
+}
 
 QString writePhoto(const QString& path, QColor colour) {
   QImage image(1600, 1200, QImage::Format_RGB888);
@@ -176,8 +182,9 @@ bool exifViewer(Shots& shots) {
 
 bool watermark(Shots& shots) {
   shots.viewUtil.bars.clear();
-  shots.pickedFiles = {writePhoto(shots.folder + "/portrait_01.jpg", QColor(120, 150, 110)),
-                       writePhoto(shots.folder + "/portrait_02.jpg", QColor(150, 110, 140))};
+  const QString astronaut = shots.folder + "/astronaut.png";
+  QFile::copy(debianPhoto("astronaut.png"), astronaut);
+  shots.pickedFiles = {astronaut, writePhoto(shots.folder + "/portrait_02.jpg", QColor(150, 110, 140))};
   const QString out = shots.folder + "/watermarked";
   QDir().mkpath(out);
   shots.pickedFolder = out;
@@ -193,17 +200,51 @@ bool watermark(Shots& shots) {
   QCoreApplication::processEvents();
   PtWmSettingsPanel* panel = dialog->settingsPanel();
   shotClick(panel->textField());
-  for (Qt::Key key : {Qt::Key_P, Qt::Key_R, Qt::Key_O, Qt::Key_O, Qt::Key_F}) QTest::keyClick(shots.window.windowHandle(), key);
+  // More than the ten characters a photo is written with: the box stops where the export does.
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("STUDIO MOLAN 2026"));
+  if (panel->textField()->text() != QStringLiteral("STUDIO MOL")) {
+    std::fprintf(stderr, "watermark: the box holds %s\n", qPrintable(panel->textField()->text()));
+    return false;
+  }
   shotClick(panel->layoutItem(1));
   shotClick(panel->folderRow().pick);
   QCoreApplication::processEvents();
   shotClick(panel->exportButton());
   return shots.shoot("pt_watermark_tiled",
                      [&] {
-                       return !shots.viewUtil.bars.isEmpty() && QFileInfo::exists(out + "/portrait_01.jpg") &&
+                       return !shots.viewUtil.bars.isEmpty() && QFileInfo::exists(out + "/astronaut.png") &&
                               QFileInfo::exists(out + "/portrait_02.jpg");
                      },
                      std::move(opened));
+}
+
+// Opens the split dialog, picks shots.pickedPath and waits until it is shown; pieces go to `out`. Null when
+// the photo does not show.
+ImageSplitToolDialog* openSplitOn(Shots& shots, const QString& out, std::optional<QCoro::Task<>>& opened) {
+  QDir().mkpath(out);
+  shots.pickedFolder = out;
+  opened.emplace(showImageSplitToolDialog(&shots.window, shots.env()));
+  QCoreApplication::processEvents();
+  auto* dialog = shots.window.findChild<ImageSplitToolDialog*>();
+  shotClick(dialog->pickBox());
+  if (!waitUntil([&] { return dialog->lastTransform().has_value(); }, 60s, QStringLiteral("split photo shown")))
+    return nullptr;
+  return dialog;
+}
+
+// Drags the first column line's handle by dx pixels across in six moves; false when it shows no handle.
+bool dragFirstColumnGuide(QWidget& window, ImageSplitToolDialog& dialog, int dx) {
+  QWidget* grip = nullptr;
+  for (PtSplitGuideHandle* handle : dialog.canvas()->core()->handles())
+    if (handle->verticalLine() && handle->index() == 0) grip = handle;
+  if (grip == nullptr) return false;
+  QWindow* screen = window.windowHandle();
+  const QPoint from = grip->mapTo(&window, grip->rect().center());
+  QTest::mouseMove(screen, from);
+  QTest::mousePress(screen, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 6; ++step) QTest::mouseMove(screen, from + QPoint(dx * step / 6, 0));
+  QTest::mouseRelease(screen, Qt::LeftButton, {}, from + QPoint(dx, 0));
+  return true;
 }
 
 // A gradient photo split into a 2 × 3 grid whose first column line is dragged to the left, then exported.
@@ -215,31 +256,46 @@ bool imageSplit(Shots& shots) {
   shots.pickedPath = shots.folder + "/landscape.jpg";
   gradient.save(*shots.pickedPath, "JPEG", 92);
   const QString out = shots.folder + "/split";
-  QDir().mkpath(out);
-  shots.pickedFolder = out;
-  auto opened = showImageSplitToolDialog(&shots.window, shots.env());
-  QCoreApplication::processEvents();
-  auto* dialog = shots.window.findChild<ImageSplitToolDialog*>();
-  shotClick(dialog->pickBox());
-  if (!waitUntil([&] { return dialog->lastTransform().has_value(); }, 60s, QStringLiteral("split photo shown"))) return false;
+  std::optional<QCoro::Task<>> opened;
+  ImageSplitToolDialog* dialog = openSplitOn(shots, out, opened);
+  if (dialog == nullptr) return false;
   PtSplitSettingsColumn* column = dialog->settingsColumn();
   shotClick(column->tab(PtSplitAxisMode::Grid));
   shotClick(column->gridCard(1));
   QCoreApplication::processEvents();
-  QWidget* grip = nullptr;
-  for (PtSplitGuideHandle* handle : dialog->canvas()->core()->handles())
-    if (handle->verticalLine() && handle->index() == 0) grip = handle;
-  if (grip == nullptr) return false;
-  QWindow* window = shots.window.windowHandle();
-  const QPoint from = grip->mapTo(&shots.window, grip->rect().center());
-  QTest::mouseMove(window, from);
-  QTest::mousePress(window, Qt::LeftButton, {}, from);
-  for (int step = 1; step <= 6; ++step) QTest::mouseMove(window, from - QPoint(10 * step, 0));
-  QTest::mouseRelease(window, Qt::LeftButton, {}, from - QPoint(60, 0));
+  if (!dragFirstColumnGuide(shots.window, *dialog, -60)) return false;
   shotClick(column->exportButton());
   return shots.shoot("pt_image_split",
                      [&] { return !shots.viewUtil.bars.isEmpty() && QDir(out).entryList(QDir::Files).size() == 6; },
-                     std::move(opened));
+                     std::move(*opened));
+}
+
+// A real photo cut into pieces of 200 pixels whose first guide is then dragged by hand, and exported.
+bool imageSplitPrecise(Shots& shots) {
+  shots.viewUtil.bars.clear();
+  shots.pickedPath = shots.folder + "/coffee.png";
+  QFile::copy(debianPhoto("coffee.png"), *shots.pickedPath);
+  const QString out = shots.folder + "/split_precise";
+  std::optional<QCoro::Task<>> opened;
+  ImageSplitToolDialog* dialog = openSplitOn(shots, out, opened);
+  if (dialog == nullptr) return false;
+  PtSplitSettingsColumn* column = dialog->settingsColumn();
+  QRadioButton* precise = column->preciseRadio();
+  const QPoint mark = precise->mapTo(&shots.window, QPoint(8, precise->height() / 2));
+  QTest::mouseClick(shots.window.windowHandle(), Qt::LeftButton, {}, mark);
+  shotClick(column->preciseEntry());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("200"));
+  QCoreApplication::processEvents();
+  if (!dragFirstColumnGuide(shots.window, *dialog, 60)) return false;
+  QCoreApplication::processEvents();
+  if (!column->preciseMovedNote()->isVisible()) {
+    std::fprintf(stderr, "image split: no word that the guides were dragged\n");
+    return false;
+  }
+  shotClick(column->exportButton());
+  return shots.shoot("pt_image_split_precise",
+                     [&] { return !shots.viewUtil.bars.isEmpty() && QDir(out).entryList(QDir::Files).size() == 3; },
+                     std::move(*opened));
 }
 
 int runShots(int argc, char** argv) {
@@ -265,7 +321,7 @@ int runShots(int argc, char** argv) {
   if (!QTest::qWaitForWindowExposed(&shots.window) || !QTest::qWaitForWindowActive(&shots.window)) return 1;
   const bool ok =
       batchCompress(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots) && watermark(shots) &&
-                  imageSplit(shots);
+                  imageSplit(shots) && imageSplitPrecise(shots);
   return ok ? 0 : 1;
 }
 
