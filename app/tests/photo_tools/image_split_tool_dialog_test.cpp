@@ -353,21 +353,35 @@ TEST_F(ImageSplitToolDialogTest, TypedPixelsPerPieceCutAtTheirMultiplesAndSurviv
   EXPECT_EQ(lines().vertical[1], 0.6);
 }
 
+struct PreciseDragCase {
+  const char* name;
+  bool across;  // the vertical tab: columns of the entry's width; else the horizontal tab: rows of its height
+  int pixels;   // the entry's value
+  friend void PrintTo(const PreciseDragCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SplitPreciseDragTest : public ImageSplitToolDialogTest, public testing::WithParamInterface<PreciseDragCase> {};
+
 // A guide dragged off its multiple: the entry's value no longer gives the pieces, and the column says so
 // until the entry is edited; the written pieces are those of the guides.
-TEST_F(ImageSplitToolDialogTest, DraggedPreciseGuideIsNamedUnderTheEntryAndGivesThePiecesWritten) {
+TEST_P(SplitPreciseDragTest, DraggedGuideIsNamedUnderTheEntryAndGivesThePiecesWritten) {
+  const PreciseDragCase& c = GetParam();
   open();
-  const QString coffee = folder.filePath(QStringLiteral("coffee.png"));
+  const QString coffee = folder.filePath(QStringLiteral("coffee.png"));  // 600 × 400
   ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/coffee.png"), coffee));
   loadThroughBox(coffee);
+  if (!c.across) ptClickOn(column()->tab(PtSplitAxisMode::Horizontal));
   ptClickOn(column()->preciseRadio(), {8, column()->preciseRadio()->height() / 2});
-  ptTypeInto(column()->preciseEntry(), QStringLiteral("200"));
-  ASSERT_EQ(lines().vertical.size(), 2u);
+  ptTypeInto(column()->preciseEntry(), QString::number(c.pixels));
+  const int along = c.across ? 600 : 400;
+  const auto cuts = [this, &c] { return c.across ? lines().vertical : lines().horizontal; };
+  ASSERT_EQ(cuts().size(), 2u);
   QLabel* note = column()->preciseMovedNote();
   EXPECT_FALSE(note->isVisible()) << "the lines are the entry's multiples";
-  dragGuide(true, 0, QPoint(core()->width() / 10, 0));  // about 60 of the photo's 600 columns
-  EXPECT_NEAR(lines().vertical[0] * 600, 260, 4);
-  EXPECT_EQ(column()->preciseEntry()->text(), QStringLiteral("200"));
+  // About a tenth of the photo on.
+  dragGuide(c.across, 0, c.across ? QPoint(core()->width() / 10, 0) : QPoint(0, core()->height() / 10));
+  EXPECT_NEAR(cuts()[0] * along, c.pixels + along / 10, 4);
+  EXPECT_EQ(column()->preciseEntry()->text(), QString::number(c.pixels));
   ASSERT_TRUE(note->isVisible());
   EXPECT_EQ(note->text(), QStringLiteral("分割线已手动拖动，各张尺寸以分割线为准"));
   EXPECT_GE(note->geometry().top(), column()->preciseEntry()->geometry().bottom()) << "below the entry";
@@ -375,23 +389,32 @@ TEST_F(ImageSplitToolDialogTest, DraggedPreciseGuideIsNamedUnderTheEntryAndGives
   pickedFolder = subfolder(QStringLiteral("out"));
   ptClickOn(column()->exportButton());
   ASSERT_TRUE(pumpUntil([this] { return !barTexts().isEmpty(); }));
-  const QString widths = runPython3Snippet(QStringLiteral(R"(
+  const QString sizes = runPython3Snippet(QStringLiteral(R"(
 import sys, os
 from PIL import Image
 out = sys.argv[1]
-print(' '.join(str(Image.open(os.path.join(out, n)).size) for n in sorted(os.listdir(out))))
+print(' '.join('%dx%d' % Image.open(os.path.join(out, n)).size for n in sorted(os.listdir(out))))
 )"),
-                                           {*pickedFolder});
-  const int first = int(std::floor(lines().vertical[0] * 600));
-  EXPECT_EQ(widths, QStringLiteral("(%1, 400) (%2, 400) (200, 400)").arg(first).arg(400 - first));
+                                          {*pickedFolder});
+  const int first = int(std::floor(cuts()[0] * along));
+  QStringList expected;
+  for (int length : {first, 2 * c.pixels - first, along - 2 * c.pixels})
+    expected.append(c.across ? QStringLiteral("%1x400").arg(length) : QStringLiteral("600x%1").arg(length));
+  EXPECT_EQ(sizes, expected.join(' '));
 
   // An edit of the entry brings the multiples back and the note goes.
   ptClickOn(column()->preciseEntry());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-  EXPECT_EQ(lines().vertical[0], 200.0 / 600.0);
+  EXPECT_EQ(cuts()[0], double(c.pixels) / along);
   EXPECT_FALSE(note->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Axes, SplitPreciseDragTest,
+                         testing::Values(PreciseDragCase{"Columns", true, 200}, PreciseDragCase{"Rows", false, 150}),
+                         [](const testing::TestParamInfo<PreciseDragCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct DropCase {
   const char* name;

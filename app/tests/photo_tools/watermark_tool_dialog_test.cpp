@@ -173,6 +173,7 @@ struct TypedTextCase {
   const char* name;
   QString typed;
   QString kept;  // what the box, the preview and the export all hold
+  friend void PrintTo(const TypedTextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // Latin text comes key by key; Chinese text as an input method commits it, a phrase at a time.
