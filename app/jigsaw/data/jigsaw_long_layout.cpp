@@ -6,31 +6,17 @@
 #include <limits>
 
 #include "jigsaw/data/jigsaw_grid_geometry.h"
+#include "jigsaw/data/jigsaw_strip_length.h"
 
 namespace {
 
 bool isVertical(const JigsawToolState& state) { return state.longImageType == 1; }
 
-// The engine rounds the border and the gap to whole pixels and cuts each photo's length to a whole pixel;
-// the written file has the sum of those, which is what the size indicator must show.
-int64_t wholePixelsOfBase(double base, double percent) {
-  const float px = std::round(float(base) * float(percent) / 100.0f * 0.2f);
-  return px > 0.0f ? int64_t(px) : 0;
-}
-
-int64_t writtenLength(const JigsawToolState& state, const QList<std::optional<QSize>>& sizes, double base) {
-  const bool vertical = isVertical(state);
-  const int64_t border = wholePixelsOfBase(base, state.borderWidth);
-  const int64_t gap = wholePixelsOfBase(base, state.spacing);
-  const int64_t inner = std::max<int64_t>(int64_t(base) - 2 * border, 1);
-  int64_t length = 2 * border;
-  for (const std::optional<QSize>& size : sizes) {
-    const int64_t across = size ? std::max(vertical ? size->width() : size->height(), 1) : 1;
-    const int64_t along = size ? std::max(vertical ? size->height() : size->width(), 1) : 1;
-    length += std::max<int64_t>(along * inner / across, 1);
-  }
-  if (!sizes.isEmpty()) length += int64_t(sizes.size() - 1) * gap;
-  return length;
+// A photo whose size is unknown is drawn as a square of the inner size.
+QList<QSize> knownOrSquare(const QList<std::optional<QSize>>& sizes) {
+  QList<QSize> known;
+  for (const std::optional<QSize>& size : sizes) known.append(size.value_or(QSize(1, 1)));
+  return known;
 }
 
 double firstKnownSide(const QList<std::optional<QSize>>& sizes, bool vertical) {
@@ -58,7 +44,9 @@ void layOutAtBase(JigsawLongLayout& layout, const JigsawToolState& state, const 
   }
   if (!sizes.isEmpty()) length += double(sizes.size() - 1) * layout.spacing;
   layout.length = length;
-  const int written = int(std::min<int64_t>(writtenLength(state, sizes, base), std::numeric_limits<int>::max()));
+  const int64_t strip =
+      jigsawWrittenStripLength(int64_t(base), state.borderWidth, state.spacing, knownOrSquare(sizes), vertical);
+  const int written = int(std::min<int64_t>(strip, std::numeric_limits<int>::max()));
   layout.realWidth = vertical ? int(base) : written;
   layout.realHeight = vertical ? written : int(base);
 }
