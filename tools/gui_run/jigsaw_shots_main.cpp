@@ -1,9 +1,11 @@
-// Runs the jigsaw dialog on the real engine in a real window: four photos chosen through the empty view, then
-// a vertical and a horizontal long image, a built-in grid, an SVG template from the cloud stand-in and an
-// imported PSD template, each exported with pointer events through the window system and its file opened by
-// Pillow at the size the dialog showed (the SVG one also sampled in its windows). The window as the screen
-// shows each preview is written as jigsaw_long_vertical.png, jigsaw_long_horizontal.png, jigsaw_grid.png,
-// jigsaw_svg.png and jigsaw_psd.png into the folder given. Run it in a desktop session of its own, e.g.
+// Runs the jigsaw dialog on the real engine in a real window: four photos (one of them Debian-shipped) chosen
+// through the empty view, then a vertical and a horizontal long image, a built-in grid, an SVG template from the
+// cloud stand-in and an imported PSD template, each exported with pointer events through the window system and
+// its file opened by Pillow at the size the dialog's indicator showed and in the format its name asks for (the SVG
+// one also sampled in its windows). The window as the screen shows each preview is written as
+// jigsaw_long_vertical.png, jigsaw_long_horizontal.png, jigsaw_grid.png, jigsaw_svg.png, jigsaw_psd_empty.png
+// (the PSD tab before its import) and jigsaw_psd.png into the folder given. Run it in a desktop session of its
+// own, e.g.
 //   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_jigsaw_shots shots/
 #include <QApplication>
 #include <QDir>
@@ -51,6 +53,14 @@ QString writePhoto(const QString& path, QColor colour, QSize size) {
   QImage image(size, QImage::Format_RGB888);
   image.fill(colour);
   image.save(path, "JPEG", 92);
+  return path;
+}
+
+// A Debian-shipped photo at an odd size, so that the strip's lengths have fractions before rounding.
+QString writeRealPhoto(const QString& path, QSize size) {
+  QImage(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/chelsea.png"))
+      .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .save(path, "JPEG", 92);
   return path;
 }
 
@@ -173,7 +183,8 @@ struct Shots {
       std::fprintf(stderr, "%s\n", qPrintable(still.error()));
       return false;
     }
-    const QString expected = QStringLiteral("%1 %2 %3").arg(format).arg(state.jigsawWidth).arg(state.jigsawHeight);
+    // The size as the indicator shows it, "W*H".
+    const QString expected = QStringLiteral("%1 %2").arg(format, sizeText->text().replace(u'*', u' '));
     const bool shot = screenShotOf(window).save(QDir(output).filePath(QString::fromLatin1(name) + ".png"));
     shotClick(dialog->rightPanel()->exportButton());
     const auto waited = waitUntil([&] { return viewUtil.bars.contains(QStringLiteral("导出成功")); }, 180s, name);
@@ -239,7 +250,7 @@ bool runJigsaw(Shots& shots) {
   shots.pickedFiles = {writePhoto(shots.folder + "/a.jpg", QColor(200, 120, 90), QSize(1600, 1200)),
                        writePhoto(shots.folder + "/b.jpg", QColor(90, 140, 200), QSize(1200, 1600)),
                        writePhoto(shots.folder + "/c.jpg", QColor(120, 190, 110), QSize(1400, 1400)),
-                       writePhoto(shots.folder + "/d.jpg", QColor(230, 200, 80), QSize(1800, 1000))};
+                       writeRealPhoto(shots.folder + "/d.jpg", QSize(1919, 1277))};
   shots.pickedPsd = writePsd(shots.folder + "/poster.psd");
   JigsawToolDeps toolDeps = shots.toolDeps();
   JigsawDialogDeps dialogDeps = shots.dialogDeps();
@@ -256,12 +267,20 @@ bool runJigsaw(Shots& shots) {
   ok = ok && shots.exportAndShoot(dialog, "jigsaw_long_horizontal", "long_horizontal.jpg", "JPEG");
 
   shotClick(dialog->rightPanel()->kindButton(2));
-  ok = ok && shots.exportAndShoot(dialog, "jigsaw_grid", "grid.png", "PNG");
+  // A name ending in ".jpg" gets a JPEG whatever the kind draws.
+  ok = ok && shots.exportAndShoot(dialog, "jigsaw_grid", "grid.jpg", "JPEG");
 
   ok = ok && chooseSvgTemplate(dialog, shots.cloud + QStringLiteral("/static/jigsaw/clip_pair.svg"));
   ok = ok && shots.exportAndShoot(dialog, "jigsaw_svg", "svg.png", "PNG") && svgSlotsHoldThePhotos(shots.folder + "/svg.png");
 
   shotClick(dialog->rightPanel()->kindButton(3));
+  // Before a template is imported the export button is off.
+  if (ok && dialog->rightPanel()->exportButton()->isEnabled()) {
+    std::fprintf(stderr, "jigsaw_psd: 导出 is enabled without a PSD template\n");
+    ok = false;
+  }
+  ok = ok && waitForStillScreen(shots.window, 60s, QStringLiteral("the empty PSD tab")).has_value() &&
+       screenShotOf(shots.window).save(QDir(shots.output).filePath(QStringLiteral("jigsaw_psd_empty.png")));
   JigsawPsdTemplatePanel* panel = nullptr;
   // The panel is laid out before its import box can be hit.
   ok = ok && waitUntil([&] {
@@ -277,7 +296,7 @@ bool runJigsaw(Shots& shots) {
       std::fprintf(stderr, "jigsaw_psd: %s %s\n", qPrintable(imported.error()), qPrintable(shots.viewUtil.bars.join(" | ")));
     ok = imported.has_value();
   }
-  ok = ok && shots.exportAndShoot(dialog, "jigsaw_psd", "psd.png", "PNG");
+  ok = ok && shots.exportAndShoot(dialog, "jigsaw_psd", "psd.jpg", "JPEG");
 
   QTest::keyClick(shots.window.windowHandle(), Qt::Key_Escape);
   const auto closed = runTaskToEnd([&]() -> QCoro::Task<> { co_await std::move(opened); }, 30s, "closing");

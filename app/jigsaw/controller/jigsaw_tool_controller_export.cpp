@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "jigsaw/controller/jigsaw_tool_controller.h"
+#include "jigsaw/service/jigsaw_file_encoding.h"
 #include "jigsaw/service/jigsaw_grid_image.h"
 #include "jigsaw/service/jigsaw_svg_image.h"
 #include "service/tracking/app_telemetry.h"
@@ -118,8 +119,12 @@ QCoro::Task<bool> JigsawToolController::saveImage(QByteArray bytes, QString suff
     _state.exportState = 0;
     co_return false;
   }
+  // A name with another image extension gets that format; re-encoding a large picture runs on a worker.
+  const std::expected<QByteArray, QString> encoded = co_await QtConcurrent::run(jigsawBytesForPath, bytes, suffix, *path);
+  if (!alive || exportAbandoned()) co_return false;
+  if (!encoded) throw std::runtime_error(encoded.error().toStdString());
   QFile file(*path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*encoded) != encoded->size())
     throw std::runtime_error(QStringLiteral("无法写入 %1: %2").arg(*path, file.errorString()).toStdString());
   _state.exportedPath = *path;
   _state.exportState = 2;

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "jigsaw/data/jigsaw_grid_geometry.h"
+#include "jigsaw/data/jigsaw_strip_length.h"
 
 namespace {
 
 bool isVertical(const JigsawToolState& state) { return state.longImageType == 1; }
+
+// A photo whose size is unknown is drawn as a square of the inner size.
+QList<QSize> knownOrSquare(const QList<std::optional<QSize>>& sizes) {
+  QList<QSize> known;
+  for (const std::optional<QSize>& size : sizes) known.append(size.value_or(QSize(1, 1)));
+  return known;
+}
 
 double firstKnownSide(const QList<std::optional<QSize>>& sizes, bool vertical) {
   for (const std::optional<QSize>& size : sizes)
@@ -34,8 +44,11 @@ void layOutAtBase(JigsawLongLayout& layout, const JigsawToolState& state, const 
   }
   if (!sizes.isEmpty()) length += double(sizes.size() - 1) * layout.spacing;
   layout.length = length;
-  layout.realWidth = int(vertical ? base : length);
-  layout.realHeight = int(vertical ? length : base);
+  const int64_t strip =
+      jigsawWrittenStripLength(int64_t(base), state.borderWidth, state.spacing, knownOrSquare(sizes), vertical);
+  const int written = int(std::min<int64_t>(strip, std::numeric_limits<int>::max()));
+  layout.realWidth = vertical ? int(base) : written;
+  layout.realHeight = vertical ? written : int(base);
 }
 
 }  // namespace
@@ -47,10 +60,13 @@ JigsawLongLayout jigsawLongLayout(const JigsawToolState& state, const QList<std:
   base = std::clamp(base, 0.0, double(kJigsawLargestLongBase));
   JigsawLongLayout layout;
   layOutAtBase(layout, state, sizes, base);
-  const double larger = std::max(layout.length, layout.baseSize);
+  const double larger = std::max(layout.realWidth, layout.realHeight);
   if (larger > kJigsawLongestSide) {
     base = std::clamp(std::floor(kJigsawLongestSide / larger * base), 1.0, double(kJigsawLargestLongBase));
     layOutAtBase(layout, state, sizes, base);
+    // Whole-pixel rounding can leave the written side a pixel or two over the limit.
+    while (std::max(layout.realWidth, layout.realHeight) > kJigsawLongestSide && base > 1)
+      layOutAtBase(layout, state, sizes, --base);
   }
   const double width = vertical ? layout.baseSize : layout.length;
   const double height = vertical ? layout.length : layout.baseSize;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+
+#include "jigsaw/data/jigsaw_strip_length.h"
 
 namespace {
 
@@ -25,18 +28,12 @@ JigsawStripSizer JigsawStripSizer::of(const JigsawToolState& state) {
 }
 
 int JigsawStripSizer::length(double cross, bool vertical) const {
-  if (sizes.isEmpty()) return 0;
-  const double borders = 2 * (borderWidth / 100 * cross * 0.2);
-  const double gap = spacing / 100 * cross * 0.2;
-  double total = borders;
-  for (qsizetype i = 0; i < sizes.size(); ++i) {
-    const std::optional<QSize>& size = sizes[i];
-    if (!size) continue;
-    total += vertical ? (cross - borders) / std::max(size->width(), 1) * size->height()
-                      : (cross - borders) / std::max(size->height(), 1) * size->width();
-    if (i > 0) total += gap;
-  }
-  return int(std::ceil(total));
+  QList<QSize> known;
+  for (const std::optional<QSize>& size : sizes)
+    if (size) known.append(*size);
+  if (known.isEmpty()) return 0;
+  const int64_t strip = jigsawWrittenStripLength(int64_t(cross), borderWidth, spacing, known, vertical);
+  return int(std::min<int64_t>(strip, std::numeric_limits<int>::max()));
 }
 
 int JigsawStripSizer::heightOfVerticalStrip(double width) const { return length(width, true); }
@@ -76,6 +73,12 @@ int JigsawStripSizer::solveHeightByTargetWidth(int targetWidth) const {
 
 int JigsawStripSizer::solveWidthByTargetHeight(int targetHeight) const {
   return solveFor(targetHeight, [this](int width) { return heightOfVerticalStrip(width); });
+}
+
+int JigsawStripSizer::crossWithin(int longest, bool vertical) const {
+  int cross = vertical ? solveWidthByTargetHeight(longest) : solveHeightByTargetWidth(longest);
+  while (cross > 1 && length(cross, vertical) > longest) --cross;
+  return cross;
 }
 
 JigsawSizeForm::JigsawSizeForm(const JigsawToolState& state)
@@ -121,9 +124,12 @@ void JigsawSizeForm::editSide(QString& edited, QString& other, const QString& te
   };
   const bool crossEdited = widthEdited == vertical();
   int side = crossEdited ? direct(a) : solve(a);
-  if (side > kJigsawLargestSide) {
-    const int largest = crossEdited ? solve(kJigsawLargestSide) : direct(kJigsawLargestSide);
-    edited = QString::number(std::min(kJigsawLargestSide, largest));
+  if (side > kJigsawLargestSide && crossEdited) {
+    const int cross = _strip.crossWithin(kJigsawLargestSide, vertical());
+    edited = QString::number(cross);
+    side = direct(cross);
+  } else if (side > kJigsawLargestSide) {
+    edited = QString::number(std::min(kJigsawLargestSide, direct(kJigsawLargestSide)));
     side = kJigsawLargestSide;
   }
   other = QString::number(side);
@@ -147,15 +153,15 @@ std::expected<QSize, QString> JigsawSizeForm::save() {
     a = std::min(a, kJigsawLargestSide);
     b = _strip.heightOfVerticalStrip(a);
     if (b > kJigsawLargestSide) {
-      a = _strip.solveWidthByTargetHeight(kJigsawLargestSide);
-      b = kJigsawLargestSide;
+      a = _strip.crossWithin(kJigsawLargestSide, true);
+      b = _strip.heightOfVerticalStrip(a);
     }
   } else if (isLongImage()) {
     b = std::min(b, kJigsawLargestSide);
     a = _strip.widthOfHorizontalStrip(b);
     if (a > kJigsawLargestSide) {
-      b = _strip.solveHeightByTargetWidth(kJigsawLargestSide);
-      a = kJigsawLargestSide;
+      b = _strip.crossWithin(kJigsawLargestSide, false);
+      a = _strip.widthOfHorizontalStrip(b);
     }
   } else if (_locked) {
     a = std::min(a, kJigsawLargestSide);

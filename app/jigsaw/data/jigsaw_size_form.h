@@ -21,12 +21,14 @@ struct APP_EXPORT JigsawStripSizer {
   QList<std::optional<QSize>> sizes;  // one per photo; a photo without a size adds nothing, not its gap either
 
   static JigsawStripSizer of(const JigsawToolState& state);
-  // Rounded up; 0 without photos.
+  // In whole pixels as the file is written; 0 without photos.
   int heightOfVerticalStrip(double width) const;
   int widthOfHorizontalStrip(double height) const;
   // The cross size whose strip comes closest to the target (the first found on a tie); 0 below 1.
   int solveHeightByTargetWidth(int targetWidth) const;
   int solveWidthByTargetHeight(int targetHeight) const;
+  // The largest cross size whose strip is no longer than `longest`.
+  int crossWithin(int longest, bool vertical) const;
 
  private:
   int length(double cross, bool vertical) const;

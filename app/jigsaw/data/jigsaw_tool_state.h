@@ -54,4 +54,10 @@ struct JigsawToolState {
   QString scaleText;  // the scale box: whole part of the scale and "%"
 
   bool hasTemplateOfType(TemplateType type) const { return selectedTemplate && selectedTemplate->type == type; }
+  // Whether the chosen kind has what its export draws from: a long image always, a template kind its template.
+  bool hasExportPath() const {
+    if (jigsawType == 1) return true;
+    if (jigsawType == 2) return hasTemplateOfType(TemplateType::grid) || hasTemplateOfType(TemplateType::svg);
+    return jigsawType == 3 && hasTemplateOfType(TemplateType::psd);
+  }
 };

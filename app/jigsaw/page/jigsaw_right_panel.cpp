@@ -207,5 +207,5 @@ void JigsawRightPanel::refresh() {
   const bool busy = state.exportState == 1;
   _exportLabel->setText(busy ? QStringLiteral("导出中...") : QStringLiteral("导出"));
   _busyRing->setVisible(busy);
-  _export->setEnabled(!state.photos.isEmpty() && !busy);
+  _export->setEnabled(!state.photos.isEmpty() && state.hasExportPath() && !busy);
 }

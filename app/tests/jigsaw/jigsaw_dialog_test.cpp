@@ -294,12 +294,18 @@ TEST_F(JigsawToolDialogTest, EachKindShowsItsControlsAndOnlySizableKindsOpenTheS
   ptClickOn(dialog->rightPanel()->kindButton(3));
   EXPECT_TRUE(showsText("PSD中占位图层名称需含有"));
   EXPECT_EQ(dialog->rightPanel()->styleControls(), nullptr);
+  // No PSD template yet: nothing to export, so the button is off and a click on it asks for no file.
+  EXPECT_FALSE(dialog->rightPanel()->exportButton()->isEnabled());
+  ptClickOn(dialog->rightPanel()->exportButton());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(doubles.suggestedNames.isEmpty());
   ptClickOn(sizeText);
   QCoreApplication::processEvents();
   EXPECT_FALSE(sizeDialogShown());
 
   ptClickOn(dialog->rightPanel()->kindButton(2));
   EXPECT_FALSE(showsText("PSD中占位图层名称需含有"));
+  EXPECT_TRUE(dialog->rightPanel()->exportButton()->isEnabled());  // a built-in grid is chosen
   ASSERT_NE(dialog->rightPanel()->styleControls()->slider(0), nullptr);
   EXPECT_TRUE(dialog->rightPanel()->styleControls()->slider(0)->isVisible());
   dialog->controller().selectTemplate(SvgTemplate{3, "three", "http://h/three.svg", 3, 0}.toJigsawTemplate());
@@ -310,6 +316,7 @@ TEST_F(JigsawToolDialogTest, EachKindShowsItsControlsAndOnlySizableKindsOpenTheS
   ASSERT_TRUE(test_support::pumpUntil([&] { return dialog->rightPanel()->layoutButton(2)->isVisible(); }));
   ptClickOn(dialog->rightPanel()->layoutButton(2));
   EXPECT_EQ(dialog->controller().state().longImageType, 2);
+  EXPECT_TRUE(dialog->rightPanel()->exportButton()->isEnabled());
   ptClickOn(sizeText);
   EXPECT_TRUE(test_support::pumpUntil(sizeDialogShown));
 }

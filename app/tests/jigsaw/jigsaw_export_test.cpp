@@ -11,6 +11,7 @@
 
 #include "jigsaw/data/svg_template.h"
 #include "jigsaw/data/template_presets.h"
+#include "encoded_image.h"
 #include "jigsaw_controller_fixture.h"
 #include "python_run.h"
 #include "run_until_done.h"
@@ -216,6 +217,37 @@ TEST_F(JigsawExportTest, SvgExportClipsEachPhotoToItsOutlineOverTheArtWithoutSlo
   EXPECT_TRUE(near(pixels.colours[4], Qt::black));  // "Slot-2" is not a slot
 }
 
+// The user may name the file with any image extension: the bytes follow it, a JPEG keeping the photo's colour.
+TEST_F(JigsawExportTest, SavedBytesFollowTheExtensionTheUserChose) {
+  doubles.svgTexts.insert("http://h/art.svg", kArt);
+  controller.addPhotos({solidPhoto("red", Qt::red), solidPhoto("blue", Qt::blue)});
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  const QList<Case> cases = {{"out.jpg", "JPEG"}, {"out.JPEG", "JPEG"}, {"out.png", "PNG"}, {"out.bmp", "PNG"}};
+  for (const bool svg : {false, true}) {
+    if (svg) controller.selectTemplate(SvgTemplate{3, "art", "http://h/art.svg", 2, 0}.toJigsawTemplate());
+    else useGrid("grid_2_1");
+    controller.drainStartedWork(std::chrono::seconds(5));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(svg ? "svg " : "grid ") + c.name);
+      doubles.savePath = folder.filePath(QStringLiteral("%1-%2").arg(svg).arg(c.name));
+      exportAndSettle();
+      ASSERT_EQ(controller.state().exportState, 2);
+      const QString shown = runPython3Snippet(
+          "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nprint(im.format)\n"
+          "print(*im.convert('RGB').getpixel((200, 150)))",
+          {*doubles.savePath});
+      const QStringList lines = shown.split('\n');
+      EXPECT_EQ(lines.value(0), c.expected);
+      const QStringList rgb = lines.value(1).split(' ');
+      EXPECT_TRUE(near(QColor(rgb.value(0).toInt(), rgb.value(1).toInt(), rgb.value(2).toInt()), Qt::red, 10))
+          << shown.toStdString();
+    }
+  }
+}
+
 TEST_F(JigsawExportTest, UnsetSizesExportAtTheirDefaults) {
   controller.addPhotos({solidPhoto("a", Qt::red), solidPhoto("b", Qt::blue)});
   useGrid("grid_2_1");
@@ -267,7 +299,12 @@ TEST_F(JigsawExportTest, EveryEndingOfAnExportReportsItsResultAndDuration) {
   const QList<TelemetryCase> cases = {
       {"saved", [](JigsawExportTest&) {}, 1, 1234, true},
       {"save dialog cancelled", [](JigsawExportTest& t) { t.doubles.savePath.reset(); }, 0, 1234, false},
-      {"long image saved", [](JigsawExportTest& t) { t.controller.changeJigsawType(1); }, 1, 1234, true},
+      {"long image saved",
+       [](JigsawExportTest& t) {
+         t.controller.changeJigsawType(1);
+         t.doubles.longJpeg = test_support::jpegOf(QSize(40, 20), Qt::darkCyan);  // saved as "out.png", it is re-encoded
+       },
+       1, 1234, true},
       {"long image whose engine job fails",
        [](JigsawExportTest& t) {
          t.controller.changeJigsawType(1);

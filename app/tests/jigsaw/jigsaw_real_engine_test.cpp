@@ -65,6 +65,57 @@ TEST_F(JigsawRealEngineTest, LongImageJpegHasTheRealSizeThePreviewComputed) {
   EXPECT_EQ(shown, QStringLiteral("JPEG %1 %2\nTrue").arg(layout.realWidth).arg(layout.realHeight));
 }
 
+// Real photos scaled to sizes whose strip lengths have fractions: the indicator shows what the file holds.
+TEST_F(JigsawRealEngineTest, LongImageSizeShownIsTheSizeWrittenForEachStrip) {
+  struct Case {
+    const char* name;
+    int direction;
+    QList<QSize> sizes;
+    double border;
+  };
+  const QList<Case> cases = {
+      {"4 landscape photos, vertical", 1, {QSize(1920, 1280), QSize(1920, 1280), QSize(1920, 1280), QSize(1920, 1280)}, 15},
+      {"mixed portrait and landscape, vertical", 1, {QSize(1920, 1280), QSize(1280, 1920), QSize(1919, 1277)}, 15},
+      {"8 photos, vertical, wide border", 1,
+       {QSize(1920, 1280), QSize(1280, 1920), QSize(1920, 1280), QSize(1280, 1920), QSize(1920, 1280),
+        QSize(1280, 1920), QSize(1920, 1280), QSize(1280, 1920)}, 33},
+      {"3 photos, horizontal", 2, {QSize(1920, 1280), QSize(1280, 1920), QSize(1917, 1279)}, 15},
+      {"one odd photo, horizontal, no border", 2, {QSize(1001, 667)}, 0},
+  };
+  const QImage source(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/chelsea.png"));
+  ASSERT_FALSE(source.isNull());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller = std::make_unique<JigsawToolController>([&] {
+      JigsawToolDeps deps = jigsawTestDeps(doubles);
+      withJigsawEngineCalls(deps);
+      return deps;
+    }());
+    QList<QString> photos;
+    for (qsizetype i = 0; i < c.sizes.size(); ++i) {
+      const QString path = folder.filePath(QStringLiteral("%1-%2.jpg").arg(c.name).arg(i));
+      ASSERT_TRUE(source.scaled(c.sizes[i], Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path, "JPG", 90));
+      photos.append(path);
+    }
+    controller->changeLongImageType(c.direction);
+    controller->changeBorderWidth(c.border);
+    controller->changeSpacing(c.border);
+    controller->addPhotos(photos);
+    controller->drainStartedWork(std::chrono::seconds(30));
+    const JigsawToolState& state = controller->state();
+    const JigsawLongLayout layout = jigsawLongLayout(state, state.imageSizes, QSizeF(800, 600));
+    controller->updateLongImageRealSize(layout.realWidth, layout.realHeight, layout.baseSize);
+    const QString shown = QStringLiteral("%1 %2").arg(state.jigsawWidth).arg(state.jigsawHeight);
+    doubles.savePath = folder.filePath(QStringLiteral("%1.jpg").arg(c.name));
+    runUntilDone(controller->exportJigsaw());
+    ASSERT_EQ(controller->state().exportState, 2);
+    const QString written = runPython3Snippet(
+        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nprint(*im.size)", {*doubles.savePath});
+    EXPECT_EQ(written, shown);
+    controller->drainStartedWork(std::chrono::seconds(30));
+  }
+}
+
 TEST_F(JigsawRealEngineTest, FailedLongImageShowsTheEnginesOwnError) {
   controller->addPhotos({folder.filePath("missing.jpg")});
   controller->drainStartedWork(std::chrono::seconds(30));
@@ -99,22 +150,34 @@ TEST_F(JigsawRealEngineTest, ImportedPsdTemplateExportsEachPhotoInsideItsMask) {
 
   controller->addPhotos({jpeg("red", Qt::red, QSize(300, 300))});
   controller->drainStartedWork(std::chrono::seconds(30));
-  doubles.savePath = folder.filePath("psd.png");
-  runUntilDone(controller->exportJigsaw());
-  ASSERT_EQ(controller->state().exportState, 2);
+  // Exports under the name given; Pillow prints the format, the size and the colours of the centre, of the
+  // circle's bounding corner and of the template's corner.
+  const auto exportAs = [&](const QString& name) {
+    doubles.savePath = folder.filePath(name);
+    runUntilDone(controller->exportJigsaw());
+    EXPECT_EQ(controller->state().exportState, 2);
+    return runPython3Snippet(
+        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nprint(im.format, *im.size)\n"
+        "rgb = im.convert('RGB')\nfor p in ((300, 200), (210, 110), (50, 50)): print(*rgb.getpixel(p))",
+        {*doubles.savePath});
+  };
   // Inside the circle the photo, outside it the template's grey.
-  const QString shown = runPython3Snippet(
-      "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\nprint(*im.size)\n"
-      "print(*im.getpixel((300, 200)))\nprint(*im.getpixel((210, 110)))\nprint(*im.getpixel((50, 50)))",
-      {*doubles.savePath});
+  const QString shown = exportAs("psd.png");
   const QStringList lines = shown.split('\n');
   ASSERT_EQ(lines.size(), 4) << shown.toStdString();
-  EXPECT_EQ(lines[0], "600 400");
+  EXPECT_EQ(lines[0], "PNG 600 400");
   const QStringList centre = lines[1].split(' ');
   EXPECT_GT(centre.value(0).toInt(), 200);
   EXPECT_LT(centre.value(2).toInt(), 60);
   EXPECT_EQ(lines[2], "128 128 128");  // the circle's bounding corner lies outside the mask
   EXPECT_EQ(lines[3], "128 128 128");
+
+  // Named ".jpg", the file holds a JPEG of the same picture.
+  const QString asJpeg = exportAs("psd.jpg");
+  const QStringList jpegLines = asJpeg.split('\n');
+  ASSERT_EQ(jpegLines.size(), 4) << asJpeg.toStdString();
+  EXPECT_EQ(jpegLines[0], "JPEG 600 400");
+  for (const QString& channel : jpegLines[3].split(' ')) EXPECT_NEAR(channel.toInt(), 128, 3) << asJpeg.toStdString();
 }
 
 }  // namespace

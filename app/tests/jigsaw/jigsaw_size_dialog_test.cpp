@@ -106,11 +106,11 @@ TEST_F(JigsawSizeDialogTest, LongImageKeepsItsLockAndComputesTheStripsLength) {
   EXPECT_EQ(doubles.bars.bars[0].title, "长图模式不支持调整比例");
   EXPECT_EQ(doubles.bars.bars[0].severity, InfoBarSeverity::Warning);
   type(dialog->widthField(), "2000");
-  EXPECT_EQ(dialog->heightField()->text(), "4097");
+  EXPECT_EQ(dialog->heightField()->text(), "4096");  // 2 × 60 + 1410 + 2506 + 60
   click(dialog->saveButton());
   ASSERT_TRUE(test_support::pumpUntil([this] { return closed(); }));
   EXPECT_EQ(controller.state().longImageWidth, 2000);
-  EXPECT_EQ(controller.state().jigsawHeight, 4097);
+  EXPECT_EQ(controller.state().jigsawHeight, 4096);
 }
 
 }  // namespace

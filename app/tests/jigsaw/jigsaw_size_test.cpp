@@ -96,13 +96,13 @@ TEST(JigsawSizeFormTest, EmptyOrZeroFieldIsRefusedAndLongImagesAndSvgTemplatesKe
 }
 
 TEST(JigsawSizeFormTest, VerticalStripComputesItsHeightAndSearchesTheWidthForATypedHeight) {
-  const JigsawToolState state = twoPhotoStrip(1, 4000, 8194);
+  const JigsawToolState state = twoPhotoStrip(1, 4000, 8193);
   const JigsawStripSizer strip = JigsawStripSizer::of(state);
-  // 2 × 120 + 2820 + 5013.33… + 120, rounded up.
-  EXPECT_EQ(strip.heightOfVerticalStrip(4000), 8194);
+  // 2 × 120 + 2820 + 5013 + 120: each photo cut to whole pixels, as the file is written.
+  EXPECT_EQ(strip.heightOfVerticalStrip(4000), 8193);
   JigsawSizeForm form(state);
   form.editWidth("4000");
-  EXPECT_EQ(form.heightText(), "8194");
+  EXPECT_EQ(form.heightText(), "8193");
   form.editHeight("8200");
   const int found = form.widthText().toInt();
   EXPECT_EQ(found, 4003);
@@ -111,8 +111,10 @@ TEST(JigsawSizeFormTest, VerticalStripComputesItsHeightAndSearchesTheWidthForATy
   EXPECT_EQ(form.save(), QSize(found, strip.heightOfVerticalStrip(found)));
 
   form.editWidth("40000");  // its strip would pass 65500: the widest strip that fits instead
-  EXPECT_EQ(form.heightText(), "65500");
-  EXPECT_EQ(strip.heightOfVerticalStrip(form.widthText().toInt()), 65500);
+  const int widest = form.widthText().toInt();
+  EXPECT_EQ(form.heightText().toInt(), strip.heightOfVerticalStrip(widest));
+  EXPECT_LE(strip.heightOfVerticalStrip(widest), 65500);
+  EXPECT_GT(strip.heightOfVerticalStrip(widest + 1), 65500);
 }
 
 TEST(JigsawSizeFormTest, HorizontalStripSavesTheHeightFromTheWidthAndTheOpeningRatioFirst) {
@@ -136,7 +138,7 @@ TEST(JigsawSizeUpdateTest, SavedSizeSetsTheStripsCrossSizeOrRescalesGridPansAndS
   controller.updateDragOffset(QPointF(5, 5));
   controller.storeChosenSize(QSize(4000, 1));
   EXPECT_EQ(controller.state().longImageWidth, 4000);
-  EXPECT_EQ(QSize(controller.state().jigsawWidth, controller.state().jigsawHeight), QSize(4000, 8194));
+  EXPECT_EQ(QSize(controller.state().jigsawWidth, controller.state().jigsawHeight), QSize(4000, 8193));
   EXPECT_EQ(controller.state().dragOffset, QPointF());
 
   controller.changeJigsawType(2);
