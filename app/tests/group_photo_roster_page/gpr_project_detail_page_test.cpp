@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <memory>
@@ -1119,6 +1120,42 @@ TEST_F(GprDetailPageTest, WhileABulkDeletionRunsTheTilesAndTheToolbarAnswerNothi
     return !finalEvents().empty() && !page->controller()->busy();
   }));
   EXPECT_TRUE(await(store->listIdImages(projectId)).empty());
+}
+
+// In a maximised window the import button can sit at the screen's foot; its menu then opens above it, and
+// every menu the page opens at a button stays whole on the screen.
+TEST_F(GprDetailPageTest, TheImportMenuOfAMaximisedWindowStaysOnTheScreenAboveAButtonAtItsFoot) {
+  addGroupPhoto();
+  window->showMaximized();
+  ASSERT_TRUE(test_support::settleUntil([this] { return window->isMaximized(); }));
+  openPage();
+  finishLoading();
+  const QRect screen = window->screen()->availableGeometry();
+  ASSERT_TRUE(page->importButton()->isVisible());
+  // The button taken down to the screen's last pixels, as a tall guide leaves it on a short screen.
+  auto* guideColumn = page->importButton()->parentWidget();
+  const int footGap = 9;  // the menu of 90 pixels would begin 9 pixels above the screen's end
+  guideColumn->move(guideColumn->x(), guideColumn->y() + screen.bottom() - footGap -
+                                          page->importButton()->mapToGlobal(QPoint(0, page->importButton()->height())).y());
+  ASSERT_GT(page->importButton()->mapToGlobal(QPoint(0, page->importButton()->height())).y(), screen.bottom() - 90);
+  clickThroughWindow(page->importButton());
+  QMenu* menu = page->importMenu().openMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  const QRect shown = menu->geometry();
+  const QRect button(page->importButton()->mapToGlobal(QPoint(0, 0)), page->importButton()->size());
+  EXPECT_TRUE(screen.contains(shown)) << "menu " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                      << shown.height() << " on " << screen.width() << "x" << screen.height();
+  EXPECT_LE(shown.bottom(), button.top()) << "no room below: above the button";
+  EXPECT_NEAR(shown.center().x(), button.center().x(), 1) << "centred on the button";
+  // Its sub-menu opens beside it, still on the screen.
+  QMenu* sub = clickMenuItem(menu, QStringLiteral("按文件名"));
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+  EXPECT_TRUE(screen.contains(sub->geometry()));
+  QTest::keyClick(sub, Qt::Key_Escape);
+  QTest::keyClick(menu, Qt::Key_Escape);
+  test_support::settlePosted();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "group_photo_roster/service/gpr_seat_order.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/overlay_view_util.h"
+#include "page/component/common/popup_placement.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_system.h"
@@ -480,7 +481,7 @@ void GprProjectDetailPage::_showIdImportMenu(AppFlyoutController& flyout, QWidge
   };
   const QPoint below = anchor.mapToGlobal(QPoint(anchor.width() / 2, anchor.height()));
   if (QMenu* menu = flyout.showMenu(&anchor, below, entries, FlyoutOptions{.barrierColor = std::nullopt, .dismissWithEsc = true}))
-    menu->move(below.x() - menu->sizeHint().width() / 2, below.y());  // centred under the anchor
+    menu->move(screenPopupTopLeftAt(anchor, menu->sizeHint(), 0));
 }
 
 QCoro::Task<> GprProjectDetailPage::_importIdPhotos(GprIdImportNamingMode mode) {
