@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +109,11 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
                                      QStringList answer = pickedFiles;  // co_return moves from what it names
                                      co_return answer;
                                    },
-                                   .pickFolder = {},
+                                   .pickFolder = [this]() -> QCoro::Task<std::optional<QString>> {
+                                     ++folderPrompts;
+                                     std::optional<QString> answer = pickedFolder;
+                                     co_return answer;
+                                   },
                                    .pickFolderAt = {},
                                    .pickOpenFile = [this](FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
                                      openPrompts.push_back(group);
@@ -182,6 +187,8 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
   int confirmations = 0;
   bool confirmAnswer = false;
   std::optional<QString> pickedFile;
+  std::optional<QString> pickedFolder;
+  int folderPrompts = 0;
   std::vector<FilePickerTypeGroup> openPrompts;
   QStringList pickedFiles;
   std::vector<FilePickerTypeGroup> filesPrompts;
@@ -1156,6 +1163,39 @@ TEST_F(GprDetailPageTest, TheImportMenuOfAMaximisedWindowStaysOnTheScreenAboveAB
   QTest::keyClick(sub, Qt::Key_Escape);
   QTest::keyClick(menu, Qt::Key_Escape);
   test_support::settlePosted();
+}
+
+
+// A folder holding no photo of the imported kinds says so; a folder with photos imports them.
+TEST_F(GprDetailPageTest, AFolderWithoutPhotosSaysSoAndImportsNothing) {
+  addGroupPhoto();
+  openPage();
+  finishLoading();
+  makeFolder(folder(QStringLiteral("empty_class")));
+  makeFolder(folder(QStringLiteral("notes_only")));
+  QFile notes(folder(QStringLiteral("notes_only/名单.txt")));
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("王小明\n");
+  notes.close();
+  for (const QString& chosen : {folder(QStringLiteral("empty_class")), folder(QStringLiteral("notes_only"))}) {
+    SCOPED_TRACE(chosen.toStdString());
+    pickedFolder = chosen;
+    bars->bars.clear();
+    const int promptsBefore = folderPrompts;
+    clickThroughWindow(page->importButton());
+    QMenu* sub = clickMenuItem(page->importMenu().openMenu(), QStringLiteral("按文件名"));
+    ASSERT_NE(sub, nullptr);
+    clickMenuItem(sub, QStringLiteral("选择文件夹"));
+    ASSERT_TRUE(test_support::settleUntil([&] { return folderPrompts > promptsBefore && !bars->bars.empty(); }))
+        << "the folder was asked for and the page answered";
+    ASSERT_EQ(bars->bars.size(), 1u);
+    EXPECT_EQ(bars->bars[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(bars->bars[0].content, QStringLiteral("所选文件夹中没有 JPG 或 PNG 照片"));
+    EXPECT_EQ(bars->bars[0].severity, InfoBarSeverity::Warning);
+    await(page->controller()->idle());
+    EXPECT_TRUE(finalEvents().empty()) << "nothing imported";
+    EXPECT_TRUE(await(store->listIdImages(projectId)).empty());
+  }
 }
 
 }  // namespace

@@ -496,7 +496,13 @@ QCoro::Task<> GprProjectDetailPage::_importIdFolder(GprIdImportNamingMode mode) 
   const std::optional<QString> folder = co_await _deps.pickers.pickFolder();
   if (!self || !self->isVisible() || !folder) co_return;
   const AppFsResult<QStringList> paths = collectImagePathsInDirectory(*folder);
-  if (!paths || paths->isEmpty()) co_return;  // nothing to import: no message
+  if (!paths || paths->isEmpty()) {
+    self->_deps.view->showInfoBar({.content = QStringLiteral("所选文件夹中没有 JPG 或 PNG 照片"),
+                                   .title = QStringLiteral("提示"),
+                                   .severity = InfoBarSeverity::Warning,
+                                   .seconds = std::nullopt});
+    co_return;
+  }
   co_await self->_importIdPaths(*paths, mode);
 }
 
