@@ -1198,5 +1198,39 @@ TEST_F(GprDetailPageTest, AFolderWithoutPhotosSaysSoAndImportsNothing) {
   }
 }
 
+// The title keeps a margin from the window's edge; the empty panel's guide shows its three steps whole and
+// its import button right under it, the guide and button centred as one column of at most 320 pixels.
+TEST_F(GprDetailPageTest, TheTitleHasAMarginAndTheEmptyPanelShowsEveryStepWholeWithItsButtonUnderIt) {
+  addGroupPhoto();
+  openPage();
+  finishLoading();
+  auto* title = page->findChild<QLabel*>(QStringLiteral("projectName"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_GE(title->mapTo(window.get(), QPoint(0, 0)).x(), 12) << "the project name off the window's edge";
+  ASSERT_TRUE(page->importGuide()->isVisible());
+  QWidget* panel = page->rightPanel();
+  const QRect panelRect(panel->mapTo(window.get(), QPoint(0, 0)), panel->size());
+  for (QWidget* card : page->importGuide()->cards()) {
+    SCOPED_TRACE(card->x());
+    ASSERT_TRUE(card->isVisible());
+    const QRect shown = card->visibleRegion().boundingRect();
+    EXPECT_EQ(shown.size(), card->size()) << "the card is drawn whole, not clipped";
+    EXPECT_TRUE(panelRect.contains(QRect(card->mapTo(window.get(), QPoint(0, 0)), card->size())));
+  }
+  const QRect guide(page->importGuide()->mapTo(window.get(), QPoint(0, 0)), page->importGuide()->size());
+  const QRect button(page->importButton()->mapTo(window.get(), QPoint(0, 0)), page->importButton()->size());
+  EXPECT_LE(guide.height(), page->importGuide()->sizeHint().height()) << "the guide is not stretched over the panel";
+  EXPECT_LE(button.top() - guide.bottom(), 24) << "the button stands under the guide, not at the panel's foot";
+  EXPECT_GT(panelRect.bottom() - button.bottom(), 100) << "the button is not at the panel's foot";
+  EXPECT_LE(button.width(), 320);
+  EXPECT_EQ(button.left(), guide.left()) << "full width of the column";
+  EXPECT_EQ(button.right(), guide.right());
+  const int above = guide.top() - panelRect.top();
+  const int below = panelRect.bottom() - button.bottom();
+  EXPECT_NEAR(above, below, 2) << "the column centred vertically";
+  EXPECT_NEAR(guide.center().x(), panelRect.center().x(), 2) << "and horizontally";
+  window->grab().save(QDir::temp().filePath(QStringLiteral("gpr_empty_panel.png")));
+}
+
 }  // namespace
 }  // namespace gpr_detail_page_test

@@ -62,6 +62,7 @@ const FilePickerTypeGroup kImageTypes{QStringLiteral("images"),
 const FilePickerTypeGroup kWorkbookTypes{QStringLiteral("Excel"), {QStringLiteral("xlsx")}};
 constexpr int kRightPanelWidth = 360;
 constexpr int kEmptyColumnWidth = 320;
+constexpr int kTitleMargin = 16;
 constexpr int kSearchChipMaxWidth = 132;
 constexpr int kSearchClearSide = 16;
 
@@ -134,8 +135,12 @@ void GprProjectDetailPage::_buildFrame() {
   auto* column = new QVBoxLayout(_content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* name = new QLabel(_project.name);
+  auto* leading = new QWidget;
+  auto* leadingRow = new QHBoxLayout(leading);
+  leadingRow->setContentsMargins(kTitleMargin, 0, 0, 0);
+  auto* name = new QLabel(_project.name, leading);
   name->setObjectName(QStringLiteral("projectName"));
+  leadingRow->addWidget(name);
   auto* actions = new QWidget;
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 8, 0);
@@ -146,7 +151,7 @@ void GprProjectDetailPage::_buildFrame() {
   actionRow->addWidget(_exportRoster);
   connect(_exportRoster, &QPushButton::clicked, this, &GprProjectDetailPage::_openExportRosterMenu);
   connect(_assistNaming, &QPushButton::clicked, this, [this] { _flows.push_back(_exportAssistNaming()); });
-  column->addWidget(new TitleBar(_deps.chrome, name, actions, false, _content));
+  column->addWidget(new TitleBar(_deps.chrome, leading, actions, false, _content));
   column->addWidget(blackLine(false, _content));
 
   _body = new QStackedWidget(_content);
@@ -202,9 +207,8 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
 
   _emptyRight = new QWidget(_rightStates);
   auto* centred = new QVBoxLayout(_emptyRight);
-  centred->setAlignment(Qt::AlignCenter);
   auto* column = new QWidget(_emptyRight);
-  column->setMaximumWidth(kEmptyColumnWidth);
+  column->setFixedWidth(kEmptyColumnWidth);
   auto* stack = new QVBoxLayout(column);
   stack->setContentsMargins(0, 0, 0, 0);
   _guide = new GprEmptyIdImportGuide(
@@ -215,7 +219,7 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
   _importButton->setObjectName(QStringLiteral("accentButton"));
   connect(_importButton, &QPushButton::clicked, this, [this] { _showIdImportMenu(*_importMenu, *_importButton); });
   stack->addWidget(_importButton);
-  centred->addWidget(column);
+  centred->addWidget(column, 0, Qt::AlignCenter);
   _rightStates->addWidget(_emptyRight);
 
   _toolbar = new QWidget(_rightStates);
