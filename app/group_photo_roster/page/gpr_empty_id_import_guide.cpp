@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr QSize kCardSize{96, 92};
-constexpr QSize kArrowSize{28, 28};
+constexpr QSize kCardSize{86, 92};
+constexpr QSize kArrowSize{22, 22};
 constexpr int kCardRadius = 10;
 
 QColor faded(QRgb rgba, bool dimmed) {
@@ -154,12 +154,10 @@ GprEmptyIdImportGuide::GprEmptyIdImportGuide(bool flowActive, MenuControllers me
   _flow->setLoopCount(-1);
   connect(_flow, &QVariantAnimation::valueChanged, this, [this] { _applyOpacity(); });
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 16, 16, 16);
+  column->setContentsMargins(0, 16, 0, 16);
   column->setSpacing(20);
-  column->addStretch(1);
   column->addWidget(_buildFlowRow(), 0, Qt::AlignHCenter);
   column->addWidget(_buildInstructions());
-  column->addStretch(1);
   setFlowActive(flowActive);
 }
 
@@ -169,7 +167,7 @@ QWidget* GprEmptyIdImportGuide::_buildFlowRow() {
   auto* row = new QWidget(this);
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(6);
+  layout->setSpacing(4);  // three cards and two arrows within the panel's 320-pixel column
   _cards = {new GprFlowCard(GprFlowCard::Icon::groupPhoto, QStringLiteral("合影"), false, row),
             new GprFlowCard(GprFlowCard::Icon::singlePhotos, QStringLiteral("导入单人照"), true, row),
             new GprFlowCard(GprFlowCard::Icon::roster, QStringLiteral("匹配名单"), false, row)};

@@ -18,6 +18,7 @@
 #include "page/component/common/app_style.h"
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/popup_placement.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "photo_tools/controller/pt_photo_files.h"
 #include "photo_tools/page/pt_image_preview.h"
@@ -90,7 +91,7 @@ QWidget* ImageToPdfDialog::buildLeft() {
   }
   column->addLayout(toolbar);
   connect(_sort, &QPushButton::clicked, this,
-          [this] { _sortMenu->popup(_sort->mapToGlobal(QPoint(0, _sort->height()))); });
+          [this] { _sortMenu->popup(screenPopupTopLeftAt(*_sort, _sortMenu->sizeHint(), 0)); });
   connect(_clear, &QPushButton::clicked, this, [this] { _controller.clearAll(); });
   connect(_add, &QPushButton::clicked, this, [this] { _tasks.keep(_controller.pickImages()); });
   _list = ptPhotoListArea(left, 200, QStringLiteral("拖拽 JPG / PNG 到此处，或点击添加"), kPdfCellGap,

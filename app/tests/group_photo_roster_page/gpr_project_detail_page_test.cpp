@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <memory>
@@ -107,7 +109,11 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
                                      QStringList answer = pickedFiles;  // co_return moves from what it names
                                      co_return answer;
                                    },
-                                   .pickFolder = {},
+                                   .pickFolder = [this]() -> QCoro::Task<std::optional<QString>> {
+                                     ++folderPrompts;
+                                     std::optional<QString> answer = pickedFolder;
+                                     co_return answer;
+                                   },
                                    .pickFolderAt = {},
                                    .pickOpenFile = [this](FilePickerTypeGroup group) -> QCoro::Task<std::optional<QString>> {
                                      openPrompts.push_back(group);
@@ -181,6 +187,8 @@ class GprDetailPageTest : public gpr_test::GprDetailControllerFixture {
   int confirmations = 0;
   bool confirmAnswer = false;
   std::optional<QString> pickedFile;
+  std::optional<QString> pickedFolder;
+  int folderPrompts = 0;
   std::vector<FilePickerTypeGroup> openPrompts;
   QStringList pickedFiles;
   std::vector<FilePickerTypeGroup> filesPrompts;
@@ -1119,6 +1127,109 @@ TEST_F(GprDetailPageTest, WhileABulkDeletionRunsTheTilesAndTheToolbarAnswerNothi
     return !finalEvents().empty() && !page->controller()->busy();
   }));
   EXPECT_TRUE(await(store->listIdImages(projectId)).empty());
+}
+
+// In a maximised window the import button can sit at the screen's foot; its menu then opens above it, and
+// every menu the page opens at a button stays whole on the screen.
+TEST_F(GprDetailPageTest, TheImportMenuOfAMaximisedWindowStaysOnTheScreenAboveAButtonAtItsFoot) {
+  addGroupPhoto();
+  window->showMaximized();
+  ASSERT_TRUE(test_support::settleUntil([this] { return window->isMaximized(); }));
+  openPage();
+  finishLoading();
+  const QRect screen = window->screen()->availableGeometry();
+  ASSERT_TRUE(page->importButton()->isVisible());
+  // The button taken down to the screen's last pixels, as a tall guide leaves it on a short screen.
+  auto* guideColumn = page->importButton()->parentWidget();
+  const int footGap = 9;  // the menu of 90 pixels would begin 9 pixels above the screen's end
+  guideColumn->move(guideColumn->x(), guideColumn->y() + screen.bottom() - footGap -
+                                          page->importButton()->mapToGlobal(QPoint(0, page->importButton()->height())).y());
+  ASSERT_GT(page->importButton()->mapToGlobal(QPoint(0, page->importButton()->height())).y(), screen.bottom() - 90);
+  clickThroughWindow(page->importButton());
+  QMenu* menu = page->importMenu().openMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  const QRect shown = menu->geometry();
+  const QRect button(page->importButton()->mapToGlobal(QPoint(0, 0)), page->importButton()->size());
+  EXPECT_TRUE(screen.contains(shown)) << "menu " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                      << shown.height() << " on " << screen.width() << "x" << screen.height();
+  EXPECT_LE(shown.bottom(), button.top()) << "no room below: above the button";
+  EXPECT_NEAR(shown.center().x(), button.center().x(), 1) << "centred on the button";
+  // Its sub-menu opens beside it, still on the screen.
+  QMenu* sub = clickMenuItem(menu, QStringLiteral("按文件名"));
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+  EXPECT_TRUE(screen.contains(sub->geometry()));
+  QTest::keyClick(sub, Qt::Key_Escape);
+  QTest::keyClick(menu, Qt::Key_Escape);
+  test_support::settlePosted();
+}
+
+
+// A folder holding no photo of the imported kinds says so; a folder with photos imports them.
+TEST_F(GprDetailPageTest, AFolderWithoutPhotosSaysSoAndImportsNothing) {
+  addGroupPhoto();
+  openPage();
+  finishLoading();
+  makeFolder(folder(QStringLiteral("empty_class")));
+  makeFolder(folder(QStringLiteral("notes_only")));
+  QFile notes(folder(QStringLiteral("notes_only/名单.txt")));
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("王小明\n");
+  notes.close();
+  for (const QString& chosen : {folder(QStringLiteral("empty_class")), folder(QStringLiteral("notes_only"))}) {
+    SCOPED_TRACE(chosen.toStdString());
+    pickedFolder = chosen;
+    bars->bars.clear();
+    const int promptsBefore = folderPrompts;
+    clickThroughWindow(page->importButton());
+    QMenu* sub = clickMenuItem(page->importMenu().openMenu(), QStringLiteral("按文件名"));
+    ASSERT_NE(sub, nullptr);
+    clickMenuItem(sub, QStringLiteral("选择文件夹"));
+    ASSERT_TRUE(test_support::settleUntil([&] { return folderPrompts > promptsBefore && !bars->bars.empty(); }))
+        << "the folder was asked for and the page answered";
+    ASSERT_EQ(bars->bars.size(), 1u);
+    EXPECT_EQ(bars->bars[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(bars->bars[0].content, QStringLiteral("所选文件夹中没有 JPG 或 PNG 照片"));
+    EXPECT_EQ(bars->bars[0].severity, InfoBarSeverity::Warning);
+    await(page->controller()->idle());
+    EXPECT_TRUE(finalEvents().empty()) << "nothing imported";
+    EXPECT_TRUE(await(store->listIdImages(projectId)).empty());
+  }
+}
+
+// The title keeps a margin from the window's edge; the empty panel's guide shows its three steps whole and
+// its import button right under it, the guide and button centred as one column of at most 320 pixels.
+TEST_F(GprDetailPageTest, TheTitleHasAMarginAndTheEmptyPanelShowsEveryStepWholeWithItsButtonUnderIt) {
+  addGroupPhoto();
+  openPage();
+  finishLoading();
+  auto* title = page->findChild<QLabel*>(QStringLiteral("projectName"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_GE(title->mapTo(window.get(), QPoint(0, 0)).x(), 12) << "the project name off the window's edge";
+  ASSERT_TRUE(page->importGuide()->isVisible());
+  QWidget* panel = page->rightPanel();
+  const QRect panelRect(panel->mapTo(window.get(), QPoint(0, 0)), panel->size());
+  for (QWidget* card : page->importGuide()->cards()) {
+    SCOPED_TRACE(card->x());
+    ASSERT_TRUE(card->isVisible());
+    const QRect shown = card->visibleRegion().boundingRect();
+    EXPECT_EQ(shown.size(), card->size()) << "the card is drawn whole, not clipped";
+    EXPECT_TRUE(panelRect.contains(QRect(card->mapTo(window.get(), QPoint(0, 0)), card->size())));
+  }
+  const QRect guide(page->importGuide()->mapTo(window.get(), QPoint(0, 0)), page->importGuide()->size());
+  const QRect button(page->importButton()->mapTo(window.get(), QPoint(0, 0)), page->importButton()->size());
+  EXPECT_LE(guide.height(), page->importGuide()->sizeHint().height()) << "the guide is not stretched over the panel";
+  EXPECT_LE(button.top() - guide.bottom(), 24) << "the button stands under the guide, not at the panel's foot";
+  EXPECT_GT(panelRect.bottom() - button.bottom(), 100) << "the button is not at the panel's foot";
+  EXPECT_LE(button.width(), 320);
+  EXPECT_EQ(button.left(), guide.left()) << "full width of the column";
+  EXPECT_EQ(button.right(), guide.right());
+  const int above = guide.top() - panelRect.top();
+  const int below = panelRect.bottom() - button.bottom();
+  EXPECT_NEAR(above, below, 2) << "the column centred vertically";
+  EXPECT_NEAR(guide.center().x(), panelRect.center().x(), 2) << "and horizontally";
+  window->grab().save(QDir::temp().filePath(QStringLiteral("gpr_empty_panel.png")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // reaching the preview's pixels, and the export's answers (no file, a file, a close while it runs).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include "group_photo_roster/page/transparent/gpr_font_picker_field.h"
 #include "group_photo_roster/page/transparent/gpr_transparent_roster_export_dialog.h"
 #include "group_photo_roster/page/transparent/gpr_transparent_roster_settings_panel.h"
+#include "page/component/common/app_style.h"
+#include "page/component/common/app_theme.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/custom_slider_track_area.h"
 #include "page/component/common/dialog_route.h"
@@ -497,6 +500,37 @@ TEST_F(GprTransparentDialogTest, ClosingDuringAnExportClosesAtOnceAndTheExportSt
   exportGate.open();
   settlePosted();
   EXPECT_EQ(exportsFinished, 1) << "the export ran on";
+}
+
+
+// A colour swatch stands out from the dark panel whatever its colour: the default black one included.
+TEST_F(GprTransparentDialogTest, EveryColourSwatchShowsAnOutlineOnTheDarkPanel) {
+  // The app's dark panels, as the running app sets them.
+  struct AppLook {
+    QPalette before = QApplication::palette();
+    AppLook() { QApplication::setPalette(appPalette()); }
+    ~AppLook() { QApplication::setPalette(before); }
+  } look;
+  host.setStyleSheet(appStyleSheet());
+  open();
+  toggle(panel()->shadowBox());
+  for (QPushButton* swatch : {panel()->fontColourSwatch(), panel()->shadowColourSwatch()}) {
+    panel()->ensureWidgetVisible(swatch);
+    settlePosted();
+    ASSERT_TRUE(swatch->isVisible());
+    const QImage shown = dialog()->window()->grab().toImage();
+    const QPoint origin = swatch->mapTo(dialog()->window(), QPoint(0, 0));
+    const QColor inside = shown.pixelColor(origin + QPoint(swatch->width() / 2, swatch->height() / 2));
+    const QColor outside = shown.pixelColor(origin + QPoint(swatch->width() / 2, -4));
+    const QColor edge = shown.pixelColor(origin + QPoint(swatch->width() / 2, 0));
+    SCOPED_TRACE(testing::Message() << "inside " << inside.name().toStdString() << " outside "
+                                    << outside.name().toStdString() << " edge " << edge.name().toStdString());
+    EXPECT_LT(outside.lightness(), 80) << "a dark panel";
+    EXPECT_LT(inside.lightness(), 80) << "the swatch shows its dark colour";
+    EXPECT_GT(edge.lightness() - std::max(inside.lightness(), outside.lightness()), 90)
+        << "the outline stands out from both the colour and the panel";
+  }
+  dialog()->window()->grab().save(QDir::temp().filePath(QStringLiteral("gpr_transparent_swatches.png")));
 }
 
 }  // namespace

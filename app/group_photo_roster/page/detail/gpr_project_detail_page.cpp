@@ -26,6 +26,7 @@
 #include "group_photo_roster/service/gpr_seat_order.h"
 #include "page/component/common/app_flyout_controller.h"
 #include "page/component/common/overlay_view_util.h"
+#include "page/component/common/popup_placement.h"
 #include "page/component/common/progress_ring.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_system.h"
@@ -61,6 +62,7 @@ const FilePickerTypeGroup kImageTypes{QStringLiteral("images"),
 const FilePickerTypeGroup kWorkbookTypes{QStringLiteral("Excel"), {QStringLiteral("xlsx")}};
 constexpr int kRightPanelWidth = 360;
 constexpr int kEmptyColumnWidth = 320;
+constexpr int kTitleMargin = 16;
 constexpr int kSearchChipMaxWidth = 132;
 constexpr int kSearchClearSide = 16;
 
@@ -133,8 +135,12 @@ void GprProjectDetailPage::_buildFrame() {
   auto* column = new QVBoxLayout(_content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* name = new QLabel(_project.name);
+  auto* leading = new QWidget;
+  auto* leadingRow = new QHBoxLayout(leading);
+  leadingRow->setContentsMargins(kTitleMargin, 0, 0, 0);
+  auto* name = new QLabel(_project.name, leading);
   name->setObjectName(QStringLiteral("projectName"));
+  leadingRow->addWidget(name);
   auto* actions = new QWidget;
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 8, 0);
@@ -145,7 +151,7 @@ void GprProjectDetailPage::_buildFrame() {
   actionRow->addWidget(_exportRoster);
   connect(_exportRoster, &QPushButton::clicked, this, &GprProjectDetailPage::_openExportRosterMenu);
   connect(_assistNaming, &QPushButton::clicked, this, [this] { _flows.push_back(_exportAssistNaming()); });
-  column->addWidget(new TitleBar(_deps.chrome, name, actions, false, _content));
+  column->addWidget(new TitleBar(_deps.chrome, leading, actions, false, _content));
   column->addWidget(blackLine(false, _content));
 
   _body = new QStackedWidget(_content);
@@ -201,9 +207,8 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
 
   _emptyRight = new QWidget(_rightStates);
   auto* centred = new QVBoxLayout(_emptyRight);
-  centred->setAlignment(Qt::AlignCenter);
   auto* column = new QWidget(_emptyRight);
-  column->setMaximumWidth(kEmptyColumnWidth);
+  column->setFixedWidth(kEmptyColumnWidth);
   auto* stack = new QVBoxLayout(column);
   stack->setContentsMargins(0, 0, 0, 0);
   _guide = new GprEmptyIdImportGuide(
@@ -214,7 +219,7 @@ QWidget* GprProjectDetailPage::_buildRight(QWidget* parent) {
   _importButton->setObjectName(QStringLiteral("accentButton"));
   connect(_importButton, &QPushButton::clicked, this, [this] { _showIdImportMenu(*_importMenu, *_importButton); });
   stack->addWidget(_importButton);
-  centred->addWidget(column);
+  centred->addWidget(column, 0, Qt::AlignCenter);
   _rightStates->addWidget(_emptyRight);
 
   _toolbar = new QWidget(_rightStates);
@@ -480,7 +485,7 @@ void GprProjectDetailPage::_showIdImportMenu(AppFlyoutController& flyout, QWidge
   };
   const QPoint below = anchor.mapToGlobal(QPoint(anchor.width() / 2, anchor.height()));
   if (QMenu* menu = flyout.showMenu(&anchor, below, entries, FlyoutOptions{.barrierColor = std::nullopt, .dismissWithEsc = true}))
-    menu->move(below.x() - menu->sizeHint().width() / 2, below.y());  // centred under the anchor
+    menu->move(screenPopupTopLeftAt(anchor, menu->sizeHint(), 0));
 }
 
 QCoro::Task<> GprProjectDetailPage::_importIdPhotos(GprIdImportNamingMode mode) {
@@ -495,7 +500,13 @@ QCoro::Task<> GprProjectDetailPage::_importIdFolder(GprIdImportNamingMode mode) 
   const std::optional<QString> folder = co_await _deps.pickers.pickFolder();
   if (!self || !self->isVisible() || !folder) co_return;
   const AppFsResult<QStringList> paths = collectImagePathsInDirectory(*folder);
-  if (!paths || paths->isEmpty()) co_return;  // nothing to import: no message
+  if (!paths || paths->isEmpty()) {
+    self->_deps.view->showInfoBar({.content = QStringLiteral("所选文件夹中没有 JPG 或 PNG 照片"),
+                                   .title = QStringLiteral("提示"),
+                                   .severity = InfoBarSeverity::Warning,
+                                   .seconds = std::nullopt});
+    co_return;
+  }
   co_await self->_importIdPaths(*paths, mode);
 }
 

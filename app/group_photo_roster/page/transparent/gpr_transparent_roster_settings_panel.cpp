@@ -78,13 +78,16 @@ QFrame* gprPanelDivider(QWidget* parent) {
   return line;
 }
 
+// The outline is light around a dark colour and dark around a light one, so that a black swatch still shows
+// on the dark panel.
 QString gprSwatchStyle(const QColor& colour) {
-  return QStringLiteral("QPushButton { background: rgba(%1,%2,%3,%4); border: 1px solid rgba(255,255,255,90);"
-                        " border-radius: 4px; }")
+  const QString outline = colour.lightness() < 128 ? QStringLiteral("#e6e6e6") : QStringLiteral("#3a3a3a");
+  return QStringLiteral("QPushButton { background: rgba(%1,%2,%3,%4); border: 2px solid %5; border-radius: 4px; }")
       .arg(colour.red())
       .arg(colour.green())
       .arg(colour.blue())
-      .arg(colour.alpha());
+      .arg(colour.alpha())
+      .arg(outline);
 }
 
 QWidget* gprGroup(QWidget* parent, QVBoxLayout*& column) {

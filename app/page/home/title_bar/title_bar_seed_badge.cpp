@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "page/component/common/popup_placement.h"
 #include "page/component/icon_font/icon_font.h"
 #include "page/home/title_bar/title_bar_rules.h"
 
@@ -102,8 +103,7 @@ void TitleBarSeedBadge::showFlyout() {
   QWidget* host = window();
   auto* flyout = new SeedThanksFlyout(_seedDay, host);
   flyout->adjustSize();
-  const QPoint below = mapTo(host, QPoint(width() / 2, height() + kFlyoutGap));
-  flyout->move(below.x() - flyout->width() / 2, below.y());
+  flyout->move(popupTopLeftAtAnchor(QRect(mapTo(host, QPoint(0, 0)), size()), flyout->size(), kFlyoutGap, host->rect()));
   flyout->show();
   flyout->raise();
   _flyout = flyout;

@@ -22,6 +22,7 @@
 #include "pick_photo/page/pp_rebuilt_part.h"
 #include "pick_photo/page/remote/remote_pick_server_dialog.h"
 #include "page/component/common/pick_list_display_flyout_body.h"
+#include "page/component/common/popup_placement.h"
 #include "pick_photo/page/title_bar/pp_title_glyphs.h"
 #include "server/server.h"
 #include "utils/view_util.h"
@@ -344,7 +345,7 @@ void PickPhotoTitleBar::_openShareMenu() {
   }
   const QPoint below = _shareButton->mapToGlobal(QPoint(_shareButton->width() / 2, _shareButton->height() + 4));
   QMenu* menu = _shareFlyout->showMenu(_shareButton, below, entries, FlyoutOptions{.barrierColor = kBarrier, .dismissWithEsc = true});
-  if (menu != nullptr) menu->move(below.x() - menu->sizeHint().width() / 2, below.y());
+  if (menu != nullptr) menu->move(screenPopupTopLeftAt(*_shareButton, menu->sizeHint(), 4));
 }
 
 QCoro::Task<> PickPhotoTitleBar::_share(bool delivery) {

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "page/component/common/dialog_route.h"
+#include "page/component/common/popup_placement.h"
 #include "page/component/common/reveal_or_say.h"
 #include "portrait_retouch/page/export/pr_export_progress_dialog.h"
 #include "portrait_retouch/page/export/pr_pick_project_export_dialog.h"
@@ -64,8 +65,7 @@ QMenu* PrExportFlow::showExportMenu(QWidget* anchor) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addAction(QStringLiteral("导出到本地"), [this] { showExportDialog(); });
   if (_deps.pickProjects) menu->addAction(QStringLiteral("导出到选片项目"), [this] { showExportToPickProjectDialog(); });
-  const QSize size = menu->sizeHint();
-  menu->popup(anchor->mapToGlobal(QPoint((anchor->width() - size.width()) / 2, anchor->height() + 4)));
+  menu->popup(screenPopupTopLeftAt(*anchor, menu->sizeHint(), 4));
   return menu;
 }
 
