@@ -1,6 +1,7 @@
 #include "smart_pick/exposure_correction.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -21,6 +22,10 @@ float gain_to_mid_grey(float mean_distance, float mid_grey_distance, float reach
   return std::clamp(std::min(to_mid_grey, to_range_end), 1.0f, kMaxGain);
 }
 
+float stretched(float v, const ExposureCorrection& correction) {
+  return correction.from_white ? kWhite - (kWhite - v) * correction.gain : v * correction.gain;
+}
+
 }  // namespace
 
 ExposureCorrection exposure_correction(const LumaSpread& spread) {
@@ -30,10 +35,16 @@ ExposureCorrection exposure_correction(const LumaSpread& spread) {
 
 GrayImage exposure_corrected(GrayImage gray, const ExposureCorrection& correction) {
   if (correction.gain == 1.0f) return gray;
-  for (float& v : gray.values) {
-    v = correction.from_white ? kWhite - (kWhite - v) * correction.gain : v * correction.gain;
-  }
+  for (float& v : gray.values) v = stretched(v, correction);
   return gray;
+}
+
+Rgb8Image exposure_corrected(Rgb8Image photo, const ExposureCorrection& correction) {
+  if (correction.gain == 1.0f) return photo;
+  for (uint8_t& v : photo.pixels) {
+    v = static_cast<uint8_t>(std::lround(std::clamp(stretched(v, correction), 0.0f, kWhite)));
+  }
+  return photo;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // low-key photo whose stars or lamps already reach white is measured as it is.
 #pragma once
 
+#include "image/rgb8_image.h"
 #include "smart_pick/gray_image.h"
 #include "smart_pick/luma_spread.h"
 
@@ -22,5 +23,8 @@ ExposureCorrection exposure_correction(const LumaSpread& spread);
 
 // The gray image with every value stretched away from black (white) by the correction's gain.
 GrayImage exposure_corrected(GrayImage gray, const ExposureCorrection& correction);
+// The same stretch of every sample of a photo, kept within 0..255: the face detector and the eye model
+// see a dark or washed-out face as it would look exposed right.
+Rgb8Image exposure_corrected(Rgb8Image photo, const ExposureCorrection& correction);
 
 }  // namespace engine

@@ -41,6 +41,10 @@ TEST(ExposureCorrection, StretchesAwayFromTheEndTheTonesWerePushedTo) {
   EXPECT_EQ(exposure_corrected(gray, {2.0f, false}).values, (std::vector<float>{20.0f, 40.0f, 60.0f, 500.0f}));
   EXPECT_EQ(exposure_corrected(gray, {2.0f, true}).values, (std::vector<float>{-235.0f, -215.0f, -195.0f, 245.0f}));
   EXPECT_EQ(exposure_corrected(gray, {}), gray);
+
+  const Rgb8Image photo{2, 1, {10, 20, 200, 250, 254, 255}};
+  EXPECT_EQ(exposure_corrected(photo, {2.0f, false}).pixels, (std::vector<uint8_t>{20, 40, 255, 255, 255, 255}));
+  EXPECT_EQ(exposure_corrected(photo, {2.0f, true}).pixels, (std::vector<uint8_t>{0, 0, 145, 245, 253, 255}));
 }
 
 }  // namespace

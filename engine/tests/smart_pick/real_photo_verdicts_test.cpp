@@ -7,19 +7,15 @@
 #include <string>
 
 #include "image/open_image.h"
+#include "smart_pick/bad_copies.h"
 #include "smart_pick/blur_check.h"
 #include "smart_pick/dup_hash.h"
 #include "smart_pick/exposure_check.h"
 #include "smart_pick/smart_pick_params.h"
 #include "support/image_fixtures.h"
-#include "support/outside_command.h"
-#include "vexilo_test_paths.h"
 
 namespace engine {
 namespace {
-
-using testing::run_outside_command;
-using testing::shell_quoted;
 
 const std::string kDebianPhotos = "/usr/lib/python3/dist-packages/skimage/data/";
 constexpr int kStrictestDuplicateDistance = 6;  // the app's "duplicate" similarity
@@ -40,21 +36,7 @@ struct Verdicts {
   bool operator==(const Verdicts&) const = default;
 };
 
-std::string text_of(const Verdicts& v) {
-  std::string text;
-  if (v.blurred) text += " 模糊";
-  if (v.over) text += " 过曝";
-  if (v.under) text += " 欠曝";
-  return text.empty() ? " 正常" : text;
-}
-
-// The photo's copies, written by the fixture script into `folder`.
-void make_copies(const std::string& photo, const testing::TempFolder& folder) {
-  const std::string script = vexilo::test_path("VEXILO_SOURCE_DIR") + "/engine/tests/smart_pick/fixtures/make_photo_copies.py";
-  const auto run = run_outside_command("/usr/bin/python3 " + shell_quoted(script) + " " + shell_quoted(photo) + " " +
-                                       shell_quoted(folder.path().string()) + " 2>&1");
-  ASSERT_EQ(run.exit_code, 0) << run.output;
-}
+std::string text_of(const Verdicts& v) { return testing::verdict_text(false, v.blurred, v.over, v.under); }
 
 DecodedImage opened(const std::string& path) {
   auto photo = open_image(path);
@@ -92,7 +74,7 @@ TEST(SmartPickRealPhotoVerdicts, EachCopyGetsTheVerdictOfWhatWasDoneToIt) {
                   {"dark.png", {false, false, true}},
                   {"bright.png", {false, true, false}}};
     testing::TempFolder folder;
-    make_copies(kDebianPhotos + photo.name, folder);
+    testing::make_bad_copies(kDebianPhotos + photo.name, folder.path());
     for (const auto& c : copies) {
       const std::string path = (folder.path() / c.copy).string();
       const Verdicts got = measured_verdicts(opened(path), path);
@@ -110,7 +92,7 @@ TEST(SmartPickRealPhotoVerdicts, ALowKeyPhotoWithItsHighlightsIsNotUnderExposed)
 
 TEST(SmartPickRealPhotoVerdicts, ADuplicateHashesNextToItsPhotoAndFarFromTheOthers) {
   testing::TempFolder astronaut;
-  make_copies(kDebianPhotos + "astronaut.png", astronaut);
+  testing::make_bad_copies(kDebianPhotos + "astronaut.png", astronaut.path());
   const auto hash_of = [](const std::string& path) { return smart_pick_dup_hash(opened(path)); };
   const uint64_t original = hash_of((astronaut.path() / "original.png").string());
   EXPECT_LE(hash_distance(original, hash_of((astronaut.path() / "duplicate.png").string())),
