@@ -15,9 +15,14 @@
 #include "image/rgb8_image.h"
 #include "image/working_rgb.h"
 #include "models/registry/loaded_models.h"
+#include "runtime/logging.h"
 #include "smart_pick/blur_check.h"
 #include "smart_pick/dup_hash.h"
 #include "smart_pick/exposure_check.h"
+#include "smart_pick/exposure_correction.h"
+#include "smart_pick/gray_image.h"
+#include "smart_pick/luma_spread.h"
+#include "smart_pick/smart_pick_log.h"
 
 namespace engine {
 namespace {
@@ -27,6 +32,7 @@ using Params = bridge::SpSmartPickAnalysisParams;
 constexpr uint32_t kRawDevelopSide = 2048;
 constexpr uint32_t kRawExposureSide = 512;
 constexpr float kDetectionScoreThreshold = 0.5f;
+constexpr uint32_t kToneSide = 512;
 constexpr const char* kFaceDetectionNotLoaded = "人脸检测模型未加载";
 
 // The photo as the checks see it; a camera RAW file also keeps the linear copy its exposure is measured on.
@@ -98,9 +104,17 @@ std::expected<FaceFindings, EngineError> find_faces_and_closed_eyes(const Rgb8Im
   return FaceFindings{std::move(*faces), *closed};
 }
 
-// The face steps need packed 8-bit RGB: an RGB8 photo lends its bytes and takes them back; any other layout
-// is converted into a copy.
-std::expected<FaceFindings, EngineError> face_findings(DecodedImage& photo, const Params& params) {
+// The face steps need packed 8-bit RGB: an RGB8 photo lends its bytes and takes them back; any other layout,
+// and a dark or washed-out photo, which they see stretched to a normal exposure, is converted into a copy.
+std::expected<FaceFindings, EngineError> face_findings(DecodedImage& photo, const std::string& path,
+                                                       const Params& params) {
+  const LumaSpread spread = luma_spread(resize_gray(photo, kToneSide).values);
+  const ExposureCorrection correction = exposure_correction(spread);
+  if (correction.gain != 1.0f) {
+    log_info(kSmartPickLogModule, "[smart_pick] path={} 人脸与闭眼检测前曝光校正 ×{:.2f}（{}: 均值={:.1f}）", path,
+             correction.gain, correction.from_white ? "过亮" : "过暗", spread.mean);
+    return find_faces_and_closed_eyes(exposure_corrected(to_rgb8(photo), correction), params);
+  }
   if (photo.layout != PixelLayout::RGB8) return find_faces_and_closed_eyes(to_rgb8(photo), params);
   Rgb8Image rgb = to_rgb8(std::move(photo));
   auto findings = find_faces_and_closed_eyes(rgb, params);
@@ -117,7 +131,7 @@ std::expected<bridge::SpSmartPickAnalysisOutput, EngineError> analyze_image_for_
 
   FaceFindings findings;
   if (params.blur_enabled || params.closed_eye_enabled) {
-    auto found = face_findings(photo->image, params);
+    auto found = face_findings(photo->image, path, params);
     if (!found) return std::unexpected(std::move(found.error()));
     findings = std::move(*found);
   }

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include <fmt/format.h>
 
 #include "image/image_crop.h"
 #include "runtime/logging.h"
 #include "smart_pick/blur_rules.h"
+#include "smart_pick/exposure_correction.h"
 #include "smart_pick/gray_image.h"
 #include "smart_pick/sharpness.h"
 #include "smart_pick/smart_pick_log.h"
@@ -44,6 +46,27 @@ std::optional<GrayImage> usable_secondary(GrayImage gray) {
   return gray;
 }
 
+// The gray images of one region at its two target sides, both stretched to a normal exposure by the tones
+// of the primary one, so that a dark or bright region is judged on its detail rather than on its contrast.
+struct RegionGrays {
+  GrayImage primary;
+  std::optional<GrayImage> secondary;
+};
+
+RegionGrays region_grays(const BlurContext& ctx, std::string_view region_name, const DecodedImage& image,
+                         uint32_t primary_side, uint32_t secondary_side) {
+  GrayImage primary = resize_gray(image, primary_side);
+  const LumaSpread spread = luma_spread(primary.values);
+  const ExposureCorrection correction = exposure_correction(spread);
+  if (correction.gain != 1.0f) {
+    log_info(kSmartPickLogModule, "[smart_pick_blur] path={} {} 曝光校正 ×{:.2f}（{}: 均值={:.1f} p1={:.1f} p99={:.1f}）",
+             ctx.path, region_name, correction.gain, correction.from_white ? "过亮" : "过暗", spread.mean, spread.shadows,
+             spread.highlights);
+  }
+  auto secondary = usable_secondary(exposure_corrected(resize_gray(image, secondary_side), correction));
+  return {exposure_corrected(std::move(primary), correction), std::move(secondary)};
+}
+
 bool same_size(const std::optional<GrayImage>& secondary, const GrayImage& primary) {
   return secondary && secondary->width == primary.width && secondary->height == primary.height;
 }
@@ -75,12 +98,11 @@ FaceOutcome judge_face(const BlurContext& ctx, size_t index, float gate) {
     return FaceOutcome::skipped;
   }
   const DecodedImage crop = crop_image(ctx.photo, region.x, region.y, region.width, region.height);
-  const GrayImage g1 = resize_gray(crop, kFacePrimarySide);
+  const auto [g1, g2] = region_grays(ctx, fmt::format("face[{}]", index), crop, kFacePrimarySide, kFaceSecondarySide);
   if (!g1.measurable()) {
     log_info(kSmartPickLogModule, "{} gray主尺度无效跳过", face_head(ctx, index, share));
     return FaceOutcome::skipped;
   }
-  const auto g2 = usable_secondary(resize_gray(crop, kFaceSecondarySide));
   if (same_size(g2, g1)) {
     log_info(kSmartPickLogModule,
              "[smart_pick_blur] path={} face[{}] 主/次灰度同尺寸 {}x{}（次尺度 Laplacian 与主尺度重复，融合分可能偏乐观）",
@@ -122,12 +144,11 @@ std::optional<bool> judge_faces(const BlurContext& ctx) {
 }
 
 bool judge_whole_photo(const BlurContext& ctx) {
-  const GrayImage g1 = resize_gray(ctx.photo, kPhotoPrimarySide);
+  const auto [g1, g2] = region_grays(ctx, "全图", ctx.photo, kPhotoPrimarySide, kPhotoSecondarySide);
   if (!g1.measurable()) {
     log_info(kSmartPickLogModule, "[smart_pick_blur] path={} 全图回退失败: gray 无效", ctx.path);
     return false;
   }
-  const auto g2 = usable_secondary(resize_gray(ctx.photo, kPhotoSecondarySide));
   if (same_size(g2, g1)) {
     log_info(kSmartPickLogModule, "[smart_pick_blur] path={} 全图回退: 主/次灰度同尺寸 {}x{}（次尺度与主尺度重复）",
              ctx.path, g2->width, g2->height);

@@ -8,6 +8,7 @@
 
 #include "eye_detection/eye_test_support.h"
 #include "smart_pick/analysis.h"
+#include "smart_pick/smart_pick_params.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
 #include "support/raw_fixtures.h"
@@ -34,11 +35,7 @@ SpSmartPickAnalysisParams closed_eye_params(uint32_t group_threshold = 10) {
 }
 
 SpSmartPickAnalysisParams exposure_and_duplicate_params() {
-  SpSmartPickAnalysisParams params;
-  params.overexposure_enabled = true;
-  params.overexposure_sensitivity = 1;
-  params.underexposure_enabled = true;
-  params.underexposure_sensitivity = 1;
+  SpSmartPickAnalysisParams params = testing::exposure_params(true, 1, true, 1);
   params.duplicate_enabled = true;
   return params;
 }

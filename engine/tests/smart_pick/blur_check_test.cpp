@@ -2,6 +2,7 @@
 // whole-photo fallback, and the log lines that explain each verdict.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,45 @@ TEST(SmartPickBlurCheck, SharpFacesClearThePhotoEvenWhenTheRestIsFlat) {
   EXPECT_TRUE(face_lines[0].ends_with("清晰")) << face_lines[0];
   EXPECT_EQ(log.lines_containing("结论: 已评估的 SCRFD 人脸 ROI 均清晰 -> ai_blur=false").size(), 1u);
   EXPECT_EQ(log.lines_containing("最终").back(), final_line(false));
+}
+
+// The photo's tones squeezed linearly towards black (white) to `share` of their distance from it, as a
+// photo exposed too short (long) keeps its detail at a fraction of its contrast.
+DecodedImage squeezed(DecodedImage photo, float share, bool towards_white) {
+  for (uint8_t& v : photo.u8()) {
+    const float from_end = towards_white ? 255.0f - v : static_cast<float>(v);
+    const auto kept = static_cast<uint8_t>(std::lround(from_end * share));
+    v = towards_white ? static_cast<uint8_t>(255 - kept) : kept;
+  }
+  return photo;
+}
+
+TEST(SmartPickBlurCheck, ADarkOrBrightFaceIsJudgedOnItsDetailNotOnItsContrast) {
+  const DecodedImage sharp = flat_with_sharp_rect(60, 60, 240, 240);
+  const DecodedImage smooth = testing::ramp_photo(400, 300);
+  const std::vector<bridge::FaceDetection> faces{face(100, 100, 100, 100)};
+  const struct {
+    const char* name;
+    DecodedImage photo;
+    bool blurred;
+    const char* correction;  // what the log names the stretch, or nullptr when none is made
+  } cases[] = {
+      {"sharp face at 5 % of its contrast, dark", squeezed(sharp, 0.05f, false), false, "过暗"},
+      {"sharp face at 5 % of its contrast, bright", squeezed(sharp, 0.05f, true), false, "过亮"},
+      {"smooth face, dark", squeezed(smooth, 0.1f, false), true, "过暗"},
+      {"sharp face, normally exposed", sharp, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(smart_pick_blur_check(c.photo, "p.jpg", faces, blur_params()), c.blurred) << c.name;
+    const auto stretched = log.lines_containing("face[0] 曝光校正");
+    if (c.correction == nullptr) {
+      EXPECT_TRUE(stretched.empty()) << c.name;
+    } else {
+      ASSERT_EQ(stretched.size(), 1u) << c.name;
+      EXPECT_NE(stretched[0].find(c.correction), std::string::npos) << stretched[0];
+    }
+  }
 }
 
 TEST(SmartPickBlurCheck, LargestFaceIsJudgedFirstAndTheFirstBlurredOneDecides) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,13 @@
 #include "smart_pick/exposure_common.h"
 #include "smart_pick/raw_exposure.h"
 #include "smart_pick/smart_pick_images.h"
+#include "smart_pick/smart_pick_params.h"
 #include "support/log_capture.h"
 
 namespace engine {
 namespace {
 
+using testing::exposure_params;
 using testing::LogCapture;
 
 TEST(SmartPickSensitivity, IndexIsReadAsSigned32Bit) {
@@ -151,47 +154,90 @@ TEST(ProphotoLuminance, WeightsTheProphotoPrimariesAndFloorsAtZero) {
   for (size_t i = 0; i < y.size(); ++i) EXPECT_FLOAT_EQ(y[i], expected[i]) << i;
 }
 
-bridge::SpSmartPickAnalysisParams exposure_params(bool over, uint32_t over_sens, bool under, uint32_t under_sens) {
-  bridge::SpSmartPickAnalysisParams params;
-  params.overexposure_enabled = over;
-  params.overexposure_sensitivity = over_sens;
-  params.underexposure_enabled = under;
-  params.underexposure_sensitivity = under_sens;
-  return params;
-}
+// A photo measured with both checks on at one sensitivity, and the flags it should get.
+struct WholePhotoCase {
+  const char* name;
+  DecodedImage photo;
+  uint32_t sensitivity;
+  ExposureFlags expected;
+};
 
-TEST(ExposureCheck8Bit, WholePhotosAtEachSensitivity) {
-  using testing::gray_photo;
-  using testing::solid_photo;
-  // Film grain on white: luma 255 and 252 alternating, a 5 × 5 deviation of about 1.5 away from the edges.
-  const DecodedImage grain = gray_photo(64, 64, [](uint32_t x, uint32_t y) -> uint8_t { return (x + y) % 2 ? 252 : 255; });
-  DecodedImage white_square = solid_photo(512, 512, 30, 30, 30);
-  for (uint32_t y = 200; y < 213; ++y) {
-    for (uint32_t x = 200; x < 213; ++x) std::fill_n(&white_square.u8()[(y * 512 + x) * 3], 3, 255);
-  }
-  const struct {
-    const char* name;
-    DecodedImage photo;
-    uint32_t sensitivity;
-    ExposureFlags expected;
-  } cases[] = {
-      {"white at weak", solid_photo(64, 48, 255, 255, 255), 0, {true, false}},
-      {"white at strong", solid_photo(64, 48, 255, 255, 255), 2, {true, false}},
-      {"black at weak", solid_photo(64, 48, 0, 0, 0), 0, {false, true}},
-      {"mid gray", solid_photo(64, 48, 128, 128, 128), 2, {false, false}},
-      {"1 x 1 white", solid_photo(1, 1, 255, 255, 255), 1, {true, false}},
-      {"luma 252 at standard", solid_photo(20, 20, 252, 252, 252), 1, {true, false}},
-      {"luma 252 at weak", solid_photo(20, 20, 252, 252, 252), 0, {false, false}},
-      {"grain at standard", grain, 1, {false, false}},
-      {"grain at strong", grain, 2, {true, false}},
-      {"13 x 13 highlight", white_square, 2, {false, false}},
-      {"large photo reduced to 512", solid_photo(1500, 700, 255, 255, 255), 1, {true, false}},
-  };
+void expect_flags(std::span<const WholePhotoCase> cases) {
   for (const auto& c : cases) {
     EXPECT_EQ(smart_pick_exposure_check(c.photo, "p.jpg", exposure_params(true, c.sensitivity, true, c.sensitivity)),
               c.expected)
         << c.name;
   }
+}
+
+TEST(ExposureCheck8Bit, WholePhotosAtEachSensitivity) {
+  using testing::gray_photo;
+  using testing::solid_photo;
+  // The patches lie beside mid-grey, so that the photo as a whole is not bright (dark).
+  // Film grain on white: luma 255 and 252 alternating, a 5 × 5 deviation of about 1.5 away from the edges.
+  const DecodedImage grain = gray_photo(128, 64, [](uint32_t x, uint32_t y) -> uint8_t {
+    if (x >= 64) return 128;
+    return (x + y) % 2 ? 252 : 255;
+  });
+  const DecodedImage luma_252 = gray_photo(40, 20, [](uint32_t x, uint32_t) -> uint8_t { return x < 20 ? 252 : 128; });
+  DecodedImage white_square = solid_photo(512, 512, 128, 128, 128);
+  for (uint32_t y = 200; y < 213; ++y) {
+    for (uint32_t x = 200; x < 213; ++x) std::fill_n(&white_square.u8()[(y * 512 + x) * 3], 3, 255);
+  }
+  const WholePhotoCase cases[] = {
+      {"white at weak", solid_photo(64, 48, 255, 255, 255), 0, {true, false}},
+      {"white at strong", solid_photo(64, 48, 255, 255, 255), 2, {true, false}},
+      {"black at weak", solid_photo(64, 48, 0, 0, 0), 0, {false, true}},
+      {"mid gray", solid_photo(64, 48, 128, 128, 128), 2, {false, false}},
+      {"1 x 1 white", solid_photo(1, 1, 255, 255, 255), 1, {true, false}},
+      {"luma 252 at standard", luma_252, 1, {true, false}},
+      {"luma 252 at weak", luma_252, 0, {false, false}},
+      {"grain at standard", grain, 1, {false, false}},
+      {"grain at strong", grain, 2, {true, false}},
+      {"13 x 13 highlight", white_square, 2, {false, false}},
+      {"large photo reduced to 512", solid_photo(1500, 700, 255, 255, 255), 1, {true, false}},
+  };
+  expect_flags(cases);
+}
+
+TEST(ExposureCheck8Bit, APhotoSqueezedIntoTheDarkOrBrightEndIsUnderOrOverExposed) {
+  using testing::gray_photo;
+  // Fine 1-pixel stripes: no flat patch anywhere, only the tones tell.
+  const auto stripes = [](uint8_t a, uint8_t b) {
+    return gray_photo(200, 100, [=](uint32_t x, uint32_t) -> uint8_t { return x % 2 ? a : b; });
+  };
+  // Stripes of a and b with a band of 4 % of the photo at `band`: how far its highlights (shadows) reach.
+  const auto banded = [](uint8_t a, uint8_t b, uint8_t band) {
+    return gray_photo(200, 100, [=](uint32_t x, uint32_t y) -> uint8_t {
+      if (y < 4) return band;
+      return x % 2 ? a : b;
+    });
+  };
+  const WholePhotoCase cases[] = {
+      {"mean 25 at weak", stripes(10, 40), 0, {false, true}},
+      {"mean 35 at weak", stripes(20, 50), 0, {false, false}},
+      {"mean 35 at standard", stripes(20, 50), 1, {false, true}},
+      {"mean 45 at standard", stripes(30, 60), 1, {false, false}},
+      {"mean 45 at strong", stripes(30, 60), 2, {false, true}},
+      {"dark with lamps at 230", banded(5, 30, 230), 2, {false, false}},
+      {"dark with lamps at 127", banded(5, 30, 127), 2, {false, true}},
+      {"dark with lamps at 128", banded(5, 30, 128), 2, {false, false}},
+      {"mean 235 at weak", stripes(220, 250), 0, {true, false}},
+      {"mean 220 at weak", stripes(205, 235), 0, {false, false}},
+      {"mean 220 at standard", stripes(205, 235), 1, {true, false}},
+      {"bright with shadows at 20", banded(225, 250, 20), 2, {false, false}},
+      {"bright with shadows at 129", banded(225, 250, 129), 2, {true, false}},
+      {"bright with shadows at 128", banded(225, 250, 128), 2, {false, false}},
+  };
+  expect_flags(cases);
+  LogCapture log;
+  smart_pick_exposure_check(stripes(10, 40), "/a/暗.jpg", exposure_params(true, 1, true, 1));
+  EXPECT_EQ(log.lines_containing("[smart_pick_exposure_tone]"),
+            (std::vector<std::string>{
+                "[INFO] vexilo_ai_native::smart_pick::analysis - [smart_pick_exposure_tone] path=/a/暗.jpg mean=25.0 "
+                "p1=10.0 整体过亮=false",
+                "[INFO] vexilo_ai_native::smart_pick::analysis - [smart_pick_exposure_tone] path=/a/暗.jpg mean=25.0 "
+                "p99=40.0 整体过暗=true"}));
 }
 
 TEST(ExposureCheck8Bit, LogsEachEnabledCheckAndSkipsDisabledOnes) {
