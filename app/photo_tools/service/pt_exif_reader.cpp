@@ -60,7 +60,10 @@ QString printableValue(const Exiv2::Exifdatum& datum, const QString& directory, 
   if (directory != QStringLiteral("MakerNote")) {
     if (const auto text = choiceText(datum, tagName)) return *text;
   }
-  return QString::fromStdString(datum.print(&exif)).trimmed();
+  QString printed = QString::fromStdString(datum.print(&exif)).trimmed();
+  // The reader writes a position's degrees as "31deg 14' 30\"".
+  if (directory == QStringLiteral("GPS")) printed.replace(QStringLiteral("deg "), QStringLiteral("° "));
+  return printed;
 }
 
 void addThumbnail(const Exiv2::ExifData& exif, PtExifTags& tags) {

@@ -165,7 +165,7 @@ TEST_F(ExifReaderTest, ReadsTheTagsPillowWroteInKeyOrder) {
     ASSERT_TRUE(tags.count(key)) << key.toStdString();
     EXPECT_EQ(tags.at(key), value) << key.toStdString();
   }
-  EXPECT_TRUE(tags.at("GPS GPSLatitude").startsWith(QStringLiteral("31deg 14' 30")))
+  EXPECT_TRUE(tags.at("GPS GPSLatitude").startsWith(QStringLiteral("31° 14' 30")))
       << tags.at("GPS GPSLatitude").toStdString();
   for (const char* key : {"Image ExifOffset", "Image GPSInfo", "Thumbnail Compression"})
     EXPECT_TRUE(tags.count(QString::fromLatin1(key))) << key;

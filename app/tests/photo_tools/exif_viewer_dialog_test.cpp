@@ -249,6 +249,7 @@ TEST_F(ExifViewerDialogTest, ChoicesOfARealPhotoReadInChineseOnPlainCells) {
       {"GPS GPSLongitudeRef", QStringLiteral("经度参考（东/西）"), QStringLiteral("东经")},
       {"GPS GPSAltitudeRef", QStringLiteral("海拔参考（海平面上/下）"), QStringLiteral("海平面以上")},
       {"GPS GPSDate", QStringLiteral("GPS 日期（UTC）"), QStringLiteral("2026:05:01")},
+      {"GPS GPSLatitude", QStringLiteral("纬度"), QStringLiteral("31° 13' 49\"")},
   };
   for (const auto& row : expected) {
     const int at = rowOf(QString::fromLatin1(row.key));
