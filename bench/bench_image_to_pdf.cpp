@@ -2,7 +2,8 @@
 // wide margins, on one thread, as exportImagesToPdfWithProgress runs it.
 //  Peer: `img2pdf --pagesize A4 -o out.pdf <files>` over the same files. img2pdf copies the JPEG bytes into
 //  the file as they are, while the export decodes every photo, passes it through a quality-90 JPEG and stores
-//  it re-encoded within 2 MiB of raw pixels: the peer does less work, so its time is a floor, not a limit.
+//  it re-encoded at no more than 300 pixels per inch as drawn: the peer does less work, so its time is a
+//  floor, not a limit.
 //  The export's time per photo is also split into its steps.
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "pdf_export/images_to_pdf_export.h"
 #include "pdf_export/pdf_image_page.h"
 #include "pdf_export/pdf_jpeg_reader.h"
+#include "pdf_export/pdf_page_geometry.h"
 #include "pdf_export/pdf_serialise.h"
 #include "pdf_export/pdf_stored_image.h"
 #include "image/jpeg/jpeg_encode.h"
@@ -66,7 +68,9 @@ T must(std::expected<T, engine::EngineError> value, const char* what) {
 }
 
 // The export's steps on one photo, milliseconds each (best of kRounds).
-void step_split(const std::string& photo) {
+void step_split(const std::string& photo, const bridge::ImageToPdfParams& params) {
+  const double points_per_pixel =
+      engine::pdf_pixel_scale(engine::pdf_image_placement(kWidth, kHeight, params), {kWidth, kHeight});
   double decode = 1e9;
   double through_jpeg = 1e9;
   double store = 1e9;
@@ -83,7 +87,8 @@ void step_split(const std::string& photo) {
     through_jpeg = std::min(through_jpeg, seconds_since(start));
 
     start = Clock::now();
-    must(engine::store_pdf_image(std::move(*decoded), engine::image_to_pdf_image_settings()), "store");
+    must(engine::store_pdf_image(std::move(*decoded), points_per_pixel, engine::image_to_pdf_image_settings()),
+         "store");
     store = std::min(store, seconds_since(start));
   }
   std::printf("  steps per photo: decode %.1f ms, quality-90 JPEG round trip %.1f ms, stored form %.1f ms\n",
@@ -107,7 +112,7 @@ int main() {
     });
     std::printf("  export:  best %.2f s, median %.2f s (%.0f ms a photo), file %.1f MB\n", ours.best, ours.median,
                 ours.best * 1e3 / kPhotos, fs::file_size(ours_pdf) / 1e6);
-    step_split(photos[0]);
+    step_split(photos[0], params);
 
     std::vector<std::string> peer_args{"img2pdf", "--pagesize", "A4", "-o", folder.path("peer.pdf")};
     peer_args.insert(peer_args.end(), photos.begin(), photos.end());

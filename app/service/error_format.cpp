@@ -64,6 +64,15 @@ std::optional<QString> stateErrorMessage(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
+// The engine's text of an engine failure turned into text ("EngineCallException(<text>)"), without the
+// exception's name; other texts unchanged.
+QString withoutEngineExceptionName(const QString& text) {
+  static const QRegularExpression kWrapped(QStringLiteral("^Engine(?:Call|Panic)Exception\\((.*)\\)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch match = kWrapped.match(text);
+  return match.hasMatch() ? match.captured(1).trimmed() : text;
+}
+
 }  // namespace
 
 QString userFacingTechnicalMessage(const QString& text) {
@@ -86,7 +95,7 @@ QString shortenSqliteMessage(const QString& text) {
 }
 
 QString formatUserErrorText(const QString& errorText) {
-  const QString text = errorText.trimmed();
+  const QString text = withoutEngineExceptionName(errorText.trimmed());
   if (isReadonlyDatabaseError(text)) return kReadonlyDatabaseText;
   const QString outcome = userFacingTechnicalMessage(shortenSqliteMessage(text));
   if (outcome.isEmpty() || outcome == QStringLiteral("Exception") || outcome.endsWith(QStringLiteral("()"))) {
@@ -104,7 +113,7 @@ QString formatException(const std::exception& error) {
     return incompatible->message();
   }
   if (const std::optional<QString> engineMessage = extractAiEngineUserMessage(error)) return *engineMessage;
-  if (const auto* engineError = dynamic_cast<const EngineCallException*>(&error)) {
+  if (const auto* engineError = dynamic_cast<const EngineReplyException*>(&error)) {
     const QString message = engineError->message().trimmed();
     return message.isEmpty() ? kModelLoadText : userFacingTechnicalMessage(message);
   }

@@ -5,6 +5,7 @@
 
 #include "jigsaw/controller/jigsaw_psd_export_items.h"
 #include "jigsaw/controller/jigsaw_tool_controller.h"
+#include "service/error_format.h"
 #include "utils/view_util.h"
 
 namespace {
@@ -63,7 +64,7 @@ QCoro::Task<> JigsawToolController::importPsdTemplate() {
     if (alive)
       showInfoBar(QStringLiteral("无法导入 PSD"),
                   QStringLiteral("文件解析失败（如 CMYK 或复杂图层未支持）。可尝试在 Photoshop 中改为 RGB、合并或栅格化图层后另存。详情：") +
-                      QString::fromUtf8(error.what()));
+                      formatUserError(error));
     co_return;
   }
   if (!alive || !imported) co_return;

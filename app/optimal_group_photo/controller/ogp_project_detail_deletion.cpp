@@ -16,6 +16,7 @@
 #include "optimal_group_photo/service/ogp_paste_region.h"
 #include "page/component/common/view_util_loading.h"
 #include "page/component/face/ogp_face_frame_geometry.h"
+#include "service/error_format.h"
 #include "utils/app_paths.h"
 #include "utils/view_util.h"
 
@@ -74,7 +75,7 @@ QCoro::Task<> OgpProjectDetailController::deleteImageIds(std::vector<std::int64_
   try {
     co_await _deleteImageIdsCore(std::move(imageIds));
   } catch (const std::exception& e) {
-    if (self) _showError(QStringLiteral("删除失败"), QString::fromUtf8(e.what()));
+    if (self) _showError(QStringLiteral("删除失败"), formatUserError(e));
   }
 }
 
@@ -135,7 +136,7 @@ QCoro::Task<> OgpProjectDetailController::deleteFace(OgpFaceModel face) {
     if (!self) co_return;
     _inform({QStringLiteral("已删除人脸"), QStringLiteral("完成"), InfoBarSeverity::Success, std::nullopt});
   } catch (const std::exception& e) {
-    if (self) _showError(QStringLiteral("错误"), QString::fromUtf8(e.what()));
+    if (self) _showError(QStringLiteral("错误"), formatUserError(e));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "photo_tools/controller/pt_photo_files.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ QCoro::Task<> ImageToPdfToolController::runExport() {
     const QString shown = _mergeExport ? QFileInfo(*output).absolutePath() : *output;
     co_await _env.openFolder(shown);
   } catch (const std::exception& error) {
-    exportFailed(startedMs, QString::fromUtf8(error.what()));
+    exportFailed(startedMs, formatUserError(error));
   }
   _exporting = false;
   _progress = 0;

@@ -81,6 +81,11 @@ void PtExifTableView::setRowsBuilt(int row, int last, bool built) {
       const QModelIndex index = model()->index(row, column);
       if (built) {
         openPersistentEditor(index);
+        // The view selects the whole text of a line edit it opens; a cell shows its text plainly, from its start.
+        if (auto* text = qobject_cast<QLineEdit*>(indexWidget(index))) {
+          text->deselect();
+          text->setCursorPosition(0);
+        }
       } else {
         closePersistentEditor(index);
       }

@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QHash>
 
+#include <optional>
+
 #include <exiv2/exiv2.hpp>
+
+#include "photo_tools/data/exif_value_zh.h"
 
 namespace {
 
@@ -20,8 +24,46 @@ const QHash<QString, QString>& tagAliases() {
       {QStringLiteral("XMLPacket"), QStringLiteral("ApplicationNotes")},
       {QStringLiteral("NumberOfInks"), QStringLiteral("NumberofInks")},
       {QStringLiteral("PrintImageMatching"), QStringLiteral("PrintIM")},
+      {QStringLiteral("GPSDateStamp"), QStringLiteral("GPSDate")},
   };
   return aliases;
+}
+
+bool holdsOneCode(const Exiv2::Exifdatum& datum) {
+  if (datum.count() != 1) return false;
+  switch (datum.typeId()) {
+    case Exiv2::unsignedByte:
+    case Exiv2::unsignedShort:
+    case Exiv2::unsignedLong:
+    case Exiv2::signedShort:
+    case Exiv2::signedLong:
+    case Exiv2::undefined:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The Chinese text of a value that stands for a choice (a mode, unit or reference, or the flash).
+std::optional<QString> choiceText(const Exiv2::Exifdatum& datum, const QString& tagName) {
+  if (holdsOneCode(datum)) return zhExifChoiceText(tagName, datum.toLong(0));
+  if (datum.typeId() == Exiv2::asciiString) {
+    return zhExifReferenceText(tagName, QString::fromStdString(datum.toString()));
+  }
+  return std::nullopt;
+}
+
+// Choices in Chinese; measures, names and times as the reader prints them, and so every value of a maker's private
+// block, whose codes are the maker's own.
+QString printableValue(const Exiv2::Exifdatum& datum, const QString& directory, const QString& tagName,
+                       const Exiv2::ExifData& exif) {
+  if (directory != QStringLiteral("MakerNote")) {
+    if (const auto text = choiceText(datum, tagName)) return *text;
+  }
+  QString printed = QString::fromStdString(datum.print(&exif)).trimmed();
+  // The reader writes a position's degrees as "31deg 14' 30\"".
+  if (directory == QStringLiteral("GPS")) printed.replace(QStringLiteral("deg "), QStringLiteral("° "));
+  return printed;
 }
 
 void addThumbnail(const Exiv2::ExifData& exif, PtExifTags& tags) {
@@ -54,9 +96,9 @@ std::expected<PtExifTags, QString> ptReadExifTags(const QString& path) {
     const Exiv2::ExifData& exif = image->exifData();
     PtExifTags tags;
     for (const Exiv2::Exifdatum& datum : exif) {
-      const QString key = ptExifDirectoryName(QString::fromStdString(datum.groupName())) + QLatin1Char(' ') +
-                          ptExifTagName(QString::fromStdString(datum.tagName()));
-      tags[key] = QString::fromStdString(datum.print(&exif)).trimmed();
+      const QString directory = ptExifDirectoryName(QString::fromStdString(datum.groupName()));
+      const QString tagName = ptExifTagName(QString::fromStdString(datum.tagName()));
+      tags[directory + QLatin1Char(' ') + tagName] = printableValue(datum, directory, tagName, exif);
     }
     addThumbnail(exif, tags);
     return tags;

@@ -5,6 +5,7 @@
 
 #include "portrait_matting/controller/pm_project_detail_controller.h"
 #include "portrait_matting/service/portrait_matting_service.h"
+#include "service/error_format.h"
 
 PmDetailBootstrap::PmDetailBootstrap(PmDetailBootstrapDeps deps) : _deps(std::move(deps)) {
   if (!_deps.debugLog) _deps.debugLog = [](const QString& line) { qDebug().noquote() << line; };
@@ -93,7 +94,7 @@ QCoro::Task<> PmDetailBootstrap::warmupWithOverlay() {
     // The model stays ready: importing is still possible.
     if (*alive && mounted()) {
       _deps.view.showInfoBar(PmDetailView::Severity::Error, QStringLiteral("错误"),
-                             QStringLiteral("抠图引擎初始化失败：") + QString::fromUtf8(error.what()));
+                             QStringLiteral("抠图引擎初始化失败：") + formatUserError(error));
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "portrait_matting/data/pm_image_repository.h"
 #include "portrait_matting/data/pm_project_repository.h"
 #include "portrait_matting/service/pm_id_photo_crop.h"
+#include "service/error_format.h"
 #include "utils/app_platform_paths.h"
 #include "utils/event_bus.h"
 #include "utils/new_import_paths.h"
@@ -146,7 +147,7 @@ QCoro::Task<> PmProjectDetailController::loadImages() {
   } catch (const std::exception& error) {
     if (!*alive || !_view->isMounted()) co_return;
     _loading = false;
-    _view->showInfoBar(PmDetailView::Severity::Error, QStringLiteral("加载失败"), QString::fromUtf8(error.what()));
+    _view->showInfoBar(PmDetailView::Severity::Error, QStringLiteral("加载失败"), formatUserError(error));
   }
 }
 

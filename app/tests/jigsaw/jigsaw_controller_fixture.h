@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "answer_gate.h"
+#include "bridge_client/engine_exceptions.h"
 #include "jigsaw/controller/jigsaw_system_deps.h"
 #include "jigsaw/controller/jigsaw_tool_controller.h"
 #include "manual_clock.h"
@@ -88,7 +89,7 @@ inline JigsawToolDeps jigsawTestDeps(JigsawControllerDoubles& doubles) {
     co_return folder;
   };
   deps.psdStore.parsePsd = [&doubles](QString) -> QCoro::Task<bridge::PsdTemplateParseResult> {
-    if (doubles.failingParse) throw std::runtime_error(doubles.failingParse->toStdString());
+    if (doubles.failingParse) throw EngineCallException(doubles.failingParse->toStdString());
     bridge::PsdTemplateParseResult answer = doubles.psdParse;
     co_return answer;
   };

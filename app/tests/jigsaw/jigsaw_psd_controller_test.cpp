@@ -65,17 +65,28 @@ TEST_F(JigsawPsdControllerTest, ImportSwitchesToPsdModeAndSelectsTheNewTemplateW
 
 TEST_F(JigsawPsdControllerTest, FailedImportShowsTheEnginesTextAndLeavesTheSelectionAlone) {
   importNamed("a.psd");
-  doubles.failingParse = QStringLiteral("CMYK colour mode is not supported");
+  doubles.failingParse = QStringLiteral("不支持的 PSD 颜色模式: 4（只读取灰度和 RGB）");
   importNamed("b.psd");
   ASSERT_EQ(doubles.bars.bars.size(), 1u);
   const InfoBarOptions& bar = doubles.bars.bars.front();
   EXPECT_EQ(bar.title, "无法导入 PSD");
   EXPECT_TRUE(bar.content.startsWith("文件解析失败（如 CMYK 或复杂图层未支持）。"));
-  EXPECT_TRUE(bar.content.endsWith("详情：CMYK colour mode is not supported"));
+  EXPECT_TRUE(bar.content.endsWith(QStringLiteral("详情：不支持的 PSD 颜色模式: 4（只读取灰度和 RGB）")));
   EXPECT_EQ(bar.severity, InfoBarSeverity::Error);
   EXPECT_EQ(bar.seconds, 5);
   EXPECT_EQ(controller.state().selectedTemplate->id, "psd_a");
   EXPECT_FALSE(QFileInfo::exists(doubles.psdFolder + "/b.psd"));
+}
+
+// The engine refuses a PSD whose channels are ZIP-compressed: the bar gives the engine's sentence, never the name
+// of the exception that carried it.
+TEST_F(JigsawPsdControllerTest, FailedImportNamesNoExceptionClass) {
+  doubles.failingParse = QStringLiteral("PSD 通道数据使用了不支持的压缩方式: ZIP");
+  importNamed("zip.psd");
+  ASSERT_EQ(doubles.bars.bars.size(), 1u);
+  const QString content = doubles.bars.bars.front().content;
+  EXPECT_TRUE(content.endsWith(QStringLiteral("详情：PSD 通道数据使用了不支持的压缩方式: ZIP"))) << content.toStdString();
+  EXPECT_FALSE(content.contains(QStringLiteral("Exception"))) << content.toStdString();
 }
 
 TEST_F(JigsawPsdControllerTest, RenameAndDeleteGoByMetaIdAndListingKeepsTheSelectionById) {

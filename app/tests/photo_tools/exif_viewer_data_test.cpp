@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "photo_tools/data/exif_tag_zh.h"
+#include "photo_tools/data/exif_value_zh.h"
 #include "photo_tools/service/pt_exif_reader.h"
 #include "python_run.h"
 #include "vexilo_test_paths.h"
@@ -71,6 +74,65 @@ TEST(ExifNames, MapsReaderGroupsAndTagNamesToTheViewersNames) {
   for (const auto& [tag, name] : tags) EXPECT_EQ(ptExifTagName(tag), name) << tag;
 }
 
+// The flash value read bit by bit: bit 0 fired, bits 1-2 the return light, bits 3-4 the mode, bit 5 no flash
+// function, bit 6 red-eye reduction.
+TEST(ExifValues, FlashDecodedFromItsBits) {
+  const std::pair<int64_t, QString> flashes[] = {
+      {0x00, QStringLiteral("未闪光")},
+      {0x01, QStringLiteral("已闪光")},
+      {0x05, QStringLiteral("已闪光，未检测到回闪")},
+      {0x07, QStringLiteral("已闪光，检测到回闪")},
+      {0x09, QStringLiteral("强制闪光，已闪光")},
+      {0x10, QStringLiteral("强制关闭，未闪光")},
+      {0x18, QStringLiteral("自动，未闪光")},
+      {0x19, QStringLiteral("自动，已闪光")},
+      {0x20, QStringLiteral("无闪光功能")},
+      {0x41, QStringLiteral("已闪光，防红眼")},
+      {0x5F, QStringLiteral("自动，已闪光，检测到回闪，防红眼")},
+  };
+  for (const auto& [flash, text] : flashes) {
+    EXPECT_EQ(zhExifFlashText(flash).toStdString(), text.toStdString()) << flash;
+    EXPECT_EQ(zhExifChoiceText(QStringLiteral("Flash"), flash), text) << flash;
+  }
+}
+
+// Choices in Chinese by tag and code; codes a tag does not define and tags that are measures give nothing.
+TEST(ExifValues, ChoicesAndReferencesInChinese) {
+  const struct {
+    const char* tag;
+    int64_t code;
+    std::optional<QString> text;
+  } choices[] = {
+      {"Orientation", 1, QStringLiteral("正常")},
+      {"Orientation", 3, QStringLiteral("旋转 180°")},
+      {"Orientation", 6, QStringLiteral("顺时针旋转 90°")},
+      {"Orientation", 9, std::nullopt},
+      {"SceneCaptureType", 3, QStringLiteral("夜景")},
+      {"Contrast", 0, QStringLiteral("标准")},
+      {"Sharpness", 2, QStringLiteral("锐利")},
+      {"ExposureProgram", 2, QStringLiteral("程序自动")},
+      {"MeteringMode", 255, QStringLiteral("其他")},
+      {"ResolutionUnit", 3, QStringLiteral("厘米")},
+      {"ColorSpace", 65535, QStringLiteral("未校准")},
+      {"GPSAltitudeRef", 1, QStringLiteral("海平面以下")},
+      {"ISOSpeedRatings", 100, std::nullopt},
+      {"ImageWidth", 1, std::nullopt},
+  };
+  for (const auto& c : choices) EXPECT_EQ(zhExifChoiceText(QString::fromLatin1(c.tag), c.code), c.text) << c.tag;
+  const struct {
+    const char* tag;
+    const char* letter;
+    std::optional<QString> text;
+  } references[] = {
+      {"GPSLatitudeRef", "N", QStringLiteral("北纬")},       {"GPSLatitudeRef", "S", QStringLiteral("南纬")},
+      {"GPSLongitudeRef", "W", QStringLiteral("西经")},      {"GPSSpeedRef", "K", QStringLiteral("千米/小时")},
+      {"GPSImgDirectionRef", "M", QStringLiteral("磁北")}, {"GPSLatitudeRef", "E", std::nullopt},
+      {"Make", "N", std::nullopt},
+  };
+  for (const auto& r : references)
+    EXPECT_EQ(zhExifReferenceText(QString::fromLatin1(r.tag), QString::fromLatin1(r.letter)), r.text) << r.tag;
+}
+
 class ExifReaderTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(folder.isValid()); }
@@ -90,20 +152,20 @@ TEST_F(ExifReaderTest, ReadsTheTagsPillowWroteInKeyOrder) {
       {"Image Make", "VexiloCam"},
       {"Image Model", "VX-100"},
       {"Image DateTime", "2026:01:02 03:04:05"},
-      {"Image Orientation", "right, top"},
+      {"Image Orientation", QStringLiteral("顺时针旋转 90°")},
       {"EXIF DateTimeOriginal", "2026:01:02 03:04:00"},
       {"EXIF ExposureTime", "1/250 s"},
       {"EXIF ExifImageWidth", "64"},
-      {"EXIF WhiteBalance", "Manual"},
-      {"GPS GPSLatitudeRef", "North"},
-      {"GPS GPSLongitudeRef", "East"},
+      {"EXIF WhiteBalance", QStringLiteral("手动")},
+      {"GPS GPSLatitudeRef", QStringLiteral("北纬")},
+      {"GPS GPSLongitudeRef", QStringLiteral("东经")},
       {"JPEGThumbnail", QStringLiteral("(%1 字节的缩略图数据)").arg(thumbnailBytes)},
   };
   for (const auto& [key, value] : expected) {
     ASSERT_TRUE(tags.count(key)) << key.toStdString();
     EXPECT_EQ(tags.at(key), value) << key.toStdString();
   }
-  EXPECT_TRUE(tags.at("GPS GPSLatitude").startsWith(QStringLiteral("31deg 14' 30")))
+  EXPECT_TRUE(tags.at("GPS GPSLatitude").startsWith(QStringLiteral("31° 14' 30")))
       << tags.at("GPS GPSLatitude").toStdString();
   for (const char* key : {"Image ExifOffset", "Image GPSInfo", "Thumbnail Compression"})
     EXPECT_TRUE(tags.count(QString::fromLatin1(key))) << key;

@@ -1,14 +1,16 @@
 // The EXIF viewer driven through its window: a photo chosen from the add box, its table and the copied text,
 // a PNG without EXIF and a broken file with their banners, a cancelled second choice, the ring of "重选图片"
-// while a reading runs, and the cells' selectable text.
+// while a reading runs, the cells' selectable text, and the Chinese choices of a real photo tagged by exiftool.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPromise>
 #include <gtest/gtest.h>
 
@@ -195,6 +197,83 @@ TEST_F(ExifViewerDialogTest, CellsAreSelectableTextBuiltAsTheyScrollIn) {
   QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
   waitClosed();
   EXPECT_TRUE(dialog.isNull());
+}
+
+// A copy of Debian's rocket photo with choice-type tags written by exiftool, read through the window: every
+// value that stands for a choice reads in Chinese (the flash from its bits), the shown tags have their Chinese
+// descriptions, and the cells show plain text on the row's own ground, none of it selected.
+TEST_F(ExifViewerDialogTest, ChoicesOfARealPhotoReadInChineseOnPlainCells) {
+  const QString path = folder.filePath("rocket.jpg");
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg"), path))
+      << "python3-skimage";
+  QProcess tagging;
+  tagging.start(QStringLiteral("/usr/bin/exiftool"),
+                {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-Orientation#=3"),
+                 QStringLiteral("-ResolutionUnit#=2"), QStringLiteral("-EXIF:Flash#=16"),
+                 QStringLiteral("-SceneCaptureType#=3"), QStringLiteral("-Contrast#=0"),
+                 QStringLiteral("-ExposureProgram#=3"), QStringLiteral("-MeteringMode#=5"),
+                 QStringLiteral("-WhiteBalance#=1"), QStringLiteral("-ExposureMode#=0"),
+                 QStringLiteral("-LightSource#=21"), QStringLiteral("-ColorSpace#=1"),
+                 QStringLiteral("-GPSLatitude=31.2304"), QStringLiteral("-GPSLatitudeRef=N"),
+                 QStringLiteral("-GPSLongitude=121.4737"), QStringLiteral("-GPSLongitudeRef=E"),
+                 QStringLiteral("-GPSAltitude=12"), QStringLiteral("-GPSAltitudeRef#=0"),
+                 QStringLiteral("-GPSDateStamp=2026:05:01"), path});
+  ASSERT_TRUE(tagging.waitForFinished(-1)) << tagging.errorString().toStdString();
+  ASSERT_EQ(tagging.exitCode(), 0) << tagging.readAllStandardError().toStdString();
+
+  open();
+  choose(path);
+  PtExifTableView* table = shownTable();
+  QAbstractItemModel* model = table->model();
+  const auto rowOf = [model](const QString& key) {
+    for (int row = 0; row < model->rowCount(); ++row)
+      if (model->index(row, 0).data().toString() == key) return row;
+    return -1;
+  };
+  const struct {
+    const char* key;
+    QString description;
+    QString value;
+  } expected[] = {
+      {"Image Orientation", QStringLiteral("方向（旋转）"), QStringLiteral("旋转 180°")},
+      {"EXIF Flash", QStringLiteral("闪光灯"), QStringLiteral("强制关闭，未闪光")},
+      {"EXIF SceneCaptureType", QStringLiteral("场景拍摄类型"), QStringLiteral("夜景")},
+      {"EXIF Contrast", QStringLiteral("对比度"), QStringLiteral("标准")},
+      {"EXIF ExposureProgram", QStringLiteral("曝光程序/模式"), QStringLiteral("光圈优先")},
+      {"EXIF MeteringMode", QStringLiteral("测光模式"), QStringLiteral("多区测光（评价测光）")},
+      {"EXIF WhiteBalance", QStringLiteral("白平衡"), QStringLiteral("手动")},
+      {"EXIF ExposureMode", QStringLiteral("曝光模式"), QStringLiteral("自动曝光")},
+      {"EXIF LightSource", QStringLiteral("光源类型"), QStringLiteral("D65")},
+      {"EXIF ColorSpace", QStringLiteral("色彩空间"), QStringLiteral("sRGB")},
+      {"GPS GPSLatitudeRef", QStringLiteral("纬度参考（南/北）"), QStringLiteral("北纬")},
+      {"GPS GPSLongitudeRef", QStringLiteral("经度参考（东/西）"), QStringLiteral("东经")},
+      {"GPS GPSAltitudeRef", QStringLiteral("海拔参考（海平面上/下）"), QStringLiteral("海平面以上")},
+      {"GPS GPSDate", QStringLiteral("GPS 日期（UTC）"), QStringLiteral("2026:05:01")},
+      {"GPS GPSLatitude", QStringLiteral("纬度"), QStringLiteral("31° 13' 49\"")},
+  };
+  for (const auto& row : expected) {
+    const int at = rowOf(QString::fromLatin1(row.key));
+    EXPECT_GE(at, 0) << row.key;
+    if (at < 0) continue;
+    EXPECT_EQ(model->index(at, 1).data().toString().toStdString(), row.description.toStdString()) << row.key;
+    EXPECT_EQ(model->index(at, 2).data().toString().toStdString(), row.value.toStdString()) << row.key;
+  }
+
+  // Each row in view shows its texts unselected, drawn on the row's ground rather than the selection colour.
+  ASSERT_GT(table->builtRows(), 0);
+  const QImage shot = table->viewport()->grab().toImage();
+  const QColor selection = table->palette().color(QPalette::Inactive, QPalette::Highlight);
+  int selectionPixels = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixelColor(x, y) == selection) ++selectionPixels;
+  EXPECT_LT(selectionPixels, shot.width() * shot.height() / 100)
+      << selectionPixels << " of " << shot.width() * shot.height() << " pixels in the selection colour";
+  for (int row = 0; row < model->rowCount(); ++row)
+    for (int column = 0; column < 3; ++column)
+      if (QLineEdit* cell = table->cellText(row, column)) {
+        EXPECT_FALSE(cell->hasSelectedText()) << row << "," << column << " " << cell->text().toStdString();
+      }
 }
 
 TEST(ExifClipboardText, KeepsValuesWholeUpToTheLimitAndCutsLongerOnes) {

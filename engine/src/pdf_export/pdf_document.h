@@ -48,8 +48,9 @@ class PdfDocument {
   std::chrono::sys_seconds creation_date{};
   std::chrono::sys_seconds modification_date{};
 
-  // Stores the picture for the image settings and returns its index. Errors are the JPEG encoder's.
-  std::expected<size_t, EngineError> add_image(Rgb8Image&& pixels);
+  // Stores the picture, to be drawn at `points_per_pixel` points for each of its pixels, for the image
+  // settings and returns its index. Errors are the JPEG encoder's.
+  std::expected<size_t, EngineError> add_image(Rgb8Image&& pixels, double points_per_pixel);
   void append_page(const PdfPage& page) { pages_.push_back(page); }
 
   const std::vector<PdfImageResource>& images() const { return images_; }

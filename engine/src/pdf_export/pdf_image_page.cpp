@@ -2,11 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+
 #include "image/jpeg/jpeg_encode.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/resample.h"
 #include "pdf_export/context_error.h"
-#include "pdf_export/pdf_byte_size.h"
 #include "pdf_export/pdf_jpeg_reader.h"
 #include "pdf_export/pdf_page_geometry.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr float kEmbedJpegQuality = 90.0f;
 constexpr float kStoredJpegQuality = 0.85f;
-constexpr std::string_view kMaxStoredImageSize = "2MB";
+constexpr double kStoredPrintPpi = 300;
 
 // The pixels at the embedded size, as 8-bit RGB.
 Rgb8Image embedded_pixels(DecodedImage&& image, PdfPixelSize size) {
@@ -35,10 +36,15 @@ std::expected<Rgb8Image, EngineError> through_jpeg(const Rgb8Image& pixels) {
 }  // namespace
 
 PdfImageSettings image_to_pdf_image_settings() {
-  return {.lossy_quality = kStoredJpegQuality, .max_image_bytes = parse_byte_size(kMaxStoredImageSize).value()};
+  return {.lossy_quality = kStoredJpegQuality, .print_ppi = kStoredPrintPpi};
 }
 
-PdfDocument new_pdf_document() { return PdfDocument(std::string(kImageToPdfTitle), image_to_pdf_image_settings()); }
+PdfDocument new_pdf_document() {
+  PdfDocument document(std::string(kImageToPdfTitle), image_to_pdf_image_settings());
+  document.creation_date = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  document.modification_date = document.creation_date;
+  return document;
+}
 
 std::expected<PdfPage, EngineError> build_pdf_image_page(PdfDocument& document, DecodedImage image,
                                                          const bridge::ImageToPdfParams& params) {
@@ -50,7 +56,7 @@ std::expected<PdfPage, EngineError> build_pdf_image_page(PdfDocument& document, 
 
   auto pixels = through_jpeg(embedded_pixels(std::move(image), embedded));
   if (!pixels) return std::unexpected(std::move(pixels.error()));
-  const auto index = document.add_image(std::move(*pixels));
+  const auto index = document.add_image(std::move(*pixels), scale);
   if (!index) return std::unexpected(index.error());
   return PdfPage{paper.width, paper.height, PdfImageDrawing{*index, box.x, box.y, scale}};
 }

@@ -12,10 +12,10 @@ namespace engine {
 
 inline constexpr std::string_view kImageToPdfTitle = "vexilo_image_to_pdf";
 
-// What the tool's documents do to their images: JPEG at 85 for colour, at most "2MB" of raw pixels.
+// What the tool's documents do to their images: JPEG at 85 for colour, at most 300 pixels per inch as drawn.
 PdfImageSettings image_to_pdf_image_settings();
 
-// An empty document with the tool's title and image settings.
+// An empty document with the tool's title and image settings, created and modified now.
 PdfDocument new_pdf_document();
 
 // The page of one decoded image for the page settings: the paper, the image fitted and centred within

@@ -9,7 +9,8 @@
 namespace engine {
 
 // PDF user space has 72 points to the inch.
-inline constexpr double kPdfPointsPerMm = 72.0 / 25.4;
+inline constexpr double kPdfPointsPerInch = 72.0;
+inline constexpr double kPdfPointsPerMm = kPdfPointsPerInch / 25.4;
 
 // The longest side an image is embedded at; longer images are reduced first.
 inline constexpr uint32_t kPdfMaxEmbeddedSide = 4096;

@@ -6,6 +6,7 @@
 
 #include "image/jpeg/jpeg_encode.h"
 #include "image/jpeg/jpeg_turbo_core.h"
+#include "image/resample.h"
 #include "pdf_export/lzw_encode.h"
 #include "runtime/saturating_cast.h"
 
@@ -43,45 +44,27 @@ bool is_near_grey(std::span<const uint8_t> rgb) {
   return true;
 }
 
-PdfPixelSize pdf_stored_size(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, uint64_t max_bytes) {
-  const double raw_bytes = static_cast<double>(width) * height * bytes_per_pixel;
-  if (raw_bytes <= static_cast<double>(max_bytes)) return {width, height};
-  const double factor = std::sqrt(static_cast<double>(max_bytes) / raw_bytes);
+PdfPixelSize pdf_stored_size(uint32_t width, uint32_t height, double points_per_pixel, double print_ppi) {
+  const double factor = points_per_pixel * print_ppi / kPdfPointsPerInch;
+  if (!(factor < 1)) return {width, height};
   return {scaled_side(width, factor), scaled_side(height, factor)};
 }
 
-std::vector<uint8_t> reduce_nearest(std::span<const uint8_t> samples, uint32_t width, uint32_t height,
-                                    uint32_t channels, PdfPixelSize target) {
-  std::vector<uint8_t> out(size_t{target.width} * target.height * channels);
-  std::vector<size_t> source_column(target.width);
-  for (uint32_t x = 0; x < target.width; ++x) {
-    source_column[x] = static_cast<size_t>(uint64_t{x} * width / target.width) * channels;
-  }
-  uint8_t* dst = out.data();
-  for (uint32_t y = 0; y < target.height; ++y) {
-    const size_t source_row = static_cast<size_t>(uint64_t{y} * height / target.height);
-    const uint8_t* row = samples.data() + source_row * width * channels;
-    for (uint32_t x = 0; x < target.width; ++x) dst = std::copy_n(row + source_column[x], channels, dst);
-  }
-  return out;
-}
-
-std::expected<PdfStoredImage, EngineError> store_pdf_image(Rgb8Image&& image, const PdfImageSettings& settings) {
+std::expected<PdfStoredImage, EngineError> store_pdf_image(Rgb8Image&& image, double points_per_pixel,
+                                                           const PdfImageSettings& settings) {
+  // Decided on the pixels as given: the filter's rounding can move a near-grey pixel's channels apart.
   const bool grey = is_near_grey(image.pixels);
-  const uint32_t channels = grey ? 1 : 3;
-  std::vector<uint8_t> samples = grey ? rgb_to_grey(image.pixels) : std::move(image.pixels);
-  const PdfPixelSize stored = pdf_stored_size(image.width, image.height, channels, settings.max_image_bytes);
+  const PdfPixelSize stored = pdf_stored_size(image.width, image.height, points_per_pixel, settings.print_ppi);
   if (stored.width != image.width || stored.height != image.height) {
-    samples = reduce_nearest(samples, image.width, image.height, channels, stored);
+    image = resize_rgb8(image, stored.width, stored.height, ResampleFilter::Lanczos3);
   }
 
   PdfStoredImage out{stored.width, stored.height, PdfColourSpace::Grey, PdfImageFilter::Lzw, {}};
   if (grey) {
-    out.data = lzw_encode(samples);
+    out.data = lzw_encode(rgb_to_grey(image.pixels));
     return out;
   }
-  const Rgb8Image colour{stored.width, stored.height, std::move(samples)};
-  auto jpeg = encode_jpeg_turbo(colour, kSubsamp444, settings.lossy_quality * 100.0f);
+  auto jpeg = encode_jpeg_turbo(image, kSubsamp444, settings.lossy_quality * 100.0f);
   if (!jpeg) return std::unexpected(std::move(jpeg.error()));
   out.colour = PdfColourSpace::Rgb;
   out.filter = PdfImageFilter::Dct;

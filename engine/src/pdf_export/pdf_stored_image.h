@@ -1,5 +1,6 @@
-// How the PDF writer stores an image: near-grey pictures as one grey channel, pictures above the size
-// limit reduced by nearest pixels, colour compressed as JPEG (DCT) and grey as LZW.
+// How the PDF writer stores an image: near-grey pictures as one grey channel, pictures finer than the print
+// resolution at their drawn size reduced with a Lanczos filter, colour compressed as JPEG (DCT) and grey as
+// LZW.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ namespace engine {
 struct PdfImageSettings {
   // JPEG quality of colour images, 0…1.
   float lossy_quality = 0.85f;
-  // Largest raw size (width × height × bytes per pixel) an image is stored at.
-  uint64_t max_image_bytes = 2 * 1048576;
+  // Pixels per inch of the drawn image kept at most; finer images are reduced, coarser ones kept as they are.
+  double print_ppi = 300;
 };
 
 enum class PdfColourSpace : uint8_t { Grey, Rgb };
@@ -34,15 +35,14 @@ struct PdfStoredImage {
 // Whether the three channels of every pixel differ pairwise by at most 3.
 bool is_near_grey(std::span<const uint8_t> rgb);
 
-// The size an image of raw size width × height × bytes_per_pixel is stored at: unchanged within the
-// limit, else both sides scaled by √(limit / raw size), rounded half away from zero, at least 1.
-PdfPixelSize pdf_stored_size(uint32_t width, uint32_t height, uint32_t bytes_per_pixel, uint64_t max_bytes);
+// The size an image of width × height pixels drawn at `points_per_pixel` is stored at: unchanged up to
+// `print_ppi` on the page, else both sides scaled to that resolution, rounded half away from zero, at
+// least 1. Never larger than the image.
+PdfPixelSize pdf_stored_size(uint32_t width, uint32_t height, double points_per_pixel, double print_ppi);
 
-// Each target pixel (x, y) takes the source pixel (⌊x·width / new width⌋, ⌊y·height / new height⌋).
-std::vector<uint8_t> reduce_nearest(std::span<const uint8_t> samples, uint32_t width, uint32_t height,
-                                    uint32_t channels, PdfPixelSize target);
-
-// The stored form of the picture. Errors are the JPEG encoder's.
-std::expected<PdfStoredImage, EngineError> store_pdf_image(Rgb8Image&& image, const PdfImageSettings& settings);
+// The stored form of the picture drawn at `points_per_pixel` points for each of its pixels. Errors are the
+// JPEG encoder's.
+std::expected<PdfStoredImage, EngineError> store_pdf_image(Rgb8Image&& image, double points_per_pixel,
+                                                           const PdfImageSettings& settings);
 
 }  // namespace engine

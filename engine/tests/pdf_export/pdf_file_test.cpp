@@ -2,8 +2,15 @@
 // poppler lists the stored images and page sizes and renders the pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "image/image_crop.h"
+#include "image/open_image.h"
+#include "image/resample.h"
 #include "pdf_export/image_to_pdf_fixtures.h"
 #include "pdf_export/images_to_pdf_export.h"
 #include "pdf_export/pdf_tools.h"
@@ -72,7 +79,7 @@ TEST_F(PdfFile, PagesInListOrderWithTheirPaperAndTitle) {
       testing::write_jpeg_photo(folder_, "square.jpg", testing::noise_image(150, 150, 3)),
   };
   const std::string pdf = export_merged(paths, merged(0, 0, 0));
-  EXPECT_EQ(testing::pdf_title(pdf), "vexilo_image_to_pdf");
+  EXPECT_EQ(testing::pdf_info_field(pdf, "Title"), "vexilo_image_to_pdf");
   const auto sizes = testing::pdf_page_sizes(pdf);
   ASSERT_EQ(sizes.size(), 3u);
   for (const auto& size : sizes) {
@@ -214,26 +221,126 @@ TEST_F(PdfFile, GreyPhotoStoredAsLzwGrey) {
   EXPECT_LT(worst, 40);
 }
 
-TEST_F(PdfFile, LargeImagesStoredWithinTheRawSizeLimit) {
+// A photo shipped with python3-skimage; empty (and the test failed) when it cannot be read.
+Rgb8Image debian_photo(const char* name) {
+  const std::string path = std::string("/usr/lib/python3/dist-packages/skimage/data/") + name;
+  auto decoded = open_image(path);
+  EXPECT_TRUE(decoded) << path << " (python3-skimage)";
+  if (!decoded) return {};
+  return to_rgb8(std::move(*decoded));
+}
+
+// A Debian photo at `width` pixels wide, scaled with its aspect kept, as a camera-sized copy.
+Rgb8Image scaled_real_photo(const char* name, uint32_t width) {
+  const Rgb8Image photo = debian_photo(name);
+  if (photo.width == 0) return {};
+  const auto height = static_cast<uint32_t>(std::lround(static_cast<double>(photo.height) * width / photo.width));
+  return resize_rgb8(photo, width, height, ResampleFilter::Lanczos3);
+}
+
+// Photos are kept up to 300 pixels per inch of the page (never enlarged) and reduced to that beyond it.
+TEST_F(PdfFile, ImagesStoredAtPrintResolutionOfTheirDrawnSize) {
   struct Case {
     const char* what;
     Rgb8Image photo;
+    ImageToPdfParams params;
     const char* colour;
     const char* encoding;
     uint32_t width;
     uint32_t height;
   };
   for (const Case& c : {
-           Case{"1800 × 1200 colour", testing::noise_image(1800, 1200, 5), "rgb", "jpeg", 1024, 683},
-           Case{"1600 × 1400 grey", testing::grey_noise_image(1600, 1400, 6), "gray", "image", 1548, 1355},
+           // 493.23 points wide inside the margins: 257 ppi, every pixel kept.
+           Case{"coffee 1920 × 1280 on A4", scaled_real_photo("coffee.png", 1920), merged(0, 0, 0), "rgb", "jpeg", 1920,
+                1280},
+           Case{"coffee 4000 × 2667 on A4", scaled_real_photo("coffee.png", 4000), merged(0, 0, 0), "rgb", "jpeg", 2055,
+                1370},
+           Case{"astronaut 3000 × 3000 on A4 landscape, narrow margins", scaled_real_photo("astronaut.png", 3000),
+                merged(0, 1, 1), "rgb", "jpeg", 2291, 2291},
+           Case{"astronaut at its own size", scaled_real_photo("astronaut.png", 512), merged(2, 0, 2), "rgb", "jpeg",
+                512, 512},
+           Case{"grey 1600 × 1400 on A4", testing::grey_noise_image(1600, 1400, 6), merged(0, 0, 0), "gray", "image",
+                1600, 1400},
        }) {
+    ASSERT_GT(c.photo.width, 0u) << c.what;
     const std::string path = testing::write_png_photo(folder_, "large.png", c.photo);
-    const auto images = testing::list_pdf_images(export_merged({path}, merged(0, 0, 0)));
+    const auto images = testing::list_pdf_images(export_merged({path}, c.params));
     ASSERT_EQ(images.size(), 1u) << c.what;
     EXPECT_EQ(images[0].colour, c.colour) << c.what;
     EXPECT_EQ(images[0].encoding, c.encoding) << c.what;
     EXPECT_EQ(images[0].width, c.width) << c.what;
     EXPECT_EQ(images[0].height, c.height) << c.what;
+  }
+}
+
+// Debian photos side by side at their own resolution, 300 × 300 pixels of each, `columns` × `rows` of them:
+// a picture as detailed as a camera's, unlike a scaled-up copy.
+Rgb8Image real_photo_mosaic(uint32_t columns, uint32_t rows) {
+  constexpr uint32_t kTile = 300;
+  std::vector<Rgb8Image> tiles;
+  for (const char* name : {"astronaut.png", "coffee.png", "chelsea.png", "rocket.jpg", "motorcycle_left.png",
+                           "retina.jpg", "hubble_deep_field.jpg", "ihc.png"}) {
+    const Rgb8Image photo = debian_photo(name);
+    if (photo.width == 0) return {};
+    tiles.push_back(crop_rgb8(photo, (photo.width - kTile) / 2, (photo.height - kTile) / 2, kTile, kTile));
+  }
+  Rgb8Image mosaic{columns * kTile, rows * kTile, std::vector<uint8_t>(size_t{columns} * kTile * rows * kTile * 3)};
+  for (uint32_t y = 0; y < mosaic.height; ++y) {
+    for (uint32_t x = 0; x < mosaic.width; ++x) {
+      const Rgb8Image& tile = tiles[(y / kTile * columns + x / kTile) % tiles.size()];
+      const size_t from = (size_t{y % kTile} * kTile + x % kTile) * 3;
+      std::copy_n(tile.pixels.begin() + static_cast<std::ptrdiff_t>(from), 3,
+                  mosaic.pixels.begin() + static_cast<std::ptrdiff_t>((size_t{y} * mosaic.width + x) * 3));
+    }
+  }
+  return mosaic;
+}
+
+// The page printed at 300 dpi shows a detailed photo as smoothly as the photo itself reduced to the printed
+// size with a proper filter (34 dB here): a reduction by single pixels breaks its fine detail into jagged,
+// aliased steps (26 dB).
+TEST_F(PdfFile, PrintedPhotoAsSmoothAsItsFilteredReduction) {
+  const Rgb8Image photo = real_photo_mosaic(10, 7);
+  ASSERT_GT(photo.width, 0u);
+  const std::string pdf = export_merged({testing::write_png_photo(folder_, "mosaic.png", photo)}, merged(0, 0, 0));
+  const Rgb8Image page = testing::render_pdf_page(pdf, 1, 300);
+  const InkBox ink = ink_box(page);
+  ASSERT_GE(ink.left, 0);
+  const auto width = static_cast<uint32_t>(ink.right - ink.left + 1);
+  const auto height = static_cast<uint32_t>(ink.bottom - ink.top + 1);
+  const Rgb8Image reference = resize_rgb8(photo, width, height, ResampleFilter::Lanczos3);
+  // An inner part of the drawn picture, clear of the edge pixels the renderer blends with the paper.
+  constexpr uint32_t kInset = 8;
+  const Rgb8Image printed = crop_rgb8(page, static_cast<uint32_t>(ink.left) + kInset,
+                                      static_cast<uint32_t>(ink.top) + kInset, width - 2 * kInset, height - 2 * kInset);
+  EXPECT_GT(testing::psnr(printed, crop_rgb8(reference, kInset, kInset, width - 2 * kInset, height - 2 * kInset)),
+            31.0);
+}
+
+// The document says when it was made: the time of the export, in UTC.
+TEST_F(PdfFile, CreatedAndModifiedAtTheTimeOfTheExport) {
+  const auto to_seconds = [](std::chrono::system_clock::time_point time) {
+    return std::chrono::floor<std::chrono::seconds>(time);
+  };
+  const auto before = to_seconds(std::chrono::system_clock::now());
+  const std::string pdf =
+      export_merged({testing::write_png_photo(folder_, "a.png", testing::noise_image(64, 48, 1))}, merged(0, 0, 0));
+  const auto after = to_seconds(std::chrono::system_clock::now());
+  for (const char* field : {"CreationDate", "ModDate"}) {
+    const std::string text = testing::pdf_info_field(pdf, field);
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    ASSERT_EQ(std::sscanf(text.c_str(), "%d-%u-%uT%d:%d:%dZ", &year, &month, &day, &hour, &minute, &second), 6)
+        << field << ": \"" << text << "\"";
+    const std::chrono::sys_seconds date =
+        std::chrono::sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}} +
+        std::chrono::hours{hour} + std::chrono::minutes{minute} + std::chrono::seconds{second};
+    EXPECT_GE(date, before) << field << ": " << text;
+    EXPECT_LE(date, after) << field << ": " << text;
   }
 }
 

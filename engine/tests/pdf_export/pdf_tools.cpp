@@ -145,11 +145,15 @@ std::vector<PdfPageSize> pdf_page_sizes(const std::string& pdf) {
   return sizes;
 }
 
-std::string pdf_title(const std::string& pdf) {
-  const ToolRun run = run_tool({"pdfinfo", pdf});
+std::string pdf_info_field(const std::string& pdf, std::string_view field) {
+  const ToolRun run = run_tool({"pdfinfo", "-isodates", pdf});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string label = fmt::format("{}:", field);
   std::stringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("Title:")) return line.substr(line.find_first_not_of(' ', 6));
+    if (!line.starts_with(label)) continue;
+    const size_t value = line.find_first_not_of(' ', label.size());
+    return value == std::string::npos ? std::string() : line.substr(value);
   }
   return {};
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/rgb8_image.h"
@@ -46,8 +47,9 @@ struct PdfPageSize {
 };
 std::vector<PdfPageSize> pdf_page_sizes(const std::string& pdf);
 
-// The document's title from pdfinfo.
-std::string pdf_title(const std::string& pdf);
+// One field of the document's information as pdfinfo prints it ("Title", "CreationDate", ...), dates in
+// ISO 8601; empty when it is not there.
+std::string pdf_info_field(const std::string& pdf, std::string_view field);
 
 // One page rendered by pdftoppm at `dpi` (72: one pixel per point).
 Rgb8Image render_pdf_page(const std::string& pdf, uint32_t page, uint32_t dpi = 72);

@@ -18,6 +18,7 @@
 #include "page/component/common/overlay_view_util.h"
 #include "page/component/common/view_util_system.h"
 #include "routes/service_registry.h"
+#include "service/error_format.h"
 #include "utils/app_clock.h"
 
 namespace {
@@ -138,7 +139,7 @@ QCoro::Task<> OgpProjectDetailPage::_ensureLivePortraitPack() {
     co_await _deps.ensurePack(QString::fromLatin1(kOgpDetailModelPack));
   } catch (const std::exception& error) {
     if (self) {
-      view->showInfoBar({QStringLiteral("合照模型加载失败：") + QString::fromUtf8(error.what()), QStringLiteral("错误"),
+      view->showInfoBar({QStringLiteral("合照模型加载失败：") + formatUserError(error), QStringLiteral("错误"),
                          InfoBarSeverity::Error, std::nullopt});
     }
   }

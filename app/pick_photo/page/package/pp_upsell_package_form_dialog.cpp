@@ -14,6 +14,7 @@
 #include "page/component/common/toggle_switch.h"
 #include "pick_photo/page/package/pp_package_form_fields.h"
 #include "pick_photo/page/settings/pp_settings_frame.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ QCoro::Task<> PpUpsellPackageFormDialog::_save() {
       co_await appending;
     }
   } catch (const std::exception& error) {
-    ppShowSettingsBar(deps.view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(QString::fromUtf8(error.what())));
+    ppShowSettingsBar(deps.view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(formatUserError(error)));
     if (self) _saving = false;
     co_return;
   }

@@ -18,6 +18,7 @@
 #include "pick_photo/page/presets/pp_pick_preset_row.h"
 #include "pick_photo/page/settings/pp_settings_dialog_header.h"
 #include "pick_photo/page/settings/pp_settings_frame.h"
+#include "service/error_format.h"
 #include "utils/view_util.h"
 
 namespace {
@@ -61,7 +62,7 @@ QCoro::Task<> storePreset(AppDatabase& database, PpPickPreset preset, std::share
     co_await storing;
   } catch (const std::exception& error) {
     // The preset object keeps the change; the next edit writes it again.
-    ppShowSettingsBar(view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(QString::fromUtf8(error.what())));
+    ppShowSettingsBar(view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(formatUserError(error)));
   }
 }
 
@@ -102,7 +103,7 @@ QCoro::Task<> PpPickPresetManagerDialog::_reload() {
     auto finding = repository.getDefaultPickPreset();
     fallback = co_await finding;
   } catch (const std::exception& error) {
-    if (self) ppShowSettingsBar(self->_deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
+    if (self) ppShowSettingsBar(self->_deps.view, InfoBarSeverity::Error, formatUserError(error));
     co_return;
   }
   if (!self || reload != _reloads) co_return;
@@ -261,7 +262,7 @@ QCoro::Task<> PpPickPresetManagerDialog::_makeDefault(std::int64_t presetId) {
     auto setting = repository.setDefaultPickPreset(presetId);
     co_await setting;
   } catch (const std::exception& error) {
-    if (self) ppShowSettingsBar(self->_deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
+    if (self) ppShowSettingsBar(self->_deps.view, InfoBarSeverity::Error, formatUserError(error));
   }
   if (self) self->_reload();
 }
@@ -279,7 +280,7 @@ QCoro::Task<> PpPickPresetManagerDialog::_delete(std::shared_ptr<PpPickPreset> p
     auto deleting = repository.deletePickPreset(preset->id);
     deleted = co_await deleting;
   } catch (const std::exception& error) {
-    if (self) ppShowSettingsBar(self->_deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
+    if (self) ppShowSettingsBar(self->_deps.view, InfoBarSeverity::Error, formatUserError(error));
     co_return;
   }
   if (!self) co_return;

@@ -18,6 +18,7 @@
 #include "pick_photo/page/settings/pp_settings_tab_bar.h"
 #include "pick_photo/page/settings/pp_stored_status_reset.h"
 #include "pick_photo/page/watermark/pp_watermark_settings_section.h"
+#include "service/error_format.h"
 #include "utils/view_util.h"
 
 namespace {
@@ -48,7 +49,7 @@ QCoro::Task<> writeAndSpread(PpSettingDialogDeps deps, PpProjectSettings row, st
     co_await storing;
   } catch (const std::exception& error) {
     // The shared object keeps the change; the next save writes it again.
-    ppShowSettingsBar(deps.view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(QString::fromUtf8(error.what())));
+    ppShowSettingsBar(deps.view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(formatUserError(error)));
     co_return;
   }
   if (deps.afterProjectStructureChange) deps.afterProjectStructureChange(row.projectId);
@@ -98,7 +99,7 @@ QCoro::Task<> PpSettingDialog::_load() {
     project = co_await readingProject;
   } catch (const std::exception& error) {
     // Without a preset to make the settings from, the dialog stays loading.
-    if (self) ppShowSettingsBar(self->_deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
+    if (self) ppShowSettingsBar(self->_deps.view, InfoBarSeverity::Error, formatUserError(error));
     co_return;
   }
   if (!self) co_return;
@@ -218,7 +219,7 @@ QCoro::Task<> PpSettingDialog::_switchPassMode(bool on) {
       co_await resetting;
     }
   } catch (const std::exception& error) {
-    ppShowSettingsBar(deps.view, InfoBarSeverity::Error, QString::fromUtf8(error.what()));
+    ppShowSettingsBar(deps.view, InfoBarSeverity::Error, formatUserError(error));
     co_return;
   }
   if (self) DialogRoute::finishOf(self);

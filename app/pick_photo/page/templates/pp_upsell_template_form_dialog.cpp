@@ -11,6 +11,7 @@
 #include "pick_photo/page/package/pp_upsell_package_form_dialog.h"
 #include "pick_photo/page/settings/pp_settings_dialog_header.h"
 #include "pick_photo/page/settings/pp_settings_frame.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ QCoro::Task<> PpUpsellTemplateFormDialog::_save() {
       co_await inserting;
     }
   } catch (const std::exception& error) {
-    ppShowSettingsBar(view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(QString::fromUtf8(error.what())));
+    ppShowSettingsBar(view, InfoBarSeverity::Error, QStringLiteral("保存失败：%1").arg(formatUserError(error)));
     if (self) _saving = false;
     co_return;
   }
