@@ -75,6 +75,11 @@ QString withoutEngineExceptionName(const QString& text) {
 
 }  // namespace
 
+QString errorOwnText(const std::exception& error) {
+  if (const auto* engine = dynamic_cast<const EngineReplyException*>(&error)) return engine->message().trimmed();
+  return QString::fromUtf8(error.what());
+}
+
 QString userFacingTechnicalMessage(const QString& text) {
   if (isMissingResource(text)) {
     return text.contains(QStringLiteral("未知 AI 组件")) ? kModelLoadText : kIncompleteResourcesText;

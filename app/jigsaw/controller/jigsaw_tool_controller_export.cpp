@@ -17,6 +17,7 @@
 #include "jigsaw/service/jigsaw_svg_image.h"
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_clock.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ QCoro::Task<> JigsawToolController::exportJigsaw() {
     co_await runExportPath();
     finish.result = alive && _state.exportState == 2 ? 1 : 0;
   } catch (const std::exception& error) {
-    const QString text = QString::fromUtf8(error.what());
+    const QString text = errorOwnText(error);
     qWarning().noquote() << QStringLiteral("导出失败: ") + text;
     finish.result = 0;
     finish.errorMsg = text.left(kErrorMessageLimit);

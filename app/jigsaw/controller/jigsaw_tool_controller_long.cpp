@@ -7,6 +7,7 @@
 #include "jigsaw/controller/jigsaw_tool_controller.h"
 #include "jigsaw/data/jigsaw_long_layout.h"
 #include "utils/app_clock.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ QCoro::Task<bool> JigsawToolController::tryExportLongImageWithEngineJpeg() {
     co_await saveImage(jpeg, QStringLiteral("jpg"));
     co_return alive && _state.exportState == 2;
   } catch (const std::exception& error) {
-    const QString text = QString::fromUtf8(error.what());
+    const QString text = errorOwnText(error);
     qDebug().noquote() << QStringLiteral("长图导出失败: ") + text;
     if (alive) showInfoBar(QStringLiteral("长图导出失败"), text);
     co_return false;

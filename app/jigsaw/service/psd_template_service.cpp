@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "jigsaw/service/psd_store_paths.h"
+#include "service/error_format.h"
 
 using PsdListing = std::expected<QList<PsdTemplateMeta>, QString>;
 
@@ -108,7 +109,7 @@ QCoro::Task<PsdListing> listOnce(std::shared_ptr<const JigsawPsdStoreDeps> deps)
     folder = canonicalFolder(co_await deps->templateFolder());
     entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
   } catch (const std::exception& error) {
-    co_return std::unexpected(QString::fromUtf8(error.what()));
+    co_return std::unexpected(errorOwnText(error));
   }
   QList<PsdTemplateMeta> metas;
   for (const QFileInfo& entry : entries) {

@@ -13,6 +13,7 @@
 #include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "page/component/common/view_util_loading.h"
 #include "utils/view_util.h"
+#include "service/error_format.h"
 
 // The baked image in place until the bake is kept or undone: the one it replaced waits beside it.
 class OgpBakedImageSwap {
@@ -76,7 +77,7 @@ QCoro::Task<> OgpProjectDetailController::bakeImageForImage(std::int64_t imageId
     try {
       baked = co_await _bakeImage(imageId);
     } catch (const std::exception& e) {
-      const QString text = QString::fromUtf8(e.what());
+      const QString text = errorOwnText(e);
       if (QFileInfo::exists(temp)) QFile::remove(temp);
       if (self) {
         _log(QStringLiteral("OGP 烘焙失败: ") + text + u'\n');

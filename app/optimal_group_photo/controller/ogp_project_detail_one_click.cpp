@@ -19,6 +19,7 @@
 #include "optimal_group_photo/service/ogp_replacement_pair_builders.h"
 #include "service/tracking/tracking_service.h"
 #include "utils/view_util.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ QCoro::Task<> OgpProjectDetailController::runAutoBestGroup(OgpAutoBestGroupOptio
     }
   } catch (const OgpAutoBestCancelled&) {
   } catch (const std::exception& e) {
-    const QString text = QString::fromUtf8(e.what());
+    const QString text = errorOwnText(e);
     TrackEventFields fields;
     fields.result = 0;
     fields.durationMs = stopwatch.elapsed();

@@ -17,6 +17,7 @@
 #include "utils/clamp_between.h"
 #include "utils/shared_completion.h"
 #include "utils/view_util.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ void OgpProjectDetailController::_saveStrokesFromTimer(std::int64_t imageId) {
     } catch (const std::exception& e) {
       // The strokes stay in memory; the next save writes them.
       if (!controller) co_return;
-      const QString text = QString::fromUtf8(e.what());
+      const QString text = errorOwnText(e);
       controller->_log(QStringLiteral("OGP 保存修补笔画失败(imageId=%1): %2").arg(id).arg(text));
       if (!controller->_strokeSaveErrorShown) {
         controller->_strokeSaveErrorShown = true;

@@ -10,13 +10,14 @@
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_clock.h"
 #include "utils/run_output_paths.h"
+#include "service/error_format.h"
 
 namespace {
 
 const QString kModuleCode = QStringLiteral("face_restoration");
 const QString kModelsMissing = QStringLiteral("请先下载人脸超清模型");
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception& error) { return errorOwnText(error); }
 
 }  // namespace
 
@@ -81,7 +82,7 @@ QCoro::Task<FaceRestorationRun::Outcome> FaceRestorationRun::restoreAll(QStringL
       co_await restoring;
       if (outcome.successes++ == 0) outcome.firstWritten = outputs[j];
     } catch (const std::exception& error) {
-      if (debugLog) debugLog(QStringLiteral("处理图片失败: %1, 错误: %2").arg(photos[j], errorText(error)));
+      if (debugLog) debugLog(QStringLiteral("处理图片失败: %1, 错误: %2").arg(photos[j], QString::fromUtf8(error.what())));
       ++outcome.failures;
     }
     if (!*alive) co_return outcome;

@@ -13,6 +13,7 @@
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_clock.h"
 #include "utils/run_output_paths.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ QString placeOf(qsizetype index, qsizetype total) {
   return QStringLiteral("%1/%2").arg(index + 1).arg(total);
 }
 
-QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception& error) { return errorOwnText(error); }
 
 }  // namespace
 
@@ -93,7 +94,7 @@ QCoro::Task<SuperResolutionRun::Counts> SuperResolutionRun::enlargeAll(QStringLi
       const std::optional<QString> written = co_await enlarging;
       if (written) ++counts.successes;
     } catch (const std::exception& error) {
-      if (debugLog) debugLog(QStringLiteral("处理图片失败: %1, 错误: %2").arg(photos[i], errorText(error)));
+      if (debugLog) debugLog(QStringLiteral("处理图片失败: %1, 错误: %2").arg(photos[i], QString::fromUtf8(error.what())));
       ++counts.failures;
     }
     if (!*alive) co_return counts;

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "photo_tools/controller/pt_photo_files.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ QCoro::Task<> BatchCompressToolController::compressOne(int index, uint64_t targe
     }
   } catch (const std::exception& error) {
     ++_failCount;
-    _lastError = QString::fromUtf8(error.what());
+    _lastError = errorOwnText(error);
     qDebug().noquote() << QString::fromUtf8("compress ") + *_lastError;
     _statusText = done + QString::fromUtf8("（失败）");
   }

@@ -16,6 +16,7 @@
 #include "photo_tools/controller/pt_photo_files.h"
 #include "photo_tools/controller/pt_raw_paths.h"
 #include "utils/app_file_system.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ QCoro::Task<> RawEmbeddedJpgToolController::worker(const QStringList& paths, con
         noteFailure(path, written.error().message());
       }
     } catch (const std::exception& error) {
-      noteFailure(path, QString::fromUtf8(error.what()));
+      noteFailure(path, errorOwnText(error));
     }
     ++_processed;
     _progress = static_cast<double>(_processed) / _total * 100.0;

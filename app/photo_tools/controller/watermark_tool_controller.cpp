@@ -14,6 +14,7 @@
 #include "utils/app_file_system.h"
 #include "utils/common_util.h"
 #include "utils/user_temp_folder.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ QCoro::Task<> WatermarkToolController::exportAll() {
       co_await _deps.exportImage(photos.at(index), output, buildWmToolExportJson());
       ++_successCount;
     } catch (const std::exception& error) {
-      _lastError = QString::fromUtf8(error.what());
+      _lastError = errorOwnText(error);
       qDebug().noquote() << QStringLiteral("watermark export ") + _lastError;
       ++_failCount;
     }

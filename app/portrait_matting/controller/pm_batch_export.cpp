@@ -12,6 +12,7 @@
 #include "portrait_matting/service/pm_export_values.h"
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "service/tracking/app_telemetry.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ QCoro::Task<> PmBatchExport::start(QString outputDir) {
                 .arg(photoClock.elapsed()));
         ++successes;
       } catch (const std::exception& error) {
-        photoFailure = QString::fromUtf8(error.what());
+        photoFailure = errorOwnText(error);
       }
       if (photoFailure) {
         const QString& error = *photoFailure;
@@ -158,7 +159,7 @@ QCoro::Task<> PmBatchExport::start(QString outputDir) {
       progress(processed, total);
     }
   } catch (const std::exception& error) {
-    taskFailure = QString::fromUtf8(error.what());
+    taskFailure = errorOwnText(error);
   }
   if (run->stopped()) {
     releaseOverlay(*run);

@@ -352,7 +352,7 @@ QCoro::Task<> PmProjectDetailController::syncSettingsToAllPhotos(std::int64_t so
       co_await writing;
     }
   } catch (const std::exception& error) {
-    failure = QString::fromUtf8(error.what());
+    failure = errorOwnText(error);
     qWarning().noquote() << QStringLiteral("[PortraitMatting] 同步设置失败: %1").arg(*failure);
   }
   if (!*alive || !_view->isMounted()) co_return;

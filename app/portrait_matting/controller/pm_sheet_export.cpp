@@ -12,6 +12,7 @@
 #include "portrait_matting/service/pm_id_photo_crop.h"
 #include "portrait_matting/service/portrait_matting_service.h"
 #include "utils/shared_completion.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ QCoro::Task<> PmSheetExport::exportAll(IdPhotoLayoutSettings settings) {
           ++counts.exported;
         }
       } catch (const std::exception& error) {
-        const QString text = QString::fromUtf8(error.what());
+        const QString text = errorOwnText(error);
         if (PortraitMattingService::isInsufficientMemoryError(text)) {
           ++counts.outOfMemory;
         } else {
@@ -196,7 +197,7 @@ QCoro::Task<> PmSheetExport::exportAll(IdPhotoLayoutSettings settings) {
       co_await pausing;
     }
   } catch (const std::exception& error) {
-    taskFailure = QString::fromUtf8(error.what());
+    taskFailure = errorOwnText(error);
   }
 
   if (shared->mounted(deps.view)) {

@@ -38,6 +38,7 @@
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "utils/backslash_key.h"
 #include "utils/event_bus.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ QCoro::Task<bool> PrProjectDetailPage::_savePreset(QString name, PrInfo info) {
     _bus.emit(QString::fromLatin1(kPrPresetSaved));
     co_return true;
   } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
+    failure = errorOwnText(e);
   }
   info(InfoBarSeverity::Error, QStringLiteral("保存预设失败"), failure);
   co_return false;

@@ -97,6 +97,22 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The text a message names after its subject ("文件名：<text>"): the engine's own words, any other error's
+// text as it is.
+TEST(ErrorOwnTextTest, IsTheEnginesTextWithoutTheExceptionsName) {
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<std::exception>()> make;
+    QString expected;
+  } cases[] = {
+      {"engine error", raise<EngineCallException>(std::string(" 照片数据不完整：文件在图像中途结束 ")),
+       QStringLiteral("照片数据不完整：文件在图像中途结束")},
+      {"engine fault", raise<EnginePanicException>(std::string("拼图渲染中断")), QStringLiteral("拼图渲染中断")},
+      {"other error", raise<std::runtime_error>(std::string("磁盘已满")), QStringLiteral("磁盘已满")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorOwnText(*c.make()), c.expected) << c.name;
+}
+
 struct TextCase {
   QString text;
   QString expected;

@@ -4,6 +4,7 @@
 
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "utils/shared_completion.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ QCoro::Task<> runLoad(QPointer<OgpProjectDetailController> controller, std::int6
     auto reading = controller->facesOnImage(imageId);
     load->faces = co_await reading;
   } catch (const std::exception& error) {
-    load->error = QString::fromUtf8(error.what());
+    load->error = errorOwnText(error);
   }
   load->done->complete();
   if (!alive.expired() && onLoaded) onLoaded();

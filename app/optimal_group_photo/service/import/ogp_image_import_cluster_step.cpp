@@ -2,6 +2,7 @@
 
 #include "optimal_group_photo/service/import/ogp_cluster_progress_count.h"
 #include "optimal_group_photo/service/import/ogp_import_no_face_message.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ QCoro::Task<std::optional<bridge::ClusterResult>> OgpImageImportClusterStep::run
     const bool finished = co_await streaming;
     if (!finished) co_return std::nullopt;
   } catch (const std::exception& error) {
-    progress.setFailureReason(QStringLiteral("按人物整理照片失败：") + QString::fromUtf8(error.what()));
+    progress.setFailureReason(QStringLiteral("按人物整理照片失败：") + errorOwnText(error));
     co_return std::nullopt;
   }
   if (session.isCancelled()) co_return std::nullopt;

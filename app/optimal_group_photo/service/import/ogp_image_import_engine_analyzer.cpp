@@ -2,10 +2,11 @@
 
 #include "bridge_client/engine_exceptions.h"
 #include "utils/app_platform_paths.h"
+#include "service/error_format.h"
 
 namespace {
 
-QString ogpEngineErrorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString ogpEngineErrorText(const std::exception& error) { return errorOwnText(error); }
 
 OgpImageAnalyzeResult ogpIndexAnalysis(OgpImportPlan plan, const bridge::OgpImportPipelineBatchOutput& output) {
   OgpImageAnalyzeResult result;

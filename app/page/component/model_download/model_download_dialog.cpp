@@ -15,6 +15,7 @@
 #include "page/component/common/runner_progress_dialog.h"
 #include "page/component/model_download/model_download_units.h"
 #include "service/ai_model/model_downloader.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ QCoro::Task<> ModelDownloadDialog::_startDownload(MissingModelFiles models, Mode
       self->_buildContent();
     }
   } catch (const std::exception& error) {
-    failure = QString::fromUtf8(error.what());
+    failure = errorOwnText(error);
   }
   if (!self) co_return;
   _isDownloading = false;

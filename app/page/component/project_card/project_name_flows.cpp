@@ -6,6 +6,7 @@
 #include "page/component/project_card/project_name_dialog.h"
 #include "utils/app_clock.h"
 #include "utils/view_util.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ QCoro::Task<> createProject(QPointer<ProjectNameDialog> dialog, ProjectNameFlowC
       break;
     }
   } catch (const std::exception& error) {
-    failure = QString::fromUtf8(error.what());
+    failure = errorOwnText(error);
   }
   if (failure) {
     logLine(flow, QStringLiteral("create project: ") + *failure);

@@ -6,6 +6,7 @@
 #include "pick_photo/page/pane/pp_create_project_dialog.h"
 #include "utils/app_clock.h"
 #include "utils/view_util.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ QCoro::Task<> ppTryCreateProject(QPointer<PpCreateProjectDialog> dialog, Project
       break;
     }
   } catch (const std::exception& error) {
-    failure = QString::fromUtf8(error.what());
+    failure = errorOwnText(error);
   }
   if (failure) {
     if (flow.debugLog) flow.debugLog(QStringLiteral("pp create project: ") + *failure + u'\n');

@@ -13,6 +13,7 @@
 #include "portrait_retouch/page/state/pr_export_plan.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "service/pick_project_handoff.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ QCoro::Task<> PrExportFlow::_startExportToPickProject(PrExportChoice choice, QSt
     if (id && self && self->_host) projects->openProjectPage(*id);
     co_return;
   } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
+    failure = errorOwnText(e);
   }
   if (self && self->_host && self->_deps.infoBar) {
     self->_deps.infoBar(InfoBarOptions{.content = failure,

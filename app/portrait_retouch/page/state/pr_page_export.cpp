@@ -15,6 +15,7 @@
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_file_system.h"
 #include "utils/photo_failures.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ QCoro::Task<bool> PrPageState::doExport(PrExportJob job) {
     const bool finished = co_await _exportPhotos(job, started);
     co_return finished;
   } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
+    failure = errorOwnText(e);
   }
   if (!self) co_return false;
   _finishExportTelemetry(started, 0, failure.left(kTelemetryErrorLength), {});

@@ -18,6 +18,7 @@
 #include "bridge_client/engine_exceptions.h"
 #include "service/native/ai_engine_error.h"
 #include "utils/photo_failures.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ QCoro::Task<> PrPageState::deletePhotos(int index) {
     co_await _deleteTargets(std::move(targets));
   } catch (const std::exception& error) {
     if (!self) co_return;
-    const QString text = QString::fromUtf8(error.what());
+    const QString text = errorOwnText(error);
     qWarning().noquote() << QStringLiteral("删除照片失败: ") + text;
     _info(InfoBarSeverity::Error, QStringLiteral("删除失败"), QStringLiteral("删除照片时发生错误: ") + text);
   }

@@ -11,6 +11,7 @@
 #include "portrait_retouch/page/state/pr_page_state.h"
 #include "portrait_retouch/service/pr_retouching_service.h"
 #include "utils/app_file_system.h"
+#include "service/error_format.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ QCoro::Task<> PrPageState::_regenerateThumbnail(const PrImage& photo) {
     }
     co_return;
   } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
+    failure = errorOwnText(e);
   }
   _logFailure(self, QStringLiteral("缩略图生成失败: ") + photo.path + QStringLiteral(", 错误: ") + failure);
 }
