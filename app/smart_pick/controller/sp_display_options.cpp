@@ -63,7 +63,7 @@ std::int64_t spFilterPhotoCount(const std::vector<SpImage>& images, SpPhotoFilte
 
 std::int64_t spPickDoneCount(const std::vector<SpImage>& images) {
   return std::count_if(images.begin(), images.end(),
-                       [](const SpImage& image) { return image.analysisState == SpImageAnalysisState::done; });
+                       [](const SpImage& image) { return image.analysisFinished(); });
 }
 
 QString spDetailControllerTag(std::int64_t projectId) { return QStringLiteral("sp-") + QString::number(projectId); }

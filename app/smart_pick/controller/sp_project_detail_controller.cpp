@@ -291,7 +291,7 @@ bool SpProjectDetailController::_replaceImageRows(const std::vector<std::int64_t
 QCoro::Task<> SpProjectDetailController::_tryFinalizePickSessionIfAllDone() {
   if (_project.pickSessionState != SpPickSessionState::running || _images.empty()) co_return;
   const bool allDone = std::all_of(_images.begin(), _images.end(), [](const SpImage& image) {
-    return image.analysisState == SpImageAnalysisState::done;
+    return image.analysisFinished();
   });
   if (!allDone) co_return;
   const QPointer<SpProjectDetailController> self(this);

@@ -14,6 +14,8 @@ bool anyMark(const SpImage& photo) {
   return !photo.isNormal();
 }
 
+bool unreadableByAnalysis(const SpImage& photo) { return photo.analysisState == SpImageAnalysisState::unreadable; }
+
 }  // namespace
 
 QString spFilterKindLabel(SpPhotoFilterKind kind) {
@@ -60,6 +62,9 @@ SpTitleBarModel spTitleBarModel(const SpProjectDetailController& controller) {
       break;
     case SpPickSessionState::completed:
       model.status = QStringLiteral("%1 张照片，共 %2 张正常").arg(count).arg(controller.project().normalPhotoCount);
+      if (const auto unreadable = std::count_if(photos.begin(), photos.end(), unreadableByAnalysis)) {
+        model.status += QStringLiteral("，%1 张无法读取").arg(unreadable);
+      }
       model.actions = {SpTitleAction::reanalyze, SpTitleAction::exportPhotos};
       break;
   }
