@@ -520,6 +520,8 @@ QCoro::Task<> SpProjectDetailController::stopSmartPick() {
   auto resetting = shared->images.resetAiAndAnalysisForProject(projectId);
   co_await resetting;
   if (!self) co_return;
+  // The analysis marks are gone and with them, unless hand marks remain, the filter row: every photo shows again.
+  _display.setFilterKind(SpPhotoFilterKind::all);
   auto announcing = _afterSessionChange();
   co_await announcing;
   if (self) _notify();
