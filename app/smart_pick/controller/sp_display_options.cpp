@@ -66,4 +66,9 @@ std::int64_t spPickDoneCount(const std::vector<SpImage>& images) {
                        [](const SpImage& image) { return image.analysisFinished(); });
 }
 
+bool spFilterChoosable(SpPickSessionState state, const std::vector<SpImage>& images) {
+  return state != SpPickSessionState::notStarted ||
+         std::any_of(images.begin(), images.end(), [](const SpImage& image) { return !image.isNormal(); });
+}
+
 QString spDetailControllerTag(std::int64_t projectId) { return QStringLiteral("sp-") + QString::number(projectId); }

@@ -266,7 +266,10 @@ QCoro::Task<> SpProjectDetailController::_refreshProjectCore(ReloadScope scope) 
   }
   auto finalizing = _tryFinalizePickSessionIfAllDone();
   co_await finalizing;
-  if (self) _notify();
+  if (!self) co_return;
+  // A filter whose drop-down is gone (a stop, the last mark cleared) would hide photos nobody can bring back.
+  if (!spFilterChoosable(_project.pickSessionState, _images)) _display.setFilterKind(SpPhotoFilterKind::all);
+  _notify();
 }
 
 bool SpProjectDetailController::_replaceImageRows(const std::vector<std::int64_t>& asked, std::vector<SpImage> rows) {
@@ -520,8 +523,6 @@ QCoro::Task<> SpProjectDetailController::stopSmartPick() {
   auto resetting = shared->images.resetAiAndAnalysisForProject(projectId);
   co_await resetting;
   if (!self) co_return;
-  // The analysis marks are gone and with them, unless hand marks remain, the filter row: every photo shows again.
-  _display.setFilterKind(SpPhotoFilterKind::all);
   auto announcing = _afterSessionChange();
   co_await announcing;
   if (self) _notify();

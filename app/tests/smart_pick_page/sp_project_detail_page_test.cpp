@@ -50,6 +50,16 @@ class SpProjectDetailPageTest : public sp_test::SpPageFixture {
     ASSERT_TRUE(turnUntil([&] { return engine.waiting.size() == 3; })) << "three analyses in flight";
     settle();
   }
+  // Opens the filter drop-down through the window; its list, shown.
+  QAbstractItemView* openFilterList() {
+    clickThroughWindow(bar().filterBox());
+    QAbstractItemView* list = bar().filterBox()->view();
+    EXPECT_TRUE(turnUntil([&] { return list->isVisible(); }));
+    return list;
+  }
+  void chooseFilterRow(QAbstractItemView* list, int row) {
+    clickAt(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+  }
 };
 
 TEST_F(SpProjectDetailPageTest, TheNameShowsAtOnceAndTheRingUntilTheFirstLoadHasEnded) {
@@ -142,11 +152,7 @@ TEST_F(SpProjectDetailPageTest, AStopWithAFilterChosenShowsEveryPhotoAgain) {
   startWithThreeHeld(4);
   ClockTicker ticker(clock(), 100);
   ASSERT_TRUE(bar().filterRow()->isVisible()) << "a running pick shows the filter";
-  QComboBox* box = bar().filterBox();
-  clickThroughWindow(box);
-  QAbstractItemView* list = box->view();
-  ASSERT_TRUE(turnUntil([&] { return list->isVisible(); }));
-  clickAt(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
+  chooseFilterRow(openFilterList(), 1);
   ASSERT_TRUE(turnUntil([&] { return shown().display().filterKind == SpPhotoFilterKind::closedEye; }));
   settle();
   EXPECT_EQ(pageView->photoGrid()->shownView(), pageView->photoGrid()->noMatchLabel());
@@ -162,6 +168,23 @@ TEST_F(SpProjectDetailPageTest, AStopWithAFilterChosenShowsEveryPhotoAgain) {
   EXPECT_EQ(shown().display().filterKind, SpPhotoFilterKind::all);
   EXPECT_EQ(pageView->photoGrid()->shownView(), pageView->photoGrid()->gridView());
   EXPECT_EQ(shown().displayImages().size(), 4u);
+}
+
+// The same when the last hand mark of the chosen kind is cleared before any pick: the drop-down goes, the
+// photos come back.
+TEST_F(SpProjectDetailPageTest, ClearingTheLastMarkOfTheChosenKindShowsEveryPhotoAgain) {
+  addShots(3);
+  openPage();
+  tick(shown().setManualFlagFromMenu(firstPhotoId(), SpPhotoFilterKind::blur, true));
+  settle();
+  chooseFilterRow(openFilterList(), 2);
+  ASSERT_TRUE(turnUntil([&] { return shown().displayImages().size() == 1u; }));
+  tick(shown().setManualFlagFromMenu(firstPhotoId(), SpPhotoFilterKind::blur, false));
+  settle();
+  EXPECT_FALSE(bar().filterRow()->isVisible());
+  EXPECT_EQ(shown().display().filterKind, SpPhotoFilterKind::all);
+  EXPECT_EQ(pageView->photoGrid()->shownView(), pageView->photoGrid()->gridView());
+  EXPECT_EQ(shown().displayImages().size(), 3u);
 }
 
 TEST_F(SpProjectDetailPageTest, AfterAPickTheReRunAsksFirstAndExportIsOffered) {
@@ -206,15 +229,13 @@ TEST_F(SpProjectDetailPageTest, TheFilterDropDownChoosesTheKindAndFollowsTheCoun
   tick(shown().setManualFlagFromMenu(firstPhotoId(), SpPhotoFilterKind::blur, true));
   settle();
   QComboBox* box = bar().filterBox();
-  clickThroughWindow(box);
-  QAbstractItemView* list = box->view();
-  ASSERT_TRUE(turnUntil([&] { return list->isVisible(); }));
+  QAbstractItemView* list = openFilterList();
   // Another mark while the list is open: its count changes in place.
   tick(shown().setManualFlagFromMenu(shown().images().back().id, SpPhotoFilterKind::blur, true));
   settle();
   EXPECT_TRUE(list->isVisible());
   EXPECT_EQ(list->model()->index(2, 0).data().toString(), QStringLiteral("模糊 (2)"));
-  clickAt(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
+  chooseFilterRow(list, 2);
   ASSERT_TRUE(turnUntil([&] { return shown().display().filterKind == SpPhotoFilterKind::blur; }));
   EXPECT_EQ(shown().displayImages().size(), 2u);
   EXPECT_EQ(box->currentText(), QStringLiteral("模糊 (2)"));

@@ -10,10 +10,6 @@ constexpr SpPhotoFilterKind kFilterKinds[] = {SpPhotoFilterKind::all,          S
                                               SpPhotoFilterKind::blur,         SpPhotoFilterKind::overexposure,
                                               SpPhotoFilterKind::underexposure, SpPhotoFilterKind::duplicate};
 
-bool anyMark(const SpImage& photo) {
-  return !photo.isNormal();
-}
-
 bool unreadableByAnalysis(const SpImage& photo) { return photo.analysisState == SpImageAnalysisState::unreadable; }
 
 }  // namespace
@@ -46,7 +42,7 @@ SpTitleBarModel spTitleBarModel(const SpProjectDetailController& controller) {
   model.settingsRefused = state == SpPickSessionState::running;
   model.settingsTooltip = model.settingsRefused ? QStringLiteral("挑图进行中，请先停止挑图后再修改检测设置")
                                                 : QStringLiteral("检测设置");
-  model.showsFilterRow = state != SpPickSessionState::notStarted || std::any_of(photos.begin(), photos.end(), anyMark);
+  model.showsFilterRow = spFilterChoosable(state, photos);
   for (SpPhotoFilterKind kind : kFilterKinds) {
     model.filterItems << spFilterKindLabel(kind) + QStringLiteral(" (") +
                              QString::number(controller.filterPhotoCount(kind)) + u')';
