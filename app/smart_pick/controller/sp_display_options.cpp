@@ -63,7 +63,12 @@ std::int64_t spFilterPhotoCount(const std::vector<SpImage>& images, SpPhotoFilte
 
 std::int64_t spPickDoneCount(const std::vector<SpImage>& images) {
   return std::count_if(images.begin(), images.end(),
-                       [](const SpImage& image) { return image.analysisState == SpImageAnalysisState::done; });
+                       [](const SpImage& image) { return image.analysisFinished(); });
+}
+
+bool spFilterChoosable(SpPickSessionState state, const std::vector<SpImage>& images) {
+  return state != SpPickSessionState::notStarted ||
+         std::any_of(images.begin(), images.end(), [](const SpImage& image) { return !image.isNormal(); });
 }
 
 QString spDetailControllerTag(std::int64_t projectId) { return QStringLiteral("sp-") + QString::number(projectId); }

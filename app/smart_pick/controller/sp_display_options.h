@@ -36,5 +36,7 @@ struct APP_EXPORT SpDisplayOptions {
 APP_EXPORT std::vector<SpImage> spFilteredImages(const std::vector<SpImage>& images, SpPhotoFilterKind kind);
 APP_EXPORT std::int64_t spFilterPhotoCount(const std::vector<SpImage>& images, SpPhotoFilterKind kind);
 APP_EXPORT std::int64_t spPickDoneCount(const std::vector<SpImage>& images);
+// Whether the filter has anything to choose between: once a pick has started, or while any photo is marked.
+APP_EXPORT bool spFilterChoosable(SpPickSessionState state, const std::vector<SpImage>& images);
 // The registry tag of a project's detail controller: "sp-" and the id.
 APP_EXPORT QString spDetailControllerTag(std::int64_t projectId);

@@ -266,7 +266,10 @@ QCoro::Task<> SpProjectDetailController::_refreshProjectCore(ReloadScope scope) 
   }
   auto finalizing = _tryFinalizePickSessionIfAllDone();
   co_await finalizing;
-  if (self) _notify();
+  if (!self) co_return;
+  // A filter whose drop-down is gone (a stop, the last mark cleared) would hide photos nobody can bring back.
+  if (!spFilterChoosable(_project.pickSessionState, _images)) _display.setFilterKind(SpPhotoFilterKind::all);
+  _notify();
 }
 
 bool SpProjectDetailController::_replaceImageRows(const std::vector<std::int64_t>& asked, std::vector<SpImage> rows) {
@@ -291,7 +294,7 @@ bool SpProjectDetailController::_replaceImageRows(const std::vector<std::int64_t
 QCoro::Task<> SpProjectDetailController::_tryFinalizePickSessionIfAllDone() {
   if (_project.pickSessionState != SpPickSessionState::running || _images.empty()) co_return;
   const bool allDone = std::all_of(_images.begin(), _images.end(), [](const SpImage& image) {
-    return image.analysisState == SpImageAnalysisState::done;
+    return image.analysisFinished();
   });
   if (!allDone) co_return;
   const QPointer<SpProjectDetailController> self(this);

@@ -8,7 +8,7 @@ namespace {
 constexpr std::array kSensitivityNames{"weak", "standard", "strong"};
 constexpr std::array kSimilarityNames{"duplicate", "standard", "similar"};
 constexpr std::array kSessionNames{"notStarted", "running", "completed"};
-constexpr std::array kAnalysisNames{"idle", "queued", "analyzing", "done"};
+constexpr std::array kAnalysisNames{"idle", "queued", "analyzing", "done", "unreadable"};
 constexpr std::array kFilterNames{"all", "closedEye", "blur", "overexposure", "underexposure", "duplicate"};
 constexpr std::array kExportNames{"normal", "closedEye", "blur", "overexposure", "underexposure", "duplicate"};
 
@@ -24,7 +24,7 @@ SpPickSessionState spPickSessionStateFromDb(std::int64_t value) {
 }
 
 SpImageAnalysisState spImageAnalysisStateFromDb(std::int64_t value) {
-  return static_cast<SpImageAnalysisState>(std::min<std::int64_t>(std::max<std::int64_t>(value, 0), 3));
+  return static_cast<SpImageAnalysisState>(std::min<std::int64_t>(std::max<std::int64_t>(value, 0), 4));
 }
 
 const char* spValueName(SpSensitivity value) { return kSensitivityNames.at(std::size_t(spIndex(value))); }

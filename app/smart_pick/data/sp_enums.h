@@ -11,7 +11,8 @@
 enum class SpSensitivity { weak, standard, strong };
 enum class SpDuplicateSimilarity { duplicate, standard, similar };
 enum class SpPickSessionState { notStarted, running, completed };
-enum class SpImageAnalysisState { idle, queued, analyzing, done };
+// `unreadable`: the analysis ended without a verdict because the photo could not be read or analysed.
+enum class SpImageAnalysisState { idle, queued, analyzing, done, unreadable };
 enum class SpPhotoFilterKind { all, closedEye, blur, overexposure, underexposure, duplicate };
 enum class SpExportMarkKind { normal, closedEye, blur, overexposure, underexposure, duplicate };
 

@@ -192,6 +192,14 @@ QCoro::Task<> SpImageRepository::updateImageAiAnalysis(std::int64_t imageId, boo
   co_await writing;
 }
 
+QCoro::Task<> SpImageRepository::markImageUnreadable(std::int64_t imageId) {
+  auto writing = write(
+      "UPDATE sp_images SET ai_closed_eye = 0, ai_blur = 0, ai_overexposure = 0, ai_underexposure = 0, "
+      "ai_duplicate = 0, analysis_state = ? WHERE id = ?",
+      {spIndex(SpImageAnalysisState::unreadable), imageId});
+  co_await writing;
+}
+
 QCoro::Task<> SpImageRepository::setAiDuplicateFlag(std::int64_t imageId, bool duplicate) {
   auto writing = write("UPDATE sp_images SET ai_duplicate = ? WHERE id = ?", {duplicate, imageId});
   co_await writing;

@@ -40,6 +40,8 @@ class APP_EXPORT SpImageRepository {
   // The four marks, no duplicate mark, and `done`.
   QCoro::Task<> updateImageAiAnalysis(std::int64_t imageId, bool closedEye, bool blur, bool overexposure,
                                       bool underexposure);
+  // No AI marks and `unreadable`: the analysis ended without a verdict.
+  QCoro::Task<> markImageUnreadable(std::int64_t imageId);
   QCoro::Task<> setAiDuplicateFlag(std::int64_t imageId, bool duplicate);
   QCoro::Task<> resetAiAndAnalysisForProject(std::int64_t projectId);
   QCoro::Task<> resetAllIssueMarksAndAnalysisForProject(std::int64_t projectId);

@@ -96,7 +96,12 @@ bool SpImage::hasIssue(SpPhotoFilterKind kind) const {
   return false;
 }
 
+bool SpImage::analysisFinished() const {
+  return analysisState == SpImageAnalysisState::done || analysisState == SpImageAnalysisState::unreadable;
+}
+
 bool SpImage::isNormal() const {
+  if (analysisState == SpImageAnalysisState::unreadable) return false;
   for (const SpPhotoFilterKind kind : {SpPhotoFilterKind::closedEye, SpPhotoFilterKind::blur,
                                        SpPhotoFilterKind::overexposure, SpPhotoFilterKind::underexposure,
                                        SpPhotoFilterKind::duplicate}) {

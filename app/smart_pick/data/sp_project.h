@@ -69,7 +69,11 @@ struct APP_EXPORT SpImage {
   // integer or NULL is_deleted (read for their type only); throws RecordError otherwise.
   static SpImage fromMap(const RecordRow& row);
   static SpImage fromMap(const QVariantMap& map);
+  // No mark is set and the analysis, if it ran, could read the photo: a photo it could not read is never
+  // normal, whatever its marks say.
   bool isNormal() const;
+  // The analysis of this session is over for the photo, with a verdict or without one.
+  bool analysisFinished() const;
   // The kind is marked by hand or by the analysis; `all` is never marked.
   bool hasIssue(SpPhotoFilterKind kind) const;
 

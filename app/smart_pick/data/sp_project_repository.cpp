@@ -150,7 +150,7 @@ QCoro::Task<> SpProjectRepository::updateProjectStats(std::int64_t projectId) {
     const std::int64_t normal = count(
         "SELECT COUNT(*) FROM sp_images WHERE project_id = ? AND is_deleted = 0 AND m_closed_eye = 0 AND "
         "m_blur = 0 AND m_overexposure = 0 AND m_underexposure = 0 AND m_duplicate = 0 AND ai_closed_eye = 0 AND "
-        "ai_blur = 0 AND ai_overexposure = 0 AND ai_underexposure = 0 AND ai_duplicate = 0");
+        "ai_blur = 0 AND ai_overexposure = 0 AND ai_underexposure = 0 AND ai_duplicate = 0 AND analysis_state != 4");
     db.prepare("UPDATE sp_projects SET total_photo_count = ?, normal_photo_count = ?, updated_at = ? WHERE id = ?")
         .bind(1, total)
         .bind(2, normal)

@@ -201,7 +201,8 @@ QCoro::Task<> SpSmartPickAnalysisService::storeFailure(std::shared_ptr<Run> run,
   qWarning().noquote() << QStringLiteral("sp analyze %1: %2").arg(path, error);
   std::optional<QString> persistFailure;
   try {
-    auto storing = run->images.updateImageAiAnalysis(imageId, false, false, false, false);
+    // No verdict: the photo is neither good nor marked by the analysis, and says it could not be read.
+    auto storing = run->images.markImageUnreadable(imageId);
     co_await storing;
   } catch (const std::exception& failure) {
     persistFailure = messageOf(failure);

@@ -133,10 +133,12 @@ TEST(SpRecordsTest, StoredStatesClampToTheNearestEnd) {
     SpPickSessionState session;
     SpImageAnalysisState analysis;
   };
-  const Case cases[] = {{5, SpPickSessionState::completed, SpImageAnalysisState::done},
+  const Case cases[] = {{5, SpPickSessionState::completed, SpImageAnalysisState::unreadable},
+                        {4, SpPickSessionState::completed, SpImageAnalysisState::unreadable},
+                        {3, SpPickSessionState::completed, SpImageAnalysisState::done},
                         {-1, SpPickSessionState::notStarted, SpImageAnalysisState::idle},
                         {QVariant(), SpPickSessionState::notStarted, SpImageAnalysisState::idle},
-                        {9, SpPickSessionState::completed, SpImageAnalysisState::done},
+                        {9, SpPickSessionState::completed, SpImageAnalysisState::unreadable},
                         {2, SpPickSessionState::completed, SpImageAnalysisState::analyzing},
                         {1, SpPickSessionState::running, SpImageAnalysisState::queued}};
   for (const Case& c : cases) {
@@ -162,6 +164,10 @@ TEST(SpRecordsTest, AnyNonZeroMarkCountsAndOnlyUnmarkedPhotosAreNormal) {
     const SpImage image = SpImage::fromMap(row);
     EXPECT_FALSE(image.isNormal()) << mark;
   }
+  QVariantMap unreadable = imageRow();
+  unreadable.insert(QStringLiteral("analysis_state"), spIndex(SpImageAnalysisState::unreadable));
+  EXPECT_FALSE(SpImage::fromMap(unreadable).isNormal()) << "no mark, but the analysis could not read it";
+  EXPECT_TRUE(SpImage::fromMap(unreadable).analysisFinished());
   QVariantMap row = imageRow();
   row.insert(QStringLiteral("ai_blur"), 2);
   row.insert(QStringLiteral("m_overexposure"), QVariant());

@@ -177,18 +177,21 @@ TEST_F(SpRepositoryTest, AnalysisWritesAndResetsReachOnlyTheProjectsLiveRows) {
   EXPECT_EQ(column("m_blur", 3), 1);
 }
 
-TEST_F(SpRepositoryTest, StatsCountLivePhotosAndThoseWithoutAnyMark) {
+TEST_F(SpRepositoryTest, StatsCountLivePhotosAndThoseWithoutAnyMarkThatCouldBeRead) {
   addProject(1, QStringLiteral("a"), folder(QStringLiteral("a")));
   addImage(1, 1, QStringLiteral("/s/1.jpg"));
   addImage(2, 1, QStringLiteral("/s/2.jpg"));
   addImage(3, 1, QStringLiteral("/s/3.jpg"));
   addImage(4, 1, QStringLiteral("/s/4.jpg"), 5, 1);
-  exec(QStringLiteral("UPDATE sp_images SET ai_duplicate = 1 WHERE id = 2"));
+  addImage(5, 1, QStringLiteral("/s/说明.jpg"));
+  exec(QStringLiteral("UPDATE sp_images SET ai_duplicate = 1, ai_blur = 1 WHERE id IN (2, 5)"));
+  await(_images->markImageUnreadable(5));
+  EXPECT_EQ(column("ai_blur", 5) + column("ai_duplicate", 5), 0) << "no verdict, no marks";
   clock()->advanceBy(500);
   await(_projects->updateProjectStats(1));
   const SpProject counted = project(1);
-  EXPECT_EQ(counted.totalPhotoCount, 3);
-  EXPECT_EQ(counted.normalPhotoCount, 2);
+  EXPECT_EQ(counted.totalPhotoCount, 4);
+  EXPECT_EQ(counted.normalPhotoCount, 2) << "the unreadable photo has no mark and is not good either";
   EXPECT_EQ(counted.updatedAt, nowMs());
 }
 

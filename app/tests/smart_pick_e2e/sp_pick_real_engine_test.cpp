@@ -192,4 +192,51 @@ TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsThe
   }
 }
 
+// Real photos shipped with Debian, a text file named like a photo and a JPEG cut halfway, picked by the real
+// engine: the two it cannot read end unreadable with no mark, are not good and stay out of the export.
+TEST_F(SpPickOnRealEngine, PhotosTheEngineCannotReadEndUnreadableAndOutOfTheNormalExport) {
+  const QString debian = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/");
+  const QImage rocket(debian + QStringLiteral("rocket.jpg"));
+  ASSERT_FALSE(rocket.isNull()) << "python3-skimage";
+  QStringList files{save(QStringLiteral("coffee.png"), QImage(debian + QStringLiteral("coffee.png")))};
+  const QString whole = shots.filePath(QStringLiteral("rocket.jpg"));
+  ASSERT_TRUE(QFile::copy(debian + QStringLiteral("rocket.jpg"), whole));
+  QFile source(whole);
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const auto written = [&](const QString& name, const QByteArray& bytes) {
+    const QString path = shots.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  };
+  files << whole << written(QStringLiteral("cut.jpg"), source.readAll().left(source.size() / 2))
+        << written(QStringLiteral("说明.jpg"), QStringLiteral("拍摄说明：先拍全家福。\n").toUtf8());
+  tick(controller->importImages(files));
+  await(controller->dimensionsFilled());
+  ASSERT_EQ(controller->images().size(), 4u);
+
+  tick(controller->startSmartPick(page));
+  ClockTicker ticker(clock(), 100);
+  ASSERT_TRUE(turnUntil(
+      [&] { return controller->project().pickSessionState == SpPickSessionState::completed; }, 60000));
+  await(controller->pickLoopEnded());
+  tick(controller->refreshProject());
+  for (const QString& name : {QStringLiteral("cut.jpg"), QStringLiteral("说明.jpg")}) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(photo(name).analysisState, SpImageAnalysisState::unreadable);
+    EXPECT_FALSE(photo(name).isNormal());
+    EXPECT_FALSE(photo(name).aiBlur || photo(name).aiUnderexposure || photo(name).aiOverexposure);
+  }
+  for (const QString& name : {QStringLiteral("coffee.png"), QStringLiteral("rocket.jpg")}) {
+    EXPECT_EQ(photo(name).analysisState, SpImageAnalysisState::done) << name.toStdString();
+  }
+  const std::vector<SpImage> normal = spExportSelection(controller->images(), {SpExportMarkKind::normal});
+  EXPECT_EQ(controller->project().normalPhotoCount, std::int64_t(normal.size()));
+  EXPECT_LE(normal.size(), 2u);
+  for (const SpImage& image : normal) {
+    EXPECT_EQ(image.analysisState, SpImageAnalysisState::done) << image.path.toStdString();
+  }
+}
+
 }  // namespace

@@ -465,6 +465,7 @@ TEST(SpAnalysisVeil, ShownOnlyWhileAPickRunsOnPhotosNotDone) {
            Case{SpImageAnalysisState::idle, true, QStringLiteral("排队中")},
            Case{SpImageAnalysisState::analyzing, true, QStringLiteral("挑图中")},
            Case{SpImageAnalysisState::done, true, {}},
+           Case{SpImageAnalysisState::unreadable, true, {}},
            Case{SpImageAnalysisState::queued, false, {}},
            Case{SpImageAnalysisState::analyzing, false, {}},
        }) {

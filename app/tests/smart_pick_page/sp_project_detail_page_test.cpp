@@ -38,7 +38,29 @@ using test_support::dialogOfShowsText;
 using test_support::openDialogOf;
 using sp_test::clickAt;
 
-class SpProjectDetailPageTest : public sp_test::SpPageFixture {};
+class SpProjectDetailPageTest : public sp_test::SpPageFixture {
+ protected:
+  // `count` photos, the page open and a pick started whose first three analyses wait for releaseWaiting.
+  void startWithThreeHeld(int count) {
+    addShots(count);
+    engine.holdAll = true;
+    openPage();
+    press(SpTitleAction::startPick);
+    ClockTicker ticker(clock(), 100);
+    ASSERT_TRUE(turnUntil([&] { return engine.waiting.size() == 3; })) << "three analyses in flight";
+    settle();
+  }
+  // Opens the filter drop-down through the window; its list, shown.
+  QAbstractItemView* openFilterList() {
+    clickThroughWindow(bar().filterBox());
+    QAbstractItemView* list = bar().filterBox()->view();
+    EXPECT_TRUE(turnUntil([&] { return list->isVisible(); }));
+    return list;
+  }
+  void chooseFilterRow(QAbstractItemView* list, int row) {
+    clickAt(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+  }
+};
 
 TEST_F(SpProjectDetailPageTest, TheNameShowsAtOnceAndTheRingUntilTheFirstLoadHasEnded) {
   addShots(2);
@@ -90,13 +112,8 @@ TEST_F(SpProjectDetailPageTest, BeforeAPickOnlyTheStartIsOfferedAndAMarkBringsTh
 }
 
 TEST_F(SpProjectDetailPageTest, WhileRunningTheDoneCountTheRedStopAndARefusedSettingsButtonShow) {
-  addShots(4);
-  engine.holdAll = true;
-  openPage();
-  press(SpTitleAction::startPick);
+  startWithThreeHeld(4);
   ClockTicker ticker(clock(), 100);
-  ASSERT_TRUE(turnUntil([&] { return engine.waiting.size() == 3; })) << "three analyses in flight";
-  settle();
   ASSERT_TRUE(offered(SpTitleAction::stopPick));
   EXPECT_FALSE(offered(SpTitleAction::startPick));
   EXPECT_EQ(statusText(), QStringLiteral("正在分析（0 / 4）"));
@@ -127,6 +144,47 @@ TEST_F(SpProjectDetailPageTest, WhileRunningTheDoneCountTheRedStopAndARefusedSet
   engine.releaseWaiting();
   ASSERT_TRUE(turnUntil([&] { return offered(SpTitleAction::startPick) || offered(SpTitleAction::reanalyze); }));
   await(shown().pickLoopEnded());
+}
+
+// A filter chosen while the pick runs, then the stop: the analysis marks are dropped, and with them the filter,
+// so every photo shows again rather than "无匹配照片" behind a hidden drop-down.
+TEST_F(SpProjectDetailPageTest, AStopWithAFilterChosenShowsEveryPhotoAgain) {
+  startWithThreeHeld(4);
+  ClockTicker ticker(clock(), 100);
+  ASSERT_TRUE(bar().filterRow()->isVisible()) << "a running pick shows the filter";
+  chooseFilterRow(openFilterList(), 1);
+  ASSERT_TRUE(turnUntil([&] { return shown().display().filterKind == SpPhotoFilterKind::closedEye; }));
+  settle();
+  EXPECT_EQ(pageView->photoGrid()->shownView(), pageView->photoGrid()->noMatchLabel());
+
+  press(SpTitleAction::stopPick);
+  engine.holdAll = false;
+  engine.releaseWaiting();
+  ASSERT_TRUE(turnUntil([&] { return offered(SpTitleAction::startPick); }));
+  await(shown().pickLoopEnded());
+  settle();
+  EXPECT_EQ(statusText(), QStringLiteral("4 张照片"));
+  EXPECT_FALSE(bar().filterRow()->isVisible());
+  EXPECT_EQ(shown().display().filterKind, SpPhotoFilterKind::all);
+  EXPECT_EQ(pageView->photoGrid()->shownView(), pageView->photoGrid()->gridView());
+  EXPECT_EQ(shown().displayImages().size(), 4u);
+}
+
+// The same when the last hand mark of the chosen kind is cleared before any pick: the drop-down goes, the
+// photos come back.
+TEST_F(SpProjectDetailPageTest, ClearingTheLastMarkOfTheChosenKindShowsEveryPhotoAgain) {
+  addShots(3);
+  openPage();
+  tick(shown().setManualFlagFromMenu(firstPhotoId(), SpPhotoFilterKind::blur, true));
+  settle();
+  chooseFilterRow(openFilterList(), 2);
+  ASSERT_TRUE(turnUntil([&] { return shown().displayImages().size() == 1u; }));
+  tick(shown().setManualFlagFromMenu(firstPhotoId(), SpPhotoFilterKind::blur, false));
+  settle();
+  EXPECT_FALSE(bar().filterRow()->isVisible());
+  EXPECT_EQ(shown().display().filterKind, SpPhotoFilterKind::all);
+  EXPECT_EQ(pageView->photoGrid()->shownView(), pageView->photoGrid()->gridView());
+  EXPECT_EQ(shown().displayImages().size(), 3u);
 }
 
 TEST_F(SpProjectDetailPageTest, AfterAPickTheReRunAsksFirstAndExportIsOffered) {
@@ -171,15 +229,13 @@ TEST_F(SpProjectDetailPageTest, TheFilterDropDownChoosesTheKindAndFollowsTheCoun
   tick(shown().setManualFlagFromMenu(firstPhotoId(), SpPhotoFilterKind::blur, true));
   settle();
   QComboBox* box = bar().filterBox();
-  clickThroughWindow(box);
-  QAbstractItemView* list = box->view();
-  ASSERT_TRUE(turnUntil([&] { return list->isVisible(); }));
+  QAbstractItemView* list = openFilterList();
   // Another mark while the list is open: its count changes in place.
   tick(shown().setManualFlagFromMenu(shown().images().back().id, SpPhotoFilterKind::blur, true));
   settle();
   EXPECT_TRUE(list->isVisible());
   EXPECT_EQ(list->model()->index(2, 0).data().toString(), QStringLiteral("模糊 (2)"));
-  clickAt(list->viewport(), list->visualRect(list->model()->index(2, 0)).center());
+  chooseFilterRow(list, 2);
   ASSERT_TRUE(turnUntil([&] { return shown().display().filterKind == SpPhotoFilterKind::blur; }));
   EXPECT_EQ(shown().displayImages().size(), 2u);
   EXPECT_EQ(box->currentText(), QStringLiteral("模糊 (2)"));

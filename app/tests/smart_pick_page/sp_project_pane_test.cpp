@@ -171,7 +171,7 @@ TEST_F(SpProjectPaneTest, CreatingFromTheEmptyStatePutsTheNewCardFirstWithDefaul
   EXPECT_EQ(card(1)->data().name(), QStringLiteral("毕业照"));
   EXPECT_EQ(card(1)->cover()->objectName(), QStringLiteral("placeholderCover"));
   EXPECT_EQ(labelText(card(1), "photoCount"), QStringLiteral("0"));
-  EXPECT_EQ(labelText(card(1), "normalCount"), QStringLiteral("0"));
+  EXPECT_EQ(labelText(card(1), "normalCount"), QStringLiteral("<none>")) << "nothing picked: no count of good photos";
   EXPECT_NEAR(card(1)->height() * 200.0 / card(1)->width(), 175.5, 1) << "cells keep the 200 × 175.5 design";
   EXPECT_NEAR(card(1)->cover()->height() * 200.0 / card(1)->width(), 112.5, 1) << "a 16:9 cover";
 }
@@ -205,6 +205,15 @@ TEST_F(SpProjectPaneTest, TheCreateDialogsSettingsGoWithTheNewProjectWhosePageIs
   EXPECT_TRUE(dialog->isAncestorOf(form));
   EXPECT_EQ(form->working().toJson(), SpSmartPickSettings{}.toJson()) << "a new project starts from the defaults";
   EXPECT_LE(dialog->width(), kSpCreateDialogWidth);
+  // The settings sit on their panel with a margin: no row's text or control touches its edges.
+  const QWidget* panel = form->parentWidget();
+  ASSERT_NE(panel, nullptr);
+  for (const QWidget* part : form->findChildren<QWidget*>()) {
+    if (!part->isVisible() || (!qobject_cast<const QLabel*>(part) && !qobject_cast<const QAbstractButton*>(part))) continue;
+    const QRect onPanel(part->mapTo(panel, QPoint()), part->size());
+    EXPECT_GE(onPanel.left(), 8) << part->metaObject()->className() << " " << onPanel.left();
+    EXPECT_LE(onPanel.right(), panel->width() - 8) << part->metaObject()->className() << " " << onPanel.right();
+  }
   clickThroughWindow(form->groupCheckBox());
   clickThroughWindow(form->peopleField());
   QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
@@ -279,7 +288,7 @@ TEST_F(SpProjectPaneTest, ABlankNameOrAMissingPeopleCountCreatesNothingAndKeepsT
 
 TEST_F(SpProjectPaneTest, CoversShowOnePhotoWholeOrTwoHalvesWithADividerAndTheCountVeil) {
   projectWithPhotos(QStringLiteral("单张"), {Qt::green});
-  projectWithPhotos(QStringLiteral("两张"), {Qt::green, Qt::green});
+  await(projects->completePickSession(projectWithPhotos(QStringLiteral("两张"), {Qt::green, Qt::green})));
   projectWithPhotos(QStringLiteral("五张"), {Qt::green, Qt::green, Qt::green, Qt::green, Qt::green});
   showPane();
   ASSERT_TRUE(settleUntil([this] { return card(3) != nullptr; }));
@@ -287,17 +296,18 @@ TEST_F(SpProjectPaneTest, CoversShowOnePhotoWholeOrTwoHalvesWithADividerAndTheCo
     int index;
     const char* name;
     const char* count;
+    const char* normal;  // only a picked project counts its good photos
     bool halves;
     QString veil;
   };
-  for (const Case& row : {Case{1, "五张", "5", true, QStringLiteral("共5张")}, Case{2, "两张", "2", true, {}},
-                          Case{3, "单张", "1", false, {}}}) {
+  for (const Case& row : {Case{1, "五张", "5", "<none>", true, QStringLiteral("共5张")},
+                          Case{2, "两张", "2", "2", true, {}}, Case{3, "单张", "1", "<none>", false, {}}}) {
     SCOPED_TRACE(row.name);
     ProjectCard* shown = card(row.index);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->data().name(), QString::fromUtf8(row.name));
     EXPECT_EQ(labelText(shown, "photoCount"), QString::fromLatin1(row.count));
-    EXPECT_EQ(labelText(shown, "normalCount"), QString::fromLatin1(row.count)) << "no marks yet: all normal";
+    EXPECT_EQ(labelText(shown, "normalCount"), QString::fromLatin1(row.normal));
     const QImage cover = shownCover(shown);
     const int middle = cover.height() / 2;
     const int divider = (cover.width() - 1) / 2;

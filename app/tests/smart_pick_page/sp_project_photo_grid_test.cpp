@@ -119,6 +119,10 @@ TEST_F(SpProjectPhotoGridTest, TheEmptyProjectsMenuImportsThroughTheChosenDialog
 
 TEST_F(SpProjectPhotoGridTest, AFilterWithoutMatchesShowsItsTextAndStillTakesDrops) {
   tick(controller->importImages({photo(QStringLiteral("one.png"))}));
+  // A mark of another kind keeps the filter choosable before any pick.
+  tick(controller->refreshProject());
+  ASSERT_EQ(controller->images().size(), 1u);
+  tick(controller->setManualFlagFromMenu(controller->images().front().id, SpPhotoFilterKind::duplicate, true));
   showView();
   EXPECT_EQ(view->shownView(), view->gridView());
   controller->setFilterKind(SpPhotoFilterKind::blur);

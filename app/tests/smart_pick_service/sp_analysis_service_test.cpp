@@ -1,5 +1,5 @@
 // A pick run against a scripted engine on a real database: the parameters sent, at most three analyses in
-// flight finishing in any order, failing photos stored as done with no marks, a stop that lets the started
+// flight finishing in any order, failing photos stored as unreadable with no marks, a stop that lets the started
 // analyses finish and skips the duplicate pass, models that are not ready, and the duplicate grouping.
 #include <QDir>
 #include <QFile>
@@ -130,7 +130,7 @@ TEST(SpDuplicateGroupsTest, ConnectedGroupsKeepTheirBestPhoto) {
             (std::vector<SpDuplicateFlag>{{1, false}, {2, false}, {3, false}}));
 }
 
-TEST_F(SpAnalysisServiceTest, AtMostThreeRunAtOnceAndEveryPhotoEndsDone) {
+TEST_F(SpAnalysisServiceTest, AtMostThreeRunAtOnceAndEveryPhotoEndsDoneOrUnreadable) {
   addPhotos(8, {QStringLiteral("4.jpg")});
   engine.outputs[QStringLiteral("1.jpg")] = {.closed_eye = true, .underexposed = true};
   engine.outputs[QStringLiteral("2.jpg")] = {.blurry = true, .overexposed = true};
@@ -140,7 +140,8 @@ TEST_F(SpAnalysisServiceTest, AtMostThreeRunAtOnceAndEveryPhotoEndsDone) {
 
   EXPECT_EQ(engine.maxInFlight, 3);
   EXPECT_EQ(engine.calls.size(), 7);  // the missing file never reaches the engine
-  EXPECT_EQ(countWhere("analysis_state = 3"), 8);
+  EXPECT_EQ(countWhere("analysis_state = 3"), 6);
+  EXPECT_EQ(countWhere("analysis_state = 4 AND id IN (3, 4)"), 2) << "the failed and the missing photo: no verdict";
   EXPECT_EQ(column("ai_closed_eye", 1) + column("ai_underexposure", 1), 2);
   EXPECT_EQ(column("ai_blur", 1) + column("ai_overexposure", 1), 0);
   EXPECT_EQ(column("ai_blur", 2) + column("ai_overexposure", 2), 2);

@@ -65,7 +65,7 @@ std::expected<AnalysedPhoto, EngineError> develop_raw_photo(const std::string& p
 
 std::expected<AnalysedPhoto, EngineError> decode_photo(const std::string& path) {
   if (is_raw_extension(path)) return develop_raw_photo(path);
-  auto opened = open_image(path);
+  auto opened = open_whole_image(path);
   if (!opened) return std::unexpected(std::move(opened.error()));
   return AnalysedPhoto{std::move(*opened), std::nullopt};
 }

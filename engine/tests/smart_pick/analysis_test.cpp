@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,34 @@ TEST_F(SmartPickAnalysis, AllChecksOffStillDecodesAndNeedsNoModel) {
   const auto missing = analyze_image_for_smart_pick((folder_.path() / "missing.jpg").string(), {});
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().text().find("missing.jpg"), std::string::npos) << missing.error().text();
+}
+
+// A photo that cannot be read whole gets no verdict: text named like a photo, and a real JPEG cut in the middle
+// of its picture (below the cut it would be the decoder's grey, measured as a flat, blurred photo).
+TEST_F(SmartPickAnalysis, APhotoThatCannotBeReadWholeIsRefusedNotJudged) {
+  const std::string source = "/usr/lib/python3/dist-packages/skimage/data/rocket.jpg";
+  std::ifstream in(source, std::ios::binary);
+  ASSERT_TRUE(in) << source << " (python3-skimage)";
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const auto write = [&](const char* name, const std::string& content) {
+    const std::filesystem::path path = folder_.path() / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  };
+  const SpSmartPickAnalysisParams params = exposure_and_duplicate_params();
+  ASSERT_TRUE(analyze_image_for_smart_pick(write("whole.jpg", bytes), params)) << "the uncut photo is judged";
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"说明.jpg", "拍摄说明：先拍全家福，再拍单人照。\n", ""},
+                        Case{"cut.jpg", bytes.substr(0, bytes.size() / 2), "照片数据不完整：文件在图像中途结束"}}) {
+    SCOPED_TRACE(c.name);
+    const auto judged = analyze_image_for_smart_pick(write(c.name, c.content), params);
+    ASSERT_FALSE(judged) << "a verdict on a photo that could not be read";
+    EXPECT_NE(error_text(judged).find(c.reason), std::string::npos) << error_text(judged);
+  }
 }
 
 TEST_F(SmartPickAnalysis, ExposureAndDuplicateChecksNeedNoDetector) {

@@ -10,9 +10,7 @@ constexpr SpPhotoFilterKind kFilterKinds[] = {SpPhotoFilterKind::all,          S
                                               SpPhotoFilterKind::blur,         SpPhotoFilterKind::overexposure,
                                               SpPhotoFilterKind::underexposure, SpPhotoFilterKind::duplicate};
 
-bool anyMark(const SpImage& photo) {
-  return !photo.isNormal();
-}
+bool unreadableByAnalysis(const SpImage& photo) { return photo.analysisState == SpImageAnalysisState::unreadable; }
 
 }  // namespace
 
@@ -44,7 +42,7 @@ SpTitleBarModel spTitleBarModel(const SpProjectDetailController& controller) {
   model.settingsRefused = state == SpPickSessionState::running;
   model.settingsTooltip = model.settingsRefused ? QStringLiteral("挑图进行中，请先停止挑图后再修改检测设置")
                                                 : QStringLiteral("检测设置");
-  model.showsFilterRow = state != SpPickSessionState::notStarted || std::any_of(photos.begin(), photos.end(), anyMark);
+  model.showsFilterRow = spFilterChoosable(state, photos);
   for (SpPhotoFilterKind kind : kFilterKinds) {
     model.filterItems << spFilterKindLabel(kind) + QStringLiteral(" (") +
                              QString::number(controller.filterPhotoCount(kind)) + u')';
@@ -60,6 +58,9 @@ SpTitleBarModel spTitleBarModel(const SpProjectDetailController& controller) {
       break;
     case SpPickSessionState::completed:
       model.status = QStringLiteral("%1 张照片，共 %2 张正常").arg(count).arg(controller.project().normalPhotoCount);
+      if (const auto unreadable = std::count_if(photos.begin(), photos.end(), unreadableByAnalysis)) {
+        model.status += QStringLiteral("，%1 张无法读取").arg(unreadable);
+      }
       model.actions = {SpTitleAction::reanalyze, SpTitleAction::exportPhotos};
       break;
   }

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kScrollHeight = 380;  // with the name above it, the body stays within 478
+constexpr int kFormInset = 12;      // the form's rows keep clear of the panel's edges
 
 QString foldText(bool open) { return QStringLiteral("检测设置  ") + (open ? QStringLiteral("▾") : QStringLiteral("▸")); }
 
@@ -31,6 +32,7 @@ std::unique_ptr<QWidget> spCollapsibleSettings(std::unique_ptr<SpSmartPickSettin
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  form->setContentsMargins(kFormInset, kFormInset, kFormInset, kFormInset);
   scroll->setFixedHeight(std::min(kScrollHeight, form->sizeHint().height()));
   scroll->setWidget(form.release());
   column->addWidget(scroll);

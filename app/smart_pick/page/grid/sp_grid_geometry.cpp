@@ -40,6 +40,7 @@ QSizeF spHoverPreviewSize(std::optional<std::int64_t> width, std::optional<std::
 
 QStringList spIssueChipTexts(const SpImage& photo) {
   QStringList texts;
+  if (photo.analysisState == SpImageAnalysisState::unreadable) texts << QStringLiteral("无法读取");
   for (SpPhotoFilterKind kind : kSpIssueKinds) {
     if (photo.hasIssue(kind)) texts << spFilterKindLabel(kind);
   }

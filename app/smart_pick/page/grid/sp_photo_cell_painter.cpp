@@ -64,7 +64,7 @@ void paintScaledThumbnail(QPainter& painter, const QRectF& cell, const QRectF& t
   painter.restore();
 }
 
-void paintPlaceholder(QPainter& painter, const QRectF& cell) {
+void paintPlaceholder(QPainter& painter, const QRectF& cell, bool missing) {
   fillCell(painter, cell, white(0.10));
   const QColor secondary = QColor::fromRgba(app_style::kSecondaryText);
   const QRectF glyph(cell.center().x() - 25, cell.center().y() - 35, 50, 50);
@@ -77,7 +77,7 @@ void paintPlaceholder(QPainter& painter, const QRectF& cell) {
                                  QPointF(glyph.right() - 6, glyph.bottom() - 11)});
   painter.setFont(spPixelFont(12));
   painter.drawText(QRectF(cell.left(), glyph.bottom() + 5, cell.width(), 18), Qt::AlignHCenter | Qt::AlignTop,
-                   QStringLiteral("照片被删除"));
+                   missing ? QStringLiteral("照片被删除") : QStringLiteral("无法读取此文件"));
 }
 
 void paintThumbnail(QPainter& painter, const QRectF& cell, const SpPhotoCellLook& look) {
@@ -94,7 +94,7 @@ void paintThumbnail(QPainter& painter, const QRectF& cell, const SpPhotoCellLook
     fillCell(painter, cell, QColor::fromRgba(kSpCellGround));
   }
   if (look.unreadable) {
-    paintPlaceholder(painter, cell);
+    paintPlaceholder(painter, cell, look.missing);
     return;
   }
   if (!shown) return;
@@ -229,7 +229,7 @@ void paintFaceOverWords(QPainter& painter, const QRectF& cell, const SpCellFace&
 }  // namespace
 
 QString spAnalysisVeilText(const SpImage& photo, bool pickRunning) {
-  if (!pickRunning || photo.analysisState == SpImageAnalysisState::done) return {};
+  if (!pickRunning || photo.analysisFinished()) return {};
   return photo.analysisState == SpImageAnalysisState::analyzing ? QStringLiteral("挑图中") : QStringLiteral("排队中");
 }
 

@@ -1,4 +1,4 @@
-// Paints one cell of the smart pick photo grid: the thumbnail on a faint ground (or the "照片被删除"
+// Paints one cell of the smart pick photo grid: the thumbnail on a faint ground (or the "照片被删除" / "无法读取此文件"
 // placeholder), the analysis veil while a pick runs, the issue chips, the optional information bar, and
 // the frame, red for a photo with an issue. What a cell draws over its thumbnail is its face (the same for
 // every cell that looks alike) and its words (the photo's own texts and chips): a cell whose picture comes
@@ -28,6 +28,7 @@ struct SpPhotoCellLook {
   const QImage* dressed = nullptr;
   SpCellTexts* texts = nullptr;  // the lines laid out before; none: laid out for this paint alone
   bool unreadable = false;
+  bool missing = false;  // the file is gone, not merely unreadable
   bool pickRunning = false;
   bool wholePhoto = true;  // false: the thumbnail fills the cell
   bool showInfo = false;

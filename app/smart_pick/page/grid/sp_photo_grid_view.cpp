@@ -1,6 +1,7 @@
 #include "smart_pick/page/grid/sp_photo_grid_view.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -66,6 +67,7 @@ class SpPhotoGridView::Delegate final : public QStyledItemDelegate {
         .picture = picture,
         .texts = &_grid._texts,
         .unreadable = unreadable,
+        .missing = unreadable && !QFileInfo::exists(photo.path),
         .pickRunning = _grid._controller->project().pickSessionState == SpPickSessionState::running,
         .wholePhoto = wholePhoto,
         .showInfo = display.pickShowPhotoInfo > 0,

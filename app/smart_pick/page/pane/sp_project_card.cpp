@@ -28,12 +28,13 @@ std::unique_ptr<QWidget> SpProjectCardData::buildCover(QSizeF size) const {
 }
 
 std::unique_ptr<QWidget> SpProjectCardData::buildDetails(double scale, double width) const {
-  return buildCardCountLine(scale, width,
-                            {
-                                CardCount{CardGlyph::Photo, 14, _project.totalPhotoCount, QStringLiteral("photoCount")},
-                                CardCount{CardGlyph::Check, 12, _project.normalPhotoCount, QStringLiteral("normalCount")},
-                            },
-                            DateFormatUtil::format(_project.createdAt, _now));
+  std::vector<CardCount> counts{
+      CardCount{CardGlyph::Photo, 14, _project.totalPhotoCount, QStringLiteral("photoCount")}};
+  // A count of good photos only once a pick has judged every photo.
+  if (_project.pickSessionState == SpPickSessionState::completed) {
+    counts.push_back(CardCount{CardGlyph::Check, 12, _project.normalPhotoCount, QStringLiteral("normalCount")});
+  }
+  return buildCardCountLine(scale, width, counts, DateFormatUtil::format(_project.createdAt, _now));
 }
 
 std::unique_ptr<ProjectCard> buildSpProjectCard(SpProjectController& controller, int projectIndex, QSizeF cell,
