@@ -332,39 +332,51 @@ QCoro::Task<> PmProjectDetailController::syncSettingsToAllPhotos(std::int64_t so
   }
   const std::shared_ptr<PmImageRepository> images = _deps.images;
   const QString folder = _deps.project.path;
-  std::vector<PmImage> changed;
-  std::optional<QString> failure;
-  try {
-    for (const std::int64_t id : others) {
-      PmImage* target = photo(id);
-      if (!target) continue;
-      pmCopySyncedSettings(source, *target, settings);
-      changed.push_back(*target);
-      if (settings.syncEdgeAdjust) {
-        _pipeline->disposePreviewForImage(id);
-        auto deleting = PmEditStore::deletePreviewCache(folder, id);
-        co_await deleting;
-        if (!*alive) co_return;
+  int synced = 0;
+  std::optional<QString> failure;  // what failed, naming the photo
+  QString reason;                  // the user's text of the error behind it, if any
+  // Each photo is changed in memory only once its row holds the copy, so the page shows what is stored.
+  for (const std::int64_t id : others) {
+    const PmImage* held = photo(id);
+    if (!held) continue;  // removed meanwhile
+    PmImage copied = *held;
+    pmCopySyncedSettings(source, copied, settings);
+    const QString name = QFileInfo(copied.path).fileName();
+    if (settings.syncEdgeAdjust) {
+      _pipeline->disposePreviewForImage(id);
+      auto deleting = PmEditStore::deletePreviewCache(folder, id);
+      const bool deleted = co_await deleting;
+      if (!*alive) co_return;
+      if (!deleted) {
+        failure = QStringLiteral("无法删除照片 %1 的预览缓存").arg(name);
+        qWarning().noquote() << QStringLiteral("[PortraitMatting] 同步设置失败: ") + *failure;
+        break;
       }
     }
-    for (const PmImage& image : changed) {
-      auto writing = images->updateImageSettings(image);
+    try {
+      auto writing = images->updateImageSettings(copied);
       co_await writing;
+    } catch (const std::exception& error) {
+      failure = QStringLiteral("照片 %1 的设置未能保存").arg(name);
+      reason = formatUserError(error);
+      qWarning().noquote() << QStringLiteral("[PortraitMatting] 同步设置失败: %1: %2").arg(*failure, errorOwnText(error));
     }
-  } catch (const std::exception& error) {
-    failure = errorOwnText(error);
-    qWarning().noquote() << QStringLiteral("[PortraitMatting] 同步设置失败: %1").arg(*failure);
+    if (!*alive) co_return;
+    if (failure) break;
+    if (PmImage* target = photo(id)) pmCopySyncedSettings(source, *target, settings);
+    ++synced;
   }
-  if (!*alive || !_view->isMounted()) co_return;
+  // Sent with or without the page: the photos written before a failure keep their new settings.
+  emitEvent("pm_project_updated");
+  if (!_view->isMounted()) co_return;
   _view->stateChanged();
-  // The photos written before a failure keep their new settings, so the project still counts as changed.
   if (failure) {
-    _view->showInfoBar(PmDetailView::Severity::Error, QString(), QStringLiteral("同步设置失败: ") + *failure);
+    const QString done = QStringLiteral("同步设置失败: %1，已同步 %2 张照片").arg(*failure, QString::number(synced));
+    _view->showInfoBar(PmDetailView::Severity::Error, QString(), reason.isEmpty() ? done : done + u'\n' + reason);
   } else {
     _view->showInfoBar(PmDetailView::Severity::Success, QString(),
-                           QStringLiteral("已将设置同步到 %1 张照片").arg(changed.size()));
+                       QStringLiteral("已将设置同步到 %1 张照片").arg(synced));
   }
-  emitEvent("pm_project_updated");
 }
 
 QCoro::Task<> PmProjectDetailController::close() {

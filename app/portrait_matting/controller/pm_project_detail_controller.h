@@ -86,9 +86,11 @@ class APP_EXPORT PmProjectDetailController final : private PmPreviewHost {
   void scheduleSaveCurrent();
   QCoro::Task<> flushSaveCurrent();
   QCoro::Task<> removeImage(int index);
-  // Copies the chosen settings of the source photo to every other photo, drops the previews a copied edge
-  // adjustment makes stale, and writes the photos; the source itself is left as it is. A failed deletion or
-  // write ends the copying with an error bar naming it; what was changed so far stays.
+  // Copies the chosen settings of the source photo to every other photo, one photo at a time: drops the
+  // previews a copied edge adjustment makes stale, writes the photo, and only then changes it in memory; the
+  // source itself is left as it is. A failed deletion or write ends the copying with an error bar naming the
+  // photo and what failed; the photos written so far keep the copy. The project counts as changed whether
+  // or not the page is still shown.
   QCoro::Task<> syncSettingsToAllPhotos(std::int64_t sourceId, PmSyncMattingSettings settings);
   // Before the page goes: a pending save is still written.
   QCoro::Task<> close();

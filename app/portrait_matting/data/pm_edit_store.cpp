@@ -60,8 +60,11 @@ std::optional<PmPreviewCache> decodeFile(const QString& path) {
   return cache;
 }
 
-void removeIfPresent(const QString& path) {
-  if (QFile::exists(path) && !QFile::remove(path)) qDebug().noquote() << QStringLiteral("无法删除缓存文件: ") + path;
+// False when the file is there and stays.
+bool removeIfPresent(const QString& path) {
+  if (!QFile::exists(path) || QFile::remove(path)) return true;
+  qDebug().noquote() << QStringLiteral("无法删除缓存文件: ") + path;
+  return false;
 }
 
 void prune(const QString& projectFolder, const QSet<std::int64_t>& liveIds) {
@@ -130,12 +133,13 @@ QCoro::Task<std::optional<PmPreviewCache>> PmEditStore::loadPreviewCache(QString
   co_return co_await reading;
 }
 
-QCoro::Task<> PmEditStore::deletePreviewCache(QString projectFolder, std::int64_t imageId) {
+QCoro::Task<bool> PmEditStore::deletePreviewCache(QString projectFolder, std::int64_t imageId) {
   auto deleting = onWorker([projectFolder, imageId] {
-    removeIfPresent(previewCachePath(projectFolder, imageId));
-    removeIfPresent(foregroundPath(projectFolder, imageId));
+    const bool preview = removeIfPresent(previewCachePath(projectFolder, imageId));
+    const bool foreground = removeIfPresent(foregroundPath(projectFolder, imageId));
+    return preview && foreground;
   });
-  co_await deleting;
+  co_return co_await deleting;
 }
 
 QCoro::Task<> PmEditStore::deleteImageFiles(QString projectFolder, std::int64_t imageId) {

@@ -33,8 +33,8 @@ class APP_EXPORT PmEditStore {
   static QString previewCachePath(const QString& projectFolder, std::int64_t imageId);
   // None when the file is missing, does not decode, or decodes to another byte count than width × height × 4.
   static QCoro::Task<std::optional<PmPreviewCache>> loadPreviewCache(QString projectFolder, std::int64_t imageId);
-  // Deletes the photo's preview and ".bin" files where they exist.
-  static QCoro::Task<> deletePreviewCache(QString projectFolder, std::int64_t imageId);
+  // Deletes the photo's preview and ".bin" files where they exist; false when one of them stays.
+  static QCoro::Task<bool> deletePreviewCache(QString projectFolder, std::int64_t imageId);
   static QCoro::Task<> deleteImageFiles(QString projectFolder, std::int64_t imageId);
   // Deletes the cache files of photos not among `liveIds`; other files stay.
   static QCoro::Task<> pruneOrphanCaches(QString projectFolder, QSet<std::int64_t> liveIds);

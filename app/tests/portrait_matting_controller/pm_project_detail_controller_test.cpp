@@ -1,9 +1,11 @@
 // The open matting project on a real database with a recording engine: imports without duplicates and with
 // their texts and overlay, the current photo stored and restored, removals, and the debounced save that a
 // switch or a close still writes; the current photo's settings copied to the others.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "pm_fake_detail_view.h"
@@ -208,6 +210,7 @@ class PmSyncSettingsTest : public PmProjectDetailControllerTest {
   }
   bool fileOf(std::size_t index) const { return QFile::exists(PmEditStore::previewCachePath(folder, id(index))); }
   PmImage row(std::size_t index) { return await(images->getProjectImages(projectId))[index]; }
+  void expectTheCopyingStoppedAtTheThirdPhoto(const QString& what);
 
   EventSubscription subscription;
   std::vector<qlonglong> updates;
@@ -236,19 +239,50 @@ TEST_F(PmSyncSettingsTest, EveryOtherPhotoTakesTheChoiceAndTheSourceStaysAsItWas
   EXPECT_EQ(updates, std::vector<qlonglong>{projectId});
 }
 
-TEST_F(PmSyncSettingsTest, AFailedWriteEndsTheCopyingWithAnErrorAndStillCountsTheProjectChanged) {
-  exec(QStringLiteral("CREATE TRIGGER refuse_second BEFORE UPDATE ON pm_images WHEN OLD.id = %1 "
-                      "BEGIN SELECT RAISE(ABORT, 'disk is full'); END")
-           .arg(id(2)));
+// The third photo's copy fails; the second was written first.
+void PmSyncSettingsTest::expectTheCopyingStoppedAtTheThirdPhoto(const QString& what) {
   await(controller->syncSettingsToAllPhotos(id(0), PmSyncMattingSettings{}));
   ASSERT_EQ(view.infoBars.size(), 1);
-  EXPECT_TRUE(view.infoBars.front().startsWith(QStringLiteral("同步设置失败: "))) << view.infoBars.front().toStdString();
-  EXPECT_TRUE(view.infoBars.front().contains(QStringLiteral("disk is full")));
+  const QString bar = view.infoBars.front();
+  EXPECT_TRUE(bar.startsWith(QStringLiteral("同步设置失败: ") + what)) << bar.toStdString();
+  EXPECT_TRUE(bar.contains(QStringLiteral("，已同步 1 张照片"))) << bar.toStdString();
   EXPECT_EQ(view.severities.back(), PmDetailView::Severity::Error);
   EXPECT_EQ(row(1).backgroundIndex, 4) << "written before the failure";
-  EXPECT_NE(row(2).backgroundIndex, 4);
-  EXPECT_EQ(controller->images()[2].backgroundIndex, 4) << "changed in memory";
-  EXPECT_EQ(updates, std::vector<qlonglong>{projectId});
+  EXPECT_EQ(controller->images()[1], row(1));
+  EXPECT_EQ(row(2).backgroundIndex, 0);
+  EXPECT_TRUE(row(2).hasPreview);
+  EXPECT_EQ(controller->images()[2], row(2)) << "the page shows what is stored";
+  EXPECT_EQ(updates, std::vector<qlonglong>{projectId}) << "the second photo changed";
+}
+
+TEST_F(PmSyncSettingsTest, AFailedWriteStopsTheCopyingAndThePageShowsWhatIsStored) {
+  exec(QStringLiteral("CREATE TRIGGER refuse_third BEFORE UPDATE ON pm_images WHEN OLD.id = %1 "
+                      "BEGIN SELECT RAISE(ABORT, 'disk is full'); END")
+           .arg(id(2)));
+  expectTheCopyingStoppedAtTheThirdPhoto(QStringLiteral("照片 2.jpg 的设置未能保存"));
+  EXPECT_TRUE(view.infoBars.front().endsWith(QStringLiteral("disk is full (code 1811)"))) << "and why";
+}
+
+TEST_F(PmSyncSettingsTest, APreviewCacheThatCannotBeDeletedStopsTheCopyingBeforeTheWrite) {
+  // A folder where the cache file was: a file removal cannot delete it.
+  const QString cache = PmEditStore::previewCachePath(folder, id(2));
+  ASSERT_TRUE(QFile::remove(cache));
+  ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("/kept")));
+  expectTheCopyingStoppedAtTheThirdPhoto(QStringLiteral("无法删除照片 2.jpg 的预览缓存"));
+}
+
+TEST_F(PmSyncSettingsTest, TheProjectCountsAsChangedWhenThePageIsNoLongerShown) {
+  const std::function<void()> leavings[] = {[this] { view.mounted = false; }, [this] { controller->detachView(); }};
+  for (const std::function<void()>& leave : leavings) {
+    updates.clear();
+    exec(QStringLiteral("UPDATE pm_images SET background_index = 0"));
+    leave();
+    await(controller->syncSettingsToAllPhotos(id(0), PmSyncMattingSettings{}));
+    EXPECT_EQ(row(1).backgroundIndex, 4);
+    EXPECT_EQ(row(2).backgroundIndex, 4);
+    EXPECT_EQ(updates, std::vector<qlonglong>{projectId});
+  }
+  EXPECT_TRUE(view.infoBars.isEmpty());
 }
 
 TEST_F(PmSyncSettingsTest, WithoutTheEdgeTheCachedPreviewsStay) {
