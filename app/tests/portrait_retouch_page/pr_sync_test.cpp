@@ -1,11 +1,13 @@
 // Copying the current photo's adjustments to the selected photos: which fields each group copies, the
 // groups' switches, the sidecars, histories, crop marks and edited marks of the targets, the closing
-// message, and a sidecar that cannot be written.
+// message, a sidecar that cannot be written, and a deletion while the sidecars are read.
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -166,8 +168,47 @@ class PrSyncRunTest : public PrEngineWorkFixture {
     finish(page->makeCurrent(indexOf(shots[0]), {indexOf(shots[1])}));
     return shots[1];
   }
+  std::vector<std::string> thumbnailsRenderedAroundDeletion(int deleted);
   std::vector<std::int64_t> ids;
 };
+
+// Five photos a to e, a current with c and e selected; the photo at `deleted` goes while the sync reads the
+// sidecars. The files whose thumbnails were rendered, in order.
+std::vector<std::string> PrSyncRunTest::thumbnailsRenderedAroundDeletion(int deleted) {
+  ids = addShots({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"), QStringLiteral("d.jpg"),
+                  QStringLiteral("e.jpg")});
+  writeSidecar(ids[0], {.exposure = 0.3});
+  open();
+  finish(page->makeCurrent(0, {2, 4}));
+  const std::size_t before = engine.retouches.size();
+  sidecarGate = std::make_shared<SharedCompletion>();
+  const auto gate = sidecarGate;
+  bool synced = false;
+  auto syncing = flagWhenDone(page->syncToSelected(PrSyncSettings{}), synced);
+  page->setSelectedIndices({});  // the deletion takes the pressed photo alone
+  bool removed = false;
+  auto removing = flagWhenDone(page->deletePhotos(deleted), removed);
+  EXPECT_TRUE(test_support::pumpUntil([&] {
+    clock()->advanceBy(0);
+    return page->photos().size() == 4;
+  }));
+  sidecarGate.reset();
+  gate->complete();
+  EXPECT_TRUE(test_support::pumpUntil([&] {
+    clock()->advanceBy(0);
+    return synced && removed;
+  }));
+  settle();
+  std::vector<std::string> rendered;
+  for (std::size_t i = before; i < engine.retouches.size(); ++i) {
+    if (engine.retouches[i].output.endsWith(QStringLiteral("_thumb_full.jpg"))) {
+      rendered.push_back(QFileInfo(engine.retouches[i].input).fileName().toStdString());
+    }
+  }
+  EXPECT_DOUBLE_EQ(sidecar(ids[4])->exposure, 0.3);
+  EXPECT_FALSE(sidecarExists(ids[3]));
+  return rendered;
+}
 
 TEST_F(PrSyncRunTest, WritesTheTargetsAndRefreshesTheirMarksHistoriesAndThumbnails) {
   ids = addShots({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"), QStringLiteral("d.jpg")});
@@ -265,6 +306,15 @@ TEST_F(PrSyncRunTest, ASidecarThatCannotBeWrittenStopsTheSyncAndSaysHowFarItCame
   EXPECT_EQ(feedback.severities.back(), InfoBarSeverity::Error);
   ASSERT_EQ(engine.retouches.size(), rendersBefore + 1);
   EXPECT_EQ(engine.retouches.back().input, page->photos()[1].path);
+}
+
+TEST_F(PrSyncRunTest, ADeletionDuringTheBatchNeverMovesAThumbnailToAnotherPhoto) {
+  // Deleting b moves d to index 2, where c was: d was not synced, c was.
+  EXPECT_EQ(thumbnailsRenderedAroundDeletion(1), (std::vector<std::string>{"c.jpg", "e.jpg"}));
+}
+
+TEST_F(PrSyncRunTest, ATargetDeletedDuringTheBatchGetsNoThumbnail) {
+  EXPECT_EQ(thumbnailsRenderedAroundDeletion(2), std::vector<std::string>{"e.jpg"});
 }
 
 TEST_F(PrSyncRunTest, NoSelectionSyncsNothing) {

@@ -168,6 +168,8 @@ class APP_EXPORT PrPageState : public QObject {
 
   // Renders the thumbnails of the photos at the indices again, one after the other.
   QCoro::Task<> regenerateThumbnails(std::vector<int> indices);
+  // Likewise for the photos with these ids; a photo no longer in the list is skipped.
+  QCoro::Task<> regenerateThumbnailsOf(std::vector<std::int64_t> imageIds);
   const std::set<std::int64_t>& thumbnailBusyIds() const { return _thumbnailBusyIds; }
 
   // Copies the chosen parts of the current photo's state into the sidecars of the selected photos.
@@ -238,7 +240,7 @@ class APP_EXPORT PrPageState : public QObject {
   QCoro::Task<> _regenerateThumbnail(const PrImage& photo);
   // The number of targets written, in order; a write that fails stops the loop with its message in `failure`.
   QCoro::Task<int> _writeSyncTargets(PrAdjustStatePtr source, const PrSyncSettings& settings,
-                                     const std::vector<int>& targets, std::optional<QString>& failure);
+                                     std::vector<std::int64_t> ids, std::optional<QString>& failure);
 
   PrPageStateDeps _deps;
   PrProject _project;

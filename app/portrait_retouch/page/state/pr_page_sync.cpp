@@ -12,9 +12,10 @@ QCoro::Task<> PrPageState::syncToSelected(PrSyncSettings settings) {
   QPointer<PrPageState> self(this);
   setSyncing(true);
   const int count = static_cast<int>(_photos.size());
-  std::vector<int> targets;  // ascending: the selection is an ordered set
+  // Taken now, in the selection's order: the list may change while the sidecars are read and written.
+  std::vector<std::int64_t> targets;
   for (const int index : _selectedIndices) {
-    if (index >= 0 && index < count) targets.push_back(index);
+    if (index >= 0 && index < count) targets.push_back(_photos[static_cast<std::size_t>(index)].id);
   }
   std::optional<QString> failure;
   const int written = co_await _writeSyncTargets(_adjustState, settings, targets, failure);
@@ -31,15 +32,13 @@ QCoro::Task<> PrPageState::syncToSelected(PrSyncSettings settings) {
     _isSyncing = false;
   }
   targets.resize(static_cast<std::size_t>(written));
-  _start(regenerateThumbnails(std::move(targets)));
+  _start(regenerateThumbnailsOf(std::move(targets)));
 }
 
 QCoro::Task<int> PrPageState::_writeSyncTargets(PrAdjustStatePtr source, const PrSyncSettings& settings,
-                                                const std::vector<int>& targets, std::optional<QString>& failure) {
+                                                std::vector<std::int64_t> ids, std::optional<QString>& failure) {
   QPointer<PrPageState> self(this);
   const QString projectPath = _project.path;
-  std::vector<std::int64_t> ids;  // taken now: the list may change while the sidecars are written
-  for (const int index : targets) ids.push_back(_photos[static_cast<std::size_t>(index)].id);
   const std::vector<PrAdjustStatePtr> loaded = co_await _loadSidecars(ids);
   if (!self) co_return 0;
   std::vector<PrSidecarWrite> writes;

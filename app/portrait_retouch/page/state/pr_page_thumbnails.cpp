@@ -32,11 +32,19 @@ void throwOnFailure(const AppFsResult<void>& result) {
 }  // namespace
 
 QCoro::Task<> PrPageState::regenerateThumbnails(std::vector<int> indices) {
-  QPointer<PrPageState> self(this);
   // The photos are taken now: a deletion meanwhile must not redirect an index to a photo that was not asked for.
-  std::vector<PrImage> targets;
+  std::vector<std::int64_t> ids;
   for (const int index : indices) {
-    if (index >= 0 && index < static_cast<int>(_photos.size())) targets.push_back(_photos[static_cast<std::size_t>(index)]);
+    if (index >= 0 && index < static_cast<int>(_photos.size())) ids.push_back(_photos[static_cast<std::size_t>(index)].id);
+  }
+  return regenerateThumbnailsOf(std::move(ids));
+}
+
+QCoro::Task<> PrPageState::regenerateThumbnailsOf(std::vector<std::int64_t> imageIds) {
+  QPointer<PrPageState> self(this);
+  std::vector<std::int64_t> targets;
+  for (const std::int64_t id : imageIds) {
+    if (std::ranges::find(_photos, id, &PrImage::id) != _photos.end()) targets.push_back(id);
   }
   co_await prepareExportMemory();
   if (!self) co_return;
@@ -44,11 +52,11 @@ QCoro::Task<> PrPageState::regenerateThumbnails(std::vector<int> indices) {
   (void)AppFileSystem::current().createDirectories(cacheDir());
   if (_mounted) {
     _thumbnailBusyIds.clear();
-    for (const PrImage& photo : targets) _thumbnailBusyIds.insert(photo.id);
+    _thumbnailBusyIds.insert(targets.begin(), targets.end());
     Q_EMIT changed();
   }
-  for (const PrImage& target : targets) {
-    const auto found = std::ranges::find(_photos, target.id, &PrImage::id);
+  for (const std::int64_t target : targets) {
+    const auto found = std::ranges::find(_photos, target, &PrImage::id);
     if (found == _photos.end()) continue;  // deleted meanwhile
     const PrImage photo = *found;
     co_await _regenerateThumbnail(photo);
