@@ -1,11 +1,16 @@
 // Pick and delivery tokens on a database and a key-value store in a temporary folder, on the manual clock:
-// the validity codes' expiry, making and replacing tokens, the legacy key, checking, overlapping ensures.
+// the validity codes' expiry, making and replacing tokens, the legacy key, checking, overlapping ensures,
+// and a log without tokens while browsers open pick connections with good and bad links.
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QList>
 #include <QRegularExpression>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "pick_photo/service/pick_server_service.h"
@@ -13,6 +18,9 @@
 #include "pick_photo/service/pp_remote_token_validity.h"
 #include "pick_photo/service/pp_token_text.h"
 #include "pp_data_fixture.h"
+#include "server/ws/ws_listener.h"
+#include "support/log_capture.h"
+#include "support/pump_until.h"
 #include "utils/app_key_value_store.h"
 
 namespace {
@@ -20,6 +28,22 @@ namespace {
 using pp_test::PpDataFixture;
 
 constexpr std::int64_t kDayMs = 86'400'000;
+
+// A browser's socket as the pick service holds it: what it was sent and the code it was closed with.
+class RecordedSocket final : public WsConnection {
+ public:
+  void send(QByteArray text) override { sent.append(std::move(text)); }
+  void close() override { closed = true; }
+  void closeWith(std::uint16_t code, QByteArray) override {
+    closed = true;
+    closeCode = code;
+  }
+  std::size_t unsentBytes() const override { return 0; }
+
+  QList<QByteArray> sent;
+  bool closed = false;
+  std::optional<std::uint16_t> closeCode;
+};
 
 class PpRemoteTokensTest : public PpDataFixture {
  protected:
@@ -43,6 +67,22 @@ class PpRemoteTokensTest : public PpDataFixture {
   }
   std::optional<QString> storedPickToken(std::int64_t id) {
     return queryText(QStringLiteral("SELECT remote_pick_token FROM pp_projects WHERE id = %1").arg(id));
+  }
+  // Opens the pick WebSocket of the project's link with `token` as the server hands it over, and waits
+  // until the service has sent the snapshot or closed the socket.
+  std::shared_ptr<RecordedSocket> openPickSocket(const WsHandlers& handlers, std::int64_t id, const QString& token) {
+    auto socket = std::make_shared<RecordedSocket>();
+    const QString path = QString::fromLatin1(PickServerService::kWsPath);
+    handlers.opened(socket, HttpRequestView{
+                                .method = "GET",
+                                .target = QStringLiteral("%1?projectId=%2&t=%3").arg(path).arg(id).arg(token).toLatin1(),
+                                .path = path,
+                                .query = {{QStringLiteral("projectId"), QString::number(id)}, {QStringLiteral("t"), token}},
+                                .headers = {},
+                                .peer = QHostAddress(QHostAddress::LocalHostIPv6),
+                            });
+    EXPECT_TRUE(test_support::pumpUntil([&] { return socket->closed || !socket->sent.isEmpty(); }));
+    return socket;
   }
 
   std::unique_ptr<AppKeyValueStore> store;
@@ -181,20 +221,27 @@ TEST_F(PpRemoteTokensTest, OverlappingEnsuresOfOneProjectGiveOneToken) {
 }
 
 TEST_F(PpRemoteTokensTest, NoTokenReachesTheLog) {
-  QStringList lines;
-  static QStringList* sink = nullptr;
-  sink = &lines;
-  const QtMessageHandler previous = qInstallMessageHandler(
-      [](QtMsgType, const QMessageLogContext&, const QString& message) { sink->append(message); });
+  const test_support::LogCapture log;
   const std::int64_t id = addProject(QStringLiteral("p"));
   store->write(PpRemoteTokens::legacyPickTokenKey(id), QStringLiteral("legacy-secret"));
   QStringList tokens{QStringLiteral("legacy-secret"), ensure(id, PpLinkKind::Pick), ensure(id, PpLinkKind::Delivery)};
   setCode(id, PpLinkKind::Pick, 5);
   tokens << ensure(id, PpLinkKind::Pick);
-  valid(id, PpLinkKind::Pick, tokens.last());
+  const QString guessed = ppRandomToken();
+  tokens << guessed;
+  // Browsers open the pick connection with the live token, a guessed one and the revoked legacy one: the
+  // handshake, the refusals and the accepted connection are logged.
+  const WsHandlers handlers = service->buildWsHandler();
+  const auto accepted = openPickSocket(handlers, id, tokens[3]);
+  EXPECT_FALSE(accepted->closeCode) << "the live token opens the connection";
+  for (const QString& refused : {guessed, tokens[0]})
+    EXPECT_EQ(openPickSocket(handlers, id, refused)->closeCode, pp_close::kTokenInvalid);
   valid(id, PpLinkKind::Pick, QStringLiteral("guessed"));
-  qInstallMessageHandler(previous);
-  sink = nullptr;
+
+  const QStringList lines = log.lines();
+  EXPECT_EQ(log.linesStartingWith(QStringLiteral("[PickWS] 握手")).size(), 3) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(log.linesStartingWith(QStringLiteral("[PickWS] 鉴权失败")).size(), 2) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(log.linesStartingWith(QStringLiteral("[PickWS] 已连接")).size(), 1) << lines.join(u'\n').toStdString();
   for (const QString& line : lines)
     for (const QString& token : tokens) EXPECT_FALSE(line.contains(token)) << line.toStdString();
 }

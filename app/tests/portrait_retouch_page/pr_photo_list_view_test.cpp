@@ -210,20 +210,32 @@ TEST_F(PrPhotoListViewTest, TheFilterCountsAndReportsTheVisibleOrderOncePerChang
 }
 
 TEST_F(PrPhotoListViewTest, AThumbnailUpdateReplacesTheCellsPicture) {
-  std::vector<PrImage> shown = photos(2);
+  // Two colours the photo itself has nowhere (its quadrants are red, green, blue and white), so that only
+  // the thumbnail file can put them in the cell.
+  const QColor before(0xFF, 0x00, 0xFF);
+  const QColor after(0x00, 0xFF, 0xFF);
+  const auto writeThumbnail = [](const QString& path, QColor colour) {
+    QImage picture(60, 60, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(path);
+  };
+  // Every quadrant of the first cell in the colour, as only a plain picture gives.
+  const auto cellShows = [this](QColor colour) {
+    for (const QPoint at : {QPoint(20, 20), QPoint(60, 20), QPoint(20, 60), QPoint(60, 60)})
+      if (!near(cellPixel(0, at), colour)) return false;
+    return true;
+  };
   const QString thumb = thumbDir() + QStringLiteral("/100_thumb_full.jpg");
-  QImage red(60, 60, QImage::Format_RGB32);
-  red.fill(Qt::red);
-  ASSERT_TRUE(red.save(thumb));
-  show({.photos = shown, .currentIndex = 1});
-  ASSERT_TRUE(test_support::settleUntil([this] { return cellPixel(0, QPoint(40, 30)).red() > 200; }));
-  QImage blue(60, 60, QImage::Format_RGB32);
-  blue.fill(Qt::blue);
-  ASSERT_TRUE(blue.save(thumb));
+  ASSERT_TRUE(writeThumbnail(thumb, before));
+  show({.photos = photos(2), .currentIndex = 1});
+  ASSERT_TRUE(test_support::settleUntil([&] { return cellShows(before); }))
+      << "the cell shows " << cellPixel(0, QPoint(40, 30)).name().toStdString();
+  ASSERT_TRUE(writeThumbnail(thumb, after));
   settle();
-  EXPECT_GT(cellPixel(0, QPoint(40, 30)).red(), 200) << "the same file name keeps the decoded picture";
+  EXPECT_TRUE(cellShows(before)) << "the same file name keeps the decoded picture";
   bus.emit(QString::fromLatin1(kPrThumbnailUpdated), QVariant::fromValue<qint64>(100));
-  ASSERT_TRUE(test_support::settleUntil([this] { return cellPixel(0, QPoint(40, 30)).blue() > 200; }));
+  EXPECT_TRUE(test_support::settleUntil([&] { return cellShows(after); }))
+      << "the cell shows " << cellPixel(0, QPoint(40, 30)).name().toStdString();
 }
 
 TEST_F(PrPhotoListViewTest, ACameraRawPhotoWithoutAThumbnailShowsItsEmbeddedPreview) {

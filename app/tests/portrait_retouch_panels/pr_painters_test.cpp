@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdlib>
+
 #include "portrait_retouch/page/painters/pr_color_wheel_painter.h"
 #include "portrait_retouch/page/painters/pr_crop_overlay_painter.h"
 #include "portrait_retouch/page/painters/pr_curve_painter.h"
@@ -29,11 +31,30 @@ QImage curveCanvas(int channel) {
   return paintInto(QSize(300, 300), Qt::black, [&](QPainter& p) { prPaintCurve(p, QSizeF(300, 300), input); });
 }
 
-TEST(PrCurvePainterTest, GridLinesSitAtTheQuartersOfTheSquare) {
+TEST(PrCurvePainterTest, GridLinesSitAtTheQuartersOfTheSquareInFaintWhite) {
   const QImage image = curveCanvas(2);
-  const QRgb background = QColor(0x1A1A1A).rgb();
-  for (int x : {77, 150, 223}) EXPECT_NE(image.pixel(x, 40), background) << x;
-  for (int x : {60, 100, 200}) EXPECT_EQ(image.pixel(x, 40), background) << x;
+  const QColor background(0x1A1A1A);
+  // White at 8 % over the background with a pen half a pixel wide: 0x1A + (0xFF - 0x1A) * 0.08 / 2.
+  const QColor line(0x232323);
+  const auto near = [](QColor seen, QColor expected) {
+    return std::abs(seen.red() - expected.red()) <= 1 && std::abs(seen.green() - expected.green()) <= 1 &&
+           std::abs(seen.blue() - expected.blue()) <= 1;
+  };
+  // The square runs from 4 to 296: its quarters are 77, 150 and 223. Each line is sampled along its length
+  // clear of the diagonal (x + y = 300) and of the other lines, and beside it on both sides.
+  for (int at : {77, 150, 223}) {
+    for (int along : {12, 40, 110, 190, 270}) {
+      EXPECT_TRUE(near(image.pixelColor(at, along), line)) << "vertical " << at << " at " << along << ": "
+                                                            << image.pixelColor(at, along).name().toStdString();
+      EXPECT_TRUE(near(image.pixelColor(along, at), line)) << "horizontal " << at << " at " << along << ": "
+                                                            << image.pixelColor(along, at).name().toStdString();
+      for (int beside : {at - 2, at + 2}) {
+        EXPECT_EQ(image.pixelColor(beside, along), background) << beside << ", " << along;
+        EXPECT_EQ(image.pixelColor(along, beside), background) << along << ", " << beside;
+      }
+    }
+  }
+  for (int x : {40, 60, 100, 200}) EXPECT_EQ(image.pixelColor(x, 40), background) << x;
 }
 
 TEST(PrCurvePainterTest, AnEndPointIsDrawnWholeOutsideTheClip) {

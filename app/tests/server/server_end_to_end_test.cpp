@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QMutex>
 #include <QStringList>
 
 #include "curl_client.h"
@@ -21,38 +20,13 @@
 #include "server/listener_server_runner.h"
 #include "server/ws/ws_listener.h"
 #include "server/ws_session_client.h"
+#include "support/log_capture.h"
 #include "utils/app_key_value_store.h"
 #include "utils/event_bus.h"
 
 namespace {
 
-// Every log line of the test, from any thread.
-class LogCapture {
- public:
-  LogCapture() {
-    _active = this;
-    _previous = qInstallMessageHandler(&LogCapture::record);
-  }
-  ~LogCapture() {
-    qInstallMessageHandler(_previous);
-    _active = nullptr;
-  }
-  QStringList lines() {
-    const QMutexLocker lock(&_mutex);
-    return _lines;
-  }
-
- private:
-  static void record(QtMsgType, const QMessageLogContext&, const QString& message) {
-    const QMutexLocker lock(&_active->_mutex);
-    _active->_lines.append(message);
-  }
-
-  static inline LogCapture* _active = nullptr;
-  QtMessageHandler _previous;
-  QMutex _mutex;
-  QStringList _lines;
-};
+using test_support::LogCapture;
 
 class ServerEndToEndTest : public pp_test::PpDataFixture {
  protected:
