@@ -102,6 +102,9 @@ void step50(SqliteConnection& db) {
   add(db, "pm_images", "id_photo_spec_id", "TEXT NOT NULL DEFAULT ''");
 }
 
+// Why the analysis could not read a photo, in the words the user sees.
+void step51(SqliteConnection& db) { add(db, "sp_images", "analysis_error", "TEXT NOT NULL DEFAULT ''"); }
+
 using Step = std::function<void(SqliteConnection&)>;
 
 // Index i holds step i + 2.
@@ -173,6 +176,7 @@ const std::array<Step, kCurrentVersion - 1>& steps() {
       createInpaintTables,
       createPortraitMattingTables,
       step50,
+      step51,
   };
   return ladder;
 }

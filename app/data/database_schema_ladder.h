@@ -8,7 +8,7 @@ class SqliteConnection;
 
 namespace DatabaseSchema {
 
-inline constexpr int kCurrentVersion = 50;
+inline constexpr int kCurrentVersion = 51;
 
 // Creates every table of the current version on an empty file: the tools' parts (database_schema_parts.h).
 APP_EXPORT void createAll(SqliteConnection& db);

@@ -46,6 +46,7 @@ CREATE TABLE IF NOT EXISTS sp_images (
   ai_underexposure INTEGER NOT NULL DEFAULT 0,
   ai_duplicate INTEGER NOT NULL DEFAULT 0,
   analysis_state INTEGER NOT NULL DEFAULT 0,
+  analysis_error TEXT NOT NULL DEFAULT '',
   FOREIGN KEY (project_id) REFERENCES sp_projects (id) ON DELETE CASCADE
 );
 CREATE INDEX IF NOT EXISTS idx_sp_images_project ON sp_images (project_id);

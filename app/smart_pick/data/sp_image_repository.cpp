@@ -187,17 +187,20 @@ QCoro::Task<> SpImageRepository::updateImageAiAnalysis(std::int64_t imageId, boo
                                                        bool overexposure, bool underexposure) {
   auto writing = write(
       "UPDATE sp_images SET ai_closed_eye = ?, ai_blur = ?, ai_overexposure = ?, ai_underexposure = ?, "
-      "ai_duplicate = 0, analysis_state = 3 WHERE id = ?",
+      "ai_duplicate = 0, analysis_state = 3, analysis_error = '' WHERE id = ?",
       {closedEye, blur, overexposure, underexposure, imageId});
   co_await writing;
 }
 
-QCoro::Task<> SpImageRepository::markImageUnreadable(std::int64_t imageId) {
-  auto writing = write(
-      "UPDATE sp_images SET ai_closed_eye = 0, ai_blur = 0, ai_overexposure = 0, ai_underexposure = 0, "
-      "ai_duplicate = 0, analysis_state = ? WHERE id = ?",
-      {spIndex(SpImageAnalysisState::unreadable), imageId});
-  co_await writing;
+QCoro::Task<> SpImageRepository::markImageUnreadable(std::int64_t imageId, QString reason) {
+  auto task = _database.runWrite([imageId, reason = std::move(reason)](SqliteConnection& db) {
+    SqliteStatement statement = db.prepare(
+        "UPDATE sp_images SET ai_closed_eye = 0, ai_blur = 0, ai_overexposure = 0, ai_underexposure = 0, "
+        "ai_duplicate = 0, analysis_state = ?, analysis_error = ? WHERE id = ?");
+    statement.bind(1, spIndex(SpImageAnalysisState::unreadable)).bind(2, reason).bind(3, imageId);
+    statement.run();
+  });
+  co_await task;
 }
 
 QCoro::Task<> SpImageRepository::setAiDuplicateFlag(std::int64_t imageId, bool duplicate) {
@@ -208,7 +211,7 @@ QCoro::Task<> SpImageRepository::setAiDuplicateFlag(std::int64_t imageId, bool d
 QCoro::Task<> SpImageRepository::resetAiAndAnalysisForProject(std::int64_t projectId) {
   auto writing = write(
       "UPDATE sp_images SET ai_closed_eye = 0, ai_blur = 0, ai_overexposure = 0, ai_underexposure = 0, "
-      "ai_duplicate = 0, analysis_state = 0 WHERE project_id = ? AND is_deleted = 0",
+      "ai_duplicate = 0, analysis_state = 0, analysis_error = '' WHERE project_id = ? AND is_deleted = 0",
       {projectId});
   co_await writing;
 }
@@ -217,7 +220,7 @@ QCoro::Task<> SpImageRepository::resetAllIssueMarksAndAnalysisForProject(std::in
   auto writing = write(
       "UPDATE sp_images SET m_closed_eye = 0, m_blur = 0, m_overexposure = 0, m_underexposure = 0, "
       "m_duplicate = 0, ai_closed_eye = 0, ai_blur = 0, ai_overexposure = 0, ai_underexposure = 0, "
-      "ai_duplicate = 0, analysis_state = 0 WHERE project_id = ? AND is_deleted = 0",
+      "ai_duplicate = 0, analysis_state = 0, analysis_error = '' WHERE project_id = ? AND is_deleted = 0",
       {projectId});
   co_await writing;
 }

@@ -37,11 +37,11 @@ class APP_EXPORT SpImageRepository {
   // The first two photos of each project in import order; projects without photos are absent.
   QCoro::Task<std::map<std::int64_t, QStringList>> getCoverPathsForProjects(std::vector<std::int64_t> projectIds);
   QCoro::Task<> setAnalysisState(std::int64_t imageId, SpImageAnalysisState state);
-  // The four marks, no duplicate mark, and `done`.
+  // The four marks, no duplicate mark, `done` and no reason of an earlier failure.
   QCoro::Task<> updateImageAiAnalysis(std::int64_t imageId, bool closedEye, bool blur, bool overexposure,
                                       bool underexposure);
-  // No AI marks and `unreadable`: the analysis ended without a verdict.
-  QCoro::Task<> markImageUnreadable(std::int64_t imageId);
+  // No AI marks and `unreadable` with the reason the user is shown: the analysis ended without a verdict.
+  QCoro::Task<> markImageUnreadable(std::int64_t imageId, QString reason);
   QCoro::Task<> setAiDuplicateFlag(std::int64_t imageId, bool duplicate);
   QCoro::Task<> resetAiAndAnalysisForProject(std::int64_t projectId);
   QCoro::Task<> resetAllIssueMarksAndAnalysisForProject(std::int64_t projectId);

@@ -79,6 +79,7 @@ SpImage SpImage::fromMap(const RecordRow& row) {
   image.aiUnderexposure = mark(QStringLiteral("ai_underexposure"));
   image.aiDuplicate = mark(QStringLiteral("ai_duplicate"));
   image.analysisState = spImageAnalysisStateFromDb(reader.intOrZero(QStringLiteral("analysis_state")));
+  image.analysisError = reader.optionalText(QStringLiteral("analysis_error")).value_or(QString());
   return image;
 }
 

@@ -64,6 +64,8 @@ struct APP_EXPORT SpImage {
   bool aiUnderexposure = false;
   bool aiDuplicate = false;
   SpImageAnalysisState analysisState = SpImageAnalysisState::idle;
+  // Why the analysis could not read the photo, as the user is told; empty unless it is `unreadable`.
+  QString analysisError{};
 
   // A mark holds for any non-zero integer. The row must also carry integer project_id and created_at and an
   // integer or NULL is_deleted (read for their type only); throws RecordError otherwise.

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "smart_pick/data/sp_image_repository.h"
+#include "bridge_client/engine_exceptions.h"
+#include "service/error_format.h"
 #include "smart_pick/service/sp_analysis_engine.h"
 #include "utils/app_file_system.h"
 #include "utils/shared_completion.h"
@@ -25,6 +27,17 @@ float closedEyeThreshold(SpSensitivity sensitivity) {
 std::uint32_t indexOf(SpSensitivity sensitivity) { return static_cast<std::uint32_t>(spIndex(sensitivity)); }
 
 QString messageOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
+
+// The engine names the photo by its path, which is no technical detail to hide: the formatting sees a stand-in
+// for it (a folder "Sports" or a file "portrait.jpg" would read as the inference runtime), and the user's text
+// names the photo by its file name, as its tile does.
+QString reasonShown(const std::exception& error, const QString& absolutePath) {
+  const auto* engine = dynamic_cast<const EngineReplyException*>(&error);
+  if (engine == nullptr || !engine->message().contains(absolutePath)) return formatUserError(error);
+  const QString standIn = QStringLiteral("〔照片〕");
+  QString shown = formatUserErrorText(engine->message().replace(absolutePath, standIn));
+  return shown.replace(standIn, QFileInfo(absolutePath).fileName());
+}
 
 }  // namespace
 
@@ -144,9 +157,11 @@ QCoro::Task<> SpSmartPickAnalysisService::analyzeOne(std::shared_ptr<Run> run, s
     qWarning().noquote() << QStringLiteral("sp analyze persist %1: %2").arg(path, *persistFailure);
   } else {
     std::optional<QString> failure;
+    QString reason;  // the failure as the photo's tile tells it
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
     try {
       if (!AppFileSystem::current().exists(path)) throw std::runtime_error("文件不存在");
-      auto analyzing = run->engine.analyze(QFileInfo(path).absoluteFilePath(), run->params);
+      auto analyzing = run->engine.analyze(absolutePath, run->params);
       const bridge::SpSmartPickAnalysisOutput output = co_await analyzing;
       // The answer of a run that a newer run or a stop has made stale is dropped unwritten.
       dropped = run->superseded();
@@ -156,9 +171,10 @@ QCoro::Task<> SpSmartPickAnalysisService::analyzeOne(std::shared_ptr<Run> run, s
       }
     } catch (const std::exception& error) {
       failure = messageOf(error);
+      reason = reasonShown(error, absolutePath);
     }
     if (failure && !run->superseded()) {
-      auto storing = storeFailure(run, imageId, path, *failure);
+      auto storing = storeFailure(run, imageId, path, *failure, reason);
       co_await storing;
     }
   }
@@ -197,12 +213,12 @@ void SpSmartPickAnalysisService::freeSlot(Run& run) {
 }
 
 QCoro::Task<> SpSmartPickAnalysisService::storeFailure(std::shared_ptr<Run> run, std::int64_t imageId, QString path,
-                                                       QString error) {
+                                                       QString error, QString reason) {
   qWarning().noquote() << QStringLiteral("sp analyze %1: %2").arg(path, error);
   std::optional<QString> persistFailure;
   try {
-    // No verdict: the photo is neither good nor marked by the analysis, and says it could not be read.
-    auto storing = run->images.markImageUnreadable(imageId);
+    // No verdict: the photo is neither good nor marked by the analysis, and says why it could not be read.
+    auto storing = run->images.markImageUnreadable(imageId, std::move(reason));
     co_await storing;
   } catch (const std::exception& failure) {
     persistFailure = messageOf(failure);

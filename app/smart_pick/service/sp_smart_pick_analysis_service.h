@@ -56,7 +56,9 @@ class APP_EXPORT SpSmartPickAnalysisService {
   static QCoro::Task<> storeResult(std::shared_ptr<Run> run, std::int64_t imageId,
                                    bridge::SpSmartPickAnalysisOutput output);
   static void freeSlot(Run& run);
-  static QCoro::Task<> storeFailure(std::shared_ptr<Run> run, std::int64_t imageId, QString path, QString error);
+  // `error` goes to the log, `reason` (the user's words) with the photo.
+  static QCoro::Task<> storeFailure(std::shared_ptr<Run> run, std::int64_t imageId, QString path, QString error,
+                                    QString reason);
 
   AppDatabase& _database;
   SpAnalysisEngine& _engine;

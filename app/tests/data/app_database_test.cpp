@@ -48,7 +48,7 @@ TEST_F(AppDatabaseTest, ANewFileIsCreatedWithoutBackupAndConcurrentCallersShareO
     co_return a == b && a != nullptr;
   };
   EXPECT_TRUE(runUntilDone(both()));
-  EXPECT_EQ(runUntilDone(database->run([](SqliteConnection& db) { return db.userVersion(); })), 50);
+  EXPECT_EQ(runUntilDone(database->run([](SqliteConnection& db) { return db.userVersion(); })), 51);
   EXPECT_TRUE(backupFiles().isEmpty());
 }
 
@@ -63,7 +63,7 @@ TEST_F(AppDatabaseTest, AnOlderFileIsBackedUpByteForByteThenUpgraded) {
               return queryInt(db, "SELECT COUNT(*) FROM pragma_table_info('pm_images') WHERE name = 'id_photo_spec_id'") +
                      10 * db.userVersion();
             })),
-            501);
+            511);
   EXPECT_EQ(backupFiles(), (QStringList{QStringLiteral("vexilo_ai.backup.db"), QStringLiteral("vexilo_ai.backup.meta.json")}));
   EXPECT_EQ(bytesOf(QDir(backups).filePath(QStringLiteral("vexilo_ai.backup.db"))), before);
   const QByteArray meta = bytesOf(QDir(backups).filePath(QStringLiteral("vexilo_ai.backup.meta.json")));
@@ -73,7 +73,7 @@ TEST_F(AppDatabaseTest, AnOlderFileIsBackedUpByteForByteThenUpgraded) {
 }
 
 TEST_F(AppDatabaseTest, ANewerFileIsRefusedWithoutBackupAndEveryCallRetries) {
-  makeDatabase(path, 51);
+  makeDatabase(path, 52);
   const QByteArray before = bytesOf(path);
   auto database = makeAppDatabase();
   auto twoCallers = [&]() -> QCoro::Task<int> {
@@ -84,17 +84,17 @@ TEST_F(AppDatabaseTest, ANewerFileIsRefusedWithoutBackupAndEveryCallRetries) {
       try {
         co_await *task;
       } catch (const DatabaseIncompatibleException& error) {
-        failures += error.dbVersion() == 51 ? 1 : 0;
+        failures += error.dbVersion() == 52 ? 1 : 0;
       }
     }
     co_return failures;
   };
   EXPECT_EQ(runUntilDone(twoCallers()), 2);
   // Nothing of the failure is kept: once the file is fit, the next call opens it.
-  withConnection(path, [](SqliteConnection& db) { EXPECT_EQ(db.userVersion(), 51); });
+  withConnection(path, [](SqliteConnection& db) { EXPECT_EQ(db.userVersion(), 52); });
   EXPECT_EQ(bytesOf(path), before);
   EXPECT_TRUE(backupFiles().isEmpty());
-  withConnection(path, [](SqliteConnection& db) { db.setUserVersion(50); });
+  withConnection(path, [](SqliteConnection& db) { db.setUserVersion(51); });
   EXPECT_NE(runUntilDone(database->database()), nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST_F(AppDatabaseTest, TheGuardRepairsAFolderThatOnlyFailedOnce) {
 }
 
 TEST_F(AppDatabaseTest, AFolderThatStaysUnwritableGivesTheReadonlyException) {
-  makeDatabase(path, 50);
+  makeDatabase(path, 51);
   fs->failOn(QStringLiteral("append"), QStringLiteral("vexilo_ai.db"));
   fs->failOn(QStringLiteral("write"), QStringLiteral(".vexilo_write_probe"), 1);
   fs->failOn(QStringLiteral("write"), QStringLiteral(".vexilo_write_probe"), 1);
@@ -165,7 +165,7 @@ TEST_F(AppDatabaseTest, AFolderThatStaysUnwritableGivesTheReadonlyException) {
 TEST(ReadonlyDatabaseFailureTest, RecognisesSqliteReadonlyErrorsAndTheirTexts) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("r.db"));
-  makeDatabase(path, 50);
+  makeDatabase(path, 51);
   SqliteConnection readonly = SqliteConnection::open(path, SqliteConnection::Mode::ReadOnly);
   try {
     readonly.execute("CREATE TABLE t (x)");
@@ -205,9 +205,9 @@ TEST_F(BackupTest, OffersOnlyABackupThisAppSupports) {
     QString appVersion;
   };
   const std::vector<Case> cases = {
-      {50, R"({"schemaVersion":50,"backedUpAt":"2024-05-06T07:08:09.123","appVersion":"2.0.0"})", true, "2.0.0"},
+      {51, R"({"schemaVersion":51,"backedUpAt":"2024-05-06T07:08:09.123","appVersion":"2.0.0"})", true, "2.0.0"},
       {49, "not json", true, ""},
-      {51, R"({"schemaVersion":51,"backedUpAt":"2024-05-06T07:08:09.123","appVersion":"9.0"})", false, ""}};
+      {52, R"({"schemaVersion":52,"backedUpAt":"2024-05-06T07:08:09.123","appVersion":"9.0"})", false, ""}};
   for (const Case& c : cases) {
     QDir(backups).removeRecursively();
     placeBackup(c.version, c.meta);
@@ -218,7 +218,7 @@ TEST_F(BackupTest, OffersOnlyABackupThisAppSupports) {
     EXPECT_EQ(info->schemaVersion, c.version);
     EXPECT_EQ(info->appVersion, c.appVersion);
     EXPECT_TRUE(info->backedUpAt.isValid());
-    if (c.version == 50) {
+    if (c.version == 51) {
       EXPECT_EQ(info->backedUpAt, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123)));
     }
   }
@@ -228,7 +228,7 @@ TEST_F(BackupTest, OffersOnlyABackupThisAppSupports) {
 }
 
 TEST_F(BackupTest, RestoreReplacesTheLiveFileAndEmptiesTheFolder) {
-  makeDatabase(path, 51);
+  makeDatabase(path, 52);
   placeBackup(49, "{}");
   withConnection(QDir(backups).filePath(QStringLiteral("vexilo_ai.backup.db")), [](SqliteConnection& db) {
     db.execute("INSERT INTO tracking_events (event_id, payload, created_at) VALUES ('from-backup', '{}', 1)");
@@ -244,12 +244,12 @@ TEST_F(BackupTest, RestoreReplacesTheLiveFileAndEmptiesTheFolder) {
               return db.queryText("SELECT event_id FROM tracking_events").value_or(QString()) +
                      QString::number(db.userVersion());
             })),
-            QStringLiteral("from-backup50"));
+            QStringLiteral("from-backup51"));
   EXPECT_EQ(backupFiles().size(), 2);
 }
 
 TEST_F(BackupTest, AFailedOrRefusedRestoreLeavesTheLiveFile) {
-  makeDatabase(path, 51);
+  makeDatabase(path, 52);
   const QByteArray live = bytesOf(path);
   placeBackup(49, "{}");
   auto database = makeAppDatabase();
@@ -277,12 +277,12 @@ TEST_F(BackupTest, AFailedOrRefusedRestoreLeavesTheLiveFile) {
   EXPECT_EQ(bytesOf(path), live);
   EXPECT_EQ(backupFiles().size(), 2);  // a refused restore keeps the backup and its meta file
 
-  info->schemaVersion = 51;
+  info->schemaVersion = 52;
   try {
     runUntilDone(database->restoreFromBackup(*info));
     FAIL() << "no exception";
   } catch (const DatabaseStateError& error) {
-    EXPECT_EQ(error.message(), QStringLiteral("备份数据库版本 51 高于当前客户端支持的上限 50"));
+    EXPECT_EQ(error.message(), QStringLiteral("备份数据库版本 52 高于当前客户端支持的上限 51"));
   }
 }
 
@@ -290,7 +290,7 @@ TEST_F(BackupTest, ATemporarySnapshotThatWillNotGoIsRetriedWithGrowingPauses) {
   makeDatabase(path, 49);
   fs->failOn(QStringLiteral("remove"), QStringLiteral(".vexilo_ai.backup.db.tmp"));
   auto database = makeAppDatabase();
-  EXPECT_EQ(runUntilDone(database->run([](SqliteConnection& db) { return db.userVersion(); })), 50);
+  EXPECT_EQ(runUntilDone(database->run([](SqliteConnection& db) { return db.userVersion(); })), 51);
   using std::chrono::milliseconds;
   EXPECT_EQ(pauses, (std::vector<milliseconds>{milliseconds(80), milliseconds(160), milliseconds(240), milliseconds(320)}));
   EXPECT_EQ(backupFiles().size(), 2);
@@ -306,7 +306,7 @@ TEST_F(BackupTest, WipeDeletesWhatExistsOfTheFilesAndTheBackups) {
   EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
   EXPECT_TRUE(backupFiles().isEmpty());
   // The next use starts afresh at the current version.
-  EXPECT_EQ(runUntilDone(database->run([](SqliteConnection& db) { return db.userVersion(); })), 50);
+  EXPECT_EQ(runUntilDone(database->run([](SqliteConnection& db) { return db.userVersion(); })), 51);
 }
 
 }  // namespace

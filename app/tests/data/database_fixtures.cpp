@@ -42,7 +42,8 @@ const std::vector<Added>& laterAdditions() {
         {43, "ogp_faces", "head_yaw_deg"}, {43, "ogp_faces", "head_roll_deg"}, {46, "ogp_images", "source_path"},
         {46, "ogp_ai_inpaint_edits", nullptr}, {47, "ogp_baked_images", nullptr}, {47, "ogp_baked_faces", nullptr},
         {48, "ip_projects", nullptr}, {48, "ip_images", nullptr}, {49, "pm_projects", nullptr},
-        {49, "pm_images", nullptr}, {50, "pm_images", "id_photo_crop_enabled"}, {50, "pm_images", "id_photo_spec_id"}};
+        {49, "pm_images", nullptr}, {50, "pm_images", "id_photo_crop_enabled"}, {50, "pm_images", "id_photo_spec_id"},
+        {51, "sp_images", "analysis_error"}};
     static const std::vector<std::string> linked = [] {
       std::vector<std::string> names;
       for (const char* feature : {"brow_thickness", "brow_distance", "brow_tilt", "brow_shape", "brow_position"}) {

@@ -45,7 +45,7 @@ TEST_F(NewDatabaseTest, IsAtTheCurrentVersionWithTheConnectionSettings) {
     const char* pragma;
     QString value;
   };
-  const std::vector<Setting> settings = {{"PRAGMA user_version", QStringLiteral("50")},
+  const std::vector<Setting> settings = {{"PRAGMA user_version", QStringLiteral("51")},
                                          {"PRAGMA foreign_keys", QStringLiteral("1")},
                                          {"PRAGMA journal_mode", QStringLiteral("wal")},
                                          {"PRAGMA busy_timeout", QStringLiteral("10000")},

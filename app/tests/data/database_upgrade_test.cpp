@@ -34,7 +34,7 @@ TEST_P(LadderFromVersionTest, EndsWithTheCurrentTablesAndAddedColumnsLast) {
   upgrade();
 
   withConnection(path, [&](SqliteConnection& db) {
-    EXPECT_EQ(db.userVersion(), 50);
+    EXPECT_EQ(db.userVersion(), 51);
     auto actual = test_schema::readShapes(db);
     auto expected = test_schema::expectedShapes();
     ASSERT_EQ(actual.size(), expected.size());
@@ -61,7 +61,7 @@ TEST_P(LadderFromVersionTest, EndsWithTheCurrentTablesAndAddedColumnsLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, LadderFromVersionTest,
-                         testing::Values(1, 2, 3, 8, 9, 18, 27, 28, 29, 31, 36, 41, 43, 44, 45, 46, 47, 48, 49));
+                         testing::Values(1, 2, 3, 8, 9, 18, 27, 28, 29, 31, 36, 41, 43, 44, 45, 46, 47, 48, 49, 50));
 
 TEST_F(LadderTest, VersionZeroOnlyCreates) {
   makeDatabase(path, 0, [](SqliteConnection& db) {
@@ -72,7 +72,7 @@ TEST_F(LadderTest, VersionZeroOnlyCreates) {
   });
   upgrade();
   withConnection(path, [](SqliteConnection& db) {
-    EXPECT_EQ(db.userVersion(), 50);
+    EXPECT_EQ(db.userVersion(), 51);
     // Column order included: the ladder would have appended the columns it adds.
     const auto actual = test_schema::readShapes(db);
     for (const auto& [name, shape] : test_schema::expectedShapes()) {
@@ -190,16 +190,16 @@ TEST_F(LadderTest, AFailingStepLeavesVersionAndContentAsTheyWere) {
 }
 
 TEST_F(LadderTest, ANewerFileIsRefusedUntouched) {
-  makeDatabase(path, 51);
+  makeDatabase(path, 52);
   try {
     upgrade();
     FAIL() << "no exception";
   } catch (const DatabaseIncompatibleException& error) {
-    EXPECT_EQ(error.dbVersion(), 51);
-    EXPECT_EQ(error.supportedVersion(), 50);
+    EXPECT_EQ(error.dbVersion(), 52);
+    EXPECT_EQ(error.supportedVersion(), 51);
     EXPECT_EQ(error.appVersion(), QStringLiteral("3.2.1"));
   }
-  withConnection(path, [](SqliteConnection& db) { EXPECT_EQ(db.userVersion(), 51); });
+  withConnection(path, [](SqliteConnection& db) { EXPECT_EQ(db.userVersion(), 52); });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Smart pick's tables through the upgrade ladder: files from before the tables existed, files whose tables
-// still lack the session and mark columns (their rows take the column defaults), and a second run of the
-// steps on the final tables, which changes nothing.
+// still lack the session and mark columns (their rows take the column defaults), files whose photos have no
+// reason for an unreadable photo yet, and a second run of the steps on the final tables, which changes nothing.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -87,8 +87,36 @@ INSERT INTO sp_images (project_id, path, created_at, m_blur) VALUES (1, '/s/a.jp
   });
 }
 
+TEST_F(SmartPickUpgradeTest, PhotosOfAFileOfVersion50StayAsTheyWereWithAnEmptyReason) {
+  makeDatabase(path, 50, [](SqliteConnection& db) {
+    takeBackTo(db, 50);
+    db.execute(R"sql(
+INSERT INTO sp_projects (name, path, settings_json, created_at, updated_at) VALUES ('旧', '/p', '{}', 1, 2);
+INSERT INTO sp_images (project_id, path, created_at, ai_blur, analysis_state) VALUES (1, '/s/说明.jpg', 3, 0, 4);
+INSERT INTO sp_images (project_id, path, created_at, ai_blur, analysis_state) VALUES (1, '/s/a.jpg', 4, 1, 3);
+)sql");
+  });
+  withConnection(path, [](SqliteConnection& db) {
+    EXPECT_EQ(queryInt(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('sp_images') "
+                                          "WHERE name = 'analysis_error'")),
+              0);
+  });
+  upgrade();
+  withConnection(path, [](SqliteConnection& db) {
+    expectFinalShape(db);
+    EXPECT_EQ(db.userVersion(), 51);
+    EXPECT_EQ(queryInt(db, QStringLiteral("SELECT COUNT(*) FROM sp_images WHERE analysis_error = ''")), 2);
+    EXPECT_EQ(queryInt(db, QStringLiteral("SELECT COUNT(*) FROM sp_images WHERE path = '/s/说明.jpg' AND "
+                                          "analysis_state = 4 AND ai_blur = 0 AND created_at = 3")),
+              1);
+    EXPECT_EQ(queryInt(db, QStringLiteral("SELECT COUNT(*) FROM sp_images WHERE path = '/s/a.jpg' AND "
+                                          "analysis_state = 3 AND ai_blur = 1 AND created_at = 4")),
+              1);
+  });
+}
+
 TEST_F(SmartPickUpgradeTest, RunningTheStepsOnFinalTablesChangesNothing) {
-  makeDatabase(path, 50);
+  makeDatabase(path, 51);
   withConnection(path, [](SqliteConnection& db) {
     db.execute(
         "INSERT INTO sp_projects (name, path, settings_json, created_at, updated_at, pick_session_state, "

@@ -261,11 +261,11 @@ TEST_P(UpgradeCrashTest, AKilledUpgradeLeavesTheOldOrTheUpgradedDatabaseAndTheNe
   const QString counted = freshFolder(QStringLiteral("counted"));
   const HelperOutcome clean = runHelper(counted, 0);
   ASSERT_TRUE(WIFEXITED(clean.status) && WEXITSTATUS(clean.status) == 0) << clean.output.toStdString();
-  ASSERT_EQ(reported(clean.output, "user_version"), 50) << clean.output.toStdString();
+  ASSERT_EQ(reported(clean.output, "user_version"), 51) << clean.output.toStdString();
   const int writes = reported(clean.output, "writes");
   ASSERT_GT(writes, 10) << clean.output.toStdString();
   const Fingerprint upgraded = fingerprintOfFile(QDir(counted).filePath(kDatabaseName));
-  ASSERT_EQ(upgraded.userVersion, 50);
+  ASSERT_EQ(upgraded.userVersion, 51);
   ASSERT_NE(upgraded, start);
 
   std::vector<int> killPoints = {1, writes};

@@ -97,22 +97,22 @@ class DatabaseRecoveryFlowTest : public testing::Test {
     return std::make_unique<AppDatabase>(test_database::testConfig(dir.path(), fs));
   }
 
-  // Makes the live file incompatible (schema 51) with, when asked, a version-50 pre-upgrade backup.
+  // Makes the live file incompatible (schema 52) with, when asked, a version-51 pre-upgrade backup.
   void makeIncompatible(bool withBackup) {
     if (withBackup) {
       // Where the upgrade to the newer version would have left it.
       const QString backups = QDir(dir.path()).filePath(QStringLiteral("backups"));
       QDir().mkpath(backups);
-      test_database::makeDatabase(QDir(backups).filePath(QStringLiteral("vexilo_ai.backup.db")), 50);
+      test_database::makeDatabase(QDir(backups).filePath(QStringLiteral("vexilo_ai.backup.db")), 51);
       QFile meta(QDir(backups).filePath(QStringLiteral("vexilo_ai.backup.meta.json")));
       ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
-      meta.write(R"({"schemaVersion":50,"appVersion":"3.2.0","backedUpAt":"2024-03-07T09:05:00.000"})");
+      meta.write(R"({"schemaVersion":51,"appVersion":"3.2.0","backedUpAt":"2024-03-07T09:05:00.000"})");
     }
-    test_database::makeDatabase(path, 51);
+    test_database::makeDatabase(path, 52);
   }
 
   void makeReadonly() {
-    test_database::makeDatabase(path, 50);
+    test_database::makeDatabase(path, 51);
     fs->readonly = true;
   }
 
@@ -129,7 +129,7 @@ class DatabaseRecoveryFlowTest : public testing::Test {
 };
 
 TEST_F(DatabaseRecoveryFlowTest, AWritableCurrentDatabaseOpensWithoutAnyDialog) {
-  test_database::makeDatabase(path, 50);
+  test_database::makeDatabase(path, 51);
   auto database = makeDatabase();
   EXPECT_TRUE(open(*database));
   EXPECT_TRUE(ui.asked.isEmpty());
@@ -185,7 +185,7 @@ TEST_F(DatabaseRecoveryFlowTest, RestoringTheBackupReplacesTheLiveFileAndRestart
   auto database = makeDatabase();
   EXPECT_FALSE(open(*database));
   ASSERT_TRUE(ui.offeredBackup);
-  EXPECT_EQ(ui.offeredBackup->schemaVersion, 50);
+  EXPECT_EQ(ui.offeredBackup->schemaVersion, 51);
   EXPECT_EQ(ui.asked, (QStringList{QStringLiteral("incompatible"), QStringLiteral("restore")}));
   EXPECT_EQ(ui.statuses.last(), QStringLiteral("正在恢复升级前备份，请稍候..."));
   EXPECT_EQ(exit.restarts, 1);

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "smart_pick/data/sp_image_repository.h"
 #include "smart_pick/data/sp_project_repository.h"
 #include "support/tool_project_fixture.h"
@@ -185,7 +189,7 @@ TEST_F(SpRepositoryTest, StatsCountLivePhotosAndThoseWithoutAnyMarkThatCouldBeRe
   addImage(4, 1, QStringLiteral("/s/4.jpg"), 5, 1);
   addImage(5, 1, QStringLiteral("/s/说明.jpg"));
   exec(QStringLiteral("UPDATE sp_images SET ai_duplicate = 1, ai_blur = 1 WHERE id IN (2, 5)"));
-  await(_images->markImageUnreadable(5));
+  await(_images->markImageUnreadable(5, QStringLiteral("文件不存在")));
   EXPECT_EQ(column("ai_blur", 5) + column("ai_duplicate", 5), 0) << "no verdict, no marks";
   clock()->advanceBy(500);
   await(_projects->updateProjectStats(1));
@@ -193,6 +197,34 @@ TEST_F(SpRepositoryTest, StatsCountLivePhotosAndThoseWithoutAnyMarkThatCouldBeRe
   EXPECT_EQ(counted.totalPhotoCount, 4);
   EXPECT_EQ(counted.normalPhotoCount, 2) << "the unreadable photo has no mark and is not good either";
   EXPECT_EQ(counted.updatedAt, nowMs());
+}
+
+// The reason an unreadable photo was given is read back with it, and goes with the next verdict or with a
+// reset of the project's analysis.
+TEST_F(SpRepositoryTest, AnUnreadablePhotosReasonLastsUntilAVerdictOrAReset) {
+  addProject(1, QStringLiteral("a"), folder(QStringLiteral("a")));
+  addImage(1, 1, QStringLiteral("/s/说明.jpg"));
+  const QString reason = QStringLiteral("照片数据不完整：文件在图像中途结束");
+  const auto stored = [this] {
+    const std::vector<SpImage> photos = await(_images->getProjectImagesByIds(1, {1}));
+    EXPECT_EQ(photos.size(), 1u);
+    return photos.empty() ? SpImage{} : photos.front();
+  };
+  EXPECT_EQ(stored().analysisError, QString()) << "a new photo has no reason";
+  const std::vector<std::pair<const char*, std::function<void()>>> clearing = {
+      {"a verdict", [this] { await(_images->updateImageAiAnalysis(1, false, true, false, false)); }},
+      {"a reset of the analysis", [this] { await(_images->resetAiAndAnalysisForProject(1)); }},
+      {"a reset of every mark", [this] { await(_images->resetAllIssueMarksAndAnalysisForProject(1)); }},
+  };
+  for (const auto& [what, clear] : clearing) {
+    SCOPED_TRACE(what);
+    await(_images->markImageUnreadable(1, reason));
+    EXPECT_EQ(stored().analysisState, SpImageAnalysisState::unreadable);
+    EXPECT_EQ(stored().analysisError, reason);
+    clear();
+    EXPECT_NE(stored().analysisState, SpImageAnalysisState::unreadable);
+    EXPECT_EQ(stored().analysisError, QString());
+  }
 }
 
 TEST_F(SpRepositoryTest, SessionUpdatesStampTheirTimes) {

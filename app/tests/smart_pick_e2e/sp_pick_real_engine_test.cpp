@@ -85,6 +85,10 @@ class SpPickOnRealEngine : public sp_test::SpDetailFixture {
         SpSmartPickSettings{}.copyWith(
         {.closedEyeSkipGroupOverN = true, .closedEyeGroupPeopleThreshold = 100, .blurSkipIfAnyFaceClear = true}).toJson();
     await(projects->updateProject(project));
+    reopenOnRealEngine();
+  }
+  // The project closed and opened again, over the real engine.
+  void reopenOnRealEngine() {
     controller->onClose();
     controller.reset();
     SpProjectDetailDeps deps = detailDeps(*await(projects->getProject(projectId)), &real);
@@ -193,7 +197,8 @@ TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsThe
 }
 
 // Real photos shipped with Debian, a text file named like a photo and a JPEG cut halfway, picked by the real
-// engine: the two it cannot read end unreadable with no mark, are not good and stay out of the export.
+// engine: the two it cannot read end unreadable with no mark and the reason the user is told, which the
+// project keeps when it is opened again; they are not good and stay out of the export.
 TEST_F(SpPickOnRealEngine, PhotosTheEngineCannotReadEndUnreadableAndOutOfTheNormalExport) {
   const QString debian = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/");
   const QImage rocket(debian + QStringLiteral("rocket.jpg"));
@@ -230,7 +235,14 @@ TEST_F(SpPickOnRealEngine, PhotosTheEngineCannotReadEndUnreadableAndOutOfTheNorm
   }
   for (const QString& name : {QStringLiteral("coffee.png"), QStringLiteral("rocket.jpg")}) {
     EXPECT_EQ(photo(name).analysisState, SpImageAnalysisState::done) << name.toStdString();
+    EXPECT_EQ(photo(name).analysisError, QString()) << name.toStdString();
   }
+  reopenOnRealEngine();
+  ASSERT_EQ(controller->images().size(), 4u);
+  EXPECT_EQ(photo(QStringLiteral("cut.jpg")).analysisError, QStringLiteral("照片数据不完整：文件在图像中途结束"));
+  EXPECT_EQ(photo(QStringLiteral("说明.jpg")).analysisError,
+            QStringLiteral("无法创建解码器 说明.jpg: 文件不是可识别的图片格式"))
+      << "the engine's words, naming the photo by its file name";
   const std::vector<SpImage> normal = spExportSelection(controller->images(), {SpExportMarkKind::normal});
   EXPECT_EQ(controller->project().normalPhotoCount, std::int64_t(normal.size()));
   EXPECT_LE(normal.size(), 2u);

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "page/component/common/decoded_image_cache.h"
 #include "smart_pick/page/grid/sp_grid_geometry.h"
@@ -235,6 +236,38 @@ TEST_F(SpPhotoGridViewTest, RestingOnACellShowsThePhotoWholeSizedFromItsStoredDi
   settle();
   EXPECT_EQ(grid->hoveredRow(), -1);
   EXPECT_FALSE(grid->hoverPreview().isVisible()) << "gone once the pointer leaves the cells";
+}
+
+// Resting on the tile of a photo the analysis could not read tells why, in place of the photo's card (an old
+// row without a reason still says it could not be read); a photo that was read shows its card, and the
+// reason goes with the pointer.
+TEST_F(SpPhotoGridViewTest, RestingOnAPhotoThatCouldNotBeReadShowsWhy) {
+  addPhotos(3);
+  mark(0, QStringLiteral("analysis_state = 4, analysis_error = '照片数据不完整：文件在图像中途结束'"));
+  mark(2, QStringLiteral("analysis_state = 4"));
+  showGrid(QSize(1300, 700));
+  const auto restOn = [this](int row) {
+    QTest::mouseMove(grid->windowHandle(), tileCentre(row));
+    settle();
+    clock()->advanceBy(SpPhotoGridView::kPreviewDelayMs);
+    settle();
+  };
+  struct Case {
+    int row;
+    const char* told;  // nullptr: the photo's card, no tooltip
+  };
+  for (const Case& c : {Case{0, "无法读取此文件\n照片数据不完整：文件在图像中途结束"}, Case{1, nullptr},
+                        Case{2, "无法读取此文件"}}) {
+    SCOPED_TRACE(c.row);
+    QTest::mouseMove(grid->windowHandle(), QPoint(5, 690));
+    ASSERT_TRUE(turnUntil([] { return !QToolTip::isVisible(); })) << "gone once the pointer left the tile";
+    restOn(c.row);
+    EXPECT_EQ(QToolTip::isVisible(), c.told != nullptr);
+    EXPECT_EQ(grid->hoverPreview().isVisible(), c.told == nullptr);
+    if (c.told) {
+      EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.told));
+    }
+  }
 }
 
 TEST_F(SpPhotoGridViewTest, ARunningPickVeilsThePhotosNotYetDoneAndTheVeilLiftsWhenItEnds) {

@@ -160,6 +160,55 @@ TEST_F(SpAnalysisServiceTest, AtMostThreeRunAtOnceAndEveryPhotoEndsDoneOrUnreada
   EXPECT_FLOAT_EQ(engine.lastParams.closed_eye_open_threshold, 0.8F);
 }
 
+// What the user is told of each photo the analysis could not read: the engine's own words without the
+// exception's name, the photo named by its file name rather than its path (whose folders are no engine
+// internals to hide), the missing file's reason; a later run that reads them clears every reason.
+TEST_F(SpAnalysisServiceTest, AnUnreadablePhotoKeepsTheReasonTheUserIsToldUntilALaterRunReadsIt) {
+  addPhotos(4, {QStringLiteral("4.jpg")});
+  const QString cut = QStringLiteral("照片数据不完整：文件在图像中途结束");
+  engine.failing = {QStringLiteral("1.jpg"), QStringLiteral("portrait.jpg")};
+  engine.failureTexts[QStringLiteral("1.jpg")] = cut;
+  const QString sports = _photos.filePath(QStringLiteral("Sports"));
+  ASSERT_TRUE(QDir().mkpath(sports));
+  const QString named = QDir(sports).filePath(QStringLiteral("portrait.jpg"));
+  touch(named);
+  exec(QStringLiteral("UPDATE sp_images SET path = '%1' WHERE id = 2").arg(named));
+  engine.failureTexts[QStringLiteral("portrait.jpg")] =
+      QStringLiteral("无法识别图片格式 %1: 文件不是可识别的图片格式").arg(named);
+  EXPECT_EQ(run(SpSmartPickSettings{}.copyWith({.duplicateEnabled = false})), std::nullopt);
+
+  struct Case {
+    int id;
+    SpImageAnalysisState state;
+    QString reason;
+  };
+  const auto expect = [this](const std::vector<Case>& cases) {
+    // Read back as the project's page reads its photos.
+    std::map<std::int64_t, SpImage> stored;
+    for (SpImage& image : await(SpImageRepository(database()).getProjectImages(1))) stored[image.id] = image;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.id);
+      ASSERT_TRUE(stored.contains(c.id));
+      EXPECT_EQ(stored.at(c.id).analysisState, c.state);
+      EXPECT_EQ(stored.at(c.id).analysisError, c.reason);
+    }
+  };
+  expect({{1, SpImageAnalysisState::unreadable, cut},
+          {2, SpImageAnalysisState::unreadable, QStringLiteral("无法识别图片格式 portrait.jpg: 文件不是可识别的图片格式")},
+          {3, SpImageAnalysisState::done, QString()},
+          {4, SpImageAnalysisState::unreadable, QStringLiteral("文件不存在")}});
+
+  touch(_photos.filePath(QStringLiteral("4.jpg")));
+  engine.failing.clear();
+  engine.calls.clear();
+  engine.expectedCalls = 4;
+  EXPECT_EQ(run(SpSmartPickSettings{}.copyWith({.duplicateEnabled = false})), std::nullopt);
+  expect({{1, SpImageAnalysisState::done, QString()},
+          {2, SpImageAnalysisState::done, QString()},
+          {3, SpImageAnalysisState::done, QString()},
+          {4, SpImageAnalysisState::done, QString()}});
+}
+
 TEST_F(SpAnalysisServiceTest, TheDuplicatePassFlagsAllButTheBestOfEachGroup) {
   addPhotos(4);
   engine.outputs[QStringLiteral("1.jpg")] = {.blurry = true, .phash = 0xF0F0};

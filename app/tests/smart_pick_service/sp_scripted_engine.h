@@ -1,6 +1,6 @@
 // A scripted engine for pick runs: it holds every analysis until `releaseAt` are waiting (or every
 // expected photo has been asked for), then lets them finish in reverse order, with chosen outputs and
-// failures.
+// failures (the engine's answer: its own text, or "engine failed").
 #pragma once
 
 #include <QFileInfo>
@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bridge_client/engine_exceptions.h"
 #include "smart_pick/service/sp_analysis_engine.h"
 #include "utils/shared_completion.h"
 
@@ -40,7 +41,10 @@ class ScriptedAnalysisEngine final : public SpAnalysisEngine {
     if (!holdAll && (int(waiting.size()) >= releaseAt || calls.size() == expectedCalls)) releaseWaiting();
     auto held = SharedCompletion::wait(gate);
     co_await held;
-    if (failing.contains(name)) throw std::runtime_error("engine failed");
+    if (failing.contains(name)) {
+      const auto text = failureTexts.find(name);
+      throw EngineCallException(text == failureTexts.end() ? "engine failed" : text->second.toStdString());
+    }
     co_return outputs.contains(name) ? outputs.at(name) : bridge::SpSmartPickAnalysisOutput{};
   }
 
@@ -61,6 +65,7 @@ class ScriptedAnalysisEngine final : public SpAnalysisEngine {
   int maxInFlight = 0;
   QStringList calls;
   QStringList failing;
+  std::map<QString, QString> failureTexts;  // the text of a failing photo's answer
   std::map<QString, bridge::SpSmartPickAnalysisOutput> outputs;
   bridge::SpSmartPickAnalysisParams lastParams;
   std::function<void()> onCall;

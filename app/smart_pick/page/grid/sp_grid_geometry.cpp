@@ -47,6 +47,12 @@ QStringList spIssueChipTexts(const SpImage& photo) {
   return texts;
 }
 
+QString spUnreadableReasonText(const SpImage& photo) {
+  if (photo.analysisState != SpImageAnalysisState::unreadable) return {};
+  const QString headline = QStringLiteral("无法读取此文件");
+  return photo.analysisError.isEmpty() ? headline : headline + u'\n' + photo.analysisError;
+}
+
 QString spFileSizeText(std::optional<std::int64_t> bytes) {
   if (!bytes || *bytes < 0) return QStringLiteral("—");
   if (*bytes < kKiB) return QString::number(*bytes) + QStringLiteral(" B");

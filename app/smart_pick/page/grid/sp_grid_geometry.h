@@ -31,6 +31,9 @@ inline constexpr SpPhotoFilterKind kSpIssueKinds[] = {SpPhotoFilterKind::closedE
                                                       SpPhotoFilterKind::underexposure, SpPhotoFilterKind::duplicate};
 // "闭眼", "模糊", "过曝", "欠曝", "重复" for the kinds the photo has, in this order.
 APP_EXPORT QStringList spIssueChipTexts(const SpImage& photo);
+// For a photo the analysis could not read, "无法读取此文件" over the reason it was given (when it has one);
+// empty for any other photo.
+APP_EXPORT QString spUnreadableReasonText(const SpImage& photo);
 // "—" for none or a negative size; bytes, KB (one decimal below 10 KB) or MB (two decimals).
 APP_EXPORT QString spFileSizeText(std::optional<std::int64_t> bytes);
 // "4000×3000", or "—" unless both sides are at least 1.

@@ -6,9 +6,11 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "page/component/common/decoded_image_cache.h"
 #include "smart_pick/controller/sp_project_detail_controller.h"
@@ -248,10 +250,22 @@ std::vector<MenuEntry> SpPhotoGridView::rowMenu(int row) {
 
 void SpPhotoGridView::openPreview(int row) {
   const SpImage& photo = _photos[static_cast<std::size_t>(row)];
+  // What the user needs of a photo the analysis could not read is why, not the card of a photo that may
+  // have nothing to show; the tooltip goes once the pointer leaves the tile.
+  if (const QString reason = spUnreadableReasonText(photo); !reason.isEmpty()) {
+    _reasonShown = true;
+    QToolTip::showText(QCursor::pos(), reason, viewport(), tileRect(row));
+    return;
+  }
   _previewedPath = photo.path;
   bool unreadable = false;
   const std::optional<QImage> image = _thumbnail(photo.path, unreadable);
   _preview.showAt(QCursor::pos(), spHoverPreviewSize(photo.width, photo.height).toSize(), image.value_or(QImage()));
+}
+
+void SpPhotoGridView::closePreview() {
+  _preview.hide();
+  if (std::exchange(_reasonShown, false)) QToolTip::hideText();
 }
 
 std::optional<QImage> SpPhotoGridView::_thumbnail(const QString& path, bool& unreadable) {

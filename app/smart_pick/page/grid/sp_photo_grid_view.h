@@ -4,7 +4,8 @@
 // at 1200 px wide through the image cache; a camera RAW file shows the JPEG preview embedded in it). A right click on a cell opens its mark menu at the pointer, the
 // "more" button the same menu under the button. In the masonry each tile is as high as the stored
 // dimensions make it (square without them) and goes into the shortest column, the leftmost of equals; a primary click elsewhere does nothing. Resting the pointer
-// on a cell for 500 ms shows the whole photo on a white card. At each of the controller's notices it takes
+// on a cell for 500 ms shows the whole photo on a white card, or for a photo the analysis could not read a
+// tooltip with the reason. At each of the controller's notices it takes
 // the changed photos in place, and rebuilds when other photos are shown or a tile's size changes.
 #pragma once
 
@@ -75,7 +76,7 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
   QRect tileOfCell(const QRect& cell) const override { return cell.adjusted(1, 0, 1 - kGap, -kGap); }
   bool hasPreview(int row) const override { return row >= 0 && row < static_cast<int>(_photos.size()); }
   void openPreview(int row) override;
-  void closePreview() override { _preview.hide(); }
+  void closePreview() override;
   void clickRow(const RowClick& click) override;
   bool isRowSelected(int) const override { return false; }
   int selectedRowCount() const override { return 0; }
@@ -112,6 +113,7 @@ class APP_EXPORT SpPhotoGridView : public PhotoGridBase {
   DetachedTasks _writes;
   FcPhotoHoverPreview _preview;
   QString _previewedPath;
+  bool _reasonShown = false;  // the rest on a cell showed an unreadable photo's reason
   ExtractRawPreview _extractRawPreview;
   QHash<QString, QImage> _rawPreviews;  // a null image: no preview could be read
   QSet<QString> _rawPending;

@@ -470,6 +470,7 @@ CREATE TABLE IF NOT EXISTS sp_images (
   ai_underexposure INTEGER NOT NULL DEFAULT 0,
   ai_duplicate INTEGER NOT NULL DEFAULT 0,
   analysis_state INTEGER NOT NULL DEFAULT 0,
+  analysis_error TEXT NOT NULL DEFAULT '',
   FOREIGN KEY (project_id) REFERENCES sp_projects (id) ON DELETE CASCADE
 );
 
@@ -497,6 +498,7 @@ CREATE TABLE IF NOT EXISTS sp_images (
   ai_underexposure INTEGER NOT NULL DEFAULT 0,
   ai_duplicate INTEGER NOT NULL DEFAULT 0,
   analysis_state INTEGER NOT NULL DEFAULT 0,
+  analysis_error TEXT NOT NULL DEFAULT '',
   FOREIGN KEY (project_id) REFERENCES sp_projects (id) ON DELETE CASCADE
 );
 
