@@ -33,18 +33,20 @@ bool isMissingResource(const QString& text) {
          text.contains(QStringLiteral("未知 AI 组件"));
 }
 
-// "ort" (the inference runtime) is searched anywhere, so words such as "import" or "report" count too:
-// a false alarm only shows the reload advice, a miss would show engine internals.
+// The inference runtime's name "ort" counts only as a word of its own ("ort session lost", "Ort::Exception"):
+// searched anywhere it would also match a photo's path or words such as "import", "report" or "Sports", and
+// the user would be told to reload the models instead of being told what went wrong.
 bool namesEngineInternals(const QString& text) {
-  static constexpr std::array<QLatin1StringView, 8> kMarkers = {
+  static constexpr std::array<QLatin1StringView, 7> kMarkers = {
       QLatin1StringView("onnx"),   QLatin1StringView("directml"), QLatin1StringView("coreml"),
       QLatin1StringView("execution provider"), QLatin1StringView("ocr init"), QLatin1StringView("ocr det"),
-      QLatin1StringView("ocr rec"), QLatin1StringView("ort")};
+      QLatin1StringView("ocr rec")};
+  static const QRegularExpression kRuntimeWord(QStringLiteral("(?<![a-z0-9])ort(?![a-z0-9])"));
   const QString lowered = text.toLower();
   for (const QLatin1StringView marker : kMarkers) {
     if (lowered.contains(marker)) return true;
   }
-  return false;
+  return kRuntimeWord.match(lowered).hasMatch();
 }
 
 // A Windows drive path, or "/users/" exactly as written. Home folders ("/home/<name>/", like "/Users/<name>/"

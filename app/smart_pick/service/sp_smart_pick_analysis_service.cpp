@@ -29,7 +29,7 @@ std::uint32_t indexOf(SpSensitivity sensitivity) { return static_cast<std::uint3
 QString messageOf(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 // The engine names the photo by its path, which is no technical detail to hide: the formatting sees a stand-in
-// for it (a folder "Sports" or a file "portrait.jpg" would read as the inference runtime), and the user's text
+// for it (a folder named "onnx" or one under "/users/" would read as engine internals), and the user's text
 // names the photo by its file name, as its tile does.
 QString reasonShown(const std::exception& error, const QString& absolutePath) {
   const auto* engine = dynamic_cast<const EngineReplyException*>(&error);

@@ -128,7 +128,12 @@ TEST(FormatUserErrorTextTest, FiltersTechnicalTexts) {
       {QStringLiteral("Execution Provider failed"), kModelLoad},
       {QStringLiteral("OCR Det stage failed"), kModelLoad},
       {QStringLiteral("DirectML device lost"), kModelLoad},
-      {QStringLiteral("could not import the list"), kModelLoad},  // "ort" anywhere counts
+      // The runtime's name counts as a word of its own only, never inside a word or a photo's name.
+      {QStringLiteral("Ort::Exception: invalid graph"), kModelLoad},
+      {QStringLiteral("ort session lost"), kModelLoad},
+      {QStringLiteral("could not import the list"), QStringLiteral("could not import the list")},
+      {QStringLiteral("无法创建解码器 Sports/portrait.jpg: 文件不是可识别的图片格式"),
+       QStringLiteral("无法创建解码器 Sports/portrait.jpg: 文件不是可识别的图片格式")},
       {QStringLiteral("cannot open C:\\models\\a.bin"), kModelLoad},
       {QStringLiteral("cannot open d:\\x"), kModelLoad},
       {QStringLiteral("cannot open /users/a/x.bin"), kModelLoad},
