@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "entity_svg_texts.h"
+#include "support/entity_svg_texts.h"
 #include "jigsaw/data/svg_art_edit.h"
 #include "jigsaw/service/jigsaw_svg_image.h"
 #include "jigsaw/service/jigsaw_svg_rasterizer.h"

@@ -7,7 +7,7 @@
 
 #include "jigsaw/data/svg_template.h"
 #include "jigsaw/page/jigsaw_svg_template_preview.h"
-#include "entity_svg_texts.h"
+#include "support/entity_svg_texts.h"
 #include "jigsaw_controller_fixture.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "pump_until.h"

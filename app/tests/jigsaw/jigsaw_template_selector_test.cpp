@@ -9,7 +9,7 @@
 #include "jigsaw/data/template_presets.h"
 #include "jigsaw/page/jigsaw_template_selector.h"
 #include "jigsaw/page/jigsaw_template_thumbnail.h"
-#include "entity_svg_texts.h"
+#include "support/entity_svg_texts.h"
 #include "jigsaw_controller_fixture.h"
 #include "pump_until.h"
 

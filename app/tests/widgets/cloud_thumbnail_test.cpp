@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "page/component/common/cloud_thumbnail_image.h"
+#include "support/entity_svg_texts.h"
 #include "support/manual_clock.h"
 #include "utils/cloud_image_disk_cache.h"
 #include "widgets/widget_fixture.h"
@@ -60,25 +61,16 @@ TEST_F(CloudThumbnailTest, AFailedDownloadLeavesTheBoxEmpty) {
   EXPECT_EQ(cache.size(), 0);
 }
 
-// The image host answers with SVG text in place of a picture: it is not drawn, so none of its entities is
-// expanded (an internal one gives the width here) or read (an external one names a file holding it).
+// The image host answers with SVG text in place of a picture, declaring entities: it is not drawn, so none
+// of them is expanded or read.
 TEST_F(CloudThumbnailTest, AnSvgAnswerIsNotDrawn) {
-  const QString widthFile = QDir(images.path()).filePath(QStringLiteral("width.txt"));
-  QFile width(widthFile);
-  ASSERT_TRUE(width.open(QIODevice::WriteOnly) && width.write("777") == 3);
-  width.close();
-  const QStringList declarations = {QStringLiteral("<!ENTITY w \"777\">"),
-                                    QStringLiteral("<!ENTITY w SYSTEM \"file://%1\">").arg(widthFile)};
-  for (qsizetype i = 0; i < declarations.size(); ++i) {
-    SCOPED_TRACE(declarations[i].toStdString());
+  const test_support::EntitySvgTexts texts;
+  for (qsizetype i = 0; i < texts.cases().size(); ++i) {
+    SCOPED_TRACE(texts.cases()[i].name.toStdString());
     const QString path = QDir(images.path()).filePath(QStringLiteral("art-%1.png").arg(i));
     QFile art(path);
     ASSERT_TRUE(art.open(QIODevice::WriteOnly));
-    art.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE svg [%1]><svg xmlns=\"http://www.w3.org/2000/svg\" "
-                             "viewBox=\"0 0 40 40\" width=\"&w;\" height=\"40\"><rect width=\"40\" height=\"40\" "
-                             "fill=\"#00ff00\"/></svg>")
-                  .arg(declarations[i])
-                  .toUtf8());
+    art.write(texts.cases()[i].text.toUtf8());
     art.close();
     CloudThumbnailOptions options;
     options.thumbnailWidth = 50;
@@ -87,7 +79,7 @@ TEST_F(CloudThumbnailTest, AnSvgAnswerIsNotDrawn) {
     ASSERT_TRUE(finished.wait());
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.hasImage());
-    EXPECT_NE(view.sizeHint().width(), 777);
+    EXPECT_FALSE(view.sizeHint().isValid()) << "no size taken from the text";
   }
 }
 

@@ -1,4 +1,4 @@
-#include "entity_svg_texts.h"
+#include "support/entity_svg_texts.h"
 
 #include <QFile>
 
