@@ -24,5 +24,7 @@ APP_EXPORT std::expected<JigsawSlotRemoval, QString> removeSvgSlotElements(const
 // loses its opacity attribute.
 APP_EXPORT std::expected<QString, QString> hideFilledSvgSlots(const QString& svgText, const QSet<QString>& filledKeys);
 
-// The text as the rasteriser gets it: parsed and serialised again without DOCTYPE or XML declaration.
+// The text as the rasteriser gets it: parsed and serialised again without DOCTYPE or XML declaration. The
+// parser expands no entity a DOCTYPE declares and reads nothing outside the text: a reference to one stays
+// as its literal characters, escaped.
 APP_EXPORT std::expected<QString, QString> svgTextForRendering(const QString& svgText);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "jigsaw/data/svg_art_edit.h"
+
 namespace {
 
 struct GObjectRelease {
@@ -21,8 +23,12 @@ QString takeMessage(GError* raw) {
   return error ? QString::fromUtf8(error->message) : QStringLiteral("librsvg 未给出原因");
 }
 
+// Every handle is made from the re-serialised text: librsvg would expand the entities a DOCTYPE declares
+// (one used as a width resizes the art, nested ones multiply), so the text it gets carries none.
 std::expected<RsvgHandlePtr, QString> load(const QString& svgText) {
-  const QByteArray utf8 = svgText.toUtf8();
+  const auto safe = svgTextForRendering(svgText);
+  if (!safe) return std::unexpected(safe.error());
+  const QByteArray utf8 = safe->toUtf8();
   GError* error = nullptr;
   RsvgHandle* handle =
       rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(utf8.constData()), gsize(utf8.size()), &error);

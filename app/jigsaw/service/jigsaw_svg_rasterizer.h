@@ -1,6 +1,7 @@
 // Template art rasterised by librsvg, which honours clip paths, masks and filters; the preview and the
-// export share it, so what the preview shows is what exports. The text is parsed from memory with no base
-// address, so librsvg loads no outside file.
+// export share it, so what the preview shows is what exports. The text may come from anywhere: it is parsed
+// and serialised again without its DOCTYPE before librsvg sees it, so no entity is expanded, and librsvg
+// reads it from memory with no base address, so it loads no outside file.
 #pragma once
 
 #include <QImage>

@@ -7,6 +7,7 @@
 
 #include "jigsaw/data/svg_template.h"
 #include "jigsaw/page/jigsaw_svg_template_preview.h"
+#include "support/entity_svg_texts.h"
 #include "jigsaw_controller_fixture.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "pump_until.h"
@@ -125,6 +126,28 @@ TEST_F(JigsawSvgPreviewTest, DragsSwapOntoPhotosOnly) {
   drag({slotCentre(0), slotCentre(0) + QPoint(6, 0), slotCentre(1)});
   EXPECT_EQ(controller.state().photos, (QStringList{before[1], before[0]}));
   EXPECT_FALSE(controller.state().dragSourceIndex.has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// Downloaded art that declares entities is drawn as designed, none expanded or read.
+TEST_F(JigsawSvgPreviewTest, ArtWithEntitiesIsDrawnWithNoneExpanded) {
+  const test_support::EntitySvgTexts texts;
+  for (qsizetype i = 0; i < texts.cases().size(); ++i) {
+    SCOPED_TRACE(texts.cases()[i].name.toStdString());
+    const QString url = QStringLiteral("http://h/entities_%1.svg").arg(i);
+    doubles.svgTexts.insert(url, texts.cases()[i].text);
+    controller.selectTemplate(SvgTemplate{int(20 + i), "e", url, 1, 0}.toJigsawTemplate());
+    controller.drainStartedWork(std::chrono::seconds(5));
+    ASSERT_TRUE(test_support::pumpUntil([&] {
+      return controller.state().selectedTemplate->id == QStringLiteral("svg_%1").arg(20 + i) &&
+             !controller.state().needsAutoScale && preview->modifiedArt();
+    }));
+    const auto artShown = [this] { return preview->grab().toImage().copy(preview->canvas().toAlignedRect()); };
+    EXPECT_TRUE(test_support::pumpUntil([&] { return test_support::showsEntitySvgArt(artShown()); }));
+  }
 }
 
 }  // namespace

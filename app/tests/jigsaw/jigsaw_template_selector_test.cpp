@@ -9,6 +9,7 @@
 #include "jigsaw/data/template_presets.h"
 #include "jigsaw/page/jigsaw_template_selector.h"
 #include "jigsaw/page/jigsaw_template_thumbnail.h"
+#include "support/entity_svg_texts.h"
 #include "jigsaw_controller_fixture.h"
 #include "pump_until.h"
 
@@ -99,6 +100,25 @@ TEST_F(JigsawTemplateSelectorTest, AClickSelectsAndTheHighlightFollowsTheIdAfter
   EXPECT_EQ(frameOf("svg_4"), QColor::fromRgba(0xFF00E64B));
   // Its thumbnail shows the art once loaded.
   ASSERT_TRUE(test_support::pumpUntil([&] { return selector->svgArt("http://h/4.svg").has_value(); }));
+}
+
+// Downloaded art that declares entities gets a thumbnail of the art as designed, none expanded or read.
+TEST_F(JigsawTemplateSelectorTest, ThumbnailsOfArtWithEntitiesExpandNone) {
+  const test_support::EntitySvgTexts texts;
+  QList<JigsawTemplate> templates;
+  for (qsizetype i = 0; i < texts.cases().size(); ++i) {
+    const QString url = QStringLiteral("http://h/entities_%1.svg").arg(i);
+    doubles.svgTexts.insert(url, texts.cases()[i].text);
+    templates.append(SvgTemplate{int(20 + i), "e", url, 1, 0}.toJigsawTemplate());
+  }
+  TemplatePresets::setSvgTemplates({{1, templates}});
+  show();
+  for (qsizetype i = 0; i < texts.cases().size(); ++i) {
+    SCOPED_TRACE(texts.cases()[i].name.toStdString());
+    const QString url = QStringLiteral("http://h/entities_%1.svg").arg(i);
+    ASSERT_TRUE(test_support::pumpUntil([&] { return selector->svgArt(url).has_value(); }));
+    EXPECT_TRUE(test_support::showsEntitySvgArt(*selector->svgArt(url)));
+  }
 }
 
 TEST(JigsawTemplateThumbnail, TheTThumbnailShowsATopCellOverThreeColumns) {

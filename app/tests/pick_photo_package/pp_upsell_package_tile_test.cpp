@@ -92,6 +92,8 @@ TEST_F(PpUpsellPackageTileTest, ShowsThePackageAndAStrikePriceOnlyAboveZero) {
     EXPECT_EQ(tile->photoCountLabel()->text(), QStringLiteral("10"));
     ASSERT_EQ(tile->servicePills().size(), 2u);
     EXPECT_EQ(tile->servicePills()[1]->text(), QStringLiteral("相册"));
+    EXPECT_TRUE(test_support::labelsStartingWith(tile.get(), QStringLiteral("附赠服务")).isEmpty())
+        << "the package card shows its services without a label";
     EXPECT_EQ(tile->priceLabel()->text(), QStringLiteral("¥12.5"));
     if (c.shown) {
       ASSERT_NE(tile->strikeLabel(), nullptr);

@@ -45,14 +45,15 @@ class PpUpsellTemplateTest : public PpPackageSectionFixture {
     newer = addTemplate(QStringLiteral("加印五张"), std::nullopt, 2000);
   }
 
-  std::int64_t addTemplate(const QString& name, std::optional<std::int64_t> category, std::int64_t stamp) {
+  std::int64_t addTemplate(const QString& name, std::optional<std::int64_t> category, std::int64_t stamp,
+                           std::optional<QString> servicesJson = QStringLiteral("[\"精修\"]")) {
     return write([=](SqliteConnection& db) {
       using pp_sql::integer;
       return pp_sql::insertRow(db, "pp_upsell_template",
                                {{"category_id", pp_sql::integerOrNull(category)},
                                 {"name", name},
                                 {"photo_count", integer(10)},
-                                {"services_json", QStringLiteral("[\"精修\"]")},
+                                {"services_json", pp_sql::textOrNull(servicesJson)},
                                 {"price_cents", integer(19900)},
                                 {"strike_price_cents", integer(29900)},
                                 {"created_at", integer(stamp)},
@@ -84,6 +85,11 @@ class PpUpsellTemplateTest : public PpPackageSectionFixture {
     QStringList names;
     for (PpPackageCard* card : dialog->cards()) names << card->nameLabel()->text();
     return names;
+  }
+  static PpPackageCard* card(const PpUpsellTemplateDialog* dialog, const QString& name) {
+    for (PpPackageCard* card : dialog->cards())
+      if (card->nameLabel()->text() == name) return card;
+    return nullptr;
   }
   static PpTemplateChip* chip(const PpUpsellTemplateDialog* dialog, const QString& label) {
     for (PpTemplateChip* chip : dialog->chips())
@@ -144,6 +150,42 @@ class PpUpsellTemplateTest : public PpPackageSectionFixture {
   std::int64_t older = 0;
   std::int64_t newer = 0;
 };
+
+// The services of a template follow the label "附赠服务:" on its row; a template without services shows neither.
+TEST_F(PpUpsellTemplateTest, ATemplateCardLabelsItsServicesBeforeTheirPills) {
+  addTemplate(QStringLiteral("两项服务"), std::nullopt, 3000, QStringLiteral("[\"精修\",\"相册\"]"));
+  addTemplate(QStringLiteral("无服务"), std::nullopt, 4000, std::nullopt);
+  PpUpsellTemplateDialog* dialog = openLoadedManager();
+  ASSERT_NE(dialog, nullptr);
+  struct Case {
+    const char* name;
+    QStringList pills;
+  };
+  for (const Case& c : {Case{"两项服务", {QStringLiteral("精修"), QStringLiteral("相册")}},
+                        Case{"加印五张", {QStringLiteral("精修")}}, Case{"无服务", {}}}) {
+    SCOPED_TRACE(c.name);
+    PpPackageCard* shown = card(dialog, QString::fromUtf8(c.name));
+    ASSERT_NE(shown, nullptr);
+    QStringList pills;
+    for (QLabel* pill : shown->servicePills()) pills << pill->text();
+    EXPECT_EQ(pills, c.pills);
+    const QList<QLabel*> labels = test_support::labelsStartingWith(shown, QStringLiteral("附赠服务"));
+    if (c.pills.isEmpty()) {
+      EXPECT_TRUE(labels.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(labels.size(), 1);
+    QLabel* label = labels.front();
+    EXPECT_EQ(label->text(), QStringLiteral("附赠服务:"));
+    EXPECT_TRUE(label->isVisible());
+    const QRect labelBox(label->mapTo(shown, QPoint(0, 0)), label->size());
+    const QRect pillBox(shown->servicePills().front()->mapTo(shown, QPoint(0, 0)), shown->servicePills().front()->size());
+    EXPECT_LE(labelBox.right(), pillBox.left()) << "the label comes first";
+    EXPECT_LT(labelBox.top(), pillBox.bottom()) << "on the pills' row";
+    EXPECT_GT(labelBox.bottom(), pillBox.top()) << "on the pills' row";
+    EXPECT_TRUE(shown->rect().contains(labelBox)) << "inside the card";
+  }
+}
 
 TEST_F(PpUpsellTemplateTest, CategoryChipsFilterTheListAndKeepTheirPlaceThroughRenameAndDelete) {
   PpUpsellTemplateDialog* dialog = openLoadedManager();

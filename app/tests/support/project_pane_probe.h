@@ -89,6 +89,14 @@ inline bool dialogOfShowsText(const QWidget* window, const QString& text) {
   return false;
 }
 
+// The labels inside `holder` whose text starts with `prefix`, in creation order.
+inline QList<QLabel*> labelsStartingWith(const QWidget* holder, const QString& prefix) {
+  QList<QLabel*> found;
+  for (QLabel* label : holder->findChildren<QLabel*>())
+    if (label->text().startsWith(prefix)) found << label;
+  return found;
+}
+
 // Opens a card's menu with a right click and picks the item.
 inline void pickCardMenuItem(ProjectCard* target, const QString& item) {
   ASSERT_NE(target, nullptr);

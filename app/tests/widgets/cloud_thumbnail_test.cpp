@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "page/component/common/cloud_thumbnail_image.h"
+#include "support/entity_svg_texts.h"
 #include "support/manual_clock.h"
 #include "utils/cloud_image_disk_cache.h"
 #include "widgets/widget_fixture.h"
@@ -58,6 +59,28 @@ TEST_F(CloudThumbnailTest, AFailedDownloadLeavesTheBoxEmpty) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.hasImage());
   EXPECT_EQ(cache.size(), 0);
+}
+
+// The image host answers with SVG text in place of a picture, declaring entities: it is not drawn, so none
+// of them is expanded or read.
+TEST_F(CloudThumbnailTest, AnSvgAnswerIsNotDrawn) {
+  const test_support::EntitySvgTexts texts;
+  for (qsizetype i = 0; i < texts.cases().size(); ++i) {
+    SCOPED_TRACE(texts.cases()[i].name.toStdString());
+    const QString path = QDir(images.path()).filePath(QStringLiteral("art-%1.png").arg(i));
+    QFile art(path);
+    ASSERT_TRUE(art.open(QIODevice::WriteOnly));
+    art.write(texts.cases()[i].text.toUtf8());
+    art.close();
+    CloudThumbnailOptions options;
+    options.thumbnailWidth = 50;
+    CloudThumbnailImage view(QUrl::fromLocalFile(path).toString(), options, network, cache, window.get());
+    QSignalSpy finished(&network, &QNetworkAccessManager::finished);
+    ASSERT_TRUE(finished.wait());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.hasImage());
+    EXPECT_FALSE(view.sizeHint().isValid()) << "no size taken from the text";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "page/component/common/cloud_thumbnail_image.h"
 
+#include <QBuffer>
 #include <QDebug>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -44,8 +46,18 @@ void CloudThumbnailImage::_load(QNetworkAccessManager& network, CloudImageDiskCa
 }
 
 void CloudThumbnailImage::_setImage(const QByteArray& bytes) {
+  // A thumbnail is a picture: SVG text in its place is not drawn, since Qt's SVG reader would expand the
+  // entities its DOCTYPE declares.
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  const QByteArray format = QImageReader::imageFormat(&buffer);
+  if (format.startsWith("svg")) {
+    qDebug() << "云端图片不是位图，未显示:" << _thumbnailUrl;
+    return;
+  }
   QPixmap image;
-  if (!image.loadFromData(bytes)) return;
+  if (!image.loadFromData(bytes, format.isEmpty() ? nullptr : format.constData())) return;
   image.setDevicePixelRatio(devicePixelRatioF());
   _image = image;
   updateGeometry();

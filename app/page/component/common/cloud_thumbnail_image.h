@@ -1,5 +1,5 @@
 // A cloud image shown as a thumbnail of the width it is displayed at, loaded through the disk cache.
-// Until it arrives (and when it fails) the box stays empty.
+// Until it arrives (and when it fails, or is not a picture but SVG text) the box stays empty.
 #pragma once
 
 #include <QPixmap>

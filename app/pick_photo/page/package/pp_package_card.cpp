@@ -29,6 +29,10 @@ QString greenText(int pointSize) {
       .arg(pointSize);
 }
 
+QString secondaryText(int pointSize) {
+  return QStringLiteral("color: rgba(255, 255, 255, 153); font-size: %1pt;").arg(pointSize);
+}
+
 QLabel* cardBadge(const QString& text, const QString& colour, QWidget* parent) {
   return cardLabel(text,
                    QStringLiteral("color: white; background-color: %1; border-radius: 3px; padding: 1px 4px;"
@@ -60,7 +64,7 @@ PpPackageCard::PpPackageCard(const PpUpsellPackageFields& package, PpPackageCard
   left->addLayout(titleRow);
   auto* countRow = new QHBoxLayout;
   countRow->setSpacing(0);
-  countRow->addWidget(cardLabel(QStringLiteral("照片张数: "), QStringLiteral("color: rgba(255, 255, 255, 153); font-size: 12pt;"), this));
+  countRow->addWidget(cardLabel(QStringLiteral("照片张数: "), secondaryText(12), this));
   _count = cardLabel(QString::number(package.photoCount), greenText(12), this);
   countRow->addWidget(_count);
   countRow->addStretch(1);
@@ -68,6 +72,13 @@ PpPackageCard::PpPackageCard(const PpUpsellPackageFields& package, PpPackageCard
   if (!package.services.isEmpty()) {
     auto* pills = new QWidget(this);
     auto* wrap = new PpWrapLayout(6, pills);
+    if (_behaviour.labelServices) {
+      // The pills' height, so that the label and the first line of pills share one line; its padding would
+      // otherwise indent the text from the column's edge.
+      QLabel* label = cardLabel(QStringLiteral("附赠服务:"), secondaryText(10) + QStringLiteral(" padding: 1px 0px;"), pills);
+      label->setIndent(0);
+      wrap->addWidget(label);
+    }
     for (const QString& service : package.services) {
       QLabel* pill = cardLabel(service,
                                QStringLiteral("color: %1; background-color: rgba(43, 200, 127, 36); border-radius: 9px;"

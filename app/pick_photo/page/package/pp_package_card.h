@@ -1,7 +1,8 @@
 // The card of one package as the package and template screens list it: the "必选" and orange "推荐" badges,
-// the name, the photo count and one green pill per service at the left; the menu button (shown while the
-// pointer is over the card, keeping its place otherwise), the price and a struck-through strike price at the
-// right. With a menu, a right click anywhere or the menu button opens it; with a tap, a left click runs it.
+// the name, the photo count and one green pill per service (on a template's card after the label
+// "附赠服务:") at the left; the menu button (shown while the pointer is over the card, keeping its place
+// otherwise), the price and a struck-through strike price at the right. With a menu, a right click anywhere
+// or the menu button opens it; with a tap, a left click runs it.
 #pragma once
 
 #include <QPointer>
@@ -21,6 +22,7 @@ class QToolButton;
 struct PpPackageCardBehaviour {
   std::function<std::vector<PpMenuAction>()> menu;  // none: no menu and no menu button
   std::function<void()> onTap;                       // none: a left click does nothing
+  bool labelServices = false;                        // the label "附赠服务:" before the pills (a template's card)
 };
 
 class APP_EXPORT PpPackageCard : public QWidget {

@@ -174,6 +174,7 @@ void PpUpsellTemplateDialog::_showTemplates() {
   }
   for (const PpUpsellTemplate& tpl : _templates) {
     PpPackageCardBehaviour behaviour;
+    behaviour.labelServices = true;
     if (_picker) {
       behaviour.onTap = [this, tpl] {
         if (_onChosen) _onChosen(tpl);
