@@ -1,11 +1,11 @@
 // Cold starts of the desktop program, each a fresh process with timing marks on, timed from its spawn to the
 // mark it prints:
 //  - to its first painted frame ("first_frame"), on an empty data folder each run (no settings, database or
-//    models): goal at most 150 ms;
+//    models): goal under 150 ms;
 //  - to the home frame ("home_frame") with a stored account and every start-up model present: one first run
 //    through the widgets (tools/gui_run: local stand-ins, sign-in, model download) prepares the data folder in
 //    a child process of its own (the app layer's process-wide services do not outlive it here), then each
-//    start runs on that folder against stand-ins of the same kind: goal at most 500 ms.
+//    start runs on that folder against stand-ins of the same kind: goal under 500 ms.
 // The medians of 10 runs count. A start that prints no mark, or a home frame without a window system, fails the run
 // with no verdict. The second figure needs a window system; run it as
 //   tools/desktop_session/run_in_desktop_session.sh build-bench/bin/bench_cold_start
@@ -124,8 +124,8 @@ void report(const char* what, const std::vector<Sample>& samples, qint64 goalMs,
               static_cast<long long>(wallMedian), static_cast<long long>(*std::min_element(wall.begin(), wall.end())),
               static_cast<long long>(*std::max_element(wall.begin(), wall.end())), static_cast<long long>(median(marks)),
               kRuns);
-  verdicts.at_most(std::string(what) + ", median from the spawn", static_cast<double>(wallMedian),
-                   static_cast<double>(goalMs), "ms");
+  verdicts.below(std::string(what) + ", median from the spawn", static_cast<double>(wallMedian),
+                 static_cast<double>(goalMs), "ms");
 }
 
 int fail(const QString& message) {

@@ -7,18 +7,23 @@
 namespace bench {
 
 bool Verdicts::at_most(const std::string& what, double value, double goal, const char* unit) {
-  return record(what, value, goal, unit, true);
+  return record(what, value, goal, unit, Bound::AtMost);
+}
+
+bool Verdicts::below(const std::string& what, double value, double goal, const char* unit) {
+  return record(what, value, goal, unit, Bound::Below);
 }
 
 bool Verdicts::at_least(const std::string& what, double value, double goal, const char* unit) {
-  return record(what, value, goal, unit, false);
+  return record(what, value, goal, unit, Bound::AtLeast);
 }
 
-bool Verdicts::record(const std::string& what, double value, double goal, const char* unit, bool atMost) {
-  const bool met = atMost ? value <= goal : value >= goal;
+bool Verdicts::record(const std::string& what, double value, double goal, const char* unit, Bound bound) {
+  const bool met = bound == Bound::AtMost ? value <= goal : bound == Bound::Below ? value < goal : value >= goal;
+  const char* wording = bound == Bound::AtMost ? "at most" : bound == Bound::Below ? "under" : "at least";
   ++(met ? _met : _missed);
-  std::printf("  %s: %.2f %s, goal at %s %.2f %s: %s (%s)\n", what.c_str(), value, unit, atMost ? "most" : "least",
-              goal, unit, met ? "met" : "NOT MET", machine_load().c_str());
+  std::printf("  %s: %.2f %s, goal %s %.2f %s: %s (%s)\n", what.c_str(), value, unit, wording, goal, unit,
+              met ? "met" : "NOT MET", machine_load().c_str());
   std::fflush(stdout);
   return met;
 }

@@ -11,6 +11,8 @@ class Verdicts {
  public:
   // Prints "  <what>: <value> <unit>, goal at most <goal> <unit>: met (load …)", or "NOT MET".
   bool at_most(const std::string& what, double value, double goal, const char* unit);
+  // The same for a figure that must stay under its goal ("goal under").
+  bool below(const std::string& what, double value, double goal, const char* unit);
   // The same for a figure that must reach its goal ("goal at least").
   bool at_least(const std::string& what, double value, double goal, const char* unit);
   // Prints "  <what>: NOT MEASURED (<why>)": the goal gets no verdict and the run fails.
@@ -21,7 +23,8 @@ class Verdicts {
   int finish() const;
 
  private:
-  bool record(const std::string& what, double value, double goal, const char* unit, bool atMost);
+  enum class Bound { AtMost, Below, AtLeast };
+  bool record(const std::string& what, double value, double goal, const char* unit, Bound bound);
 
   int _met = 0;
   int _missed = 0;
