@@ -15,6 +15,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" 
   -DVEXILO_SANITIZE="${VEXILO_SANITIZE:-ON}" -DVEXILO_BUILD_TESTS=ON -DVEXILO_BUILD_BENCH=ON >/dev/null \
   || fail "the bench tree does not configure"
 echo "check-bench: linking every benchmark"
-env -u CCACHE_DEPEND cmake --build "$build" --target vexilo_benchmarks || fail "a benchmark does not build (above)"
+# -k 0: every program that fails is listed, not only the first.
+env -u CCACHE_DEPEND cmake --build "$build" --target vexilo_benchmarks -- -k 0 || fail "a benchmark does not build (above)"
 count=$(find "$build/bin" -maxdepth 1 -name 'bench_*' -type f -perm -u+x | wc -l)
 echo "check-bench: $count benchmark programs built"
