@@ -1,8 +1,9 @@
 // The face clustering batch job, photos per second: whole jobs (decode, hash, detection, alignment, quality,
 // embedding on the job's single consumer, clustering) over detailed 4000 × 3000 JPEG files with the
-// generated contract models, beside a plain open_image of the same files on 8 threads at the size the job
-// decodes them to (full size: the job does not reduce JPEG photos of this size). The job sizes its own
-// pool from the machine, as it does in the app; the figure to read is the ratio of the two rates.
+// generated contract models, beside a plain open_image of the same files at the size the job decodes them to
+// (full size: the job does not reduce JPEG photos of this size) on as many threads as the job's pool. The job
+// sizes its own pool from the machine, as it does in the app. Goal: the job within 1.30× the decode time. A
+// failed call (a decode, a job) leaves nothing to compare: no verdict, and the run fails.
 //
 // Usage: bench_cluster_job [files] [rounds]
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -38,7 +40,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kWidth = 4000;
 constexpr uint32_t kHeight = 3000;
-constexpr unsigned kDecodeThreads = 8;
+constexpr double kGoal = 1.30;
 
 // Noise, gradients and a bright red disc (the contract detector's face) whose place and the tint around it
 // change with the file, so the faces fall into a few persons.
@@ -116,20 +118,21 @@ int main(int argc, char** argv) {
   const auto decode_one = [&failures](const std::string& path) {
     if (!engine::open_image(path)) ++failures;
   };
-  const double decode = bench::files_per_second(files, rounds, kDecodeThreads, decode_one);
-  const double decode_pool = bench::files_per_second(files, rounds, sizing.pool_size, decode_one);
+  const double decode = bench::files_per_second(files, rounds, sizing.pool_size, decode_one);
   const JobFigures job = job_photos_per_second(files, rounds, failures);
 
   std::printf("face clustering job, %d JPEG files of %ux%u, %d rounds, %u logical processors\n", file_count, kWidth,
               kHeight, rounds, std::thread::hardware_concurrency());
-  std::printf("  plain open_image (full size), %u threads   %7.2f photos/s\n", kDecodeThreads, decode);
-  std::printf("  plain open_image (full size), %u threads   %7.2f photos/s  (the job's pool width)\n", sizing.pool_size,
-              decode_pool);
-  std::printf("  whole job (%s pool of %u + 1 consumer)    %7.2f photos/s  (%.2fx the decode time; goal <= 1.30x)\n",
-              std::string(sizing.mode()).c_str(), sizing.pool_size, job.photos_per_second,
-              decode / job.photos_per_second);
-  std::printf("  at the pool's width the job takes %.2fx the decode time\n", decode_pool / job.photos_per_second);
+  std::printf("  plain open_image (full size), %u threads (the job's pool width)   %7.2f photos/s\n", sizing.pool_size,
+              decode);
+  std::printf("  whole job (%s pool of %u + 1 consumer)    %7.2f photos/s\n", std::string(sizing.mode()).c_str(),
+              sizing.pool_size, job.photos_per_second);
   std::printf("  faces per job: %llu, clusters: %llu, failed calls: %d\n", static_cast<unsigned long long>(job.faces),
               static_cast<unsigned long long>(job.clusters), failures.load());
-  return failures.load() == 0 ? 0 : 1;
+  bench::Verdicts verdicts;
+  if (failures.load() > 0)
+    verdicts.not_measured("job time / decode time", std::to_string(failures.load()) + " calls failed");
+  else
+    verdicts.at_most("job time / decode time at the pool's width", decode / job.photos_per_second, kGoal, "x");
+  return verdicts.finish();
 }

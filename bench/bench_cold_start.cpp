@@ -1,12 +1,13 @@
 // Cold starts of the desktop program, each a fresh process with timing marks on, timed from its spawn to the
 // mark it prints:
 //  - to its first painted frame ("first_frame"), on an empty data folder each run (no settings, database or
-//    models): limit 1000 ms;
+//    models): goal under 150 ms;
 //  - to the home frame ("home_frame") with a stored account and every start-up model present: one first run
 //    through the widgets (tools/gui_run: local stand-ins, sign-in, model download) prepares the data folder in
 //    a child process of its own (the app layer's process-wide services do not outlive it here), then each
-//    start runs on that folder against stand-ins of the same kind: limit 3000 ms.
-// The medians of 10 runs count. The second figure needs a window system; run it as
+//    start runs on that folder against stand-ins of the same kind: goal under 500 ms.
+// The medians of 10 runs count. A start that prints no mark, or a home frame without a window system, fails the run
+// with no verdict. The second figure needs a window system; run it as
 //   tools/desktop_session/run_in_desktop_session.sh build-bench/bin/bench_cold_start
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "event_loop_wait.h"
 #include "gui_run.h"
 #include "stand_in_process.h"
+#include "support/bench_verdicts.h"
 #include "user_folders.h"
 #include "utils/app_key_value_store.h"
 #include "vexilo_application.h"
@@ -36,8 +39,8 @@
 namespace {
 
 constexpr int kRuns = 10;
-constexpr qint64 kFirstFrameLimitMs = 1000;
-constexpr qint64 kHomeFrameLimitMs = 3000;
+constexpr qint64 kFirstFrameGoalMs = 150;
+constexpr qint64 kHomeFrameGoalMs = 500;
 constexpr int kWaitMs = 60000;
 constexpr int kPrepareWaitMs = 10 * 60000;
 constexpr char kPrepareOption[] = "--prepare";
@@ -108,8 +111,8 @@ qint64 median(std::vector<qint64> values) {
   return values[values.size() / 2];
 }
 
-// Prints the figure; whether its median of wall times keeps the limit.
-bool report(const char* what, const std::vector<Sample>& samples, qint64 limitMs) {
+// Prints the figure and the verdict on its median of wall times.
+void report(const char* what, const std::vector<Sample>& samples, qint64 goalMs, bench::Verdicts& verdicts) {
   std::vector<qint64> wall;
   std::vector<qint64> marks;
   for (const Sample& sample : samples) {
@@ -117,12 +120,12 @@ bool report(const char* what, const std::vector<Sample>& samples, qint64 limitMs
     marks.push_back(sample.markMs);
   }
   const qint64 wallMedian = median(wall);
-  std::printf("cold start to %s: median %lld ms (min %lld, max %lld; from main %lld ms) over %d runs, limit %lld ms %s\n",
-              what, static_cast<long long>(wallMedian), static_cast<long long>(*std::min_element(wall.begin(), wall.end())),
+  std::printf("cold start to %s: median %lld ms (min %lld, max %lld; from main %lld ms) over %d runs\n", what,
+              static_cast<long long>(wallMedian), static_cast<long long>(*std::min_element(wall.begin(), wall.end())),
               static_cast<long long>(*std::max_element(wall.begin(), wall.end())), static_cast<long long>(median(marks)),
-              kRuns, static_cast<long long>(limitMs), wallMedian <= limitMs ? "ok" : "OVER LIMIT");
-  std::fflush(stdout);
-  return wallMedian <= limitMs;
+              kRuns);
+  verdicts.below(std::string(what) + ", median from the spawn", static_cast<double>(wallMedian),
+                 static_cast<double>(goalMs), "ms");
 }
 
 int fail(const QString& message) {
@@ -207,7 +210,8 @@ int main(int argc, char** argv) {
 
   const auto firstFrames = repeat(firstFrameOnEmptyFolder);
   if (!firstFrames) return fail(QStringLiteral("run %1 painted no frame (is %2 built?)").arg(firstFrames.error()).arg(programPath()));
-  const bool firstFrameKept = report("first frame", *firstFrames, kFirstFrameLimitMs);
+  bench::Verdicts verdicts;
+  report("first frame", *firstFrames, kFirstFrameGoalMs, verdicts);
 
   if (!qEnvironmentVariableIsSet("DISPLAY"))
     return fail(QStringLiteral("the home frame figure needs a window system (run under xvfb-run)"));
@@ -217,6 +221,6 @@ int main(int argc, char** argv) {
   if (const auto started = standIns.start(environment); !started) return fail(started.error());
   const auto homeFrames = repeat([&] { return startUntilMark(environment, "home_frame"); });
   if (!homeFrames) return fail(QStringLiteral("start %1 reached no home frame").arg(homeFrames.error()));
-  const bool homeFrameKept = report("home frame", *homeFrames, kHomeFrameLimitMs);
-  return firstFrameKept && homeFrameKept ? 0 : 1;
+  report("home frame", *homeFrames, kHomeFrameGoalMs, verdicts);
+  return verdicts.finish();
 }

@@ -1,9 +1,11 @@
 // The CPU colour grading of the retouch preview on a 2000 × 1333 image (the preview size), 8 threads:
-// all controls neutral beside one memcpy of the float image (limit 1.5×); each module alone and a typical look
-// (exposure, contrast, highlights/shadows, a point curve, HSL, one wheel, sharpening, noise reduction) as
-// multiples of that memcpy; the typical look on one thread (limit: 8 threads at least 4× faster).
+// all controls neutral beside one memcpy of the float image (goal: at most 1.5×); each module alone and a typical
+// look (exposure, contrast, highlights/shadows, a point curve, HSL, one wheel, sharpening, noise reduction) as
+// multiples of that memcpy; the typical look on one thread (goal: 8 threads at least 4× faster). The run fails
+// when a goal is missed.
 // Peer: the `vips` command line on the same image saved as a float .v file, `colourspace` to Lab and back,
-// then `sharpen`, at the same concurrency (VIPS_CONCURRENCY=8); its three commands' wall times are added.
+// then `sharpen`, at the same concurrency (VIPS_CONCURRENCY=8); its three commands' wall times are added. The
+// typical look is given as a multiple of that chain's time, a figure beside the goals (none is set for it).
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "support/bench_photos.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "support/bench_vips_grading.h"
 
 namespace {
@@ -28,8 +31,8 @@ constexpr uint32_t kWidth = 2000;
 constexpr uint32_t kHeight = 1333;
 constexpr int kThreads = 8;
 constexpr int kRounds = 7;
-constexpr double kNeutralLimit = 1.5;
-constexpr double kScalingLimit = 4.0;
+constexpr double kNeutralGoal = 1.5;
+constexpr double kScalingGoal = 4.0;
 
 struct ModuleCase {
   const char* name;
@@ -84,10 +87,11 @@ int main() {
   std::printf("  memcpy of the image (%.0f MB):   %7.2f / %7.2f ms\n",
               static_cast<double>(image.data.size() * sizeof(float)) / 1e6, floor_ms, copy.median * 1e3);
 
+  bench::Verdicts verdicts;
   const bench::BestAndMedian neutral = grade_rounds(arena, image, engine::RetouchParams{});
-  std::printf("  all neutral:                    %7.2f / %7.2f ms  %.2fx memcpy, limit %.1fx: %s\n",
-              neutral.best * 1e3, neutral.median * 1e3, neutral.best * 1e3 / floor_ms, kNeutralLimit,
-              neutral.best * 1e3 / floor_ms <= kNeutralLimit ? "met" : "NOT MET");
+  std::printf("  all neutral:                    %7.2f / %7.2f ms  %.2fx memcpy\n", neutral.best * 1e3,
+              neutral.median * 1e3, neutral.best * 1e3 / floor_ms);
+  verdicts.at_most("all neutral / memcpy (best)", neutral.best * 1e3 / floor_ms, kNeutralGoal, "x");
 
   for (const ModuleCase& module : module_cases()) {
     engine::RetouchParams p;
@@ -101,18 +105,19 @@ int main() {
   const bench::BestAndMedian look_one = grade_rounds(single, image, bench::typical_grading_look());
   std::printf("  typical look:                   %7.2f / %7.2f ms  %6.1fx memcpy\n", look.best * 1e3,
               look.median * 1e3, look.best * 1e3 / floor_ms);
-  std::printf("  typical look on one thread:     %7.2f / %7.2f ms  speed-up %.2fx, limit %.1fx: %s\n",
-              look_one.best * 1e3, look_one.median * 1e3, look_one.best / look.best, kScalingLimit,
-              look_one.best / look.best >= kScalingLimit ? "met" : "NOT MET");
+  std::printf("  typical look on one thread:     %7.2f / %7.2f ms  speed-up %.2fx\n", look_one.best * 1e3,
+              look_one.median * 1e3, look_one.best / look.best);
+  verdicts.at_least("typical look, 8 threads' speed-up over one (best)", look_one.best / look.best, kScalingGoal,
+                    "x");
 
   const bench::TempDir folder("bench_color_grading");
   const auto peer = bench::vips_grading_chain_seconds(folder, image, kThreads, kRounds);
   if (!peer) {
-    std::printf("  vips is not available (scripts/bench.sh installs libvips-tools): no peer figure\n");
-    return 0;
+    std::printf("  vips did not run (scripts/setup.sh --with-bench-tools installs libvips-tools): no peer figure\n");
+    return verdicts.finish();
   }
   const double vips_best = *std::min_element(peer->begin(), peer->end());
   std::printf("  vips colourspace lab, back, sharpen: %7.2f / %7.2f ms; typical look / vips %.2f\n", vips_best * 1e3,
               bench::median(*peer) * 1e3, look.best / vips_best);
-  return 0;
+  return verdicts.finish();
 }

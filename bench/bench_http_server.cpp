@@ -1,7 +1,8 @@
 // The client selection HTTP server under wrk (64 connections on [::1]) on the page and on a 1 MiB asset,
 // beside nginx (one worker, sendfile) serving the same folder on another loopback port in the same run.
-// Goal: at least a quarter of nginx's requests and bytes per second. Meanwhile a 1 ms timer on the UI
-// thread records the longest stall, beside the same timer's longest stall while the server is idle.
+// Goal: at least a quarter of nginx's requests and bytes per second. A wrk run with an answer other than 2xx or
+// 3xx or a socket error, on either side, measured nothing: it gets no verdict and fails the run. Meanwhile a 1 ms
+// timer on the UI thread records the longest stall, beside the same timer's longest stall while the server is idle.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,14 +14,18 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "server/http/http_listener.h"
 #include "server/http/http_route_table.h"
+#include "support/bench_verdicts.h"
 #include "support/bench_wrk.h"
+#include "support/bench_wrk_run.h"
 
 namespace {
 
 constexpr int kSeconds = 5;
+constexpr double kGoal = 0.25;
 
 // Runs wrk while the event loop turns, measuring the longest gap between 1 ms timer ticks.
 bench::WrkFigures runWrk(const QString& url, qint64& longestStallMs) {
@@ -74,11 +79,19 @@ std::unique_ptr<QProcess> startNginx(const QString& work, const QString& web, qu
   return nginx;
 }
 
-void report(const char* what, const bench::WrkFigures& ours, const bench::WrkFigures& peer) {
-  std::printf("%-10s ours %10.0f req/s %8.1f MiB/s | nginx %10.0f req/s %8.1f MiB/s | ratio %.2f req, %.2f bytes (goal >= 0.25)\n",
-              what, ours.requestsPerSecond, ours.bytesPerSecond / 1048576, peer.requestsPerSecond,
-              peer.bytesPerSecond / 1048576, peer.requestsPerSecond > 0 ? ours.requestsPerSecond / peer.requestsPerSecond : 0,
-              peer.bytesPerSecond > 0 ? ours.bytesPerSecond / peer.bytesPerSecond : 0);
+void report(const char* what, const bench::WrkFigures& ours, const bench::WrkFigures& peer, bench::Verdicts& verdicts) {
+  std::printf("%-10s ours %10.0f req/s %8.1f MiB/s | nginx %10.0f req/s %8.1f MiB/s\n", what, ours.requestsPerSecond,
+              ours.bytesPerSecond / 1048576, peer.requestsPerSecond, peer.bytesPerSecond / 1048576);
+  const bool oursCount = bench::wrkFiguresCount("ours", ours);
+  const bool peerCounts = bench::wrkFiguresCount("nginx", peer);
+  const std::string name(what);
+  if (!oursCount || !peerCounts) {
+    verdicts.not_measured(name + ", ours / nginx", "a wrk run had failed answers");
+    return;
+  }
+  verdicts.at_least(name + ", ours / nginx requests a second", ours.requestsPerSecond / peer.requestsPerSecond, kGoal,
+                    "x");
+  verdicts.at_least(name + ", ours / nginx bytes a second", ours.bytesPerSecond / peer.bytesPerSecond, kGoal, "x");
 }
 
 }  // namespace
@@ -122,13 +135,14 @@ int main(int argc, char** argv) {
   const QString peerBase = QStringLiteral("http://[::1]:%1").arg(nginxPort);
   qint64 loadedStall = 0;
   qint64 ignored = 0;
+  bench::Verdicts verdicts;
   report("index.html", runWrk(oursBase + QStringLiteral("/pick/1"), loadedStall),
-         runWrk(peerBase + QStringLiteral("/index.html"), ignored));
+         runWrk(peerBase + QStringLiteral("/index.html"), ignored), verdicts);
   report("1 MiB", runWrk(oursBase + QStringLiteral("/assets/asset.bin"), loadedStall),
-         runWrk(peerBase + QStringLiteral("/assets/asset.bin"), ignored));
+         runWrk(peerBase + QStringLiteral("/assets/asset.bin"), ignored), verdicts);
   std::printf("UI thread's longest stall: %lld ms under load, %lld ms idle\n", static_cast<long long>(loadedStall),
               static_cast<long long>(idleStall()));
   nginx->terminate();  // the master stops its workers; a kill would leave them serving
   if (!nginx->waitForFinished(5000)) nginx->kill();
-  return 0;
+  return verdicts.finish();
 }

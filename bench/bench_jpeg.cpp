@@ -1,8 +1,9 @@
 // The JPEG paths on a detailed 6000 × 4000 photo (4:2:0, quality 92), one thread.
 //  - generateCenterCropThumbnail to 400 × 225 (16:9, quality 85), with the split of its steps.
 //    Peer: `VIPS_CONCURRENCY=1 vipsthumbnail -s 400x225 --smartcrop centre` on copies of the same file, run
-//    over them all at once so that its start-up is shared. Limit: within 1.2× of its time per file.
-//  - Full and 1/8-scaled decodes to RGB. Peer: `tjbench <file> -rgb [-scale 1/8]`. Limit: within 10 %.
+//    over them all at once so that its start-up is shared. Goal: at most half its time per file (0.5×).
+//  - Full and 1/8-scaled decodes to RGB. Peer: `tjbench <file> -rgb [-scale 1/8]`. Goal: no slower (1.0×).
+// Without a peer the goal is not measured and the run fails, as it does when a goal is missed.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_tjbench.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -39,8 +41,8 @@ constexpr uint32_t kHeight = 4000;
 constexpr int kRounds = 15;
 constexpr int kVipsFiles = 20;
 constexpr int kVipsRuns = 3;
-constexpr double kThumbnailLimit = 1.2;
-constexpr double kDecodeLimit = 1.10;
+constexpr double kThumbnailGoal = 0.5;
+constexpr double kDecodeGoal = 1.0;
 
 // Runs `body` once to warm up, then kRounds times; milliseconds.
 Timing time_ms(const std::function<void()>& body) {
@@ -80,12 +82,8 @@ std::optional<double> vips_ms(const bench::TempDir& folder, const std::vector<ui
   return best * 1e3 / kVipsFiles;
 }
 
-void verdict(const char* what, double own, double peer, double limit) {
-  std::printf("  %-34s %.2fx the peer, limit %.2fx: %s\n", what, own / peer, limit,
-              own / peer <= limit ? "met" : "NOT MET");
-}
-
-void thumbnail_figures(const bench::TempDir& folder, const std::string& photo, const std::vector<uint8_t>& jpeg) {
+void thumbnail_figures(const bench::TempDir& folder, const std::string& photo, const std::vector<uint8_t>& jpeg,
+                       bench::Verdicts& verdicts) {
   std::vector<uint8_t> thumbnail;
   const Timing total = time_ms(
       [&] { thumbnail = must(engine::generate_center_crop_thumbnail(photo, 16, 9, 400, 85), "thumbnail").value(); });
@@ -131,15 +129,17 @@ void thumbnail_figures(const bench::TempDir& folder, const std::string& photo, c
 
   const auto vips = vips_ms(folder, jpeg);
   if (!vips) {
-    std::printf("  vipsthumbnail is not available (scripts/bench.sh installs it): no peer figure\n");
+    verdicts.not_measured("generateCenterCropThumbnail / vipsthumbnail",
+                          "vipsthumbnail did not run: scripts/setup.sh --with-bench-tools installs it");
     return;
   }
   std::printf("  VIPS_CONCURRENCY=1 vipsthumbnail    %7.2f ms a file (one run over %d files, best of %d)\n", *vips,
               kVipsFiles, kVipsRuns);
-  verdict("generateCenterCropThumbnail", total.best, *vips, kThumbnailLimit);
+  verdicts.at_most("generateCenterCropThumbnail / vipsthumbnail (best)", total.best / *vips, kThumbnailGoal, "x");
 }
 
-void decode_figures(const bench::TempDir& folder, const std::string& photo, const std::vector<uint8_t>& jpeg) {
+void decode_figures(const bench::TempDir& folder, const std::string& photo, const std::vector<uint8_t>& jpeg,
+                    bench::Verdicts& verdicts) {
   const auto decompressor = must(engine::TjHandle::decompressor(), "decompressor");
   const engine::JpegHeader header = must(engine::read_jpeg_header(*decompressor, jpeg), "header").value();
   const Timing full = time_ms([&] { must(engine::decode_jpeg_turbo_rgb8(jpeg), "full decode"); });
@@ -167,13 +167,14 @@ void decode_figures(const bench::TempDir& folder, const std::string& photo, cons
   const auto tj_full = bench::tjbench_ms(folder, photo, "");
   const auto tj_eighth = bench::tjbench_ms(folder, photo, "1/8");
   if (!tj_full || !tj_eighth) {
-    std::printf("  tjbench is not available (scripts/bench.sh installs it): no peer figure\n");
+    for (const char* what : {"full decode / tjbench", "1/8 decode / tjbench"})
+      verdicts.not_measured(what, "tjbench did not run: scripts/setup.sh --with-bench-tools installs libjpeg-turbo-progs");
     return;
   }
   std::printf("  tjbench -rgb                           %7.2f ms a decode\n", *tj_full);
   std::printf("  tjbench -rgb -scale 1/8                %7.2f ms a decode\n", *tj_eighth);
-  verdict("full decode", full.best, *tj_full, kDecodeLimit);
-  verdict("1/8 decode", eighth.best, *tj_eighth, kDecodeLimit);
+  verdicts.at_most("full decode / tjbench (best)", full.best / *tj_full, kDecodeGoal, "x");
+  verdicts.at_most("1/8 decode / tjbench (best)", eighth.best / *tj_eighth, kDecodeGoal, "x");
 }
 
 }  // namespace
@@ -185,7 +186,8 @@ int main() {
   const std::string photo = folder.write("photo.jpg", jpeg);
   std::printf("photo: 6000x4000, 4:2:0, quality 92, %zu bytes (%.2f bits a pixel)\n", jpeg.size(),
               jpeg.size() * 8.0 / (double{kWidth} * kHeight));
-  thumbnail_figures(folder, photo, jpeg);
-  decode_figures(folder, photo, jpeg);
-  return 0;
+  bench::Verdicts verdicts;
+  thumbnail_figures(folder, photo, jpeg, verdicts);
+  decode_figures(folder, photo, jpeg, verdicts);
+  return verdicts.finish();
 }

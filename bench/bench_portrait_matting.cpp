@@ -1,9 +1,10 @@
 // Portrait matting after the model run.
 //  - Post-processing of a 2000 × 1500 cut-out (edge 0.5, two blur-fusion passes at windows 90 and 6, hair bleed)
 //    beside cv::boxFilter over the same four planes (R, G, B, alpha) at the same two windows, replicated
-//    edges. Limit: within 2×.
+//    edges. Goal: within 2×.
 //  - The full-size export of a 24 MP photo on a radial background (composition, noise quantisation, JPEG 98;
-//    the model run excluded) beside `vips copy` decoding and re-encoding the same JPEG at quality 98. Aim: 3×.
+//    the model run excluded) beside `vips copy` decoding and re-encoding the same JPEG at quality 98. Goal: 3×.
+// The run fails when a goal is missed or its peer did not run.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -18,6 +19,7 @@
 #include "support/bench_photos.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 #include "support/bench_temp_dir.h"
 
 namespace {
@@ -42,7 +44,7 @@ engine::Rgba8Image soft_cutout(uint32_t width, uint32_t height, uint32_t seed) {
   return cutout;
 }
 
-void postprocess_beside_box_filter() {
+void postprocess_beside_box_filter(bench::Verdicts& verdicts) {
   const engine::Rgba8Image cutout = soft_cutout(2000, 1500, 3);
   std::vector<cv::Mat> planes;
   cv::Mat interleaved(1500, 2000, CV_8UC4, const_cast<uint8_t*>(cutout.pixels.data()));
@@ -61,10 +63,10 @@ void postprocess_beside_box_filter() {
       });
   std::printf("post-processing of a 2000x1500 cut-out: best %.0f ms, median %.0f ms\n", ours.best, ours.median);
   std::printf("  cv::boxFilter over 4 planes at 90 and 6 (%d threads): best %.0f ms\n", cv::getNumThreads(), peer.best);
-  std::printf("  ratio %.2f, limit 2.00: %s\n", ours.best / peer.best, ours.best / peer.best <= 2.0 ? "met" : "NOT MET");
+  verdicts.at_most("post-processing / cv::boxFilter (best)", ours.best / peer.best, 2.0, "x");
 }
 
-void export_beside_vips(const bench::TempDir& folder) {
+void export_beside_vips(const bench::TempDir& folder, bench::Verdicts& verdicts) {
   constexpr uint32_t kWidth = 6000;
   constexpr uint32_t kHeight = 4000;
   const engine::Rgba8Image cutout = soft_cutout(kWidth, kHeight, 5);
@@ -86,19 +88,21 @@ void export_beside_vips(const bench::TempDir& folder) {
               ours.best, ours.median);
   const auto peer = bench::run_timed_ms({.args = {"vips", "copy", photo, folder.path("vips.jpg") + "[Q=98]"}}, 3);
   if (!peer) {
-    std::printf("  vips is not available (scripts/bench.sh installs it): no peer figure\n");
+    verdicts.not_measured("radial-background export / vips copy",
+                          "vips did not run: scripts/setup.sh --with-bench-tools installs libvips-tools");
     return;
   }
   const double peer_ms = bench::figures_of(*peer).low;
   std::printf("  vips copy (decode and re-encode at Q=98): best %.0f ms\n", peer_ms);
-  std::printf("  ratio %.2f, aim 3.00: %s\n", ours.best / peer_ms, ours.best / peer_ms <= 3.0 ? "met" : "NOT MET");
+  verdicts.at_most("radial-background export / vips copy (best)", ours.best / peer_ms, 3.0, "x");
 }
 
 }  // namespace
 
 int main() {
   const bench::TempDir folder("bench_portrait_matting");
-  postprocess_beside_box_filter();
-  export_beside_vips(folder);
-  return 0;
+  bench::Verdicts verdicts;
+  postprocess_beside_box_filter(verdicts);
+  export_beside_vips(folder, verdicts);
+  return verdicts.finish();
 }

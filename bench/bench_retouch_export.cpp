@@ -1,11 +1,13 @@
 // The full-resolution export, retouchPortraitImage through the bridge as the app calls it, of a 6000 × 4000 JPEG
 // with three faces on the CPU, with the contract models:
-// 1. All values neutral beside `vips copy in.jpg out.jpg[Q=95,subsample_mode=off]` of the same file (reported).
+// 1. All values neutral beside `vips copy in.jpg out.jpg[Q=95,subsample_mode=off]` of the same file: the ratio
+//    of the medians is reported (no goal is set for it).
 // 2. A typical look: the export's own timing lines ("[perf]" and the stages') with each one's share of the whole,
 //    and the peak resident memory of a process that runs it beside one that only loads the models, and beside one
 //    float copy of the photo (W × H × 12 bytes).
 // The neutral export's timing lines are printed too. Everything runs on at most 8 threads, and the typical look is
-// held to its limits: at most 5 s, and at most 4 float copies of the photo beyond the models' own memory.
+// held to its goals: at most 5 s, and at most 4 float copies of the photo beyond the models' own memory; the run
+// fails when one is missed.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "support/bench_bridge_call.h"
 #include "support/bench_limits.h"
 #include "support/bench_peak_memory.h"
+#include "support/bench_verdicts.h"
 #include "support/bench_process.h"
 #include "support/bench_retouch_setup.h"
 #include "support/bench_rounds.h"
@@ -36,8 +39,8 @@ constexpr uint32_t kHeight = 4000;
 constexpr int kRounds = 3;
 constexpr uint32_t kQuality = 95;
 constexpr int kThreads = 8;
-constexpr double kLookLimitSeconds = 5.0;
-constexpr double kLookLimitFloatCopies = 4.0;
+constexpr double kLookGoalSeconds = 5.0;
+constexpr double kLookGoalFloatCopies = 4.0;
 
 bridge::RetouchValueRun typical_look() {
   bridge::RetouchValueRun values;
@@ -98,19 +101,24 @@ void bench_neutral_export(const bench::TempDir& folder, const std::string& input
       {.args = {"vips", "copy", input, folder.path("vips.jpg") + "[Q=95,subsample_mode=off]"}}, kRounds);
   if (!vips && vips.error().start_error == 0) throw std::runtime_error("vips copy failed");
   bench::print_median_and_range("retouchPortraitImage, whole export", ours);
-  if (vips) bench::print_median_and_range("vips copy (Q=95, 4:4:4)", *vips);
-  else std::printf("  vips is not installed (package libvips-tools): no peer for the neutral export\n");
+  if (!vips) {
+    std::printf("  vips is not installed (package libvips-tools): no peer for the neutral export\n");
+    return;
+  }
+  bench::print_median_and_range("vips copy (Q=95, 4:4:4)", *vips);
+  std::printf("  all-neutral export / vips copy, medians: %.2fx (no goal set) (%s)\n",
+              bench::median(ours) / bench::median(*vips), bench::machine_load().c_str());
 }
 
-void bench_look_split(const bench::TempDir& folder, const std::string& input) {
+void bench_look_split(const bench::TempDir& folder, const std::string& input, bench::Verdicts& verdicts) {
   const std::vector<uint8_t> arguments = export_arguments(input, folder.path("look.jpg"), typical_look());
   const std::vector<double> totals = export_split("6000x4000 JPEG with three faces, typical look, on the CPU",
                                                   [&] { export_through_bridge(arguments); });
   bench::print_median_and_range("retouchPortraitImage, whole export", totals);
-  bench::print_limit("typical-look export on 8 threads", bench::median(totals) / 1000.0, kLookLimitSeconds, "s");
+  verdicts.at_most("typical-look export on 8 threads, median", bench::median(totals) / 1000.0, kLookGoalSeconds, "s");
 }
 
-void bench_look_memory(const bench::TempDir& folder, const std::string& input) {
+void bench_look_memory(const bench::TempDir& folder, const std::string& input, bench::Verdicts& verdicts) {
   const std::string report = folder.path("child_peak.txt");
   const double with = bench::child_peak_mib({"--look-child", input, folder.path("child.jpg")}, report);
   const double models = bench::child_peak_mib({"--models-child"}, report);
@@ -118,8 +126,8 @@ void bench_look_memory(const bench::TempDir& folder, const std::string& input) {
   std::printf("6000x4000 typical-look export in a process of its own: peak resident %.0f MiB, the models alone %.0f "
               "MiB, so %.0f MiB for the export: %.2fx one float copy of the photo (W x H x 12 = %.0f MiB)\n",
               with, models, with - models, (with - models) / float_copy, float_copy);
-  bench::print_limit("typical-look export's peak resident beyond the models", (with - models) / float_copy,
-                     kLookLimitFloatCopies, "float copies");
+  verdicts.at_most("typical-look export's peak resident beyond the models", (with - models) / float_copy,
+                   kLookGoalFloatCopies, "float copies");
 }
 
 int run_parent() {
@@ -129,10 +137,11 @@ int run_parent() {
   const auto jpeg = engine::encode_jpeg_turbo(bench::three_face_photo(kWidth, kHeight), 2, 92.0f);
   if (!jpeg) throw std::runtime_error(jpeg.error().text());
   const std::string input = folder.write("people.jpg", *jpeg);
-  bench_look_memory(folder, input);
+  bench::Verdicts verdicts;
+  bench_look_memory(folder, input, verdicts);
   bench_neutral_export(folder, input);
-  bench_look_split(folder, input);
-  return 0;
+  bench_look_split(folder, input, verdicts);
+  return verdicts.finish();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Round trip of testFfi (124) from the app side: encode, dispatch, the engine's worker, the post back
 // through the port layer into the event loop, decode. Beside it, the bare shape of that work without the
-// engine: a hand-off to a std::thread and a queued Qt invocation back. The bridge's target is to stay
-// within 3x of the bare shape, one call at a time and with 8 calls in flight.
+// engine: a hand-off to a std::thread and a queued Qt invocation back. Goal: the real engine's road within 1.5x
+// of the bare shape, one call at a time (medians) and with 8 calls in flight (calls a second). A run whose
+// --road= leaves the real engine out has nothing to hold against the goal: it says so and fails.
 //
 // A third road runs the same bridge client over a stand-in engine whose dispatch hands each call to one
 // thread that posts the answer back: it shows what the app's side of the road costs by itself.
@@ -20,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -31,6 +33,7 @@
 #include "bridge_client/engine_api_client.h"
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_wire.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultCalls = 20000;
 constexpr int kInFlight = 8;
+constexpr double kGoal = 1.5;
 
 // One thread that takes jobs handed to it and runs `handle` on each, in order.
 template <class Job>
@@ -208,7 +212,8 @@ Figures measure(const Road& road, int calls) {
 }
 
 // --calls=N sets the number of calls per road; --road=<first word of a road's name> runs that road alone
-// (for profiling). Other arguments are ignored.
+// beside the baseline (for profiling; a road other than the real engine's gets no verdict and fails the run).
+// Other arguments are ignored.
 struct Options {
   int calls = kDefaultCalls;
   std::string road;
@@ -265,14 +270,23 @@ int main(int argc, char** argv) {
               "tput");
   const Figures baseline = measure(roads.front(), options.calls);
   print(roads.front().name, baseline, baseline);
-  Figures engine = baseline;
+  const Road& realEngine = roads.back();
+  std::optional<Figures> engine;
   for (size_t i = 1; i < roads.size(); ++i) {
     if (!options.road.empty() && !std::string_view(roads[i].name).starts_with(options.road)) continue;
-    engine = measure(roads[i], options.calls);
-    print(roads[i].name, engine, baseline);
+    const Figures figures = measure(roads[i], options.calls);
+    print(roads[i].name, figures, baseline);
+    if (&roads[i] == &realEngine) engine = figures;
   }
-  const bool within = engine.medianMicroseconds <= 3 * baseline.medianMicroseconds &&
-                      baseline.callsPerSecond <= 3 * engine.callsPerSecond;
-  std::printf("real engine against the baseline (target 3x): %s\n", within ? "within the target" : "ABOVE the target");
-  return 0;
+  bench::Verdicts verdicts;
+  if (!engine) {
+    const std::string why = "--road=" + options.road + " leaves out the road \"" + realEngine.name + "\"";
+    verdicts.not_measured("real engine / baseline", why);
+  } else {
+    verdicts.at_most("real engine / baseline, median of one call at a time",
+                     engine->medianMicroseconds / baseline.medianMicroseconds, kGoal, "x");
+    verdicts.at_most("baseline / real engine, calls a second with 8 in flight",
+                     baseline.callsPerSecond / engine->callsPerSecond, kGoal, "x");
+  }
+  return verdicts.finish();
 }

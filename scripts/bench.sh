@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in a Release tree of their own and runs them all. Not part of CI.
+# Builds the benchmarks in a Release tree of their own and runs them all. Not part of CI. Each program prints its
+# goals' verdicts and fails when a goal is missed or could not be measured; every program runs whatever the
+# others did, and the last lines name those that failed (then the script fails too).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${BENCH_BUILD_DIR:-$root/build-bench}"
@@ -11,12 +13,21 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXILO_SANITI
   -DVEXILO_BUILD_TESTS=ON -DVEXILO_BUILD_BENCH=ON >/dev/null
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
+failed=()
 for bench in "$build"/bin/bench_*; do
   echo "== $(basename "$bench")"
+  status=0
   case "$(basename "$bench")" in
     # The cold starts show a real window, in a desktop session of their own (D-Bus, keyring, virtual X server).
     bench_cold_start)
-      QT_QPA_PLATFORM=xcb "$root/tools/desktop_session/run_in_desktop_session.sh" "$bench" "$@" ;;
-    *) "$bench" "$@" ;;
+      QT_QPA_PLATFORM=xcb "$root/tools/desktop_session/run_in_desktop_session.sh" "$bench" "$@" || status=$? ;;
+    *) "$bench" "$@" || status=$? ;;
   esac
+  [ "$status" -eq 0 ] || failed+=("$(basename "$bench") (status $status)")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "bench: ${#failed[@]} programs failed (a goal missed, a figure not measured, or an error):"
+  printf '  %s\n' "${failed[@]}"
+  exit 1
+fi
+echo "bench: every program ended with status 0"
