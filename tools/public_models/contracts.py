@@ -11,6 +11,7 @@ class Contract:
     relative_path: str
     input_shape: tuple
     output_shapes: tuple
+    inputs: tuple = ()  # (name, shape) of each input, in order, for a model of several inputs
 
 
 CONTRACTS = {
@@ -29,6 +30,8 @@ CONTRACTS = {
         Contract("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", (1, 3, 1024, 1024),
                  ((1, 1, 1024, 1024),)),
         Contract("landmark_106", "antelopev2/2d106det_fp16.onnx", (1, 3, 192, 192), ((1, 212),)),
+        Contract("fbbr", "fbbr/fbbr_flow_generator_gpu_fp16.onnx", (1, 3, 256, 256), ((1, 256, 256, 2),),
+                 (("image", (1, 3, 256, 256)), ("skeleton_map", (1, 13, 256, 256)))),
     )
 }
 
@@ -44,8 +47,11 @@ def _matches(actual, wanted):
 def mismatches(model, contract):
     """What in `model`'s declared input and output shapes differs from `contract`; empty when it fits."""
     problems = []
-    if len(model.graph.input) != 1 or not _matches(_dims(model.graph.input[0]), contract.input_shape):
-        problems.append(f"input {[_dims(i) for i in model.graph.input]}, wanted {contract.input_shape}")
+    wanted = contract.inputs or (("", contract.input_shape),)
+    actual = [(i.name, _dims(i)) for i in model.graph.input]
+    if len(actual) != len(wanted) or not all((not wn or an == wn) and _matches(ad, ws)
+                                             for (an, ad), (wn, ws) in zip(actual, wanted)):
+        problems.append(f"input {actual}, wanted {list(wanted)}")
     outputs = [_dims(o) for o in model.graph.output]
     if len(outputs) < len(contract.output_shapes) or not all(
             _matches(a, w) for a, w in zip(outputs, contract.output_shapes)):

@@ -16,6 +16,7 @@ from onnx import TensorProto, helper
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import contracts  # noqa: E402
+import fit_fbbr  # noqa: E402
 import fit_public_models  # noqa: E402
 from graph_parts import Graph  # noqa: E402
 
@@ -104,6 +105,20 @@ class FitPublicModelsTest(unittest.TestCase):
             self.assertEqual(len(refused), 1, what)
             self.assertIn(reason, refused[0], what)
             self.assertFalse(os.path.exists(self.target("face_recognition")), what)
+
+    def test_a_model_of_two_inputs_meets_its_contract_only_with_both_by_name_in_order(self):
+        contract = contracts.CONTRACTS["fbbr"]
+        self.assertEqual(contracts.mismatches(fit_fbbr.fit(), contract), [])
+        cases = [
+            ("inputs swapped", lambda m: m.graph.input.append(m.graph.input.pop(0))),
+            ("renamed", lambda m: setattr(m.graph.input[1], "name", "skeleton")),
+            ("13 channels short", lambda m: m.graph.input[1].type.tensor_type.shape.dim[1].__setattr__("dim_value", 12)),
+            ("one input", lambda m: m.graph.input.pop()),
+        ]
+        for what, spoil in cases:
+            model = fit_fbbr.fit()
+            spoil(model)
+            self.assertEqual(len(contracts.mismatches(model, contract)), 1, what)
 
 
 if __name__ == "__main__":
