@@ -5,17 +5,7 @@
 
 #include "portrait_matting/data/pm_subject_layout.h"
 #include "portrait_matting/service/pm_id_photo_crop.h"
-
-namespace {
-
-// Existing files compare by their resolved path, so that links and "." or ".." parts do not hide a source.
-QString sameFileKey(const QString& path) {
-  const QFileInfo info(path);
-  const QString canonical = info.canonicalFilePath();
-  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
-}  // namespace
+#include "utils/resolved_path.h"
 
 PmExportValues pmExportValuesFor(const PmImage& photo, const std::optional<IdPhotoSpecsConfig>& specs,
                                  QSizeF imageSize, std::optional<QSizeF> previewSize) {
