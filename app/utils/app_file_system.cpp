@@ -1,6 +1,7 @@
 #include "utils/app_file_system.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <dirent.h>
@@ -119,7 +120,7 @@ AppFsResult<void> AppFileSystem::writeFileSynced(const QString& path, const QByt
 }
 
 AppFsResult<void> AppFileSystem::replaceFile(const QString& path, const QByteArray& bytes) {
-  const QString staging = path + QStringLiteral(".tmp");
+  const QString staging = stagingPathFor(path);
   const QByteArray stagingName = QFile::encodeName(staging);
   AppFsResult<void> replaced = writeFileSynced(staging, bytes);
   if (replaced && ::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0) {
@@ -128,6 +129,10 @@ AppFsResult<void> AppFileSystem::replaceFile(const QString& path, const QByteArr
   // The file at `path` is untouched; a half-written or unplaced copy beside it is of no use to anyone.
   if (!replaced) ::unlink(stagingName.constData());
   return replaced;
+}
+
+QString AppFileSystem::stagingPathFor(const QString& path) {
+  return path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
 AppFsResult<void> AppFileSystem::copyFile(const QString& from, const QString& to) {

@@ -78,8 +78,9 @@ class APP_EXPORT AppFileSystem {
   virtual AppFsResult<QByteArray> readFile(const QString& path);
   // Creates or truncates the file, writes the bytes and flushes them to disk.
   virtual AppFsResult<void> writeFileSynced(const QString& path, const QByteArray& bytes);
-  // Writes the bytes beside the file, flushes them and renames them over it: a reader sees the old or the
-  // new content, never a mixture, whenever the writer dies.
+  // Writes the bytes beside the file under a staging name of this write's own, flushes them and renames them
+  // over it: a reader sees the old or the new content, never a mixture, whenever the writer dies, and two
+  // writers of one path each place their own whole content.
   virtual AppFsResult<void> replaceFile(const QString& path, const QByteArray& bytes);
   virtual AppFsResult<void> copyFile(const QString& from, const QString& to);
   virtual AppFsResult<void> removeFile(const QString& path);
@@ -92,6 +93,9 @@ class APP_EXPORT AppFileSystem {
 
   // The process-wide file system: the real one unless a test installed another.
   static AppFileSystem& current();
+  // A staging name of one write's own beside the file ("<path>.<random>.tmp"), so that two writers of one
+  // path never share a staging file.
+  static QString stagingPathFor(const QString& path);
 };
 
 // Installs a file system for the life of this object (tests), restoring the previous one afterwards.

@@ -12,6 +12,7 @@
 #include "utils/app_file_system.h"
 #include "utils/app_platform_paths.h"
 #include "utils/join_path.h"
+#include "utils/resolved_path.h"
 
 namespace {
 
@@ -37,11 +38,6 @@ QString cutToLength(const QString& text, qsizetype length) {
   QString cut = text.left(length);
   if (cut.back().isHighSurrogate()) cut.chop(1);
   return cut;
-}
-
-bool isStrictlyInside(const QString& folder, const QString& root) {
-  return !root.isEmpty() && folder.startsWith(root) && folder.size() > root.size() &&
-      (root.endsWith(u'/') || folder.at(root.size()) == u'/');
 }
 
 void logDeleteFailure(const QString& error) { qDebug().noquote() << QStringLiteral("删除项目目录失败: ") + error; }
@@ -122,12 +118,13 @@ QCoro::Task<> AppPaths::deleteProjectDirAtPath(AppProjectTool tool, QString path
 }
 
 QCoro::Task<> AppPaths::deleteProjectDirWithinRoot(QString root, QString folder) {
-  const QString normalisedRoot = normalizeAppPath(root);
-  const QString normalisedFolder = normalizeAppPath(folder);
-  if (!isStrictlyInside(normalisedFolder, normalisedRoot)) co_return;
+  // Resolved, so that a link on the way cannot lead the delete out of the root; a link that is the project
+  // folder itself is removed as a link.
+  const QString inside = resolvedEntryInside(folder, root);
+  if (inside.isEmpty()) co_return;
   AppFileSystem& fileSystem = AppFileSystem::current();
-  if (!fileSystem.exists(normalisedFolder)) co_return;
-  if (auto removed = fileSystem.removeRecursively(normalisedFolder); !removed) logDeleteFailure(removed.error().message());
+  if (!fileSystem.exists(inside)) co_return;
+  if (auto removed = fileSystem.removeRecursively(inside); !removed) logDeleteFailure(removed.error().message());
 }
 
 QString AppPaths::sanitizeProjectDirName(const QString& name) {

@@ -96,6 +96,7 @@ class APP_EXPORT AppPaths {
   static QCoro::Task<> prepareFreshProjectDirectory(QString path);
 
  private:
-  // Deletes the folder when it lies strictly inside the root; failures are only logged.
+  // Deletes the folder when it lies strictly inside the root, both with their links resolved; failures are
+  // only logged.
   static QCoro::Task<> deleteProjectDirWithinRoot(QString root, QString folder);
 };

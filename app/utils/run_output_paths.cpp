@@ -4,13 +4,9 @@
 #include <QFileInfo>
 #include <QSet>
 
-namespace {
+#include "utils/resolved_path.h"
 
-// The same file whether reached through links or relative parts; the path itself when it does not exist yet.
-QString identityOf(const QString& path) {
-  const QString canonical = QFileInfo(path).canonicalFilePath();
-  return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
-}
+namespace {
 
 // "name_n.ext" of "name.ext"; the suffix goes after the whole name when it has no extension.
 QString numberedName(const QString& fileName, int number) {
@@ -25,17 +21,17 @@ QString numberedName(const QString& fileName, int number) {
 
 QStringList runOutputPaths(const QString& folder, const QStringList& sources) {
   QSet<QString> taken;
-  for (const QString& source : sources) taken.insert(identityOf(source));
+  for (const QString& source : sources) taken.insert(sameFileKey(source));
   const QDir directory(folder);
   QStringList outputs;
   outputs.reserve(sources.size());
   for (const QString& source : sources) {
     const QString fileName = QFileInfo(source).fileName();
     QString candidate = directory.filePath(fileName);
-    for (int number = 1; taken.contains(identityOf(candidate)); ++number) {
+    for (int number = 1; taken.contains(sameFileKey(candidate)); ++number) {
       candidate = directory.filePath(numberedName(fileName, number));
     }
-    taken.insert(identityOf(candidate));
+    taken.insert(sameFileKey(candidate));
     outputs.append(candidate);
   }
   return outputs;

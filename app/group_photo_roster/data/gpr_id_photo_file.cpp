@@ -13,16 +13,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "utils/resolved_path.h"
+
 bool gprIsRosterImagePath(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
   return suffix == u"jpg" || suffix == u"jpeg" || suffix == u"png";
 }
 
-bool gprIdPhotoFileInsideProject(const QString& storedPath, const QString& projectFolder) {
-  if (storedPath.trimmed().isEmpty() || projectFolder.isEmpty()) return false;
-  const QString file = QFileInfo(storedPath.trimmed()).canonicalFilePath();
-  const QString folder = QFileInfo(projectFolder).canonicalFilePath();
-  return !file.isEmpty() && !folder.isEmpty() && file.startsWith(folder + u'/');
+QString gprIdPhotoFileToDelete(const QString& storedPath, const QString& projectFolder) {
+  if (storedPath.trimmed().isEmpty() || projectFolder.isEmpty()) return {};
+  return resolvedEntryInside(storedPath.trimmed(), projectFolder);
 }
 
 std::expected<QString, QString> gprCopyIdPhoto(const QString& sourcePath, const QString& folder, std::int64_t micros,

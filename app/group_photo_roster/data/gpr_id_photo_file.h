@@ -13,9 +13,9 @@
 // Whether the roster takes the photo at all: a ".jpg", ".jpeg" or ".png" file, in any case.
 APP_EXPORT bool gprIsRosterImagePath(const QString& path);
 
-// Whether a single photo's stored file may be deleted with its row: only a file inside the project's
-// folder, compared on canonical paths so that links and ".." cannot lead outside it.
-APP_EXPORT bool gprIdPhotoFileInsideProject(const QString& storedPath, const QString& projectFolder);
+// What deleting a single photo's row may delete of its stored file: the file's entry when it lies inside the
+// project's folder with links and ".." resolved (a link there goes as the link), else empty.
+APP_EXPORT QString gprIdPhotoFileToDelete(const QString& storedPath, const QString& projectFolder);
 
 // Copies the source into the folder as micros + "_" + index + its extension in lower case; a name already
 // taken moves on to the next microsecond, so no earlier copy is ever replaced. The copy's path, or why the

@@ -238,7 +238,8 @@ QCoro::Task<> GprStoreRepository::deleteIdImage(std::int64_t idImageId, std::int
   });
   const std::optional<std::pair<QString, QString>> paths = co_await task;
   // A file that cannot be deleted, or is gone already, does not fail the deletion of its row.
-  if (paths && gprIdPhotoFileInsideProject(paths->first, paths->second)) QFile::remove(paths->first.trimmed());
+  if (!paths) co_return;
+  if (const QString file = gprIdPhotoFileToDelete(paths->first, paths->second); !file.isEmpty()) QFile::remove(file);
 }
 
 QCoro::Task<std::vector<GprGroupFace>> GprStoreRepository::listGroupFaces(std::int64_t projectId) {

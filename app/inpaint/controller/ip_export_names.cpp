@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+#include "utils/resolved_path.h"
 
-QString cleanedAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+namespace {
 
 bool isJpegSuffix(const QString& suffix) {
   return suffix.compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0 ||
@@ -15,11 +15,11 @@ bool isJpegSuffix(const QString& suffix) {
 }  // namespace
 
 IpExportNames::IpExportNames(QString exportDir, const QStringList& sourcePaths) : _exportDir(std::move(exportDir)) {
-  for (const QString& source : sourcePaths) _sources.insert(cleanedAbsolute(source));
+  for (const QString& source : sourcePaths) _sources.insert(sameFileKey(source));
 }
 
 bool IpExportNames::isTaken(const QString& fileName) const {
-  return _used.contains(fileName) || _sources.contains(cleanedAbsolute(QDir(_exportDir).filePath(fileName)));
+  return _used.contains(fileName) || _sources.contains(sameFileKey(QDir(_exportDir).filePath(fileName)));
 }
 
 QString IpExportNames::take(std::int64_t imageId, const QString& sourcePath) {

@@ -23,6 +23,6 @@ class APP_EXPORT IpExportNames {
   bool isTaken(const QString& fileName) const;
 
   QString _exportDir;
-  QSet<QString> _sources;  // cleaned absolute paths
+  QSet<QString> _sources;  // keyed by sameFileKey: links and ".." resolved
   QSet<QString> _used;     // file names given in this export
 };

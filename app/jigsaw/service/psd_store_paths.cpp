@@ -3,15 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "utils/resolved_path.h"
+
 bool psdStoreHolds(const QString& folderCanonical, const QString& path) {
   if (folderCanonical.isEmpty() || path.isEmpty() || QDir::isRelativePath(path)) return false;
-  const QFileInfo info(path);
-  QString canonical;
-  if (info.exists() || info.isSymLink()) {
-    canonical = info.canonicalFilePath();  // empty for a dangling link
-  } else {
-    const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (!parent.isEmpty()) canonical = parent + QLatin1Char('/') + info.fileName();
-  }
-  return !canonical.isEmpty() && QFileInfo(canonical).absolutePath() == folderCanonical;
+  const QString resolved = resolvedPath(path);  // empty for a dangling link
+  return !resolved.isEmpty() && QFileInfo(resolved).absolutePath() == folderCanonical;
+}
+
+QString psdStoreEntryToDelete(const QString& folderCanonical, const QString& path) {
+  if (folderCanonical.isEmpty() || path.isEmpty() || QDir::isRelativePath(path)) return {};
+  const QString entry = resolvedEntryPath(path);
+  return !entry.isEmpty() && QFileInfo(entry).absolutePath() == folderCanonical ? entry : QString();
 }

@@ -214,9 +214,11 @@ QCoro::Task<> PsdTemplateService::deleteTemplate(PsdTemplateMeta meta) const {
     for (const PsdTemplateSlotMeta& slot : meta.slots) files.append(slot.maskPath);
     files << meta.previewPath << psdMetaFilePath(meta.psdPath) << meta.psdPath;
     for (const QString& path : files) {
-      if (!QFileInfo::exists(path)) continue;
-      requireInside(folder, path);
-      if (!QFile::remove(path)) fail(QStringLiteral("无法删除 %1").arg(path));
+      const QFileInfo file(path);
+      if (!file.exists() && !file.isSymLink()) continue;
+      const QString entry = psdStoreEntryToDelete(folder, path);
+      if (entry.isEmpty()) fail(QStringLiteral("路径不在模板目录内: %1").arg(path));
+      if (!QFile::remove(entry)) fail(QStringLiteral("无法删除 %1").arg(path));
     }
   } catch (const std::exception& error) {
     qDebug().noquote() << QStringLiteral("删除 PSD 模板未完成: ") + QString::fromUtf8(error.what());

@@ -1,8 +1,6 @@
 // Deleting photos from the detail page: their edits and files go, their rows are marked, and the replacements
 // of other photos that took a face from them go in the same transaction, so those photos still compose.
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_project_detail_repositories.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
+#include "optimal_group_photo/data/ogp_project_files.h"
 #include "optimal_group_photo/data/ogp_sql.h"
 #include "optimal_group_photo/service/ogp_paste_region.h"
 #include "page/component/common/view_util_loading.h"
@@ -59,14 +58,6 @@ std::vector<std::int64_t> ogpMarkPhotosDeleted(SqliteConnection& db, std::int64_
   return losingDonors;
 }
 
-// A RAW photo's working JPEG is the tool's own only inside the project's cache folder.
-bool ogpIsProjectCacheFile(const QString& projectFolder, const QString& path) {
-  const QString cache = QDir::cleanPath(QFileInfo(AppPaths::projectSubdir(projectFolder, app_project_subdirs::kCache))
-                                            .absoluteFilePath());
-  const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-  return file.startsWith(cache + u'/');
-}
-
 }  // namespace
 
 QCoro::Task<> OgpProjectDetailController::deleteImageIds(std::vector<std::int64_t> imageIds) {
@@ -99,7 +90,7 @@ QCoro::Task<> OgpProjectDetailController::_deleteImageIdsCore(std::vector<std::i
   }
   for (const OgpImageModel& image : _images) {
     if (!image.sourcePath || std::ranges::find(imageIds, image.id) == imageIds.end()) continue;
-    if (QFileInfo::exists(image.path) && ogpIsProjectCacheFile(folder, image.path)) QFile::remove(image.path);
+    if (const QString cached = ogpProjectCacheFileToDelete(folder, image.path); !cached.isEmpty()) QFile::remove(cached);
   }
   const std::int64_t projectId = _project.id;
   const bool clearPrimary =

@@ -5,17 +5,7 @@
 
 #include "portrait_matting/data/pm_subject_layout.h"
 #include "portrait_matting/service/pm_id_photo_crop.h"
-
-namespace {
-
-// Existing files compare by their resolved path, so that links and "." or ".." parts do not hide a source.
-QString sameFileKey(const QString& path) {
-  const QFileInfo info(path);
-  const QString canonical = info.canonicalFilePath();
-  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
-}  // namespace
+#include "utils/resolved_path.h"
 
 PmExportValues pmExportValuesFor(const PmImage& photo, const std::optional<IdPhotoSpecsConfig>& specs,
                                  QSizeF imageSize, std::optional<QSizeF> previewSize) {
@@ -56,13 +46,19 @@ PmRunFileNames::PmRunFileNames(QString folder, const QStringList& sourcePaths) :
   for (const QString& path : sourcePaths) _sources.insert(sameFileKey(path));
 }
 
-bool PmRunFileNames::isSource(const QString& name) const {
-  return _sources.contains(sameFileKey(QDir(_folder).filePath(name)));
+bool PmRunFileNames::isTaken(const QString& name) const {
+  return _used.contains(name) || _sources.contains(sameFileKey(QDir(_folder).filePath(name)));
 }
 
 QString PmRunFileNames::claim(const QString& name, std::int64_t photoId) {
-  const QString given =
-      _used.contains(name) || isSource(name) ? QString::number(photoId) + QStringLiteral("_") + name : name;
+  QString given = name;
+  if (isTaken(given)) {
+    given = QString::number(photoId) + u'_' + name;
+    const qsizetype dot = given.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? given.left(dot) : given;
+    const QString extension = dot > 0 ? given.mid(dot) : QString();
+    for (int n = 2; isTaken(given); ++n) given = stem + u'_' + QString::number(n) + extension;
+  }
   _used.insert(given);
   return given;
 }

@@ -45,7 +45,8 @@ APP_EXPORT std::vector<IdPhotoLayoutPreviewItem> pmLayoutExportableItems(const P
 APP_EXPORT QString pmMattingOutputFileName(const QString& photoPath, const PortraitMattingBackgroundPreset& preset);
 
 // The output names of one run in one folder. A name already given out, or one that would land on a source
-// photo of the project, becomes the photo's id, "_" and the name.
+// photo of the project, becomes the photo's id, "_" and the name; when that is taken too, "_2", "_3" … go
+// before its extension until the name is free.
 class APP_EXPORT PmRunFileNames {
  public:
   PmRunFileNames(QString folder, const QStringList& sourcePaths);
@@ -54,7 +55,7 @@ class APP_EXPORT PmRunFileNames {
   QString claim(const QString& name, std::int64_t photoId);
 
  private:
-  bool isSource(const QString& name) const;
+  bool isTaken(const QString& name) const;
 
   QString _folder;
   QSet<QString> _sources;

@@ -1,7 +1,6 @@
 #include "portrait_retouch/data/pr_xmp_util.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
@@ -27,13 +26,10 @@ PrAdjustStatePtr readSidecar(const QString& path) {
   return prParseSidecarBytes(*bytes);
 }
 
-// The whole text goes to a staging file of this save's own beside the sidecar and is renamed over it: a
-// crash or a full disk leaves the old file, and two overlapping saves of one photo never share a staging
-// file. Failures come back as values: an exception would reach the caller wrapped by the thread pool.
-QString stagingPathOf(const QString& path) {
-  return path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-}
-
+// The whole text goes to a staging file of this save's own beside the sidecar (AppFileSystem::stagingPathFor)
+// and is renamed over it: a crash or a full disk leaves the old file, and two overlapping saves of one photo
+// never share a staging file. Failures come back as values: an exception would reach the caller wrapped by
+// the thread pool.
 AppFsResult<void> stageSidecar(const QString& staging, const PrAdjustState& state) {
   AppFileSystem& files = AppFileSystem::current();
   AppFsResult<void> written = files.writeFileSynced(staging, prSidecarText(state));
@@ -51,7 +47,7 @@ AppFsResult<void> placeSidecar(const QString& staging, const QString& path) {
 AppFsResult<void> writeSidecar(const QString& folder, const QString& path, const PrAdjustState& state) {
   AppFsResult<void> created = AppFileSystem::current().createDirectories(folder);
   if (!created) return created;
-  const QString staging = stagingPathOf(path);
+  const QString staging = AppFileSystem::stagingPathFor(path);
   AppFsResult<void> written = stageSidecar(staging, state);
   if (!written) return written;
   return placeSidecar(staging, path);
@@ -114,7 +110,8 @@ QFuture<PrSidecarBatchResult> startWritingSidecars(const QString& projectPath, s
   batch.reserve(writes.size());
   for (PrSidecarWrite& write : writes) {
     const QString path = PrXmpUtil::xmpPath(projectPath, write.imageId);
-    batch.push_back(StagedSidecar{.path = path, .staging = stagingPathOf(path), .state = std::move(write.state)});
+    batch.push_back(
+        StagedSidecar{.path = path, .staging = AppFileSystem::stagingPathFor(path), .state = std::move(write.state)});
   }
   return QtConcurrent::run(QThreadPool::globalInstance(), [folder = PrXmpUtil::xmpDir(projectPath), batch = std::move(batch)]() mutable {
     return writeSidecars(folder, std::move(batch));

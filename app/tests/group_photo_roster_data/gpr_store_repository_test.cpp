@@ -2,6 +2,7 @@
 // and the single-photo file that is deleted only from inside the project's folder.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,15 @@ TEST_F(GprStoreRepositoryTest, DeletingASinglePhotoUnbindsItsFacesAndDeletesOnly
   // A path that leaves the folder through "..": its canonical form lies outside.
   const QString escaping = _projectFolder + QStringLiteral("/id_photos/../../outside.jpg");
   touch(folder(QStringLiteral("outside.jpg")));
+  // Links inside the project: one to the outside folder, one to the outside file, one to the outside photo's
+  // folder followed by "..". A link that is the stored file goes, as a link; what it points to stays.
+  ASSERT_TRUE(QDir(outside.path()).mkpath(QStringLiteral("sub")));
+  touch(outside.filePath(QStringLiteral("beside.jpg")));
+  ASSERT_TRUE(QFile::link(outside.path(), _projectFolder + QStringLiteral("/id_photos/lnk")));
+  ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("sub")), _projectFolder + QStringLiteral("/id_photos/sublnk")));
+  const QString fileLink = _projectFolder + QStringLiteral("/id_photos/link.jpg");
+  ASSERT_TRUE(QFile::link(outsideFile, fileLink));
+  touch(_projectFolder + QStringLiteral("/id_photos/beside.jpg"));
   struct Case {
     const char* name;
     QString storedPath;
@@ -125,6 +135,13 @@ TEST_F(GprStoreRepositoryTest, DeletingASinglePhotoUnbindsItsFacesAndDeletesOnly
   };
   for (const Case& c : {Case{"inside", insideFile, insideFile, true}, Case{"elsewhere", outsideFile, outsideFile, false},
                         Case{"escaping", escaping, folder(QStringLiteral("outside.jpg")), false},
+                        Case{"through a link", _projectFolder + QStringLiteral("/id_photos/lnk/user.jpg"), outsideFile, false},
+                        Case{"\"..\" after a link", _projectFolder + QStringLiteral("/id_photos/sublnk/../beside.jpg"),
+                             outside.filePath(QStringLiteral("beside.jpg")), false},
+                        Case{"beside \"..\" after a link", _projectFolder + QStringLiteral("/id_photos/sublnk/../beside.jpg"),
+                             _projectFolder + QStringLiteral("/id_photos/beside.jpg"), false},
+                        Case{"a link to an outside file: the link", fileLink, fileLink, true},
+                        Case{"a link to an outside file: its target", fileLink, outsideFile, false},
                         Case{"blank", QStringLiteral("  "), QString(), false},
                         Case{"vanished", _projectFolder + QStringLiteral("/id_photos/gone.jpg"), QString(), false}}) {
     const std::int64_t photo = addIdImage(_projectId, QStringLiteral("张三"), c.storedPath);
@@ -137,7 +154,8 @@ TEST_F(GprStoreRepositoryTest, DeletingASinglePhotoUnbindsItsFacesAndDeletesOnly
               1)
         << c.name;
     if (!c.file.isEmpty()) {
-      EXPECT_EQ(!QFile::exists(c.file), c.deleted) << c.name;
+      const bool present = QFileInfo(c.file).isSymLink() || QFileInfo::exists(c.file);
+      EXPECT_EQ(!present, c.deleted) << c.name;
     }
   }
   // A photo of another project is not this project's to delete.

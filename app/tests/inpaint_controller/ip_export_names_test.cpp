@@ -1,5 +1,9 @@
 // The names of one export: a repeated name takes the photo's id, a name still taken takes a counter, a
 // photo not named as a JPEG is written as ".jpg", and no output lands on a source photo.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -50,6 +54,37 @@ TEST(IpExportNames, EveryPhotoGetsItsOwnJpegFileAndNoSourceIsOverwritten) {
       given << path.mid(5);
     }
     EXPECT_EQ(given, entry.expected);
+  }
+}
+
+// The export folder as the system reaches it: through a link to the sources' folder, through ".." after a
+// link into it, or onto a link in the folder that points to a source, an output would land on the source.
+TEST(IpExportNames, ASourceReachedThroughALinkIsNotWrittenOver) {
+  QTemporaryDir sandbox;
+  ASSERT_TRUE(sandbox.isValid());
+  const QString shots = sandbox.filePath(QStringLiteral("shots"));
+  const QString out = sandbox.filePath(QStringLiteral("out"));
+  for (const QString& dir : {shots + QStringLiteral("/sub"), out}) ASSERT_TRUE(QDir().mkpath(dir));
+  const QString source = shots + QStringLiteral("/a.jpg");
+  QFile file(source);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QFile::link(shots, sandbox.filePath(QStringLiteral("shotslnk"))));
+  ASSERT_TRUE(QFile::link(shots + QStringLiteral("/sub"), sandbox.filePath(QStringLiteral("sublnk"))));
+  ASSERT_TRUE(QFile::link(source, out + QStringLiteral("/a.jpg")));
+
+  struct Case {
+    const char* what;
+    QString exportDir;
+  };
+  const Case cases[] = {
+      {"a link to the sources' folder", sandbox.filePath(QStringLiteral("shotslnk"))},
+      {"\"..\" after a link into it", sandbox.filePath(QStringLiteral("sublnk/.."))},
+      {"a link in the folder to the source", out},
+  };
+  for (const Case& c : cases) {
+    IpExportNames names(c.exportDir, {source});
+    const QString path = names.take(1, source);
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("a_1.jpg")) << c.what;
   }
 }
 

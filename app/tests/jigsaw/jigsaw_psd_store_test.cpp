@@ -273,13 +273,16 @@ TEST_F(JigsawPsdStoreTest, MetaNamingFilesOutsideTheFolderIsNotListedAndDeletesN
   EXPECT_EQ(contentOf(victim), "keep");
   EXPECT_EQ(contentOf(victimPsd), "keep");
 
-  PsdTemplateMeta linkedPreview = genuine;
+  // A preview that is a link to a file elsewhere: writing it is refused, and deleting the template removes
+  // the link itself, never what it points to.
   QFile::remove(genuine.previewPath);
-  QFile::link(victim, genuine.previewPath);
-  runUntilDone(service.deleteTemplate(linkedPreview));
-  EXPECT_EQ(contentOf(victim), "keep");
+  ASSERT_TRUE(QFile::link(victim, genuine.previewPath));
   EXPECT_THROW(runUntilDone(service.parseAndPersist(genuine.psdPath, "a")), std::runtime_error);
   EXPECT_EQ(contentOf(victim), "keep");
+  runUntilDone(service.deleteTemplate(genuine));
+  EXPECT_EQ(contentOf(victim), "keep");
+  EXPECT_FALSE(QFileInfo(genuine.previewPath).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(genuine.psdPath));
 }
 
 TEST_F(JigsawPsdStoreTest, OverlappingListingsNeverParseTogetherAndThoseWhoWaitedShareOneFurtherListing) {

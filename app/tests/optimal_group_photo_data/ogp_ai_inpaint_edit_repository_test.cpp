@@ -2,6 +2,7 @@
 // keep or delete patches, and patch paths that would lead out of the project.
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "ogp_data_fixture.h"
@@ -59,6 +60,50 @@ TEST(OgpProjectFilesTest, PatchNamesAndSafeJoins) {
   for (const char* unsafe : {"../x.jpg", "a/../../x.jpg", "/etc/x.jpg", "..", ""}) {
     EXPECT_EQ(ogpProjectFilePath(QStringLiteral("/p/ogp_1"), QLatin1String(unsafe)), std::nullopt) << unsafe;
   }
+}
+
+// Links inside the project are followed as the system follows them: one that leads out of the project (or
+// out of its cache) is refused, and a link that is the file itself names the link.
+TEST(OgpProjectFilesTest, PathsThroughLinksAreResolvedBeforeTheyCount) {
+  QTemporaryDir sandbox;
+  ASSERT_TRUE(sandbox.isValid());
+  const QString project = sandbox.filePath(QStringLiteral("ogp_1"));
+  const QString cache = project + QStringLiteral("/cache");
+  const QString outside = sandbox.filePath(QStringLiteral("elsewhere"));
+  for (const QString& dir : {cache, outside + QStringLiteral("/sub")}) ASSERT_TRUE(QDir().mkpath(dir));
+  for (const QString& file : {outside + QStringLiteral("/x.jpg"), cache + QStringLiteral("/a.jpg"),
+                              cache + QStringLiteral("/x.jpg"), project + QStringLiteral("/x.jpg")}) {
+    QFile touched(file);
+    ASSERT_TRUE(touched.open(QIODevice::WriteOnly));
+  }
+  for (const QString& at : {project, cache}) {
+    ASSERT_TRUE(QFile::link(outside, at + QStringLiteral("/lnk")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/sub"), at + QStringLiteral("/sublnk")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/x.jpg"), at + QStringLiteral("/filelnk.jpg")));
+  }
+
+  struct Case {
+    const char* label;
+    QString relative;
+    std::optional<QString> expected;
+  };
+  const std::vector<Case> joins{
+      {"through a link to an outside folder", QStringLiteral("lnk/x.jpg"), std::nullopt},
+      {"\"..\" after a link", QStringLiteral("sublnk/../x.jpg"), std::nullopt},
+      {"a link to an outside file", QStringLiteral("filelnk.jpg"), project + QStringLiteral("/filelnk.jpg")},
+      {"a file not written yet", QStringLiteral(".ogp_preview/patches/p.jpg"),
+       project + QStringLiteral("/.ogp_preview/patches/p.jpg")},
+  };
+  for (const Case& c : joins) EXPECT_EQ(ogpProjectFilePath(project, c.relative), c.expected) << c.label;
+
+  const std::vector<Case> cacheDeletes{
+      {"through a link to an outside folder", cache + QStringLiteral("/lnk/x.jpg"), QString()},
+      {"\"..\" after a link", cache + QStringLiteral("/sublnk/../x.jpg"), QString()},
+      {"a link to an outside file", cache + QStringLiteral("/filelnk.jpg"), cache + QStringLiteral("/filelnk.jpg")},
+      {"a working copy in the cache", cache + QStringLiteral("/a.jpg"), cache + QStringLiteral("/a.jpg")},
+      {"gone already", cache + QStringLiteral("/gone.jpg"), QString()},
+  };
+  for (const Case& c : cacheDeletes) EXPECT_EQ(ogpProjectCacheFileToDelete(project, c.relative), *c.expected) << c.label;
 }
 
 class OgpAiInpaintEditRepositoryTest : public OgpDataFixture {

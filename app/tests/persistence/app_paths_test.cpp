@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "persistence_fixture.h"
 #include "run_until_done.h"
@@ -168,6 +170,46 @@ TEST_F(AppPathsTest, DeletesOnlyStrictlyInsideTheToolsRootAndNeverFails) {
   EXPECT_FALSE(exists(inside));
   EXPECT_TRUE(QFileInfo(root).isDir());
   runUntilDone(AppPaths::deleteProjectDirById(project_tools::kPortraitRetouch, 3));  // already gone: success
+}
+
+// A stored project path is followed as the system follows it: a link on the way may lead out of the root,
+// and a link that is the project folder goes as a link, whatever it points to.
+TEST_F(AppPathsTest, DeletesFollowLinksAsTheSystemDoesAndRemoveALinkAsALink) {
+  const QString root = data("pr_projects");
+  const QString outside = sandboxPath() + QStringLiteral("/elsewhere");
+  writeFile(outside + "/x/f", "x");
+  writeFile(outside + "/sub/keep", "x");
+  writeFile(outside + "/victim/f", "x");
+  writeFile(outside + "/photo.jpg", "x");
+  writeFile(root + "/victim/f", "x");
+  writeFile(root + "/pr_7/f", "x");
+  writeFile(root + "/pr_8/f", "x");
+  ASSERT_TRUE(QFile::link(outside, root + "/lnk"));
+  ASSERT_TRUE(QFile::link(outside + "/sub", root + "/sublnk"));
+  ASSERT_TRUE(QFile::link(outside + "/x", root + "/dirlnk"));
+  ASSERT_TRUE(QFile::link(outside + "/photo.jpg", root + "/filelnk"));
+  ASSERT_TRUE(QFile::link(root + "/pr_8", root + "/alias"));
+  const auto present = [](const QString& path) { return QFileInfo(path).isSymLink() || QFileInfo::exists(path); };
+
+  struct Case {
+    const char* what;
+    QString stored;
+    QStringList gone;
+    QStringList kept;
+  };
+  const std::vector<Case> cases{
+      {"through a link to an outside folder", root + "/lnk/x", {}, {outside + "/x/f", root + "/lnk"}},
+      {"\"..\" after a link", root + "/sublnk/../victim", {}, {outside + "/victim/f", root + "/victim/f"}},
+      {"a link to an outside folder", root + "/dirlnk", {root + "/dirlnk"}, {outside + "/x/f"}},
+      {"a link to an outside file", root + "/filelnk", {root + "/filelnk"}, {outside + "/photo.jpg"}},
+      {"a link to another project", root + "/alias", {root + "/alias"}, {root + "/pr_8/f"}},
+      {"a plain project folder", root + "/pr_7", {root + "/pr_7"}, {root + "/pr_8/f"}},
+  };
+  for (const Case& c : cases) {
+    runUntilDone(AppPaths::deleteProjectDirAtPath(project_tools::kPortraitRetouch, c.stored));
+    for (const QString& path : c.gone) EXPECT_FALSE(present(path)) << c.what << ": " << path.toStdString();
+    for (const QString& path : c.kept) EXPECT_TRUE(present(path)) << c.what << ": " << path.toStdString();
+  }
 }
 
 TEST_F(AppPathsTest, NameBasedDeleteKeepsAFolderAnotherProjectShares) {

@@ -57,6 +57,19 @@ TEST(PmExportValuesTest, NamesGivenOutOrOnASourceTakeThePhotosId) {
   EXPECT_EQ(names.claim(QStringLiteral("2_a.jpg"), 5), QStringLiteral("5_2_a.jpg"));
 }
 
+// The id name is checked like any other: a source already called so, or a name given earlier in the run,
+// moves it on to "_2", "_3" … before the extension, and no two claims share a name.
+TEST(PmExportValuesTest, AnIdNameThatIsTakenTooMovesOnUntilFree) {
+  PmRunFileNames names(QStringLiteral("/out"),
+                       {QStringLiteral("/out/a.jpg"), QStringLiteral("/out/7_a.jpg"), QStringLiteral("/out/7_a_2.jpg"),
+                        QStringLiteral("/out/b")});
+  const QStringList claimed{names.claim(QStringLiteral("a.jpg"), 7), names.claim(QStringLiteral("7_a.jpg"), 8),
+                            names.claim(QStringLiteral("a.jpg"), 7), names.claim(QStringLiteral("b"), 9),
+                            names.claim(QStringLiteral("9_b"), 1)};
+  EXPECT_EQ(claimed, (QStringList{QStringLiteral("7_a_3.jpg"), QStringLiteral("8_7_a.jpg"), QStringLiteral("7_a_4.jpg"),
+                                  QStringLiteral("9_b"), QStringLiteral("1_9_b")}));
+}
+
 TEST(PmExportValuesTest, ADefaultLayoutAndNoCropSendNothingOfEither) {
   const PmImage plain{.id = 1, .projectId = 1, .path = QStringLiteral("/s/a.jpg"), .backgroundIndex = 0};
   const PmExportValues values = pmExportValuesFor(plain, std::nullopt, QSizeF(4000, 3000), QSizeF(1000, 750));

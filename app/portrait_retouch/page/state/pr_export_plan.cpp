@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "utils/drop_import_paths.h"
+#include "utils/resolved_path.h"
 
 std::vector<int> prIndicesForExportScope(PrExportScope scope, const PrExportScopeInputs& inputs) {
   const int count = static_cast<int>(inputs.photos.size());
@@ -37,24 +38,13 @@ QString prExportFileName(const QString& photoPath) {
   return name.left(dot) + QStringLiteral(".jpg");
 }
 
-namespace {
-
-// The canonical form of a path whose folder exists; the file itself may not.
-QString canonicalInFolder(const QString& path) {
-  const QFileInfo info(path);
-  const QString folder = QFileInfo(info.path()).canonicalFilePath();
-  return folder.isEmpty() ? QDir::cleanPath(path) : folder + u'/' + info.fileName();
-}
-
-}  // namespace
-
 PrExportPathNamer::PrExportPathNamer(const QString& folder, const std::vector<PrImage>& projectPhotos)
     : _folder(QDir::cleanPath(folder)) {
-  for (const PrImage& photo : projectPhotos) _protected.insert(canonicalInFolder(photo.path));
+  for (const PrImage& photo : projectPhotos) _protected.insert(sameFileKey(photo.path));
 }
 
 bool PrExportPathNamer::_isTaken(const QString& path) const {
-  const QString canonical = canonicalInFolder(path);
+  const QString canonical = sameFileKey(path);
   return _protected.contains(canonical) || _written.contains(canonical);
 }
 
@@ -65,6 +55,6 @@ QString PrExportPathNamer::take(const QString& photoPath) {
   const QString extension = dot > 0 ? name.mid(dot) : QString();
   QString path = _folder + u'/' + name;
   for (int n = 2; _isTaken(path); ++n) path = _folder + u'/' + stem + u'_' + QString::number(n) + extension;
-  _written.insert(canonicalInFolder(path));
+  _written.insert(sameFileKey(path));
   return path;
 }

@@ -43,7 +43,7 @@ class APP_EXPORT PrExportPathNamer {
   bool _isTaken(const QString& path) const;
 
   QString _folder;
-  QSet<QString> _protected;  // canonical paths of the project's photos
+  QSet<QString> _protected;  // the project's photos by sameFileKey: links and ".." resolved
   QSet<QString> _written;
 };
 
