@@ -9,9 +9,10 @@
 
 namespace {
 
+// Hidden beside the target, under a name of its own write: two exports of one target never share it.
 QString stagingPathFor(const QString& target) {
   const QFileInfo info(target);
-  return info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part"));
+  return AppFileSystem::stagingPathFor(info.dir().filePath(u'.' + info.fileName()));
 }
 
 // Fills the staging file with `produce`, then renames it over the target; the staging file goes on failure.

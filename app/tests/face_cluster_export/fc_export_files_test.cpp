@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "face_cluster/service/fc_export_files.h"
 
 namespace {
@@ -18,6 +20,23 @@ class FailingWrites final : public AppFileSystem {
   AppFsResult<void> copyFile(const QString& from, const QString&) override {
     return std::unexpected(AppFsError{QStringLiteral("copy"), from, std::make_error_code(std::errc::io_error)});
   }
+};
+
+// A second export of the same target runs to its end between the first one's staging write and its rename,
+// as two exports into one folder can.
+class InterleavedWrites final : public AppFileSystem {
+ public:
+  AppFsResult<void> writeFileSynced(const QString& path, const QByteArray& bytes) override {
+    AppFsResult<void> written = AppFileSystem::writeFileSynced(path, bytes);
+    if (!started) {
+      started = true;
+      interleaved = fcPlaceExportBytes(target, "second writer");
+    }
+    return written;
+  }
+  QString target;
+  bool started = false;
+  std::optional<AppFsResult<void>> interleaved;
 };
 
 QByteArray contentOf(const QString& path) {
@@ -65,6 +84,19 @@ TEST_F(FcExportFilesTest, AFailedWriteLeavesNoPartialFileAndTheOldTargetIntact) 
 
   EXPECT_EQ(contentOf(path(QStringLiteral("cover.jpg"))), QByteArray("old cover"));
   EXPECT_EQ(entries(), (QStringList{QStringLiteral("cover.jpg"), QStringLiteral("source.jpg")}));
+}
+
+TEST_F(FcExportFilesTest, TwoWritersOfOneTargetEachPlaceTheirWholeContent) {
+  InterleavedWrites interleaving;
+  interleaving.target = path(QStringLiteral("cover.jpg"));
+  const ScopedAppFileSystem installed(interleaving);
+
+  const auto first = fcPlaceExportBytes(interleaving.target, "first writer");
+  ASSERT_TRUE(interleaving.interleaved.has_value());
+  EXPECT_TRUE(*interleaving.interleaved);
+  EXPECT_TRUE(first) << (first ? std::string() : first.error().path.toStdString());
+  EXPECT_EQ(contentOf(interleaving.target), QByteArray("first writer"));
+  EXPECT_EQ(entries(), (QStringList{QStringLiteral("cover.jpg")}));
 }
 
 }  // namespace
