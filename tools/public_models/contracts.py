@@ -11,6 +11,7 @@ class Contract:
     relative_path: str
     input_shape: tuple
     output_shapes: tuple
+    further_inputs: tuple = ()  # the shapes of the inputs after the first, for a model of several
 
 
 CONTRACTS = {
@@ -29,6 +30,10 @@ CONTRACTS = {
         Contract("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", (1, 3, 1024, 1024),
                  ((1, 1, 1024, 1024),)),
         Contract("landmark_106", "antelopev2/2d106det_fp16.onnx", (1, 3, 192, 192), ((1, 212),)),
+        Contract("portrait_generator", "apbn/generator.onnx", (1, 3, 512, 512), ((1, 3, 512, 512),)),
+        Contract("flaw_detection", "apbn/detection_unet_fp16.onnx", (1, 3, 768, 768), ((1, 1, 768, 768),)),
+        Contract("flaw_inpainting", "apbn/inpainting_net.onnx", (1, 3, 576, 576), ((1, 3, 576, 576),),
+                 ((1, 1, 576, 576),)),
     )
 }
 
@@ -44,8 +49,10 @@ def _matches(actual, wanted):
 def mismatches(model, contract):
     """What in `model`'s declared input and output shapes differs from `contract`; empty when it fits."""
     problems = []
-    if len(model.graph.input) != 1 or not _matches(_dims(model.graph.input[0]), contract.input_shape):
-        problems.append(f"input {[_dims(i) for i in model.graph.input]}, wanted {contract.input_shape}")
+    wanted = (contract.input_shape,) + contract.further_inputs
+    inputs = [_dims(i) for i in model.graph.input]
+    if len(inputs) != len(wanted) or not all(_matches(a, w) for a, w in zip(inputs, wanted)):
+        problems.append(f"input {inputs}, wanted {' and '.join(map(str, wanted))}")
     outputs = [_dims(o) for o in model.graph.output]
     if len(outputs) < len(contract.output_shapes) or not all(
             _matches(a, w) for a, w in zip(outputs, contract.output_shapes)):
