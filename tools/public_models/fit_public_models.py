@@ -26,6 +26,7 @@ import fit_face_detection  # noqa: E402
 import fit_face_mesh  # noqa: E402
 import fit_face_quality  # noqa: E402
 import fit_face_recognition  # noqa: E402
+import fit_flaw_inpainting  # noqa: E402
 import fit_landmark_106  # noqa: E402
 import fit_portrait_generator  # noqa: E402
 import fit_portrait_matting  # noqa: E402
@@ -72,6 +73,7 @@ FITS = {
     "landmark_106": (HUMAN, FACE_MESH, fit_landmark_106.fit),
     "face_quality": (None, [], fit_face_quality.fit),
     "portrait_generator": (None, [], fit_portrait_generator.fit),
+    "flaw_inpainting": (None, [], fit_flaw_inpainting.fit),
     "rtmpose": (HUMAN_MODELS, ["package/models/movenet-thunder.json", "package/models/movenet-thunder.bin"],
                 fit_rtmpose.fit),
     "super_resolution_x4": (ESRGAN, esrgan_files(4), fit_super_resolution.fit_x4),

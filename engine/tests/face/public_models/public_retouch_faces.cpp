@@ -34,6 +34,25 @@ Features scaled_features(const Features& f, float k) {
           f.tolerance * k};
 }
 
+void paste_spot(Rgb8Image& image, const Spot& spot) {
+  const float sigma = spot.radius / 2;
+  const auto reach = static_cast<int>(std::ceil(3 * sigma));
+  for (int y = static_cast<int>(spot.centre.y) - reach; y <= static_cast<int>(spot.centre.y) + reach; ++y) {
+    for (int x = static_cast<int>(spot.centre.x) - reach; x <= static_cast<int>(spot.centre.x) + reach; ++x) {
+      if (x < 0 || y < 0 || x >= static_cast<int>(image.width) || y >= static_cast<int>(image.height)) continue;
+      const float a = std::exp(-0.5f * (std::pow(x - spot.centre.x, 2.0f) + std::pow(y - spot.centre.y, 2.0f)) / (sigma * sigma));
+      uint8_t* p = image.pixels.data() + (static_cast<std::size_t>(y) * image.width + x) * 3;
+      constexpr float kDark[3] = {0.28f, 0.33f, 0.33f};
+      constexpr float kRed[3] = {185, 70, 70};
+      for (int c = 0; c < 3; ++c) {
+        const float v = p[c];
+        const float out = spot.red ? v * (1 - 0.45f * a) + kRed[c] * 0.45f * a : v * (1 - kDark[c] * a);
+        p[c] = static_cast<uint8_t>(std::clamp(std::round(out), 0.0f, 255.0f));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<FaceCrop> real_face_crops() {
@@ -89,7 +108,33 @@ SessionSlot public_slot(const std::string& model_id, const std::string& relative
   return public_model<ModelKind::generic>(model_id, relative_path);
 }
 
-SessionSlot detection_slot() { return public_slot("flaw_detection", "apbn/detection_unet_fp16.onnx"); }
-SessionSlot inpainting_slot() { return public_slot("flaw_inpainting", "apbn/inpainting_net.onnx"); }
+
+// Each place is a reference point and an offset in eye distances: the first eye, the second eye or the
+// mouth's centre.
+std::vector<Spot> spots_on(const Features& f) {
+  enum class From { first_eye, second_eye, mouth };
+  struct Place {
+    From from;
+    float dx, dy;
+  };
+  constexpr Place kPlaces[] = {{From::first_eye, -0.3f, 0.35f}, {From::second_eye, 0.3f, 0.35f}, {From::mouth, 0.0f, 0.5f},
+                               {From::first_eye, -0.3f, 0.6f},  {From::second_eye, 0.3f, 0.6f},  {From::mouth, -0.3f, 0.3f},
+                               {From::mouth, 0.3f, 0.3f}};
+  const float d = eye_distance(f);
+  const FacePoint mouth{(f.left_mouth.x + f.right_mouth.x) / 2, (f.left_mouth.y + f.right_mouth.y) / 2};
+  std::vector<Spot> spots;
+  for (std::size_t i = 0; i < std::size(kPlaces); ++i) {
+    const Place& p = kPlaces[i];
+    const FacePoint base = p.from == From::first_eye ? f.left_eye : p.from == From::second_eye ? f.right_eye : mouth;
+    spots.push_back({{base.x + p.dx * d, base.y + p.dy * d}, static_cast<float>(2 + i % 5), i % 2 == 1});
+  }
+  return spots;
+}
+
+Rgb8Image with_spots(const Rgb8Image& image, const std::vector<Spot>& spots) {
+  Rgb8Image out = image;
+  for (const Spot& s : spots) paste_spot(out, s);
+  return out;
+}
 
 }  // namespace engine::testing

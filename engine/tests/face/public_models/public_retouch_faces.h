@@ -38,6 +38,19 @@ std::vector<Disc> skin_discs(const Features& f);
 // The eyes and the lips: where the features must keep their look.
 std::vector<Disc> feature_discs(const Features& f);
 
+// A soft blemish: a Gaussian of σ = radius / 2 darkening the skin to brown, or tinting it red.
+struct Spot {
+  FacePoint centre;
+  float radius;
+  bool red;
+};
+
+
+// Seven spots of radius 2 to 6, dark and red in turn, on the cheeks and the chin of the face.
+std::vector<Spot> spots_on(const Features& f);
+// The image with the spots pasted on.
+Rgb8Image with_spots(const Rgb8Image& image, const std::vector<Spot>& spots);
+
 // Luminance, its central gradient and its 4-neighbour Laplacian; coordinates outside repeat the edge.
 float luma(const Rgb8Image& image, int x, int y);
 float gradient(const Rgb8Image& image, int x, int y);
