@@ -17,7 +17,7 @@ from graph_parts import Graph
 SIDE = 576
 LEVELS = 6  # 576 → 9
 KEPT = 0.99  # the mask value from which a pixel is a source
-SETTLE_ROUNDS = 8  # rounds of 5 × 5 averaging inside the hole after the pyramid
+SETTLE_ROUNDS = 3  # rounds of 5 × 5 averaging inside the hole after the pyramid
 REACH = 4.0  # a level's weight that counts as fully covered, as a multiple of its averaged weight
 
 
