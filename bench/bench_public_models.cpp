@@ -18,10 +18,14 @@
 
 namespace {
 
+using Shape = std::array<int64_t, 4>;
+
+// A model's inputs in its own order; a model of one input leaves the second shape empty.
 struct PublicModel {
   const char* name;
   const char* relative_path;
-  std::array<int64_t, 4> input_shape;
+  Shape input_shape;
+  Shape second_input_shape{};
 };
 
 constexpr std::array kModels{
@@ -34,6 +38,8 @@ constexpr std::array kModels{
     PublicModel{"rtmpose", "rtmpose/rtmpose_m_256x192_fp16.onnx", {1, 3, 256, 192}},
     PublicModel{"super_resolution_x4", "real_esrgan/RealESRGAN_x4.onnx", {1, 3, 64, 64}},
     PublicModel{"portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", {1, 3, 1024, 1024}},
+    PublicModel{"portrait_generator", "apbn/generator.onnx", {1, 3, 512, 512}},
+    PublicModel{"flaw_inpainting", "apbn/inpainting_net.onnx", {1, 3, 576, 576}, {1, 1, 576, 576}},
 };
 
 Ort::Env& environment() {
@@ -41,8 +47,14 @@ Ort::Env& environment() {
   return env;
 }
 
-// One session on `path` and a fixed input of the contract's shape, run once per iteration.
-void run_model(benchmark::State& state, const std::string& path, const std::array<int64_t, 4>& shape) {
+std::vector<float> fixed_values(const Shape& shape) {
+  std::vector<float> values(static_cast<size_t>(shape[0] * shape[1] * shape[2] * shape[3]));
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 251) / 251.0f - 0.5f;
+  return values;
+}
+
+// One session on `path` and fixed inputs of the contract's shapes, run once per iteration.
+void run_model(benchmark::State& state, const std::string& path, const std::vector<Shape>& shapes) {
   if (!std::filesystem::exists(path)) {
     state.SkipWithError(("no " + path + ": run scripts/setup.sh").c_str());
     return;
@@ -51,16 +63,24 @@ void run_model(benchmark::State& state, const std::string& path, const std::arra
   options.SetGraphOptimizationLevel(GraphOptimizationLevel::ORT_ENABLE_ALL);
   Ort::Session session(environment(), path.c_str(), options);
   Ort::AllocatorWithDefaultOptions allocator;
-  const auto input_name = session.GetInputNameAllocated(0, allocator);
+  std::vector<Ort::AllocatedStringPtr> input_names;
+  std::vector<const char*> inputs;
+  std::vector<std::vector<float>> values;
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    input_names.push_back(session.GetInputNameAllocated(i, allocator));
+    inputs.push_back(input_names.back().get());
+    values.push_back(fixed_values(shapes[i]));
+  }
   const auto output_name = session.GetOutputNameAllocated(0, allocator);
-  std::vector<float> values(static_cast<size_t>(shape[0] * shape[1] * shape[2] * shape[3]));
-  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 251) / 251.0f - 0.5f;
   const auto memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
-  const char* inputs[] = {input_name.get()};
   const char* outputs[] = {output_name.get()};
   for (auto _ : state) {
-    Ort::Value tensor = Ort::Value::CreateTensor<float>(memory, values.data(), values.size(), shape.data(), shape.size());
-    auto result = session.Run(Ort::RunOptions{nullptr}, inputs, &tensor, 1, outputs, 1);
+    std::vector<Ort::Value> tensors;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      tensors.push_back(Ort::Value::CreateTensor<float>(memory, values[i].data(), values[i].size(), shapes[i].data(),
+                                                        shapes[i].size()));
+    }
+    auto result = session.Run(Ort::RunOptions{nullptr}, inputs.data(), tensors.data(), tensors.size(), outputs, 1);
     benchmark::DoNotOptimize(result);
   }
 }
@@ -69,7 +89,8 @@ const std::filesystem::path kDeps = std::filesystem::path(vexilo::test_path("VEX
 
 const bool kRegistered = [] {
   for (const PublicModel& model : kModels) {
-    const std::array<int64_t, 4> shape = model.input_shape;
+    std::vector<Shape> shape{model.input_shape};
+    if (model.second_input_shape[0] != 0) shape.push_back(model.second_input_shape);
     const std::string public_path = (kDeps / "public_models" / model.relative_path).string();
     const std::string stand_in_path = (kDeps / "contract_models" / model.relative_path).string();
     benchmark::RegisterBenchmark((std::string(model.name) + "/public").c_str(),

@@ -32,6 +32,10 @@ CONTRACTS = {
         Contract("landmark_106", "antelopev2/2d106det_fp16.onnx", (1, 3, 192, 192), ((1, 212),)),
         Contract("fbbr", "fbbr/fbbr_flow_generator_gpu_fp16.onnx", (1, 3, 256, 256), ((1, 256, 256, 2),),
                  (("image", (1, 3, 256, 256)), ("skeleton_map", (1, 13, 256, 256)))),
+        Contract("portrait_generator", "apbn/generator.onnx", (1, 3, 512, 512), ((1, 3, 512, 512),)),
+        Contract("flaw_detection", "apbn/detection_unet_fp16.onnx", (1, 3, 768, 768), ((1, 1, 768, 768),)),
+        Contract("flaw_inpainting", "apbn/inpainting_net.onnx", (1, 3, 576, 576), ((1, 3, 576, 576),),
+                 (("image", (1, 3, 576, 576)), ("mask", (1, 1, 576, 576)))),
     )
 }
 

@@ -121,5 +121,27 @@ class FitPublicModelsTest(unittest.TestCase):
             self.assertEqual(len(contracts.mismatches(model, contract)), 1, what)
 
 
+def refill(inputs):
+    """A graph of the refill's output fed by `inputs` (name → shape), the first taken as the image."""
+    g = Graph()
+    g.op("Identity", [next(iter(inputs))], "refill")
+    return g.model("fake", [helper.make_tensor_value_info(n, TensorProto.FLOAT, shape) for n, shape in inputs.items()],
+                   [helper.make_tensor_value_info("refill", TensorProto.FLOAT, [1, 3, 576, 576])], "")
+
+
+class ContractInputsTest(unittest.TestCase):
+    def test_a_model_of_two_inputs_meets_its_contract_only_with_both_of_their_shapes(self):
+        contract = contracts.CONTRACTS["flaw_inpainting"]
+        image, mask = [1, 3, 576, 576], [1, 1, 576, 576]
+        cases = [
+            ("image and mask", {"image": image, "mask": mask}, True),
+            ("no mask", {"image": image}, False),
+            ("mask of three channels", {"image": image, "mask": image}, False),
+            ("a third input", {"image": image, "mask": mask, "extra": mask}, False),
+        ]
+        for what, inputs, fits in cases:
+            self.assertEqual(contracts.mismatches(refill(inputs), contract) == [], fits, what)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -46,6 +46,8 @@ template std::shared_ptr<KindRecordT<ModelKind::portrait_matting>> public_model<
     const std::string&, const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::rtmpose>> public_model<ModelKind::rtmpose>(const std::string&,
                                                                                          const std::string&);
+template std::shared_ptr<KindRecordT<ModelKind::generic>> public_model<ModelKind::generic>(const std::string&,
+                                                                                         const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::landmark_106>> public_model<ModelKind::landmark_106>(
     const std::string&, const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::generic>> public_model<ModelKind::generic>(const std::string&,
