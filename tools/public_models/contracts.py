@@ -1,8 +1,11 @@
 """The model contracts the fitted public models must meet: relative path, input shape and output shapes as
 the engine reads them (a string dimension is free). A model of two files (super resolution ×2 and ×4) has a
-contract per file."""
+contract per file. A model the engine feeds by name has its inputs listed by name, shape and element type
+(a scalar's shape is empty) in place of the one input shape."""
 
 from dataclasses import dataclass
+
+from onnx import TensorProto
 
 
 @dataclass(frozen=True)
@@ -11,6 +14,7 @@ class Contract:
     relative_path: str
     input_shape: tuple
     output_shapes: tuple
+    named_inputs: tuple = ()  # (name, shape, element type) in the engine's order, when it feeds inputs by name
 
 
 CONTRACTS = {
@@ -29,6 +33,8 @@ CONTRACTS = {
         Contract("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", (1, 3, 1024, 1024),
                  ((1, 1, 1024, 1024),)),
         Contract("landmark_106", "antelopev2/2d106det_fp16.onnx", (1, 3, 192, 192), ((1, 212),)),
+        Contract("lama_inpaint", "lama/lama_fourier_fp32.onnx", None, ((1, 3, 512, 512),),
+                 (("image", (1, 3, 512, 512), TensorProto.FLOAT), ("mask", (1, 1, 512, 512), TensorProto.FLOAT))),
     )
 }
 
@@ -44,7 +50,12 @@ def _matches(actual, wanted):
 def mismatches(model, contract):
     """What in `model`'s declared input and output shapes differs from `contract`; empty when it fits."""
     problems = []
-    if len(model.graph.input) != 1 or not _matches(_dims(model.graph.input[0]), contract.input_shape):
+    if contract.named_inputs:
+        actual = [(i.name, _dims(i), i.type.tensor_type.elem_type) for i in model.graph.input]
+        if len(actual) != len(contract.named_inputs) or not all(
+                a[0] == w[0] and _matches(a[1], w[1]) and a[2] == w[2] for a, w in zip(actual, contract.named_inputs)):
+            problems.append(f"inputs {actual}, wanted {list(contract.named_inputs)}")
+    elif len(model.graph.input) != 1 or not _matches(_dims(model.graph.input[0]), contract.input_shape):
         problems.append(f"input {[_dims(i) for i in model.graph.input]}, wanted {contract.input_shape}")
     outputs = [_dims(o) for o in model.graph.output]
     if len(outputs) < len(contract.output_shapes) or not all(

@@ -29,6 +29,14 @@ def recogniser(width):
                    [helper.make_tensor_value_info("embedding", TensorProto.FLOAT, ["n", width])], "")
 
 
+def two_input_graph(inputs):
+    """A graph adding its inputs [(name, shape, element type)], with the inpainting contract's output."""
+    g = Graph()
+    g.op("Add", [g.op("Cast", [name], to=TensorProto.FLOAT) for name, _, _ in inputs], "out")
+    return g.model("fake", [helper.make_tensor_value_info(n, t, s) for n, s, t in inputs],
+                   [helper.make_tensor_value_info("out", TensorProto.FLOAT, [1, 3, 512, 512])], "")
+
+
 def write_tarball(folder, name, members):
     with tarfile.open(os.path.join(folder, name), "w:gz") as archive:
         for member, data in members.items():
@@ -104,6 +112,23 @@ class FitPublicModelsTest(unittest.TestCase):
             self.assertEqual(len(refused), 1, what)
             self.assertIn(reason, refused[0], what)
             self.assertFalse(os.path.exists(self.target("face_recognition")), what)
+
+
+class NamedInputsTest(unittest.TestCase):
+    def test_inputs_fed_by_name_must_match_in_name_order_shape_and_type(self):
+        image = ("image", [1, 3, 512, 512], TensorProto.FLOAT)
+        mask = ("mask", [1, 1, 512, 512], TensorProto.FLOAT)
+        cases = [
+            ("as the engine feeds them", [image, mask], True),
+            ("swapped", [mask, image], False),
+            ("misnamed", [image, ("hole", [1, 1, 512, 512], TensorProto.FLOAT)], False),
+            ("mask of 256", [image, ("mask", [1, 1, 256, 256], TensorProto.FLOAT)], False),
+            ("mask of doubles", [image, ("mask", [1, 1, 512, 512], TensorProto.DOUBLE)], False),
+            ("mask missing", [image], False),
+        ]
+        for what, inputs, fits in cases:
+            problems = contracts.mismatches(two_input_graph(inputs), contracts.CONTRACTS["lama_inpaint"])
+            self.assertEqual(problems == [], fits, f"{what}: {problems}")
 
 
 if __name__ == "__main__":
