@@ -35,6 +35,8 @@ CONTRACTS = {
         Contract("landmark_106", "antelopev2/2d106det_fp16.onnx", (1, 3, 192, 192), ((1, 212),)),
         Contract("lama_inpaint", "lama/lama_fourier_fp32.onnx", None, ((1, 3, 512, 512),),
                  (("image", (1, 3, 512, 512), TensorProto.FLOAT), ("mask", (1, 1, 512, 512), TensorProto.FLOAT))),
+        Contract("face_restoration", "codeformer/codeformer.onnx", None, ((1, 3, "h", "w"),),
+                 (("input", (1, 3, 512, 512), TensorProto.FLOAT), ("weight", (), TensorProto.DOUBLE))),
     )
 }
 

@@ -30,7 +30,7 @@ def recogniser(width):
 
 
 def two_input_graph(inputs):
-    """A graph adding its inputs [(name, shape, element type)], with the inpainting contract's output."""
+    """A graph adding its inputs [(name, shape, element type)], with a [1,3,512,512] output."""
     g = Graph()
     g.op("Add", [g.op("Cast", [name], to=TensorProto.FLOAT) for name, _, _ in inputs], "out")
     return g.model("fake", [helper.make_tensor_value_info(n, t, s) for n, s, t in inputs],
@@ -118,18 +118,21 @@ class NamedInputsTest(unittest.TestCase):
     def test_inputs_fed_by_name_must_match_in_name_order_shape_and_type(self):
         image = ("image", [1, 3, 512, 512], TensorProto.FLOAT)
         mask = ("mask", [1, 1, 512, 512], TensorProto.FLOAT)
+        face = ("input", [1, 3, 512, 512], TensorProto.FLOAT)
         cases = [
-            ("as the engine feeds them", [image, mask], True),
-            ("swapped", [mask, image], False),
-            ("misnamed", [image, ("hole", [1, 1, 512, 512], TensorProto.FLOAT)], False),
-            ("mask of 256", [image, ("mask", [1, 1, 256, 256], TensorProto.FLOAT)], False),
-            ("mask of doubles", [image, ("mask", [1, 1, 512, 512], TensorProto.DOUBLE)], False),
-            ("mask missing", [image], False),
+            ("lama_inpaint", "as the engine feeds them", [image, mask], True),
+            ("lama_inpaint", "swapped", [mask, image], False),
+            ("lama_inpaint", "misnamed", [image, ("hole", [1, 1, 512, 512], TensorProto.FLOAT)], False),
+            ("lama_inpaint", "mask of 256", [image, ("mask", [1, 1, 256, 256], TensorProto.FLOAT)], False),
+            ("lama_inpaint", "mask of doubles", [image, ("mask", [1, 1, 512, 512], TensorProto.DOUBLE)], False),
+            ("lama_inpaint", "mask missing", [image], False),
+            ("face_restoration", "a scalar double weight", [face, ("weight", [], TensorProto.DOUBLE)], True),
+            ("face_restoration", "a float weight", [face, ("weight", [], TensorProto.FLOAT)], False),
+            ("face_restoration", "a weight of one value", [face, ("weight", [1], TensorProto.DOUBLE)], False),
         ]
-        for what, inputs, fits in cases:
-            problems = contracts.mismatches(two_input_graph(inputs), contracts.CONTRACTS["lama_inpaint"])
-            self.assertEqual(problems == [], fits, f"{what}: {problems}")
-
+        for model_id, what, inputs, fits in cases:
+            problems = contracts.mismatches(two_input_graph(inputs), contracts.CONTRACTS[model_id])
+            self.assertEqual(problems == [], fits, f"{model_id}, {what}: {problems}")
 
 if __name__ == "__main__":
     unittest.main()
