@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "event_loop_wait.h"
+#include "feature_menu_input.h"
 #include "desktop_drop.h"
 #include "folder_chooser_input.h"
 #include "page/component/common/desktop_image_drop_target.h"
@@ -213,37 +214,7 @@ std::expected<void, QString> SmRun::downloadInBackground(const QString& prefix, 
 }
 
 std::expected<void, QString> SmRun::openFromMenu(const QString& item, const std::function<const SingleModelReadiness*()>& readiness) {
-  // The signed-in menus join the bar once the home frame has come up, and the bar builds them anew then.
-  const auto featureMenu = [this]() -> std::pair<AppMenuBar*, QAction*> {
-    for (AppMenuBar* shown : _window.findChildren<AppMenuBar*>()) {
-      for (QAction* action : shown->actions())
-        if (shown->isVisible() && action->text() == QStringLiteral("功能") && action->menu() != nullptr) return {shown, action};
-    }
-    return {nullptr, nullptr};
-  };
-  if (auto listed = waitUntil([&] { return featureMenu().first != nullptr; }, _safety, QStringLiteral("the menu bar's 功能 menu"));
-      !listed)
-    return listed;
-  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the menu bar's 功能 menu")); !still)
-    return std::unexpected(still.error());
-  QMenu* menu = nullptr;
-  {
-    const auto [bar, feature] = featureMenu();
-    if (auto opened = clickAsUserWhenFree(*bar, _safety, bar->actionGeometry(feature).center()); !opened) return opened;
-  }
-  const auto menuShown = [&] {
-    const auto [bar, feature] = featureMenu();
-    menu = feature != nullptr && feature->menu()->isVisible() ? feature->menu() : nullptr;
-    return menu != nullptr;
-  };
-  if (auto shown = waitUntil(menuShown, _safety, QStringLiteral("the 功能 menu")); !shown) return shown;
-  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the open 功能 menu")); !still)
-    return std::unexpected(still.error());
-  QAction* tool = nullptr;
-  for (QAction* action : menu->actions())
-    if (action->text() == item) tool = action;
-  if (tool == nullptr) return std::unexpected(QStringLiteral("the 功能 menu has no %1").arg(item));
-  if (auto picked = clickAsUser(*menu, menu->actionGeometry(tool).center()); !picked) return picked;
+  if (auto picked = pickFeatureMenuItem(_window, item, _safety); !picked) return picked;
   return waitUntil([&] { return readiness() != nullptr && !readiness()->checking(); }, _safety,
                    QStringLiteral("%1 after its model check").arg(item));
 }

@@ -1,8 +1,11 @@
 """The model contracts the fitted public models must meet: relative path, input shape and output shapes as
 the engine reads them (a string dimension is free). A model of two files (super resolution ×2 and ×4) has a
-contract per file."""
+contract per file. A model the engine feeds by name has its inputs listed by name, shape and element type
+(a scalar's shape is empty) in place of the one input shape."""
 
 from dataclasses import dataclass
+
+from onnx import TensorProto
 
 
 @dataclass(frozen=True)
@@ -11,7 +14,7 @@ class Contract:
     relative_path: str
     input_shape: tuple
     output_shapes: tuple
-    inputs: tuple = ()  # (name, shape) of each input, in order, for a model of several inputs
+    named_inputs: tuple = ()  # (name, shape, element type) in the engine's order, when it feeds inputs by name
 
 
 CONTRACTS = {
@@ -31,11 +34,17 @@ CONTRACTS = {
                  ((1, 1, 1024, 1024),)),
         Contract("landmark_106", "antelopev2/2d106det_fp16.onnx", (1, 3, 192, 192), ((1, 212),)),
         Contract("fbbr", "fbbr/fbbr_flow_generator_gpu_fp16.onnx", (1, 3, 256, 256), ((1, 256, 256, 2),),
-                 (("image", (1, 3, 256, 256)), ("skeleton_map", (1, 13, 256, 256)))),
+                 (("image", (1, 3, 256, 256), TensorProto.FLOAT),
+                  ("skeleton_map", (1, 13, 256, 256), TensorProto.FLOAT))),
         Contract("portrait_generator", "apbn/generator.onnx", (1, 3, 512, 512), ((1, 3, 512, 512),)),
         Contract("flaw_detection", "apbn/detection_unet_fp16.onnx", (1, 3, 768, 768), ((1, 1, 768, 768),)),
         Contract("flaw_inpainting", "apbn/inpainting_net.onnx", (1, 3, 576, 576), ((1, 3, 576, 576),),
-                 (("image", (1, 3, 576, 576)), ("mask", (1, 1, 576, 576)))),
+                 (("image", (1, 3, 576, 576), TensorProto.FLOAT),
+                  ("mask", (1, 1, 576, 576), TensorProto.FLOAT))),
+        Contract("lama_inpaint", "lama/lama_fourier_fp32.onnx", None, ((1, 3, 512, 512),),
+                 (("image", (1, 3, 512, 512), TensorProto.FLOAT), ("mask", (1, 1, 512, 512), TensorProto.FLOAT))),
+        Contract("face_restoration", "codeformer/codeformer.onnx", None, ((1, 3, "h", "w"),),
+                 (("input", (1, 3, 512, 512), TensorProto.FLOAT), ("weight", (), TensorProto.DOUBLE))),
     )
 }
 
@@ -51,11 +60,13 @@ def _matches(actual, wanted):
 def mismatches(model, contract):
     """What in `model`'s declared input and output shapes differs from `contract`; empty when it fits."""
     problems = []
-    wanted = contract.inputs or (("", contract.input_shape),)
-    actual = [(i.name, _dims(i)) for i in model.graph.input]
-    if len(actual) != len(wanted) or not all((not wn or an == wn) and _matches(ad, ws)
-                                             for (an, ad), (wn, ws) in zip(actual, wanted)):
-        problems.append(f"input {actual}, wanted {list(wanted)}")
+    if contract.named_inputs:
+        actual = [(i.name, _dims(i), i.type.tensor_type.elem_type) for i in model.graph.input]
+        if len(actual) != len(contract.named_inputs) or not all(
+                a[0] == w[0] and _matches(a[1], w[1]) and a[2] == w[2] for a, w in zip(actual, contract.named_inputs)):
+            problems.append(f"inputs {actual}, wanted {list(contract.named_inputs)}")
+    elif len(model.graph.input) != 1 or not _matches(_dims(model.graph.input[0]), contract.input_shape):
+        problems.append(f"input {[_dims(i) for i in model.graph.input]}, wanted {contract.input_shape}")
     outputs = [_dims(o) for o in model.graph.output]
     if len(outputs) < len(contract.output_shapes) or not all(
             _matches(a, w) for a, w in zip(outputs, contract.output_shapes)):

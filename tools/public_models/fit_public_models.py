@@ -28,6 +28,8 @@ import fit_face_mesh  # noqa: E402
 import fit_face_quality  # noqa: E402
 import fit_face_recognition  # noqa: E402
 import fit_flaw_inpainting  # noqa: E402
+import fit_face_restoration  # noqa: E402
+import fit_lama_inpaint  # noqa: E402
 import fit_landmark_106  # noqa: E402
 import fit_portrait_generator  # noqa: E402
 import fit_portrait_matting  # noqa: E402
@@ -76,6 +78,8 @@ FITS = {
     "fbbr": (None, [], fit_fbbr.fit),
     "portrait_generator": (None, [], fit_portrait_generator.fit),
     "flaw_inpainting": (None, [], fit_flaw_inpainting.fit),
+    "lama_inpaint": (None, [], fit_lama_inpaint.fit),
+    "face_restoration": (None, [], fit_face_restoration.fit),
     "rtmpose": (HUMAN_MODELS, ["package/models/movenet-thunder.json", "package/models/movenet-thunder.bin"],
                 fit_rtmpose.fit),
     "super_resolution_x4": (ESRGAN, esrgan_files(4), fit_super_resolution.fit_x4),

@@ -30,6 +30,14 @@ def recogniser(width):
                    [helper.make_tensor_value_info("embedding", TensorProto.FLOAT, ["n", width])], "")
 
 
+def two_input_graph(inputs):
+    """A graph adding its inputs [(name, shape, element type)], with a [1,3,512,512] output."""
+    g = Graph()
+    g.op("Add", [g.op("Cast", [name], to=TensorProto.FLOAT) for name, _, _ in inputs], "out")
+    return g.model("fake", [helper.make_tensor_value_info(n, t, s) for n, s, t in inputs],
+                   [helper.make_tensor_value_info("out", TensorProto.FLOAT, [1, 3, 512, 512])], "")
+
+
 def write_tarball(folder, name, members):
     with tarfile.open(os.path.join(folder, name), "w:gz") as archive:
         for member, data in members.items():
@@ -142,6 +150,26 @@ class ContractInputsTest(unittest.TestCase):
         for what, inputs, fits in cases:
             self.assertEqual(contracts.mismatches(refill(inputs), contract) == [], fits, what)
 
+
+class NamedInputsTest(unittest.TestCase):
+    def test_inputs_fed_by_name_must_match_in_name_order_shape_and_type(self):
+        image = ("image", [1, 3, 512, 512], TensorProto.FLOAT)
+        mask = ("mask", [1, 1, 512, 512], TensorProto.FLOAT)
+        face = ("input", [1, 3, 512, 512], TensorProto.FLOAT)
+        cases = [
+            ("lama_inpaint", "as the engine feeds them", [image, mask], True),
+            ("lama_inpaint", "swapped", [mask, image], False),
+            ("lama_inpaint", "misnamed", [image, ("hole", [1, 1, 512, 512], TensorProto.FLOAT)], False),
+            ("lama_inpaint", "mask of 256", [image, ("mask", [1, 1, 256, 256], TensorProto.FLOAT)], False),
+            ("lama_inpaint", "mask of doubles", [image, ("mask", [1, 1, 512, 512], TensorProto.DOUBLE)], False),
+            ("lama_inpaint", "mask missing", [image], False),
+            ("face_restoration", "a scalar double weight", [face, ("weight", [], TensorProto.DOUBLE)], True),
+            ("face_restoration", "a float weight", [face, ("weight", [], TensorProto.FLOAT)], False),
+            ("face_restoration", "a weight of one value", [face, ("weight", [1], TensorProto.DOUBLE)], False),
+        ]
+        for model_id, what, inputs, fits in cases:
+            problems = contracts.mismatches(two_input_graph(inputs), contracts.CONTRACTS[model_id])
+            self.assertEqual(problems == [], fits, f"{model_id}, {what}: {problems}")
 
 if __name__ == "__main__":
     unittest.main()
