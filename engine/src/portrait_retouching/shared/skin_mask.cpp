@@ -48,8 +48,10 @@ bool first_plane_size(const std::vector<int64_t>& shape, int64_t& rows, int64_t&
   }
 }
 
-// Outputs stored in 0..255 read as 0..1.
-float skin_unit_sample(float value) { return value > 1.0f ? value / 255.0f : value; }
+// Outputs stored in 0..255 read as 0..1. A unit map's blur can land a rounding above 1 on a plateau of certain
+// skin (the running sums of the box blur); such a sample is certain skin, not a byte value of 1.
+constexpr float kUnitSampleCeiling = 1.001f;
+float skin_unit_sample(float value) { return value > kUnitSampleCeiling ? value / 255.0f : value; }
 
 }  // namespace
 

@@ -76,5 +76,21 @@ TEST(SkinMask, ByteScaledOutputsReadAsUnitOnlyWhenResampled) {
   EXPECT_TRUE(empty->empty());
 }
 
+// Skin the model is sure of beside uncertain pixels: the blur's running sums come out a rounding above 1 on
+// the plateau here and there, which must not read as a byte-scaled sample (a stripe of no skin).
+TEST(SkinMask, SkinTheModelIsSureOfStaysSkinWhenResampled) {
+  constexpr std::size_t kRows = 400;
+  constexpr std::size_t kCols = 600;
+  std::vector<float> plane = skin_test_plane(kRows, kCols, 1.0f);
+  for (std::size_t y = 0; y < kRows; ++y) std::fill_n(plane.begin() + y * kCols + kCols / 2, kCols / 2, 1.0f);
+  const auto mask = skin_mask_from_segmentation({{1, 1, kRows, kCols}, plane}, 900, 600);
+  ASSERT_TRUE(mask.has_value());
+  float lowest = 1.0f;
+  for (std::size_t y = 0; y < mask->rows; ++y) {
+    for (std::size_t x = 900 / 2 + 30; x < 900; ++x) lowest = std::min(lowest, mask->at(y, x));
+  }
+  EXPECT_GT(lowest, 0.999f);
+}
+
 }  // namespace
 }  // namespace engine
