@@ -1,0 +1,167 @@
+#include "face/public_models/mesh_regions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "face/mesh/face_mesh_for_face.h"
+#include "face/public_models/public_face_models.h"
+#include "image/imagenet_tensor.h"
+#include "image/resample.h"
+#include "models/session_runner.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr std::array<size_t, 36> kFaceOval = {10,  338, 297, 332, 284, 251, 389, 356, 454, 323, 361, 288,
+                                              397, 365, 379, 378, 400, 377, 152, 148, 176, 149, 150, 136,
+                                              172, 58,  132, 93,  234, 127, 162, 21,  54,  103, 67,  109};
+constexpr std::array<size_t, 16> kEyeA = {33, 7, 163, 144, 145, 153, 154, 155, 133, 173, 157, 158, 159, 160, 161, 246};
+constexpr std::array<size_t, 16> kEyeB = {362, 382, 381, 380, 374, 373, 390, 249,
+                                          263, 466, 388, 387, 386, 385, 384, 398};
+constexpr std::array<size_t, 10> kBrowA = {70, 63, 105, 66, 107, 55, 65, 52, 53, 46};
+constexpr std::array<size_t, 10> kBrowB = {300, 293, 334, 296, 336, 285, 295, 282, 283, 276};
+constexpr std::array<size_t, 20> kLipsOutline = {61, 185, 40, 39, 37, 0, 267, 269, 270, 409,
+                                                 291, 375, 321, 405, 314, 17, 84, 181, 91, 146};
+constexpr uint32_t kPersonMattingSide = 1024;
+
+struct Extent {
+  float left, top, right, bottom;
+};
+
+Extent extent_of(std::span<const FacePoint> mesh, std::span<const size_t> indices) {
+  Extent e{mesh[indices[0]].x, mesh[indices[0]].y, mesh[indices[0]].x, mesh[indices[0]].y};
+  for (const size_t i : indices) {
+    e.left = std::min(e.left, mesh[i].x);
+    e.right = std::max(e.right, mesh[i].x);
+    e.top = std::min(e.top, mesh[i].y);
+    e.bottom = std::max(e.bottom, mesh[i].y);
+  }
+  return e;
+}
+
+// The matting model's probability above one half, at the photo's own size (nearest sample).
+std::vector<bool> person_mask(const Rgb8Image& photo, float logit_floor) {
+  const auto model =
+      public_model<ModelKind::portrait_matting>("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx");
+  if (!model || !model->slot) return {};
+  const Rgb8Image input = resize_rgb8(photo, kPersonMattingSide, kPersonMattingSide, ResampleFilter::Triangle);
+  const auto logits = run_session_single_input(*model->slot, {{1, 3, kPersonMattingSide, kPersonMattingSide}, imagenet_planar_tensor(input)});
+  EXPECT_TRUE(logits) << (logits ? "" : logits.error());
+  if (!logits || logits->size() != size_t{kPersonMattingSide} * kPersonMattingSide) return {};
+  std::vector<bool> mask(size_t{photo.width} * photo.height);
+  for (uint32_t y = 0; y < photo.height; ++y) {
+    for (uint32_t x = 0; x < photo.width; ++x) {
+      const size_t my = size_t{y} * kPersonMattingSide / photo.height;
+      const size_t mx = size_t{x} * kPersonMattingSide / photo.width;
+      mask[size_t{y} * photo.width + x] = (*logits)[my * kPersonMattingSide + mx] > logit_floor;
+    }
+  }
+  return mask;
+}
+
+}  // namespace
+
+size_t PixelRegion::count() const { return static_cast<size_t>(std::count(inside.begin(), inside.end(), true)); }
+
+PixelRegion mesh_polygon(std::span<const FacePoint> mesh, std::span<const size_t> indices, uint32_t width,
+                         uint32_t height) {
+  PixelRegion region{width, height, std::vector<bool>(size_t{width} * height)};
+  for (uint32_t y = 0; y < height; ++y) {
+    const float py = static_cast<float>(y) + 0.5f;
+    for (uint32_t x = 0; x < width; ++x) {
+      const float px = static_cast<float>(x) + 0.5f;
+      bool in = false;
+      for (size_t k = 0, j = indices.size() - 1; k < indices.size(); j = k++) {
+        const FacePoint a = mesh[indices[k]];
+        const FacePoint b = mesh[indices[j]];
+        if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) in = !in;
+      }
+      region.inside[size_t{y} * width + x] = in;
+    }
+  }
+  return region;
+}
+
+PixelRegion without(PixelRegion region, const PixelRegion& taken) {
+  for (size_t i = 0; i < region.inside.size(); ++i) region.inside[i] = region.inside[i] && !taken.inside[i];
+  return region;
+}
+
+PixelRegion face_skin_region(std::span<const FacePoint> mesh, uint32_t width, uint32_t height) {
+  PixelRegion skin = mesh_polygon(mesh, kFaceOval, width, height);
+  for (const std::span<const size_t> part : {std::span<const size_t>(kEyeA), std::span<const size_t>(kEyeB),
+                                             std::span<const size_t>(kBrowA), std::span<const size_t>(kBrowB),
+                                             std::span<const size_t>(kLipsOutline)}) {
+    skin = without(std::move(skin), mesh_polygon(mesh, part, width, height));
+  }
+  return skin;
+}
+
+PersonRegions person_regions(const Rgb8Image& photo, std::span<const FacePoint> mesh) {
+  const uint32_t w = photo.width;
+  const uint32_t h = photo.height;
+  const std::vector<bool> person = person_mask(photo, 0.0f);
+  const std::vector<bool> maybe_person = person_mask(photo, -2.2f);  // probability above 0.1
+  PersonRegions regions{{w, h, std::vector<bool>(size_t{w} * h)}, {w, h, std::vector<bool>(size_t{w} * h)},
+                        {w, h, std::vector<bool>(size_t{w} * h)}};
+  if (person.empty() || maybe_person.empty()) return regions;
+  const Extent face = extent_of(mesh, kFaceOval);
+  const float face_height = face.bottom - face.top;
+  const float face_width = face.right - face.left;
+  const float margin = 0.08f * face_width;
+  const PixelRegion oval = mesh_polygon(mesh, kFaceOval, w, h);
+  const auto near_oval = [&](uint32_t x, uint32_t y) {
+    const int reach = static_cast<int>(margin);
+    for (int dy = -reach; dy <= reach; dy += 2) {
+      for (int dx = -reach; dx <= reach; dx += 2) {
+        const int nx = static_cast<int>(x) + dx;
+        const int ny = static_cast<int>(y) + dy;
+        if (nx >= 0 && ny >= 0 && nx < static_cast<int>(w) && ny < static_cast<int>(h) &&
+            oval.inside[size_t(ny) * w + size_t(nx)]) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const size_t i = size_t{y} * w + x;
+      const float fx = static_cast<float>(x);
+      const float fy = static_cast<float>(y);
+      regions.background.inside[i] = !maybe_person[i];
+      if (!person[i]) continue;
+      regions.clothes.inside[i] = fy > face.bottom + 0.6f * face_height;
+      regions.hair.inside[i] = fy < face.top + 0.45f * face_height && fy > face.top - 0.6f * face_height &&
+                               fx > face.left - 0.4f * face_width && fx < face.right + 0.4f * face_width &&
+                               !near_oval(x, y);
+    }
+  }
+  return regions;
+}
+
+std::vector<FacePoint> mesh_of_face(const Rgb8Image& photo, const FaceBox& truth) {
+  constexpr Homography kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const std::vector<DetectedFace> faces = detect_with_public_detector(photo);
+  const DetectedFace* face = face_on(faces, truth);
+  EXPECT_NE(face, nullptr) << "no face on the truth box, found" << boxes_of(faces);
+  if (face == nullptr) return {};
+  auto mesh = face_mesh_for_face(photo, *face, kIdentity);
+  EXPECT_TRUE(mesh && mesh->size() == 478) << "the face mesh did not run";
+  return mesh ? *mesh : std::vector<FacePoint>{};
+}
+
+float share_at_least_half(std::span<const float> mask, const PixelRegion& region) {
+  size_t inside = 0;
+  size_t set = 0;
+  for (size_t i = 0; i < region.inside.size() && i < mask.size(); ++i) {
+    if (!region.inside[i]) continue;
+    ++inside;
+    set += mask[i] >= 0.5f ? 1 : 0;
+  }
+  return inside ? static_cast<float>(set) / static_cast<float>(inside) : 0.0f;
+}
+
+}  // namespace engine::testing
