@@ -29,6 +29,7 @@ CONTRACTS = {
         Contract("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", (1, 3, 1024, 1024),
                  ((1, 1, 1024, 1024),)),
         Contract("landmark_106", "antelopev2/2d106det_fp16.onnx", (1, 3, 192, 192), ((1, 212),)),
+        Contract("face_parsing", "face_parsing/face_parser_fp16.onnx", (1, 3, 512, 512), ((1, 19, 512, 512),)),
         Contract("skin_seg", "apbn/skin_segmentation.onnx", ("height", "width", 3), (("height", "width"),)),
     )
 }

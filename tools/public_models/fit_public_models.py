@@ -24,6 +24,7 @@ import contracts  # noqa: E402
 import fit_eye_classifier  # noqa: E402
 import fit_face_detection  # noqa: E402
 import fit_face_mesh  # noqa: E402
+import fit_face_parsing  # noqa: E402
 import fit_face_quality  # noqa: E402
 import fit_face_recognition  # noqa: E402
 import fit_landmark_106  # noqa: E402
@@ -70,6 +71,7 @@ FITS = {
     "face_mesh": (HUMAN, FACE_MESH + IRIS, fit_face_mesh.fit),
     "eye_classifier": (HUMAN, IRIS, fit_eye_classifier.fit),
     "landmark_106": (HUMAN, FACE_MESH, fit_landmark_106.fit),
+    "face_parsing": (HUMAN, FACE_MESH, fit_face_parsing.fit),
     "face_quality": (None, [], fit_face_quality.fit),
     "skin_seg": (None, [], fit_skin_seg.fit),
     "rtmpose": (HUMAN_MODELS, ["package/models/movenet-thunder.json", "package/models/movenet-thunder.bin"],

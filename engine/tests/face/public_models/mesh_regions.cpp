@@ -24,6 +24,15 @@ constexpr std::array<size_t, 10> kBrowA = {70, 63, 105, 66, 107, 55, 65, 52, 53,
 constexpr std::array<size_t, 10> kBrowB = {300, 293, 334, 296, 336, 285, 295, 282, 283, 276};
 constexpr std::array<size_t, 20> kLipsOutline = {61, 185, 40, 39, 37, 0, 267, 269, 270, 409,
                                                  291, 375, 321, 405, 314, 17, 84, 181, 91, 146};
+constexpr std::array<size_t, 24> kNose = {168, 417, 351, 419, 248, 281, 363, 360, 279, 358, 327, 326,
+                                          2,   97,  98,  129, 49,  131, 134, 51,  3,   196, 122, 193};
+// Each lip from the mouth's left corner along its outer edge and back along the opening's edge.
+constexpr std::array<size_t, 22> kUpperLip = {61, 185, 40, 39, 37, 0, 267, 269, 270, 409, 291,
+                                              308, 415, 310, 311, 312, 13, 82, 81, 80, 191, 78};
+constexpr std::array<size_t, 22> kLowerLip = {61, 146, 91, 181, 84, 17, 314, 405, 321, 375, 291,
+                                              308, 324, 318, 402, 317, 14, 87, 178, 88, 95, 78};
+constexpr std::array<size_t, 20> kMouthOpening = {78, 191, 80, 81, 82, 13, 312, 311, 310, 415,
+                                                  308, 324, 318, 402, 317, 14, 87, 178, 88, 95};
 constexpr uint32_t kPersonMattingSide = 1024;
 
 struct Extent {
@@ -41,27 +50,47 @@ Extent extent_of(std::span<const FacePoint> mesh, std::span<const size_t> indice
   return e;
 }
 
-// The matting model's probability above one half, at the photo's own size (nearest sample).
-std::vector<bool> person_mask(const Rgb8Image& photo, float logit_floor) {
+// Where the matting model's logit is above `logit_floor` (or at most, with `above` false), at the photo's
+// own size (nearest sample).
+PixelRegion matted(const Rgb8Image& photo, float logit_floor, bool above) {
+  PixelRegion region{photo.width, photo.height, std::vector<bool>(size_t{photo.width} * photo.height)};
   const auto model =
       public_model<ModelKind::portrait_matting>("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx");
-  if (!model || !model->slot) return {};
+  if (!model || !model->slot) return region;
   const Rgb8Image input = resize_rgb8(photo, kPersonMattingSide, kPersonMattingSide, ResampleFilter::Triangle);
   const auto logits = run_session_single_input(*model->slot, {{1, 3, kPersonMattingSide, kPersonMattingSide}, imagenet_planar_tensor(input)});
   EXPECT_TRUE(logits) << (logits ? "" : logits.error());
-  if (!logits || logits->size() != size_t{kPersonMattingSide} * kPersonMattingSide) return {};
-  std::vector<bool> mask(size_t{photo.width} * photo.height);
+  if (!logits || logits->size() != size_t{kPersonMattingSide} * kPersonMattingSide) return region;
   for (uint32_t y = 0; y < photo.height; ++y) {
     for (uint32_t x = 0; x < photo.width; ++x) {
       const size_t my = size_t{y} * kPersonMattingSide / photo.height;
       const size_t mx = size_t{x} * kPersonMattingSide / photo.width;
-      mask[size_t{y} * photo.width + x] = (*logits)[my * kPersonMattingSide + mx] > logit_floor;
+      region.inside[size_t{y} * photo.width + x] = ((*logits)[my * kPersonMattingSide + mx] > logit_floor) == above;
     }
   }
-  return mask;
+  return region;
 }
 
 }  // namespace
+
+std::span<const size_t> mesh_contour(MeshPart part) {
+  switch (part) {
+    case MeshPart::oval: return kFaceOval;
+    case MeshPart::eye_a: return kEyeA;
+    case MeshPart::eye_b: return kEyeB;
+    case MeshPart::brow_a: return kBrowA;
+    case MeshPart::brow_b: return kBrowB;
+    case MeshPart::nose: return kNose;
+    case MeshPart::upper_lip: return kUpperLip;
+    case MeshPart::lower_lip: return kLowerLip;
+    case MeshPart::mouth_opening: return kMouthOpening;
+    case MeshPart::lips: return kLipsOutline;
+  }
+  return {};
+}
+
+PixelRegion matted_person(const Rgb8Image& photo) { return matted(photo, 0.0f, true); }
+PixelRegion matted_background(const Rgb8Image& photo) { return matted(photo, -2.2f, false); }  // below 0.1
 
 size_t PixelRegion::count() const { return static_cast<size_t>(std::count(inside.begin(), inside.end(), true)); }
 
@@ -102,11 +131,9 @@ PixelRegion face_skin_region(std::span<const FacePoint> mesh, uint32_t width, ui
 PersonRegions person_regions(const Rgb8Image& photo, std::span<const FacePoint> mesh) {
   const uint32_t w = photo.width;
   const uint32_t h = photo.height;
-  const std::vector<bool> person = person_mask(photo, 0.0f);
-  const std::vector<bool> maybe_person = person_mask(photo, -2.2f);  // probability above 0.1
+  const std::vector<bool> person = matted_person(photo).inside;
   PersonRegions regions{{w, h, std::vector<bool>(size_t{w} * h)}, {w, h, std::vector<bool>(size_t{w} * h)},
-                        {w, h, std::vector<bool>(size_t{w} * h)}};
-  if (person.empty() || maybe_person.empty()) return regions;
+                        matted_background(photo)};
   const Extent face = extent_of(mesh, kFaceOval);
   const float face_height = face.bottom - face.top;
   const float face_width = face.right - face.left;
@@ -131,7 +158,6 @@ PersonRegions person_regions(const Rgb8Image& photo, std::span<const FacePoint> 
       const size_t i = size_t{y} * w + x;
       const float fx = static_cast<float>(x);
       const float fy = static_cast<float>(y);
-      regions.background.inside[i] = !maybe_person[i];
       if (!person[i]) continue;
       regions.clothes.inside[i] = fy > face.bottom + 0.6f * face_height;
       regions.hair.inside[i] = fy < face.top + 0.45f * face_height && fy > face.top - 0.6f * face_height &&

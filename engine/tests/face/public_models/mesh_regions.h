@@ -25,8 +25,17 @@ PixelRegion mesh_polygon(std::span<const FacePoint> mesh, std::span<const size_t
                          uint32_t height);
 PixelRegion without(PixelRegion region, const PixelRegion& taken);
 
+// The mesh's contours: the eyes and brows "a" lie on the image's left of a frontal face.
+enum class MeshPart { oval, eye_a, eye_b, brow_a, brow_b, nose, upper_lip, lower_lip, mouth_opening, lips };
+std::span<const size_t> mesh_contour(MeshPart part);
+
 // The mesh's face oval less its eyes, brows and lips (the mouth with them).
 PixelRegion face_skin_region(std::span<const FacePoint> mesh, uint32_t width, uint32_t height);
+
+// The public matting model's person (probability above one half) and sure background (below 0.1) at the
+// photo's size; a failing run fails the test and answers empty regions.
+PixelRegion matted_person(const Rgb8Image& photo);
+PixelRegion matted_background(const Rgb8Image& photo);
 
 struct PersonRegions {
   PixelRegion hair;        // the person above the brows and beside the forehead, clear of the face oval
