@@ -22,6 +22,7 @@ struct PublicModel {
   const char* name;
   const char* relative_path;
   std::array<int64_t, 4> input_shape;
+  size_t rank = 4;  // the skin model's input has no batch: its shape is the first three
 };
 
 constexpr std::array kModels{
@@ -34,6 +35,8 @@ constexpr std::array kModels{
     PublicModel{"rtmpose", "rtmpose/rtmpose_m_256x192_fp16.onnx", {1, 3, 256, 192}},
     PublicModel{"super_resolution_x4", "real_esrgan/RealESRGAN_x4.onnx", {1, 3, 64, 64}},
     PublicModel{"portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", {1, 3, 1024, 1024}},
+    PublicModel{"face_parsing", "face_parsing/face_parser_fp16.onnx", {1, 3, 512, 512}},
+    PublicModel{"skin_seg", "apbn/skin_segmentation.onnx", {800, 533, 3, 1}, 3},  // a 6000 × 4000 photo at 800
 };
 
 Ort::Env& environment() {
@@ -42,7 +45,7 @@ Ort::Env& environment() {
 }
 
 // One session on `path` and a fixed input of the contract's shape, run once per iteration.
-void run_model(benchmark::State& state, const std::string& path, const std::array<int64_t, 4>& shape) {
+void run_model(benchmark::State& state, const std::string& path, const std::vector<int64_t>& shape) {
   if (!std::filesystem::exists(path)) {
     state.SkipWithError(("no " + path + ": run scripts/setup.sh").c_str());
     return;
@@ -53,7 +56,9 @@ void run_model(benchmark::State& state, const std::string& path, const std::arra
   Ort::AllocatorWithDefaultOptions allocator;
   const auto input_name = session.GetInputNameAllocated(0, allocator);
   const auto output_name = session.GetOutputNameAllocated(0, allocator);
-  std::vector<float> values(static_cast<size_t>(shape[0] * shape[1] * shape[2] * shape[3]));
+  int64_t count = 1;
+  for (const int64_t d : shape) count *= d;
+  std::vector<float> values(static_cast<size_t>(count));
   for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 251) / 251.0f - 0.5f;
   const auto memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
   const char* inputs[] = {input_name.get()};
@@ -69,7 +74,7 @@ const std::filesystem::path kDeps = std::filesystem::path(vexilo::test_path("VEX
 
 const bool kRegistered = [] {
   for (const PublicModel& model : kModels) {
-    const std::array<int64_t, 4> shape = model.input_shape;
+    const std::vector<int64_t> shape(model.input_shape.begin(), model.input_shape.begin() + model.rank);
     const std::string public_path = (kDeps / "public_models" / model.relative_path).string();
     const std::string stand_in_path = (kDeps / "contract_models" / model.relative_path).string();
     benchmark::RegisterBenchmark((std::string(model.name) + "/public").c_str(),
