@@ -79,6 +79,7 @@ NECK_REACH = 0.7  # below the chin, in face heights
 NECK_SKIN_DISTANCE = 0.12  # RGB distance (0..1) from the face's mean skin colour
 HAIR_WINDOW = 15  # pixels
 HAIR_FILL = (0.3, 0.5)  # window mean where hair rises from 0 to 1
+EDGE_CHUNK = 4  # polygon edges filled at once
 BORDER = 12  # columns at either side of the crop read for the backdrop
 BACKDROP_ROWS = (slice(0, 160), slice(160, 320))  # the row bands of the backdrop patches
 
@@ -145,9 +146,17 @@ def polygon_coverage(g, points, indices):
     direction = g.op("Where", [g.op("Greater", [dy, g.const(0.0)]), g.const(1.0), g.const(-1.0)])
     weight = g.op("Mul", [g.op("Cast", [spans], to=TensorProto.FLOAT), direction])  # [E,512]
     columns = g.const((np.arange(SIDE, dtype=np.float32) + 0.5)[None, None, :])  # [1,1,512]
-    right_of = g.op("Clip", [g.op("Add", [g.op("Sub", [columns, g.op("Unsqueeze", [crossing_x, g.const([2], np.int64)])]),
-                                          g.const(0.5)]), g.const(0.0), g.const(1.0)])  # [E,512,512]
-    winding = reduce_sum(g, g.op("Mul", [right_of, g.op("Unsqueeze", [weight, g.const([2], np.int64)])]), [0], 0)
+    crossings = g.op("Unsqueeze", [crossing_x, g.const([2], np.int64)])
+    weights = g.op("Unsqueeze", [weight, g.const([2], np.int64)])
+    # A few edges at a time, so no more than EDGE_CHUNK planes of the photo are held at once.
+    windings = []
+    for start in range(0, len(indices), EDGE_CHUNK):
+        stop = g.const([min(start + EDGE_CHUNK, len(indices))], np.int64)
+        chunk = [g.op("Slice", [x, g.const([start], np.int64), stop, g.const([0], np.int64)]) for x in (crossings, weights)]
+        right_of = g.op("Clip", [g.op("Add", [g.op("Sub", [columns, chunk[0]]), g.const(0.5)]), g.const(0.0),
+                                 g.const(1.0)])  # [chunk,512,512]
+        windings.append(reduce_sum(g, g.op("Mul", [right_of, chunk[1]]), [0], 0))
+    winding = g.op("Sum", windings)
     return g.op("Clip", [g.op("Abs", [winding]), g.const(0.0), g.const(1.0)])
 
 
