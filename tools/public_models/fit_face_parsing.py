@@ -152,7 +152,8 @@ def polygon_coverage(g, points, indices):
     windings = []
     for start in range(0, len(indices), EDGE_CHUNK):
         stop = g.const([min(start + EDGE_CHUNK, len(indices))], np.int64)
-        chunk = [g.op("Slice", [x, g.const([start], np.int64), stop, g.const([0], np.int64)]) for x in (crossings, weights)]
+        chunk = [g.op("Slice", [x, g.const([start], np.int64), stop, g.const([0], np.int64)])
+                 for x in (crossings, weights)]
         right_of = g.op("Clip", [g.op("Add", [g.op("Sub", [columns, chunk[0]]), g.const(0.5)]), g.const(0.0),
                                  g.const(1.0)])  # [chunk,512,512]
         windings.append(reduce_sum(g, g.op("Mul", [right_of, chunk[1]]), [0], 0))
@@ -288,8 +289,8 @@ def fit(facemesh_json):
                          g.op("Sub", [right, g.op("Mul", [width, g.const(0.15)])]))
     neck_y = ramp_inside(g, ys, g.op("Sub", [chin, g.op("Mul", [height, g.const(0.3)])]),
                          g.op("Add", [chin, g.op("Mul", [height, g.const(NECK_REACH)])]))
-    like_skin = g.op("Clip", [g.op("Div", [g.op("Sub", [g.const(NECK_SKIN_DISTANCE), colour_distance(g, rgb, skin_colour)]),
-                                           g.const(0.04)]), g.const(0.0), g.const(1.0)])
+    off_skin = g.op("Sub", [g.const(NECK_SKIN_DISTANCE), colour_distance(g, rgb, skin_colour)])
+    like_skin = g.op("Clip", [g.op("Div", [off_skin, g.const(0.04)]), g.const(0.0), g.const(1.0)])
     neck = g.op("Mul", [g.op("Mul", [g.op("Mul", [neck_x, neck_y]), like_skin]), outside])
 
     # Scores: background 0.5, hair and neck their weight in 0..1, skin the oval's coverage, each polygon

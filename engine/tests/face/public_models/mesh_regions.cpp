@@ -35,21 +35,6 @@ constexpr std::array<size_t, 20> kMouthOpening = {78, 191, 80, 81, 82, 13, 312, 
                                                   308, 324, 318, 402, 317, 14, 87, 178, 88, 95};
 constexpr uint32_t kPersonMattingSide = 1024;
 
-struct Extent {
-  float left, top, right, bottom;
-};
-
-Extent extent_of(std::span<const FacePoint> mesh, std::span<const size_t> indices) {
-  Extent e{mesh[indices[0]].x, mesh[indices[0]].y, mesh[indices[0]].x, mesh[indices[0]].y};
-  for (const size_t i : indices) {
-    e.left = std::min(e.left, mesh[i].x);
-    e.right = std::max(e.right, mesh[i].x);
-    e.top = std::min(e.top, mesh[i].y);
-    e.bottom = std::max(e.bottom, mesh[i].y);
-  }
-  return e;
-}
-
 // Where the matting model's logit is above `logit_floor` (or at most, with `above` false), at the photo's
 // own size (nearest sample).
 PixelRegion matted(const Rgb8Image& photo, float logit_floor, bool above) {
@@ -58,7 +43,8 @@ PixelRegion matted(const Rgb8Image& photo, float logit_floor, bool above) {
       public_model<ModelKind::portrait_matting>("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx");
   if (!model || !model->slot) return region;
   const Rgb8Image input = resize_rgb8(photo, kPersonMattingSide, kPersonMattingSide, ResampleFilter::Triangle);
-  const auto logits = run_session_single_input(*model->slot, {{1, 3, kPersonMattingSide, kPersonMattingSide}, imagenet_planar_tensor(input)});
+  const auto logits = run_session_single_input(*model->slot, {{1, 3, kPersonMattingSide, kPersonMattingSide},
+                                                               imagenet_planar_tensor(input)});
   EXPECT_TRUE(logits) << (logits ? "" : logits.error());
   if (!logits || logits->size() != size_t{kPersonMattingSide} * kPersonMattingSide) return region;
   for (uint32_t y = 0; y < photo.height; ++y) {
@@ -87,6 +73,18 @@ std::span<const size_t> mesh_contour(MeshPart part) {
     case MeshPart::lips: return kLipsOutline;
   }
   return {};
+}
+
+OvalExtent oval_extent(std::span<const FacePoint> mesh) {
+  const FacePoint first = mesh[kFaceOval[0]];
+  OvalExtent e{first.x, first.y, first.x, first.y};
+  for (const size_t i : kFaceOval) {
+    e.left = std::min(e.left, mesh[i].x);
+    e.right = std::max(e.right, mesh[i].x);
+    e.top = std::min(e.top, mesh[i].y);
+    e.bottom = std::max(e.bottom, mesh[i].y);
+  }
+  return e;
 }
 
 PixelRegion matted_person(const Rgb8Image& photo) { return matted(photo, 0.0f, true); }
@@ -134,7 +132,7 @@ PersonRegions person_regions(const Rgb8Image& photo, std::span<const FacePoint> 
   const std::vector<bool> person = matted_person(photo).inside;
   PersonRegions regions{{w, h, std::vector<bool>(size_t{w} * h)}, {w, h, std::vector<bool>(size_t{w} * h)},
                         matted_background(photo)};
-  const Extent face = extent_of(mesh, kFaceOval);
+  const OvalExtent face = oval_extent(mesh);
   const float face_height = face.bottom - face.top;
   const float face_width = face.right - face.left;
   const float margin = 0.08f * face_width;

@@ -29,6 +29,12 @@ PixelRegion without(PixelRegion region, const PixelRegion& taken);
 enum class MeshPart { oval, eye_a, eye_b, brow_a, brow_b, nose, upper_lip, lower_lip, mouth_opening, lips };
 std::span<const size_t> mesh_contour(MeshPart part);
 
+// The bounds of the mesh's face oval.
+struct OvalExtent {
+  float left, top, right, bottom;
+};
+OvalExtent oval_extent(std::span<const FacePoint> mesh);
+
 // The mesh's face oval less its eyes, brows and lips (the mouth with them).
 PixelRegion face_skin_region(std::span<const FacePoint> mesh, uint32_t width, uint32_t height);
 

@@ -39,12 +39,14 @@ struct FaceSpace {
   std::vector<FacePoint> mapped(const std::vector<FacePoint>& points) const {
     std::vector<FacePoint> out;
     for (const FacePoint& p : points) {
-      out.push_back({to_face[0] * p.x + to_face[1] * p.y + to_face[2], to_face[3] * p.x + to_face[4] * p.y + to_face[5]});
+      out.push_back(
+          {to_face[0] * p.x + to_face[1] * p.y + to_face[2], to_face[3] * p.x + to_face[4] * p.y + to_face[5]});
     }
     return out;
   }
   // The photo pixel under face-space pixel (x, y), or false when it lies outside the photo.
-  bool photo_pixel(const std::vector<float>& affine, uint32_t x, uint32_t y, uint32_t w, uint32_t h, size_t& index) const {
+  bool photo_pixel(const std::vector<float>& affine, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                   size_t& index) const {
     const float fx = static_cast<float>(x) + 0.5f;
     const float fy = static_cast<float>(y) + 0.5f;
     const float px = affine[0] * fx + affine[1] * fy + affine[2];
@@ -171,17 +173,10 @@ TEST_F(PublicFaceParsingModel, HairAboveTheFaceAndNoClassOnTheBackground) {
     if (!c.has_hair_above) continue;
     const FaceParsingEntry& hair = *parsed.face.hair_parsing;
     const FaceSpace hair_space(hair);
-    const std::vector<FacePoint> mesh = hair_space.mapped(parsed.mesh);
-    float left = mesh[10].x, right = mesh[10].x, top = mesh[10].y, chin = mesh[10].y;
-    for (const size_t i : mesh_contour(MeshPart::oval)) {
-      left = std::min(left, mesh[i].x);
-      right = std::max(right, mesh[i].x);
-      top = std::min(top, mesh[i].y);
-      chin = std::max(chin, mesh[i].y);
-    }
-    const float height = chin - top;
-    const PixelRegion above = face_space_region(hair_space, hair, matted_person(c.photo),
-                                                {left, top - 0.4f * height, right, top - 0.05f * height});
+    const OvalExtent oval = oval_extent(hair_space.mapped(parsed.mesh));
+    const float height = oval.bottom - oval.top;
+    const std::array<float, 4> band = {oval.left, oval.top - 0.4f * height, oval.right, oval.top - 0.05f * height};
+    const PixelRegion above = face_space_region(hair_space, hair, matted_person(c.photo), band);
     ASSERT_GT(above.count(), 1000u);
     EXPECT_GE(hair_space.share(above, kHair), kPartFound) << "hair above the face";
   }
