@@ -18,28 +18,29 @@
 
 namespace {
 
-using Shape = std::array<int64_t, 4>;
+using Shape = std::vector<int64_t>;
 
-// A model's inputs in its own order; a model of one input leaves the second shape empty.
+// A model's inputs in its own order.
 struct PublicModel {
   const char* name;
   const char* relative_path;
-  Shape input_shape;
-  Shape second_input_shape{};
+  std::vector<Shape> inputs;
 };
 
-constexpr std::array kModels{
-    PublicModel{"face_detection", "antelopev2/scrfd_10g_bnkps_fp16.onnx", {1, 3, 640, 640}},
-    PublicModel{"face_recognition", "antelopev2/glintr100_fp16.onnx", {1, 3, 112, 112}},
-    PublicModel{"face_quality", "antelopev2/face_qa_fp16.onnx", {1, 3, 112, 112}},
-    PublicModel{"landmark_106", "antelopev2/2d106det_fp16.onnx", {1, 3, 192, 192}},
-    PublicModel{"face_mesh", "mediapipe/face_landmarks_detector_fp16.onnx", {1, 256, 256, 3}},
-    PublicModel{"eye_classifier", "eye_detection/eye_state_detection.qdq.U8S8.onnx", {1, 3, 224, 224}},
-    PublicModel{"rtmpose", "rtmpose/rtmpose_m_256x192_fp16.onnx", {1, 3, 256, 192}},
-    PublicModel{"super_resolution_x4", "real_esrgan/RealESRGAN_x4.onnx", {1, 3, 64, 64}},
-    PublicModel{"portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", {1, 3, 1024, 1024}},
-    PublicModel{"portrait_generator", "apbn/generator.onnx", {1, 3, 512, 512}},
-    PublicModel{"flaw_inpainting", "apbn/inpainting_net.onnx", {1, 3, 576, 576}, {1, 1, 576, 576}},
+const std::vector<PublicModel> kModels{
+    PublicModel{"face_detection", "antelopev2/scrfd_10g_bnkps_fp16.onnx", {{1, 3, 640, 640}}},
+    PublicModel{"face_recognition", "antelopev2/glintr100_fp16.onnx", {{1, 3, 112, 112}}},
+    PublicModel{"face_quality", "antelopev2/face_qa_fp16.onnx", {{1, 3, 112, 112}}},
+    PublicModel{"landmark_106", "antelopev2/2d106det_fp16.onnx", {{1, 3, 192, 192}}},
+    PublicModel{"face_mesh", "mediapipe/face_landmarks_detector_fp16.onnx", {{1, 256, 256, 3}}},
+    PublicModel{"eye_classifier", "eye_detection/eye_state_detection.qdq.U8S8.onnx", {{1, 3, 224, 224}}},
+    PublicModel{"rtmpose", "rtmpose/rtmpose_m_256x192_fp16.onnx", {{1, 3, 256, 192}}},
+    PublicModel{"super_resolution_x4", "real_esrgan/RealESRGAN_x4.onnx", {{1, 3, 64, 64}}},
+    PublicModel{"portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", {{1, 3, 1024, 1024}}},
+    PublicModel{"portrait_generator", "apbn/generator.onnx", {{1, 3, 512, 512}}},
+    PublicModel{"flaw_inpainting", "apbn/inpainting_net.onnx", {{1, 3, 576, 576}, {1, 1, 576, 576}}},
+    PublicModel{"face_parsing", "face_parsing/face_parser_fp16.onnx", {{1, 3, 512, 512}}},
+    PublicModel{"skin_seg", "apbn/skin_segmentation.onnx", {{800, 533, 3}}},  // a 6000 × 4000 photo at 800
 };
 
 Ort::Env& environment() {
@@ -48,7 +49,9 @@ Ort::Env& environment() {
 }
 
 std::vector<float> fixed_values(const Shape& shape) {
-  std::vector<float> values(static_cast<size_t>(shape[0] * shape[1] * shape[2] * shape[3]));
+  int64_t count = 1;
+  for (const int64_t d : shape) count *= d;
+  std::vector<float> values(static_cast<size_t>(count));
   for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 251) / 251.0f - 0.5f;
   return values;
 }
@@ -89,8 +92,7 @@ const std::filesystem::path kDeps = std::filesystem::path(vexilo::test_path("VEX
 
 const bool kRegistered = [] {
   for (const PublicModel& model : kModels) {
-    std::vector<Shape> shape{model.input_shape};
-    if (model.second_input_shape[0] != 0) shape.push_back(model.second_input_shape);
+    const std::vector<Shape>& shape = model.inputs;
     const std::string public_path = (kDeps / "public_models" / model.relative_path).string();
     const std::string stand_in_path = (kDeps / "contract_models" / model.relative_path).string();
     benchmark::RegisterBenchmark((std::string(model.name) + "/public").c_str(),

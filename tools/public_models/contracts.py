@@ -45,6 +45,8 @@ CONTRACTS = {
                  (("image", (1, 3, 512, 512), TensorProto.FLOAT), ("mask", (1, 1, 512, 512), TensorProto.FLOAT))),
         Contract("face_restoration", "codeformer/codeformer.onnx", None, ((1, 3, "h", "w"),),
                  (("input", (1, 3, 512, 512), TensorProto.FLOAT), ("weight", (), TensorProto.DOUBLE))),
+        Contract("face_parsing", "face_parsing/face_parser_fp16.onnx", (1, 3, 512, 512), ((1, 19, 512, 512),)),
+        Contract("skin_seg", "apbn/skin_segmentation.onnx", ("height", "width", 3), (("height", "width"),)),
     )
 }
 

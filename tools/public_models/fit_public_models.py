@@ -25,6 +25,7 @@ import fit_eye_classifier  # noqa: E402
 import fit_fbbr  # noqa: E402
 import fit_face_detection  # noqa: E402
 import fit_face_mesh  # noqa: E402
+import fit_face_parsing  # noqa: E402
 import fit_face_quality  # noqa: E402
 import fit_face_recognition  # noqa: E402
 import fit_flaw_inpainting  # noqa: E402
@@ -34,6 +35,7 @@ import fit_landmark_106  # noqa: E402
 import fit_portrait_generator  # noqa: E402
 import fit_portrait_matting  # noqa: E402
 import fit_rtmpose  # noqa: E402
+import fit_skin_seg  # noqa: E402
 import fit_super_resolution  # noqa: E402
 
 HUMAN = "vladmandic-human-3.3.6.tgz"
@@ -74,12 +76,14 @@ FITS = {
     "face_mesh": (HUMAN, FACE_MESH + IRIS, fit_face_mesh.fit),
     "eye_classifier": (HUMAN, IRIS, fit_eye_classifier.fit),
     "landmark_106": (HUMAN, FACE_MESH, fit_landmark_106.fit),
+    "face_parsing": (HUMAN, FACE_MESH, fit_face_parsing.fit),
     "face_quality": (None, [], fit_face_quality.fit),
     "fbbr": (None, [], fit_fbbr.fit),
     "portrait_generator": (None, [], fit_portrait_generator.fit),
     "flaw_inpainting": (None, [], fit_flaw_inpainting.fit),
     "lama_inpaint": (None, [], fit_lama_inpaint.fit),
     "face_restoration": (None, [], fit_face_restoration.fit),
+    "skin_seg": (None, [], fit_skin_seg.fit),
     "rtmpose": (HUMAN_MODELS, ["package/models/movenet-thunder.json", "package/models/movenet-thunder.bin"],
                 fit_rtmpose.fit),
     "super_resolution_x4": (ESRGAN, esrgan_files(4), fit_super_resolution.fit_x4),
