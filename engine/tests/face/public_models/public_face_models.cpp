@@ -50,8 +50,6 @@ template std::shared_ptr<KindRecordT<ModelKind::generic>> public_model<ModelKind
                                                                                          const std::string&);
 template std::shared_ptr<KindRecordT<ModelKind::landmark_106>> public_model<ModelKind::landmark_106>(
     const std::string&, const std::string&);
-template std::shared_ptr<KindRecordT<ModelKind::generic>> public_model<ModelKind::generic>(const std::string&,
-                                                                                         const std::string&);
 
 void load_public_face_models() {
   ASSERT_TRUE(public_model<ModelKind::face_detection>("face_detection", "antelopev2/scrfd_10g_bnkps_fp16.onnx"));
