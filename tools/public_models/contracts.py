@@ -29,6 +29,7 @@ CONTRACTS = {
         Contract("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", (1, 3, 1024, 1024),
                  ((1, 1, 1024, 1024),)),
         Contract("landmark_106", "antelopev2/2d106det_fp16.onnx", (1, 3, 192, 192), ((1, 212),)),
+        Contract("dinov2_scene", "dinov2/dinov2_vits14_fp16.onnx", (1, 3, 224, 224), ((1, "length"),)),
     )
 }
 
