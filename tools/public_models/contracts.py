@@ -11,6 +11,7 @@ class Contract:
     relative_path: str
     input_shape: tuple
     output_shapes: tuple
+    input_names: tuple = ()  # when given, the inputs by name, each of input_shape
 
 
 CONTRACTS = {
@@ -29,6 +30,8 @@ CONTRACTS = {
         Contract("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", (1, 3, 1024, 1024),
                  ((1, 1, 1024, 1024),)),
         Contract("landmark_106", "antelopev2/2d106det_fp16.onnx", (1, 3, 192, 192), ((1, 212),)),
+        Contract("chinese_ner", "chinese_ner/model_quantized.onnx", (1, "n"), ((1, "n", 9),),
+                 ("input_ids", "attention_mask", "token_type_ids")),
         Contract("dinov2_scene", "dinov2/dinov2_vits14_fp16.onnx", (1, 3, 224, 224), ((1, "length"),)),
     )
 }
@@ -45,8 +48,14 @@ def _matches(actual, wanted):
 def mismatches(model, contract):
     """What in `model`'s declared input and output shapes differs from `contract`; empty when it fits."""
     problems = []
-    if len(model.graph.input) != 1 or not _matches(_dims(model.graph.input[0]), contract.input_shape):
-        problems.append(f"input {[_dims(i) for i in model.graph.input]}, wanted {contract.input_shape}")
+    inputs = model.graph.input
+    if contract.input_names:
+        if tuple(i.name for i in inputs) != contract.input_names or not all(
+                _matches(_dims(i), contract.input_shape) for i in inputs):
+            problems.append(f"inputs {[(i.name, _dims(i)) for i in inputs]}, wanted {contract.input_names} "
+                            f"each {contract.input_shape}")
+    elif len(inputs) != 1 or not _matches(_dims(inputs[0]), contract.input_shape):
+        problems.append(f"input {[_dims(i) for i in inputs]}, wanted {contract.input_shape}")
     outputs = [_dims(o) for o in model.graph.output]
     if len(outputs) < len(contract.output_shapes) or not all(
             _matches(a, w) for a, w in zip(outputs, contract.output_shapes)):
