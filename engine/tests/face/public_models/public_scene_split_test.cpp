@@ -1,6 +1,7 @@
 // The scene split with the scene model that set-up fits: photos of people in front of three real backdrops, each
 // backdrop framed a little differently, at another exposure and with other people in front, are split by backdrop
-// through the bridge, as the face clustering's scene split runs it.
+// through the bridge, as the face clustering's scene split runs it, on the whole photos and on the backdrop
+// behind the subject that the public saliency model finds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,13 +16,17 @@
 #include "bridge/records/cluster.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
+#include "models/load_model.h"
+#include "models/registry/loaded_models.h"
 #include "support/bridge_call.h"
 #include "support/recording_port.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
 
 constexpr const char* kSceneModel = "dinov2/dinov2_vits14_fp16.onnx";
+constexpr const char* kSaliencyModel = "u2net/u2net_human_seg_fp16.onnx";
 constexpr uint32_t kPhotosPerScene = 8;
 constexpr uint32_t kPhotoWidth = 1200;
 
@@ -56,8 +61,42 @@ Rgb8Image photo_in_front_of(const Rgb8Image& backdrop, const Portraits& p, uint3
   return brightened(compose_group_shot(frame, placements).image, 0.88f + 0.04f * static_cast<float>(k % 5));
 }
 
+// The labels the scene split gives `paths` in `mode` (0 the whole photo, 1 the backdrop behind the salient subject).
+std::vector<int32_t> split_labels(const std::vector<std::string>& paths, uint32_t mode) {
+  RecordingPort::instance().install();
+  const int64_t stream = RecordingPort::instance().new_port();
+  const Bytes reply = call(bridge::FunctionId::fc_scene_split_with_progress, public_model_path(kSceneModel),
+                           std::optional<std::string>{}, mode, 0.5, paths, bridge::StreamPort{stream});
+  EXPECT_EQ(reply, Bytes{0}) << text_of(reply);
+  return result_of<std::vector<int32_t>>(call(bridge::FunctionId::fc_take_scene_split_labels));
+}
+
+// Each backdrop's scene is the label most of its photos get; the scenes must differ and hold at least 90 % of
+// the photos of their backdrop.
+void expect_split_by_backdrop(const std::vector<int32_t>& labels, const std::vector<size_t>& scene_of, size_t backdrops,
+                              const std::string& what) {
+  ASSERT_EQ(labels.size(), scene_of.size()) << what;
+  std::vector<std::map<int32_t, size_t>> votes(backdrops);
+  for (size_t i = 0; i < labels.size(); ++i) ++votes[scene_of[i]][labels[i]];
+  std::vector<int32_t> scene_label;
+  std::string seen;
+  for (size_t s = 0; s < votes.size(); ++s) {
+    const auto most = std::max_element(votes[s].begin(), votes[s].end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    scene_label.push_back(most->first);
+    for (const auto& [label, count] : votes[s]) {
+      seen += fmt::format(" backdrop {}: label {} × {};", s, label, count);
+    }
+  }
+  EXPECT_EQ(std::set<int32_t>(scene_label.begin(), scene_label.end()).size(), backdrops) << what << seen;
+  EXPECT_EQ(std::count(scene_label.begin(), scene_label.end(), -1), 0) << what << seen;
+  size_t right = 0;
+  for (size_t i = 0; i < labels.size(); ++i) right += labels[i] == scene_label[scene_of[i]] ? 1 : 0;
+  EXPECT_GE(right * 10, labels.size() * 9) << what << ": " << right << " of " << labels.size()
+                                           << " in their backdrop's scene;" << seen;
+}
+
 TEST(PublicSceneSplit, PhotosOfPeopleInFrontOfThreeBackdropsSplitByBackdrop) {
-  const std::string model = public_model_path(kSceneModel);
   const Portraits portraits;
   const std::vector<Rgb8Image> backdrops{read_real_photo(facedetect_photo("640px-IceBlockNearJoekullsarlon.jpg")),
                                          read_real_photo(skimage_photo("rocket.jpg")),
@@ -72,33 +111,12 @@ TEST(PublicSceneSplit, PhotosOfPeopleInFrontOfThreeBackdropsSplitByBackdrop) {
   }
   const TempFolder folder;
   const std::vector<std::string> paths = write_jpegs(folder, photos);
-
-  RecordingPort::instance().install();
-  const int64_t stream = RecordingPort::instance().new_port();
-  const Bytes reply = call(bridge::FunctionId::fc_scene_split_with_progress, model, std::optional<std::string>{},
-                           uint32_t{0}, 0.5, paths, bridge::StreamPort{stream});
-  ASSERT_EQ(reply, Bytes{0}) << text_of(reply);
-  const auto labels = result_of<std::vector<int32_t>>(call(bridge::FunctionId::fc_take_scene_split_labels));
-  ASSERT_EQ(labels.size(), photos.size());
-
-  // Each backdrop's scene is the label most of its photos get; the three must differ.
-  std::vector<std::map<int32_t, size_t>> votes(backdrops.size());
-  for (size_t i = 0; i < labels.size(); ++i) ++votes[scene_of[i]][labels[i]];
-  std::vector<int32_t> scene_label;
-  std::string seen;
-  for (size_t s = 0; s < votes.size(); ++s) {
-    const auto most = std::max_element(votes[s].begin(), votes[s].end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    scene_label.push_back(most->first);
-    for (const auto& [label, count] : votes[s]) {
-      seen += fmt::format(" backdrop {}: label {} × {};", s, label, count);
-    }
-  }
-  EXPECT_EQ(std::set<int32_t>(scene_label.begin(), scene_label.end()).size(), backdrops.size()) << seen;
-  EXPECT_EQ(std::count(scene_label.begin(), scene_label.end(), -1), 0) << seen;
-  size_t right = 0;
-  for (size_t i = 0; i < labels.size(); ++i) right += labels[i] == scene_label[scene_of[i]] ? 1 : 0;
-  EXPECT_GE(right * 10, labels.size() * 9) << right << " of " << labels.size() << " in their backdrop's scene;" << seen;
+  expect_split_by_backdrop(split_labels(paths, 0), scene_of, backdrops.size(), "whole photo");
+  const std::string saliency = vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/models/" + kSaliencyModel;
+  const auto loaded = load_model_api("saliency", saliency, kSaliencyModel);
+  ASSERT_TRUE(loaded) << saliency << " does not load: " << (loaded ? "" : loaded.error().text());
+  expect_split_by_backdrop(split_labels(paths, 1), scene_of, backdrops.size(), "backdrop behind the subject");
+  remove_loaded_model("saliency");
 }
 
 }  // namespace
