@@ -11,7 +11,9 @@ characters. Per token the graph looks up what its character is and which two-cha
   - organisation words (公司, 学校, 大学, 中学, 集团 ...) end a name and turn it into the name of a place:
     "黄冈中学" names no one;
   - common words that begin with a surname's character (高兴, 安全, 方法 ...) are no name at all.
-The given name is two characters when the two after the surname are free of those, otherwise one. What it
+The second character of a word is no surname (长 in 校长 begins no 长孙). The given name is two characters when
+the two after the surname are free of those and no other name begins on the second, otherwise one; a
+character outside GB 2312 and the lists is [UNK] and ends a name. What it
 does not do: it finds no name without a known surname, cannot tell a three-character name from a two-character
 name followed by another word it does not know (张伟来 for 张伟 before an unlisted verb), and reads foreign
 names and Latin letters as no name."""
@@ -223,5 +225,5 @@ def fit():
     outputs = [helper.make_tensor_value_info("logits", TensorProto.FLOAT, [1, "n", LABELS])]
     model = g.model("measured_chinese_ner", inputs, outputs,
                     "Surname, title and organisation tables over the characters, not a learned tagger")
-    companion = json.dumps(bert_tokenizer_json(tokens, SPECIAL), ensure_ascii=False, separators=(",", ":")).encode("utf-8")
-    return model, {"tokenizer.json": companion}
+    tokenizer = json.dumps(bert_tokenizer_json(tokens, SPECIAL), ensure_ascii=False, separators=(",", ":"))
+    return model, {"tokenizer.json": tokenizer.encode("utf-8")}
