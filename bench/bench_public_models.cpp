@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <onnxruntime_cxx_api.h>
@@ -41,7 +42,12 @@ const std::vector<PublicModel> kModels{
     PublicModel{"flaw_inpainting", "apbn/inpainting_net.onnx", {{1, 3, 576, 576}, {1, 1, 576, 576}}},
     PublicModel{"face_parsing", "face_parsing/face_parser_fp16.onnx", {{1, 3, 512, 512}}},
     PublicModel{"skin_seg", "apbn/skin_segmentation.onnx", {{800, 533, 3}}},  // a 6000 × 4000 photo at 800
+    PublicModel{"dinov2_scene", "dinov2/dinov2_vits14_fp16.onnx", {{1, 3, 224, 224}}},
 };
+
+// The name model reads token ids: a text of this many tokens, as long as a line on a badge or a caption.
+constexpr int64_t kNerTokens = 32;
+constexpr const char* kNerModel = "chinese_ner/model_quantized.onnx";
 
 Ort::Env& environment() {
   static Ort::Env env(ORT_LOGGING_LEVEL_ERROR, "bench_public_models");
@@ -88,6 +94,32 @@ void run_model(benchmark::State& state, const std::string& path, const std::vect
   }
 }
 
+// The name model on a fixed text of kNerTokens ids (all of them attended, one segment), run once per iteration.
+void run_ner_model(benchmark::State& state, const std::string& path) {
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError(("no " + path + ": run scripts/setup.sh").c_str());
+    return;
+  }
+  Ort::Session session(environment(), path.c_str(), Ort::SessionOptions{});
+  Ort::AllocatorWithDefaultOptions allocator;
+  const auto output_name = session.GetOutputNameAllocated(0, allocator);
+  std::array<std::vector<int64_t>, 3> values{std::vector<int64_t>(kNerTokens), std::vector<int64_t>(kNerTokens, 1),
+                                             std::vector<int64_t>(kNerTokens, 0)};
+  for (int64_t i = 0; i < kNerTokens; ++i) values[0][static_cast<size_t>(i)] = 2 + i % 29;
+  const std::array<int64_t, 2> shape{1, kNerTokens};
+  const auto memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
+  const char* inputs[] = {"input_ids", "attention_mask", "token_type_ids"};
+  const char* outputs[] = {output_name.get()};
+  for (auto _ : state) {
+    std::array<Ort::Value, 3> tensors{Ort::Value{nullptr}, Ort::Value{nullptr}, Ort::Value{nullptr}};
+    for (size_t k = 0; k < tensors.size(); ++k) {
+      tensors[k] = Ort::Value::CreateTensor<int64_t>(memory, values[k].data(), values[k].size(), shape.data(), 2);
+    }
+    auto result = session.Run(Ort::RunOptions{nullptr}, inputs, tensors.data(), tensors.size(), outputs, 1);
+    benchmark::DoNotOptimize(result);
+  }
+}
+
 const std::filesystem::path kDeps = std::filesystem::path(vexilo::test_path("VEXILO_SOURCE_DIR")) / ".deps";
 
 const bool kRegistered = [] {
@@ -103,6 +135,12 @@ const bool kRegistered = [] {
                                    [=](benchmark::State& s) { run_model(s, stand_in_path, shape); })
           ->Unit(benchmark::kMillisecond);
     }
+  }
+  for (const auto& [folder, kind] : {std::pair{"public_models", "public"}, std::pair{"contract_models", "stand_in"}}) {
+    const std::string path = (kDeps / folder / kNerModel).string();
+    benchmark::RegisterBenchmark((std::string("chinese_ner/") + kind).c_str(),
+                                 [=](benchmark::State& s) { run_ner_model(s, path); })
+        ->Unit(benchmark::kMicrosecond);
   }
   return true;
 }();

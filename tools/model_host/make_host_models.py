@@ -14,6 +14,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATORS = os.path.join(os.path.dirname(HERE), "test_models")
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "public_models"))
+
+from bert_tokenizer_json import bert_tokenizer_json  # noqa: E402
 
 # (generator, file it writes, relative model path)
 RENAMED = [
@@ -49,26 +52,7 @@ VOCAB = ["[PAD]", "[UNK]", "[CLS]", "[SEP]", "欧", "阳", "娜", "说", "张", 
 
 
 def tokenizer():
-    special = lambda token, ids: {"id": token, "ids": ids, "tokens": [token]}
-    return {
-        "version": "1.0",
-        "truncation": None,
-        "padding": None,
-        "added_tokens": [{"id": 0, "content": "[PAD]", "special": True}, {"id": 2, "content": "[CLS]", "special": True},
-                         {"id": 3, "content": "[SEP]", "special": True}],
-        "normalizer": {"type": "BertNormalizer", "clean_text": True, "handle_chinese_chars": True,
-                       "strip_accents": None, "lowercase": True},
-        "pre_tokenizer": {"type": "BertPreTokenizer"},
-        "post_processor": {
-            "type": "TemplateProcessing",
-            "single": [{"SpecialToken": {"id": "[CLS]", "type_id": 0}}, {"Sequence": {"id": "A", "type_id": 0}},
-                       {"SpecialToken": {"id": "[SEP]", "type_id": 0}}],
-            "special_tokens": {"[CLS]": special("[CLS]", [2]), "[SEP]": special("[SEP]", [3])},
-        },
-        "decoder": {"type": "WordPiece", "prefix": "##", "cleanup": True},
-        "model": {"type": "WordPiece", "unk_token": "[UNK]", "continuing_subword_prefix": "##",
-                  "max_input_chars_per_word": 100, "vocab": {token: i for i, token in enumerate(VOCAB)}},
-    }
+    return bert_tokenizer_json(VOCAB, ["[PAD]", "[CLS]", "[SEP]"])
 
 
 def place(source, target):

@@ -47,6 +47,9 @@ CONTRACTS = {
                  (("input", (1, 3, 512, 512), TensorProto.FLOAT), ("weight", (), TensorProto.DOUBLE))),
         Contract("face_parsing", "face_parsing/face_parser_fp16.onnx", (1, 3, 512, 512), ((1, 19, 512, 512),)),
         Contract("skin_seg", "apbn/skin_segmentation.onnx", ("height", "width", 3), (("height", "width"),)),
+        Contract("chinese_ner", "chinese_ner/model_quantized.onnx", None, ((1, "n", 9),),
+                 tuple((name, (1, "n"), TensorProto.INT64) for name in ("input_ids", "attention_mask", "token_type_ids"))),
+        Contract("dinov2_scene", "dinov2/dinov2_vits14_fp16.onnx", (1, 3, 224, 224), ((1, "length"),)),
     )
 }
 

@@ -1,6 +1,6 @@
 """The fitting driver's own cases: a model that meets its contract is written with its stamp and not
-fitted again, one that does not is refused while the others go on, and a missing or broken package is
-refused with a message naming it."""
+fitted again (nor the files written beside it, while they are there), one that does not is refused while the
+others go on, and a missing or broken package is refused with a message naming it."""
 
 import io
 import os
@@ -36,6 +36,13 @@ def two_input_graph(inputs):
     g.op("Add", [g.op("Cast", [name], to=TensorProto.FLOAT) for name, _, _ in inputs], "out")
     return g.model("fake", [helper.make_tensor_value_info(n, t, s) for n, s, t in inputs],
                    [helper.make_tensor_value_info("out", TensorProto.FLOAT, [1, 3, 512, 512])], "")
+def tagger(names):
+    """A graph of three int64 token inputs named `names` with 9 label scores a token."""
+    g = Graph()
+    scores = g.op("Cast", [g.op("Unsqueeze", [names[0], g.const([2], np.int64)])], to=TensorProto.FLOAT)
+    g.op("Mul", [scores, g.const(np.ones((1, 1, 9)))], "logits")
+    inputs = [helper.make_tensor_value_info(n, TensorProto.INT64, [1, "n"]) for n in names]
+    return g.model("fake", inputs, [helper.make_tensor_value_info("logits", TensorProto.FLOAT, [1, "n", 9])], "")
 
 
 def write_tarball(folder, name, members):
@@ -128,6 +135,31 @@ class FitPublicModelsTest(unittest.TestCase):
             spoil(model)
             self.assertEqual(len(contracts.mismatches(model, contract)), 1, what)
 
+    def test_files_beside_a_measured_model_are_written_with_it_and_a_missing_one_is_refitted(self):
+        def fit():
+            self.fits += 1
+            return tagger(["input_ids", "attention_mask", "token_type_ids"]), {"tokenizer.json": b"{}"}
+        fit_public_models.FITS["chinese_ner"] = (None, [], fit)
+        beside = os.path.join(os.path.dirname(self.target("chinese_ner")), "tokenizer.json")
+        for what, fits in [("first run fits", 1), ("both files there: stamp holds", 1)]:
+            self.assertEqual(self.run_driver(["chinese_ner"])[0], [], what)
+            self.assertEqual(self.fits, fits, what)
+            with open(beside, "rb") as f:
+                self.assertEqual(f.read(), b"{}", what)
+        os.remove(beside)
+        self.assertEqual(self.run_driver(["chinese_ner"])[0], [])
+        self.assertEqual(self.fits, 2, "a missing file beside the model is fitted again")
+        self.assertTrue(os.path.isfile(beside))
+
+    def test_a_model_whose_inputs_are_not_the_contracts_names_is_refused(self):
+        cases = [("renamed input", ["input_ids", "mask", "token_type_ids"]), ("missing input", ["input_ids"])]
+        for what, names in cases:
+            fit_public_models.FITS["chinese_ner"] = (None, [], lambda names=names: tagger(names))
+            refused, _ = self.run_driver(["chinese_ner"])
+            self.assertEqual(len(refused), 1, what)
+            self.assertIn("chinese_ner: the fitted model does not meet its contract: inputs", refused[0], what)
+            self.assertFalse(os.path.exists(self.target("chinese_ner")), what)
+
 
 def refill(inputs):
     """A graph of the refill's output fed by `inputs` (name → shape), the first taken as the image."""
@@ -170,6 +202,5 @@ class NamedInputsTest(unittest.TestCase):
         for model_id, what, inputs, fits in cases:
             problems = contracts.mismatches(two_input_graph(inputs), contracts.CONTRACTS[model_id])
             self.assertEqual(problems == [], fits, f"{model_id}, {what}: {problems}")
-
 if __name__ == "__main__":
     unittest.main()

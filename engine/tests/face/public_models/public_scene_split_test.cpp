@@ -1,0 +1,123 @@
+// The scene split with the scene model that set-up fits: photos of people in front of three real backdrops, each
+// backdrop framed a little differently, at another exposure and with other people in front, are split by backdrop
+// through the bridge, as the face clustering's scene split runs it, on the whole photos and on the backdrop
+// behind the subject that the public saliency model finds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "bridge/records/cluster.h"
+#include "face/public_models/public_face_models.h"
+#include "face/public_models/real_photos.h"
+#include "models/load_model.h"
+#include "models/registry/loaded_models.h"
+#include "support/bridge_call.h"
+#include "support/recording_port.h"
+#include "vexilo_test_paths.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr const char* kSceneModel = "dinov2/dinov2_vits14_fp16.onnx";
+constexpr const char* kSaliencyModel = "u2net/u2net_human_seg_fp16.onnx";
+constexpr uint32_t kPhotosPerScene = 8;
+constexpr uint32_t kPhotoWidth = 1200;
+
+// The backdrop framed on the part of `fraction` of its sides whose top left corner lies at (across, down) of the room
+// left (0 to 1), at kPhotoWidth pixels wide.
+Rgb8Image framed(const Rgb8Image& backdrop, float fraction, float across, float down) {
+  const auto width = static_cast<uint32_t>(static_cast<float>(backdrop.width) * fraction);
+  const auto height = static_cast<uint32_t>(static_cast<float>(backdrop.height) * fraction);
+  const auto x = static_cast<uint32_t>(static_cast<float>(backdrop.width - width) * across);
+  const auto y = static_cast<uint32_t>(static_cast<float>(backdrop.height - height) * down);
+  return scaled(cropped(backdrop, x, y, width, height), static_cast<float>(kPhotoWidth) / static_cast<float>(width));
+}
+
+// The k-th photo in front of `backdrop`: two to four people side by side standing on the bottom edge, 55 to 79 % of the
+// photo high, so that they fill much of its middle; which people, the framing and the exposure change from photo to
+// photo.
+Rgb8Image photo_in_front_of(const Rgb8Image& backdrop, const Portraits& p, uint32_t k) {
+  const std::vector<std::pair<const Rgb8Image*, FaceBox>> people{
+      {&p.astronaut, p.astronaut_face}, {&p.hopper, p.hopper_face}, {&p.astronaut_mirrored, p.astronaut_mirrored_face}};
+  const Rgb8Image frame = framed(backdrop, 0.72f + 0.04f * static_cast<float>(k % 6),
+                                 static_cast<float>((k * 37) % 10) / 9.0f, static_cast<float>((k * 53) % 10) / 9.0f);
+  std::vector<Placement> placements;
+  const uint32_t count = 2 + k % 3;
+  for (uint32_t j = 0; j < count; ++j) {
+    const auto& [portrait, face] = people[(k / 2 + j * (1 + k % 2)) % people.size()];
+    const float share = 0.55f + 0.08f * static_cast<float>((k + 2 * j) % 4);
+    const auto height = static_cast<uint32_t>(static_cast<float>(frame.height) * share);
+    const uint32_t width = portrait->width * height / portrait->height;
+    const uint32_t x = std::min(120 + j * (frame.width - 240) / count + (k * 41) % 80, frame.width - width);
+    placements.push_back({portrait, face, x, frame.height - height, height});
+  }
+  return brightened(compose_group_shot(frame, placements).image, 0.88f + 0.04f * static_cast<float>(k % 5));
+}
+
+// The labels the scene split gives `paths` in `mode` (0 the whole photo, 1 the backdrop behind the salient subject).
+std::vector<int32_t> split_labels(const std::vector<std::string>& paths, uint32_t mode) {
+  RecordingPort::instance().install();
+  const int64_t stream = RecordingPort::instance().new_port();
+  const Bytes reply = call(bridge::FunctionId::fc_scene_split_with_progress, public_model_path(kSceneModel),
+                           std::optional<std::string>{}, mode, 0.5, paths, bridge::StreamPort{stream});
+  EXPECT_EQ(reply, Bytes{0}) << text_of(reply);
+  return result_of<std::vector<int32_t>>(call(bridge::FunctionId::fc_take_scene_split_labels));
+}
+
+// Each backdrop's scene is the label most of its photos get; the scenes must differ and hold at least 90 % of
+// the photos of their backdrop.
+void expect_split_by_backdrop(const std::vector<int32_t>& labels, const std::vector<size_t>& scene_of, size_t backdrops,
+                              const std::string& what) {
+  ASSERT_EQ(labels.size(), scene_of.size()) << what;
+  std::vector<std::map<int32_t, size_t>> votes(backdrops);
+  for (size_t i = 0; i < labels.size(); ++i) ++votes[scene_of[i]][labels[i]];
+  std::vector<int32_t> scene_label;
+  std::string seen;
+  for (size_t s = 0; s < votes.size(); ++s) {
+    const auto most = std::max_element(votes[s].begin(), votes[s].end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    scene_label.push_back(most->first);
+    for (const auto& [label, count] : votes[s]) {
+      seen += fmt::format(" backdrop {}: label {} × {};", s, label, count);
+    }
+  }
+  EXPECT_EQ(std::set<int32_t>(scene_label.begin(), scene_label.end()).size(), backdrops) << what << seen;
+  EXPECT_EQ(std::count(scene_label.begin(), scene_label.end(), -1), 0) << what << seen;
+  size_t right = 0;
+  for (size_t i = 0; i < labels.size(); ++i) right += labels[i] == scene_label[scene_of[i]] ? 1 : 0;
+  EXPECT_GE(right * 10, labels.size() * 9) << what << ": " << right << " of " << labels.size()
+                                           << " in their backdrop's scene;" << seen;
+}
+
+TEST(PublicSceneSplit, PhotosOfPeopleInFrontOfThreeBackdropsSplitByBackdrop) {
+  const Portraits portraits;
+  const std::vector<Rgb8Image> backdrops{read_real_photo(facedetect_photo("640px-IceBlockNearJoekullsarlon.jpg")),
+                                         read_real_photo(skimage_photo("rocket.jpg")),
+                                         read_real_photo(skimage_photo("motorcycle_left.png"))};
+  std::vector<Rgb8Image> photos;
+  std::vector<size_t> scene_of;
+  for (uint32_t k = 0; k < kPhotosPerScene; ++k) {
+    for (size_t s = 0; s < backdrops.size(); ++s) {
+      photos.push_back(photo_in_front_of(backdrops[s], portraits, k));
+      scene_of.push_back(s);
+    }
+  }
+  const TempFolder folder;
+  const std::vector<std::string> paths = write_jpegs(folder, photos);
+  expect_split_by_backdrop(split_labels(paths, 0), scene_of, backdrops.size(), "whole photo");
+  const std::string saliency = vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/models/" + kSaliencyModel;
+  const auto loaded = load_model_api("saliency", saliency, kSaliencyModel);
+  ASSERT_TRUE(loaded) << saliency << " does not load: " << (loaded ? "" : loaded.error().text());
+  expect_split_by_backdrop(split_labels(paths, 1), scene_of, backdrops.size(), "backdrop behind the subject");
+  remove_loaded_model("saliency");
+}
+
+}  // namespace
+}  // namespace engine::testing
