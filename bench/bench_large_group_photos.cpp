@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <span>
 #include <string>
@@ -39,6 +40,7 @@
 #include "models/registry/loaded_models.h"
 #include "optimal_group_photo/import_batch.h"
 #include "optimal_group_photo/import_bridge_functions.h"
+#include "runtime/engine_log.h"
 #include "runtime/posting.h"
 #include "runtime/progress_sink.h"
 #include "support/bench_limits.h"
@@ -187,18 +189,30 @@ double detector_runs_per_second(const std::vector<engine::SessionSlot>& slots) {
   return 2.0 * kStageRounds / bench::seconds_since(start);
 }
 
+// This process's resident memory now (VmRSS), in MiB; 0 when it cannot be read.
+double resident_mib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  }
+  return 0;
+}
+
 // What a second detector session would give: the runs per second two searches get at once through one slot and
-// through a slot each.
+// through a slot each, and the resident memory the second session and its first runs take.
 void print_second_session(const engine::SlotModel& detector) {
   const std::string path = engine::testing::public_model_path(kModels[0].relative_path);
+  const double before = resident_mib();
   auto second = engine::create_model_session(engine::kFaceDetectionModelId, path);
   if (!second) throw std::runtime_error(second.error().text());
   const engine::SessionSlot own = engine::make_session_slot(std::move(*second));
   (void)detector_runs_per_second({own});  // the new session's first runs
+  const double cost = resident_mib() - before;
   const double shared = detector_runs_per_second({detector.slot});
   const double apart = detector_runs_per_second({detector.slot, own});
-  std::printf("  two searches at once: %.1f detector runs/s through one session, %.1f through two (%.2fx); %s\n",
-              shared, apart, apart / shared, bench::machine_load().c_str());
+  std::printf("  two searches at once: %.1f detector runs/s through one session, %.1f through two (%.2fx); the second "
+              "session holds about %.0f MiB; %s\n",
+              shared, apart, apart / shared, cost, bench::machine_load().c_str());
 }
 
 // Where one large photo's search goes, in milliseconds (medians): its decode, the whole-photo pass, and one
@@ -257,6 +271,8 @@ void print_rows(const char* tool, const RunFigures& large, const RunFigures& sma
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
   engine::discard_all_messages();
+  // VEXILO_LOG=vexilo_ai_native::optimal_group_photo::import_pipeline=info shows each imported photo's stages.
+  if (std::getenv(engine::kLogFilterVariable) != nullptr) engine::install_engine_log();
   load_public_models();
   const auto detector = engine::get_loaded_model_as<engine::ModelKind::face_detection>("face_detection");
   const engine::testing::Portraits portraits;
