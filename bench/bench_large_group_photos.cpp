@@ -61,6 +61,9 @@ constexpr double kGoal = 6.0;
 constexpr uint64_t kImportFacesBefore = 75;
 constexpr uint64_t kClusterFacesBefore = 74;
 constexpr int kStageRounds = 5;
+// The decode of two files takes a tenth of a second: it is repeated so that one slow round on a busy machine
+// does not set the figure.
+constexpr int kDecodeRounds = 5;
 constexpr float kStageThreshold = 0.5f;
 
 struct PublicModel {
@@ -296,8 +299,9 @@ int main(int argc, char** argv) {
   const unsigned import_pool = engine::compute_preprocess_budget().workers;
   int decode_failures = 0;
   (void)decode_seconds_per_photo(paths_of(large), 1, import_pool, decode_failures);  // page cache and allocator
-  const double cluster_decode = decode_seconds_per_photo(paths_of(large), rounds, cluster_pool, decode_failures);
-  const double import_decode = decode_seconds_per_photo(paths_of(large), rounds, import_pool, decode_failures);
+  const int decode_rounds = std::max(rounds, kDecodeRounds);
+  const double cluster_decode = decode_seconds_per_photo(paths_of(large), decode_rounds, cluster_pool, decode_failures);
+  const double import_decode = decode_seconds_per_photo(paths_of(large), decode_rounds, import_pool, decode_failures);
   const RunFigures cluster_large = cluster(paths_of(large), rounds);
   const RunFigures cluster_small = cluster(paths_of(small), rounds);
   const RunFigures import_large = import(paths_of(large), rounds);
@@ -311,9 +315,9 @@ int main(int argc, char** argv) {
   }
   print_rows("clustering", cluster_large, cluster_small, truth);
   print_rows("import", import_large, import_small, truth);
-  std::printf("  plain open_image of the large files: %.3f s/photo on %u threads (the clustering pool), %.3f s/photo "
-              "on %u (the import's workers); %s\n",
-              cluster_decode, cluster_pool, import_decode, import_pool, bench::machine_load().c_str());
+  std::printf("  plain open_image of the large files, %d rounds: %.3f s/photo on %u threads (the clustering pool), "
+              "%.3f s/photo on %u (the import's workers); %s\n",
+              decode_rounds, cluster_decode, cluster_pool, import_decode, import_pool, bench::machine_load().c_str());
   const uint32_t window_side =
       engine::plan_detection_windows(large.back().width, large.back().height,
                                      engine::detector_min_face_px(*detector, kBenchLog), engine::kMinFaceLongSide)
