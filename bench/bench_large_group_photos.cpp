@@ -1,34 +1,54 @@
 // Face clustering and the group-photo import of large class photos on the public models (6000 × 4000 and
-// 8000 × 5333, real faces 60 to 150 pixels high), beside the same photos scaled to 1920 pixels: seconds per
-// photo, the ratio of the two, the faces each run keeps and the windows each photo is searched in. Both are
-// searched in windows sized from the smallest face the public detector states it finds; most faces of the
-// 1920 copies fall under the tools' 48-pixel filter.
+// 8000 × 5333, real faces 60 to 150 pixels high), beside a plain open_image of the same files on as many threads
+// as each tool's pool, and beside the same photos scaled to 1920 pixels: seconds per photo, the ratios, the faces
+// each run keeps and the windows each photo is searched in. Both are searched in windows sized from the smallest
+// face the public detector states it finds; most faces of the 1920 copies fall under the tools' 48-pixel filter.
+// The stages of one large photo follow: its decode, the whole-photo pass, and one window split into our letterbox
+// resize into the 640 input and the model's own run, times the windows; then what a second detector session would
+// give two searches running at once. Goals: each tool within
+// 6x the decode at its pool's width, with the faces it found before (import 75, clustering 74 of 75 placed).
 //
 // Usage: bench_large_group_photos [rounds]
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "face/detection/detection_window_plan.h"
+#include "face/detection/face_detection.h"
+#include "face/detection/scrfd_geometry.h"
 #include "face/public_models/class_photos.h"
 #include "face/public_models/public_face_models.h"
+#include "face_cluster/batch_job/batch_thread_sizing.h"
 #include "face_cluster/batch_job/face_cluster_batch.h"
 #include "face_cluster/clustering/last_cluster_result.h"
 #include "image/jpeg/jpeg_encode.h"
+#include "image/open_image.h"
 #include "image/resample.h"
+#include "models/onnx_runtime/session_builder.h"
+#include "models/onnx_runtime/session_slot.h"
 #include "models/load_model.h"
+#include "models/preprocess_budget/preprocess_budget.h"
 #include "models/registry/loaded_models.h"
 #include "optimal_group_photo/import_batch.h"
 #include "optimal_group_photo/import_bridge_functions.h"
+#include "runtime/engine_log.h"
 #include "runtime/posting.h"
 #include "runtime/progress_sink.h"
+#include "support/bench_limits.h"
+#include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_throughput.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -36,6 +56,15 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kSmallSide = 1920;
 constexpr std::string_view kBenchLog = "vexilo_ai_native::bench";
+constexpr double kGoal = 6.0;
+// The faces each tool found on these photos before its windows were made faster.
+constexpr uint64_t kImportFacesBefore = 75;
+constexpr uint64_t kClusterFacesBefore = 74;
+constexpr int kStageRounds = 5;
+// The decode of two files takes a tenth of a second: it is repeated so that one slow round on a busy machine
+// does not set the figure.
+constexpr int kDecodeRounds = 5;
+constexpr float kStageThreshold = 0.5f;
 
 struct PublicModel {
   const char* id;
@@ -137,6 +166,96 @@ RunFigures import(const std::vector<std::string>& files, int rounds) {
   return figures;
 }
 
+// Seconds per photo of a plain open_image of `files` on `threads` threads at once.
+double decode_seconds_per_photo(const std::vector<std::string>& files, int rounds, unsigned threads, int& failures) {
+  return 1.0 / bench::files_per_second(files, rounds, threads, [&failures](const std::string& path) {
+    if (!engine::open_image(path)) ++failures;
+  });
+}
+
+// Detector runs per second on ready inputs from two threads at once, through `slots` (one shared slot, whose runs
+// wait for each other, or one each).
+double detector_runs_per_second(const std::vector<engine::SessionSlot>& slots) {
+  const std::vector<float> ready(engine::kLetterboxTensorSize, 0.5f);
+  std::atomic<int> failed{0};
+  const auto start = bench::Clock::now();
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < 2; ++i) {
+    threads.emplace_back([&, slot = slots[i % slots.size()]] {
+      for (int run = 0; run < kStageRounds; ++run) {
+        if (!engine::run_scrfd_session(*slot, ready, kStageThreshold)) ++failed;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  if (failed.load() > 0) throw std::runtime_error("a detector run failed");
+  return 2.0 * kStageRounds / bench::seconds_since(start);
+}
+
+// This process's resident memory now (VmRSS), in MiB; 0 when it cannot be read.
+double resident_mib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  }
+  return 0;
+}
+
+// What a second detector session would give: the runs per second two searches get at once through one slot and
+// through a slot each, and the resident memory the second session and its first runs take.
+void print_second_session(const engine::SlotModel& detector) {
+  const std::string path = engine::testing::public_model_path(kModels[0].relative_path);
+  const double before = resident_mib();
+  auto second = engine::create_model_session(engine::kFaceDetectionModelId, path);
+  if (!second) throw std::runtime_error(second.error().text());
+  const engine::SessionSlot own = engine::make_session_slot(std::move(*second));
+  (void)detector_runs_per_second({own});  // the new session's first runs
+  const double cost = resident_mib() - before;
+  const double shared = detector_runs_per_second({detector.slot});
+  const double apart = detector_runs_per_second({detector.slot, own});
+  std::printf("  two searches at once: %.1f detector runs/s through one session, %.1f through two (%.2fx); the second "
+              "session holds about %.0f MiB; %s\n",
+              shared, apart, apart / shared, cost, bench::machine_load().c_str());
+}
+
+// Where one large photo's search goes, in milliseconds (medians): its decode, the whole-photo pass, and one
+// window of the plan (the top left one) split into our letterbox resize from the photo and the model's run.
+void print_stages(const BenchPhoto& photo, const engine::SlotModel& detector, uint32_t window_side) {
+  const auto decoded = engine::open_image(photo.path);
+  if (!decoded) throw std::runtime_error(decoded.error().text());
+  const engine::Rgb8Image whole = engine::to_rgb8(*decoded);
+  const auto must = [](const auto& found) {
+    if (!found) throw std::runtime_error("a stage of the search failed");
+  };
+  const uint32_t side = std::min({window_side, whole.width, whole.height});
+  const auto decode = bench::time_rounds_ms(kStageRounds, [&] { must(engine::open_image(photo.path)); });
+  const auto whole_pass = bench::time_rounds_ms(kStageRounds, [&] {
+    must(engine::detect_faces_once_rgb8(detector, whole, whole.width, whole.height, kStageThreshold));
+  });
+  const auto window = bench::time_rounds_ms(kStageRounds, [&] {
+    must(engine::detect_faces_in_region_rgb8(detector, whole, 0, 0, side, side, kStageThreshold));
+  });
+  const auto geometry = engine::letterbox_geometry(side, side);
+  std::vector<float> rows(size_t{geometry.new_width} * geometry.new_height * 3);
+  const auto resize = bench::time_rounds_ms(kStageRounds, [&] {
+    engine::resample_rgb8_region_to_f32_rows(whole, 0, 0, side, side, geometry.new_width, geometry.new_height,
+                                             engine::ResampleFilter::CatmullRom,
+                                             [&](uint32_t y, std::span<const float> row) {
+                                               std::ranges::copy(row, rows.begin() + y * row.size());
+                                             });
+  });
+  const std::vector<float> ready(engine::kLetterboxTensorSize, 0.5f);
+  const auto model = bench::time_rounds_ms(kStageRounds, [&] {
+    must(engine::run_scrfd_session(*detector.slot, ready, kStageThreshold));
+  });
+  const double windows = static_cast<double>(photo.windows);
+  std::printf("  stages of %ux%u, medians of %d: decode %.1f ms, whole-photo pass %.1f ms, one %ux%u window %.1f ms "
+              "(letterbox resize %.1f, model %.1f); x %llu windows = %.0f ms (model %.0f, resize %.0f); %s\n",
+              photo.width, photo.height, kStageRounds, decode.median, whole_pass.median, side, side, window.median,
+              resize.median, model.median, static_cast<unsigned long long>(photo.windows), windows * window.median,
+              windows * model.median, windows * resize.median, bench::machine_load().c_str());
+}
+
 std::vector<std::string> paths_of(const std::vector<BenchPhoto>& photos) {
   std::vector<std::string> paths;
   for (const BenchPhoto& photo : photos) paths.push_back(photo.path);
@@ -155,6 +274,8 @@ void print_rows(const char* tool, const RunFigures& large, const RunFigures& sma
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
   engine::discard_all_messages();
+  // VEXILO_LOG=vexilo_ai_native::optimal_group_photo::import_pipeline=info shows each imported photo's stages.
+  if (std::getenv(engine::kLogFilterVariable) != nullptr) engine::install_engine_log();
   load_public_models();
   const auto detector = engine::get_loaded_model_as<engine::ModelKind::face_detection>("face_detection");
   const engine::testing::Portraits portraits;
@@ -174,6 +295,13 @@ int main(int argc, char** argv) {
   (void)cluster({small.front().path}, 1);
   (void)import({small.front().path}, 1);
 
+  const unsigned cluster_pool = engine::size_batch_threads().pool_size;
+  const unsigned import_pool = engine::compute_preprocess_budget().workers;
+  int decode_failures = 0;
+  (void)decode_seconds_per_photo(paths_of(large), 1, import_pool, decode_failures);  // page cache and allocator
+  const int decode_rounds = std::max(rounds, kDecodeRounds);
+  const double cluster_decode = decode_seconds_per_photo(paths_of(large), decode_rounds, cluster_pool, decode_failures);
+  const double import_decode = decode_seconds_per_photo(paths_of(large), decode_rounds, import_pool, decode_failures);
   const RunFigures cluster_large = cluster(paths_of(large), rounds);
   const RunFigures cluster_small = cluster(paths_of(small), rounds);
   const RunFigures import_large = import(paths_of(large), rounds);
@@ -187,7 +315,33 @@ int main(int argc, char** argv) {
   }
   print_rows("clustering", cluster_large, cluster_small, truth);
   print_rows("import", import_large, import_small, truth);
+  std::printf("  plain open_image of the large files, %d rounds: %.3f s/photo on %u threads (the clustering pool), "
+              "%.3f s/photo on %u (the import's workers); %s\n",
+              decode_rounds, cluster_decode, cluster_pool, import_decode, import_pool, bench::machine_load().c_str());
+  const uint32_t window_side =
+      engine::plan_detection_windows(large.back().width, large.back().height,
+                                     engine::detector_min_face_px(*detector, kBenchLog), engine::kMinFaceLongSide)
+          .grid.side;
+  print_stages(large.back(), *detector, window_side);
+  print_second_session(*detector);
   const int failures = cluster_large.failures + cluster_small.failures + import_large.failures + import_small.failures;
-  std::printf("  failed runs or photos: %d\n", failures);
-  return failures == 0 ? 0 : 1;
+  std::printf("  failed runs or photos: %d, failed decodes: %d\n", failures, decode_failures);
+  bench::Verdicts verdicts;
+  if (failures > 0 || decode_failures > 0) {
+    verdicts.not_measured("large photos against the decode", std::to_string(failures + decode_failures) + " failed");
+    return verdicts.finish();
+  }
+  verdicts.at_most("clustering time / decode time at the pool's width", cluster_large.seconds_per_photo / cluster_decode,
+                   kGoal, "x");
+  verdicts.at_least("faces the clustering keeps", static_cast<double>(cluster_large.faces),
+                    static_cast<double>(kClusterFacesBefore), "faces");
+  verdicts.at_most("import time / decode time at the workers' width", import_large.seconds_per_photo / import_decode,
+                   kGoal, "x");
+  verdicts.at_least("faces the import keeps", static_cast<double>(import_large.faces),
+                    static_cast<double>(kImportFacesBefore), "faces");
+  // A face beyond those placed is one found where there is none.
+  for (const auto& [tool, faces] : {std::pair{"clustering", cluster_large.faces}, std::pair{"import", import_large.faces}})
+    verdicts.at_most(std::string("faces the ") + tool + " keeps, against those placed", static_cast<double>(faces),
+                     static_cast<double>(truth), "faces");
+  return verdicts.finish();
 }

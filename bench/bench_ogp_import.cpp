@@ -1,8 +1,8 @@
 // The group-photo import batch, photos per second: 40 detailed 6000 × 4000 JPEG files with ten faces each
 // (red discs, which the contract detector reports as about 24 faces a photo), the closed-eye check on, the generated contract models, the batch on
-// 8 workers, beside a plain open_image of the same files on 8 threads in the same run. The figure to read is
-// the ratio of the two rates, at most 3x the decode's time; the per-stage split comes from the photos' performance
-// lines. Then one refinement detector run on a 1024 x 1024 face square, split into the model's own run on a ready
+// 8 workers, beside a plain open_image of the same files on 8 threads in the same run. The goal is the ratio of
+// the two rates: at most 2.5x the decode's time, with no failed photo or call; the per-stage split comes from the
+// photos' performance lines. Then one refinement detector run on a 1024 x 1024 face square, split into the model's own run on a ready
 // input and the rest (our letterbox resize and normalisation into the 640 x 640 input).
 //
 // Usage: bench_ogp_import [files] [rounds]
@@ -38,6 +38,7 @@
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -48,7 +49,7 @@ constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
 constexpr unsigned kThreads = 8;
 constexpr int kFacesPerPhoto = 10;
-constexpr double kImportLimit = 3.0;
+constexpr double kGoal = 2.5;
 constexpr uint32_t kRefineSquare = 1024;
 constexpr int kRefineRounds = 25;
 constexpr float kRefineThreshold = 0.15f;
@@ -257,9 +258,16 @@ int main(int argc, char** argv) {
                 import.cpu_seconds_per_photo / decode_cpu);
     std::printf("  faces found per round: %llu, failed photos: %d, failed calls: %d\n",
                 static_cast<unsigned long long>(import.faces), import.failed_photos, failures.load());
-    bench::print_limit("import time / plain decode time", decode / import.photos_per_second, kImportLimit, "x");
     perf.print("per-stage split");
   }
   print_refinement_split(static_cast<double>(import.faces) / static_cast<double>(files.size()), decode);
-  return failures.load() == 0 ? 0 : 1;
+  bench::Verdicts verdicts;
+  if (failures.load() > 0 || import.failed_photos > 0) {
+    verdicts.not_measured("import time / plain decode time", std::to_string(failures.load()) + " calls and " +
+                                                                std::to_string(import.failed_photos) + " photos failed");
+  } else {
+    verdicts.at_most("import time / plain decode time at the workers' width", decode / import.photos_per_second, kGoal,
+                     "x");
+  }
+  return verdicts.finish();
 }

@@ -731,6 +731,15 @@ void check_sample_count(size_t count, uint32_t width, uint32_t height, uint32_t 
   }
 }
 
+// An RGB8 image whose bytes fit its size, and a rectangle inside it.
+void check_region(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+  check_sample_count(image.pixels.size(), image.width, image.height, 3);
+  if (x > image.width || width > image.width - x || y > image.height || height > image.height - y) {
+    throw std::invalid_argument(fmt::format("resample: region {}x{}+{}+{} outside {}x{}", width, height, x, y,
+                                            image.width, image.height));
+  }
+}
+
 template <class T>
 std::vector<T> resample(std::span<const T> samples, uint32_t width, uint32_t height, uint32_t channels,
                         uint32_t new_width, uint32_t new_height, ResampleFilter filter) {
@@ -808,6 +817,15 @@ void resample_u8_to_f32_rows(std::span<const uint8_t> samples, uint32_t width, u
                          new_height, filter, RowTarget<float>{nullptr, &take_row});
 }
 
+void resample_rgb8_region_to_f32_rows(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width,
+                                      uint32_t height, uint32_t new_width, uint32_t new_height, ResampleFilter filter,
+                                      const ResampledRowTaker& take_row) {
+  check_region(image, x, y, width, height);
+  if (new_width == 0 || new_height == 0 || width == 0 || height == 0) return;
+  resample_passes<float>(Rgb8RegionRows(image, x, y, width, height), width, height, 3, new_width, new_height, filter,
+                         RowTarget<float>{nullptr, &take_row});
+}
+
 void resample_rgb8_as_rgba_f32_rows(const Rgb8Image& image, uint32_t new_width, uint32_t new_height,
                                     ResampleFilter filter, const ResampledRowTaker& take_row) {
   check_sample_count(image.pixels.size(), image.width, image.height, 3);
@@ -828,11 +846,7 @@ DecodedImage resize_image(const DecodedImage& image, uint32_t new_width, uint32_
 
 Rgb8Image resize_rgb8_region(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                              uint32_t new_width, uint32_t new_height, ResampleFilter filter) {
-  check_sample_count(image.pixels.size(), image.width, image.height, 3);
-  if (x > image.width || width > image.width - x || y > image.height || height > image.height - y) {
-    throw std::invalid_argument(fmt::format("resample: region {}x{}+{}+{} outside {}x{}", width, height, x, y,
-                                            image.width, image.height));
-  }
+  check_region(image, x, y, width, height);
   Rgb8Image out{new_width, new_height, {}};
   if (new_width == 0 || new_height == 0 || width == 0 || height == 0) return out;
   out.pixels.resize(size_t{new_width} * new_height * 3);

@@ -56,6 +56,13 @@ void resample_u8_to_f32_rows(std::span<const uint8_t> samples, uint32_t width, u
                              uint32_t new_width, uint32_t new_height, ResampleFilter filter,
                              const ResampledRowTaker& take_row);
 
+// The rows resample_u8_to_f32_rows gives for the width × height rectangle at (x, y) of an 8-bit RGB image, bit for
+// bit, without the rectangle being cut out first: new_width × 3 floats a row, handed over as above.
+// std::invalid_argument when the rectangle leaves the image.
+void resample_rgb8_region_to_f32_rows(const Rgb8Image& image, uint32_t x, uint32_t y, uint32_t width,
+                                      uint32_t height, uint32_t new_width, uint32_t new_height, ResampleFilter filter,
+                                      const ResampledRowTaker& take_row);
+
 // The rows resample_f32 gives for the RGBA floats that an 8-bit RGB image converts into (byte / 255, alpha
 // 1), bit for bit, without that float image being made: new_width × 4 floats a row, handed over as above.
 void resample_rgb8_as_rgba_f32_rows(const Rgb8Image& image, uint32_t new_width, uint32_t new_height,

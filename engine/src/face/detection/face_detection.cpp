@@ -156,6 +156,23 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_rgb8(con
   return detect_in_tensor(model, {tensor.get(), kLetterboxTensorSize}, geometry, width, height, threshold);
 }
 
+std::expected<std::vector<DetectedFace>, EngineError> detect_faces_in_region_rgb8(const SlotModel& model,
+                                                                                  const Rgb8Image& photo, uint32_t x,
+                                                                                  uint32_t y, uint32_t w, uint32_t h,
+                                                                                  float threshold) {
+  if (!rgb8_sized(photo)) return std::unexpected(EngineError{"人脸检测输入图像尺寸不匹配", {}});
+  if (x > photo.width || w > photo.width - x || y > photo.height || h > photo.height - y) {
+    return std::unexpected(EngineError{
+        fmt::format("人脸检测区域 {}x{}+{}+{} 超出原图 {}x{}", w, h, x, y, photo.width, photo.height), {}});
+  }
+  const auto geometry = letterbox_geometry(w, h);
+  const auto tensor = tensor_from_rows(geometry, 3, 255.0f, [&](const ResampledRowTaker& take_row) {
+    resample_rgb8_region_to_f32_rows(photo, x, y, w, h, geometry.new_width, geometry.new_height,
+                                     ResampleFilter::CatmullRom, take_row);
+  });
+  return detect_in_tensor(model, {tensor.get(), kLetterboxTensorSize}, geometry, w, h, threshold);
+}
+
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_as_rgba_f32(const SlotModel& model,
                                                                                     const Rgb8Image& image,
                                                                                     uint32_t width, uint32_t height,

@@ -50,6 +50,13 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once(const Sl
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_rgb8(const SlotModel& model,
                                                                              const Rgb8Image& image, uint32_t width,
                                                                              uint32_t height, float threshold);
+// The detections detect_faces_once_rgb8 gives for the w × h rectangle at (x, y) of `photo` cut out, in that
+// rectangle's pixels, bit for bit, without the rectangle being cut out: the detector's input is resampled from the
+// photo's own rows. An error when the rectangle leaves the photo.
+std::expected<std::vector<DetectedFace>, EngineError> detect_faces_in_region_rgb8(const SlotModel& model,
+                                                                                  const Rgb8Image& photo, uint32_t x,
+                                                                                  uint32_t y, uint32_t w, uint32_t h,
+                                                                                  float threshold);
 // The detections detect_faces_once gives for convert_rgb8_image(image), bit for bit, without that float image
 // being made (the _rgb8 form resamples the bytes themselves, which moves boxes by a pixel or so).
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_as_rgba_f32(const SlotModel& model,

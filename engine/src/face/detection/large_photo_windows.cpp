@@ -17,7 +17,7 @@ namespace {
 std::expected<std::vector<DetectedFace>, EngineError> detect_window(const SlotModel& detector, const Rgb8Image& photo,
                                                                     uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                                                                     float threshold) {
-  return detect_faces_tiled_rgb8(detector, crop_rgb8(photo, x, y, w, h), w, h, threshold);
+  return detect_faces_in_region_rgb8(detector, photo, x, y, w, h, threshold);
 }
 
 std::expected<std::vector<DetectedFace>, EngineError> detect_window(const SlotModel& detector,
