@@ -1,16 +1,14 @@
 // The public recogniser on copies of real group photos, through face clustering as the screen runs it: group
 // shots of five real people (the astronaut, Grace Hopper, the cameraman and two portraits of opencv-doc's
 // manual) with faces of about 180 and 230 pixels, each shot also mirrored, at half size (faces of about 90 and
-// 115 pixels) and darkened to half its brightness. No cluster holds two people, and the figures are printed for
-// the record: the people who are one cluster of all their faces, and from the engine's own embeddings in the
-// result the share of a person's face pairs under the clustering's similarity, by the kind of copy, and of pairs
-// of two people over it.
+// 115 pixels) and darkened to half its brightness. Every person is one cluster holding all their eight faces,
+// no cluster holds two people, and no face is under the clustering's similarity to its own copies; the figures
+// are printed for the record: from the engine's own embeddings in the result, the share of a person's face
+// pairs under the clustering's similarity, by the kind of copy, and of pairs of two people over it.
 //
-// Four of the five people are one cluster of all their eight faces. The astronaut's face at 90 pixels is a
-// cluster of its own: its embedding is 0.13 from her others. The limit is the five points the clustering's
-// re-detection in the face's context square gives: there the fitted detector sees the face enlarged seven times
-// and places her eyes 5 pixels too high and level where her head is tilted; the points the whole photo's
-// detection gives the same face embed at 0.99 to her full-size face.
+// The half-size shots are searched in one pass, where the detector finds the faces at about 55 pixels of its
+// 640 input; the full-size ones window by window. Unless the detector places the eyes and nose of those small
+// faces as well as of large ones, the two copies of a face are aligned differently and can embed far apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -251,10 +249,48 @@ TEST(PublicRecognitionCopies, EachPersonOfRealGroupPhotosIsOneClusterOfTheirMirr
 
   EXPECT_EQ(tally.merging, 0) << tally.detail;
   EXPECT_EQ(figures.other_over, 0) << figures.text();
-  EXPECT_GE(tally.whole, 4) << figures.text() << tally.detail;
-  for (const Copy copy : {Copy::mirrored, Copy::darkened}) {
+  EXPECT_EQ(tally.whole, static_cast<int>(people.size())) << figures.text() << tally.detail;
+  for (const Copy copy : {Copy::mirrored, Copy::half_size, Copy::darkened}) {
     EXPECT_EQ(figures.copy_under[static_cast<size_t>(copy)], 0) << kCopyNames[static_cast<size_t>(copy)] << ": "
                                                                << figures.text();
+  }
+}
+
+// A real face pasted small into a photo that the detector searches in one pass (the face about 55 pixels of
+// its 640 input, as in the half-size copies): its eyes and nose are found where they are, within a tenth of
+// the eye distance, as on the large face, so small and large copies of a face are aligned alike.
+TEST(PublicRecognitionCopies, TheEyesAndNoseOfASmallFaceAreFoundWhereTheyAre) {
+  const Portraits p;
+  struct Case {
+    const char* who;
+    const Rgb8Image* portrait;
+    FaceBox face;
+    Features features;
+    FacePoint cut;  // where the portrait was cut from its photo
+  };
+  const std::vector<Case> cases = {{"astronaut", &p.astronaut, p.astronaut_face, kAstronautFeatures, {100, 0}},
+                                   {"hopper", &p.hopper, p.hopper_face, kHopperFeatures, {110, 60}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    const float factor = 90.0f / c.face.height;
+    const auto height = static_cast<uint32_t>(static_cast<float>(c.portrait->height) * factor);
+    const GroupShot shot = compose_group_shot(760, 380, {{c.portrait, c.face, 30, 20, height}});
+    const auto faces = detect_with_public_detector(shot.image);
+    ASSERT_EQ(faces.size(), 1u) << boxes_of(faces);
+    ASSERT_TRUE(faces[0].landmarks);
+    const auto placed = [&](FacePoint q) {
+      return FacePoint{30 + (q.x - c.cut.x) * factor, 20 + (q.y - c.cut.y) * factor};
+    };
+    const Features& f = c.features;
+    const float tolerance = 0.1f * (f.right_eye.x - f.left_eye.x) * factor;
+    const FaceLandmark& found = *faces[0].landmarks;
+    for (const auto& [point, truth, what] : {std::tuple{found.left_eye, f.left_eye, "left eye"},
+                                             std::tuple{found.right_eye, f.right_eye, "right eye"},
+                                             std::tuple{found.nose, f.nose, "nose"}}) {
+      const FacePoint expected = placed(truth);
+      EXPECT_LE(std::hypot(point.x - expected.x, point.y - expected.y), tolerance)
+          << what << " at " << point.x << "," << point.y << ", expected near " << expected.x << "," << expected.y;
+    }
   }
 }
 
