@@ -220,28 +220,41 @@ fit_public_model_pack() {
     || echo "setup: warning: some public models were refused (above); their stand-ins stay in use" >&2
 }
 
-# Real photos for the tests on the public models: python3-skimage ships its own; facedetect's examples are
-# taken out of its package alone (apt-get download, no install), as that package pulls in all of OpenCV.
-test_photos_deb=facedetect_0.1-3+b4_amd64.deb
-test_photos_deb_sha256=cd551924934514f3e1ac9838da908e0584c05bcf981d8d99ee5f5a2f82f172ac
-fetch_test_photos() {
-  local photos="$deps/photos"
-  if [ -f "$photos/grace_hopper_512x512.jpg" ] && [ -f "$photos/640px-IceBlockNearJoekullsarlon.jpg" ]; then
-    step "test photos present"; return
-  fi
+# Real photos for the tests on the public models: python3-skimage ships its own; facedetect's examples and two
+# portraits of opencv-doc's manual are taken out of their packages alone (apt-get download, no install), as
+# facedetect pulls in all of OpenCV and opencv-doc is a 270 MB manual.
+test_photo_packages=(
+  "facedetect=0.1-3+b4 facedetect_0.1-3+b4_amd64.deb cd551924934514f3e1ac9838da908e0584c05bcf981d8d99ee5f5a2f82f172ac usr/share/doc/facedetect/examples/grace_hopper_512x512.jpg usr/share/doc/facedetect/examples/640px-IceBlockNearJoekullsarlon.jpg"
+  "opencv-doc=4.6.0+dfsg-12 opencv-doc_4.6.0+dfsg-12_all.deb 4b12681df35878207ac7097dc66184b2ae552e4bf4ddd2af04a0f03ed0b8682a usr/share/doc/opencv-doc/opencv4/html/227943776_1.jpg usr/share/doc/opencv-doc/opencv4/html/230501201_1.jpg"
+)
+
+# Takes the files of one entry of test_photo_packages out of its pinned package into $deps/photos.
+fetch_test_photo_package() {
+  local spec=$1 deb=$2 sum=$3; shift 3
+  local photos="$deps/photos" missing=0 file
+  for file in "$@"; do [ -f "$photos/$(basename "$file")" ] || missing=1; done
+  [ "$missing" -eq 1 ] || return 0
   local tmp; tmp=$(mktemp -d)
   chmod 0777 "$tmp"
-  step "fetching the test photos of facedetect"
+  step "fetching the test photos of ${spec%%=*}"
   # A machine whose packages were all present may never have read the package lists.
-  (cd "$tmp" && apt-get download -q "facedetect=0.1-3+b4" >/dev/null 2>&1) \
-    || { apt-get update -q >/dev/null && (cd "$tmp" && apt-get download -q "facedetect=0.1-3+b4" >/dev/null 2>&1); } \
-    || fail "apt-get download facedetect failed"
-  echo "$test_photos_deb_sha256  $tmp/$test_photos_deb" | sha256sum -c --status \
-    || fail "$test_photos_deb does not match its pinned checksum"
-  dpkg-deb -x "$tmp/$test_photos_deb" "$tmp/x" || fail "cannot unpack $test_photos_deb"
+  (cd "$tmp" && apt-get download -q "$spec" >/dev/null 2>&1) \
+    || { apt-get update -q >/dev/null && (cd "$tmp" && apt-get download -q "$spec" >/dev/null 2>&1); } \
+    || fail "apt-get download ${spec%%=*} failed"
+  echo "$sum  $tmp/$deb" | sha256sum -c --status || fail "$deb does not match its pinned checksum"
+  dpkg-deb -x "$tmp/$deb" "$tmp/x" || fail "cannot unpack $deb"
   mkdir -p "$photos"
-  install -m 0644 "$tmp/x/usr/share/doc/facedetect/examples/"*.jpg "$photos/"
+  for file in "$@"; do install -m 0644 "$tmp/x/$file" "$photos/" || fail "$deb has no $file"; done
   rm -rf "$tmp"
+}
+
+fetch_test_photos() {
+  local entry
+  for entry in "${test_photo_packages[@]}"; do
+    # shellcheck disable=SC2086 # the entry's fields are words by design
+    fetch_test_photo_package $entry
+  done
+  step "test photos present"
 }
 
 # Contract stand-ins of the start-up models that have no public source, and the NER tokenizer.json, under

@@ -3,8 +3,10 @@ the nine two-dimensional SCRFD heads out.
 
 The 640 input is seen twice: whole, shrunk to 256, for the larger faces, and as nine overlapping 256 tiles at
 full size for the small ones. Every BlazeFace anchor becomes one row of the stride-8 heads, its box and
-points written relative to that row's anchor centre, so the engine's own decoding gives them back; the
-stride-16 and stride-32 heads score nothing. BlazeFace has no mouth corners: they are set either side of the
+points written relative to that row's anchor centre, so the engine's own decoding gives them back. The surest
+faces are looked at again at the size where BlazeFace places eyes and nose best (face_points_refine.py); they
+fill the first stride-16 rows, scoring a hair over their first look so that the engine's suppression keeps
+them. The stride-32 heads score nothing. BlazeFace has no mouth corners: they are set either side of the
 mouth centre along the eye line, at the ratio of the aligned-face template. A tile keeps only the small faces
 lying wholly inside it, the ones the whole view may miss; the engine's suppression merges the rest.
 
@@ -15,6 +17,7 @@ import numpy as np
 import onnx
 from onnx import TensorProto, helper
 
+import face_points_refine
 from graph_parts import Graph, with_batch
 
 SIDE = 640
@@ -46,9 +49,9 @@ def views():
     return whole + tiles
 
 
-def stride8_anchor_centres(rows):
+def anchor_centres(rows, stride):
     location = np.arange(rows) // 2
-    return ((location * 8) % SIDE).astype(np.float32), (8 * (location // (SIDE // 8))).astype(np.float32)
+    return ((location * stride) % SIDE).astype(np.float32), (stride * (location // (SIDE // stride))).astype(np.float32)
 
 
 def view_batch(g, x):
@@ -72,6 +75,16 @@ def decode(g, regressors, logits):
     scale, ox, oy, is_tile = (g.const(table[:, i].reshape(-1, 1, 1)) for i in range(4))
     anchors = blazeface_anchors()
     ax, ay = g.const(anchors[None, :, 0:1]), g.const(anchors[None, :, 1:2])
+    box, points, half_w = placed(g, regressors, ax, ay, scale, ox, oy)
+    keep = g.op("Add", [g.op("Sub", [g.const(1.0), is_tile]), g.op("Mul", [is_tile, tile_keeps(g, box, half_w, ox, oy)])])
+    sure = g.op("Sub", [logits, g.op("Mul", [is_tile, g.const(TILE_LOGIT_OFFSET)])])
+    scores = g.op("Mul", [g.op("Sigmoid", [sure]), keep])
+    return box, points, scores
+
+
+def placed(g, regressors, ax, ay, scale, ox, oy):
+    """Box (x1, y1, x2, y2), the five points per axis and the box's half width, in 640 pixels, of BlazeFace's
+    regressors taken at anchors (ax, ay) of a view that shows the input scaled by 1 / scale from (ox, oy)."""
     xs = g.op("Add", [g.op("Mul", [g.op("Add", [g.columns(regressors, [0, 4, 6, 8, 10]), ax]), scale]), ox])
     ys = g.op("Add", [g.op("Mul", [g.op("Add", [g.columns(regressors, [1, 5, 7, 9, 11]), ay]), scale]), oy])
     half_w = g.op("Mul", [g.columns(regressors, [2]), g.op("Mul", [scale, g.const(0.5)])])
@@ -80,10 +93,7 @@ def decode(g, regressors, logits):
     bottom = g.op("Add", [cy, g.op("Mul", [half_h, g.const(1.0 + 2 * CHIN)])])
     box = [g.op("Sub", [cx, half_w]), g.op("Sub", [cy, half_h]), g.op("Add", [cx, half_w]), bottom]
     points = [mouth_corners(g, xs), mouth_corners(g, ys)]
-    keep = g.op("Add", [g.op("Sub", [g.const(1.0), is_tile]), g.op("Mul", [is_tile, tile_keeps(g, box, half_w, ox, oy)])])
-    sure = g.op("Sub", [logits, g.op("Mul", [is_tile, g.const(TILE_LOGIT_OFFSET)])])
-    scores = g.op("Mul", [g.op("Sigmoid", [sure]), keep])
-    return box, points, scores
+    return box, points, half_w
 
 
 def mouth_corners(g, axis_values):
@@ -111,20 +121,24 @@ def tile_keeps(g, box, half_w, ox, oy):
     return g.op("Cast", [keep], to=TensorProto.FLOAT)
 
 
-def stride8_heads(g, box, points, scores, anchor_rows):
-    """The decoded anchors as stride-8 rows relative to each row's anchor centre, padded to 12800 rows."""
-    acx, acy = (g.const(v.reshape(-1, 1)) for v in stride8_anchor_centres(anchor_rows))
-    flat = lambda t, width: g.op("Reshape", [t, g.const([anchor_rows, width], np.int64)])
-    eighth = g.const(1.0 / 8.0)
+def stride_heads(g, box, points, scores, stride):
+    """Faces ([rows,1] boxes and scores, [rows,5] points per axis, rows at most the stride's) as the first rows
+    of one stride's heads, relative to each row's anchor centre, padded to the stride's rows."""
+    flat = lambda t, width: g.op("Reshape", [t, g.const([-1, width], np.int64)])
     x1, y1, x2, y2 = (flat(t, 1) for t in box)
+    rows = g.op("Slice", [g.op("Shape", [x1]), g.const([0], np.int64), g.const([1], np.int64)])
+    centre = lambda v: g.op("Slice", [g.const(v.reshape(-1, 1)), g.const([0], np.int64), rows])
+    acx, acy = (centre(v) for v in anchor_centres(ROWS[stride], stride))
+    per_stride = g.const(1.0 / stride)
     distances = [g.op("Sub", [acx, x1]), g.op("Sub", [acy, y1]), g.op("Sub", [x2, acx]), g.op("Sub", [y2, acy])]
-    boxes = g.op("Mul", [g.op("Concat", distances, axis=1), eighth])
+    boxes = g.op("Mul", [g.op("Concat", distances, axis=1), per_stride])
     px, py = g.op("Sub", [flat(points[0], 5), acx]), g.op("Sub", [flat(points[1], 5), acy])
-    interleaved = g.op("Reshape", [g.op("Concat", [g.op("Unsqueeze", [px, g.const([2], np.int64)]),
-                                                    g.op("Unsqueeze", [py, g.const([2], np.int64)])], axis=2),
-                                   g.const([anchor_rows, 10], np.int64)])
-    kps = g.op("Mul", [interleaved, eighth])
-    pad = lambda t: g.op("Pad", [t, g.const([0, 0, ROWS[8] - anchor_rows, 0], np.int64)])
+    interleaved = flat(g.op("Concat", [g.op("Unsqueeze", [px, g.const([2], np.int64)]),
+                                       g.op("Unsqueeze", [py, g.const([2], np.int64)])], axis=2), 10)
+    kps = g.op("Mul", [interleaved, per_stride])
+    missing = g.op("Sub", [g.const([ROWS[stride]], np.int64), rows])
+    pads = g.op("Concat", [g.const([0, 0], np.int64), missing, g.const([0], np.int64)], axis=0)
+    pad = lambda t: g.op("Pad", [t, pads])
     return pad(flat(scores, 1)), pad(boxes), pad(kps)
 
 
@@ -137,11 +151,14 @@ def fit(blazeface_path):
     logits = g.op("Concat", [outs[0], outs[1]], axis=1)
     regressors = g.op("Concat", [outs[2], outs[3]], axis=1)
     box, points, scores = decode(g, regressors, logits)
-    s8, b8, k8 = stride8_heads(g, box, points, scores, count * len(blazeface_anchors()))
-    heads = {"score_8": s8, "bbox_8": b8, "kps_8": k8}
-    for stride in (16, 32):
-        for head, width in (("score", 1), ("bbox", 4), ("kps", 10)):
-            heads[f"{head}_{stride}"] = g.op("ConstantOfShape", [g.const([ROWS[stride], width], np.int64)])
+    heads = dict(zip(("score_8", "bbox_8", "kps_8"),
+                     stride_heads(g, box, points, scores, 8)))
+    r_box, r_points, r_scores = face_points_refine.refined_faces(
+        g, "input.1", box, points, scores, blazeface, blazeface_anchors(), lambda *args: placed(*args)[:2])
+    heads.update(zip(("score_16", "bbox_16", "kps_16"),
+                     stride_heads(g, r_box, r_points, r_scores, 16)))
+    for head, width in (("score", 1), ("bbox", 4), ("kps", 10)):
+        heads[f"{head}_32"] = g.op("ConstantOfShape", [g.const([ROWS[32], width], np.int64)])
     order = [f"{h}_{s}" for h in ("score", "bbox", "kps") for s in (8, 16, 32)]
     for name in order:
         g.op("Identity", [heads[name]], name)

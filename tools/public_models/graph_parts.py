@@ -85,3 +85,35 @@ def with_batch(model, batch, input_name):
     for o in model.graph.output:
         copy.graph.output.append(helper.make_empty_tensor_value_info(o.name))
     return copy
+
+
+def with_dynamic_batch(model, input_name):
+    """`model` with the fixed batch 1 of its input, of its Reshape shapes and of its ConstantOfShape shapes
+    taken from the input's batch at run time."""
+    copy = with_batch(model, 1, input_name)
+    for i in copy.graph.input:
+        if i.name == input_name:
+            i.type.tensor_type.shape.dim[0].dim_param = "batch"
+    reshaped = {n.input[1] for n in copy.graph.node if n.op_type == "Reshape"}
+    for init in copy.graph.initializer:
+        if init.name in reshaped:
+            value = numpy_helper.to_array(init).copy()
+            if value.ndim == 1 and value.size and value[0] == 1:
+                value[0] = 0  # Reshape copies a 0 from its input's dimension
+                init.CopyFrom(numpy_helper.from_array(value, init.name))
+    batch = input_name + "/batch"
+    nodes = [helper.make_node("Shape", [input_name], [batch + "_shape"]),
+             helper.make_node("Slice", [batch + "_shape", batch + "_start", batch + "_end"], [batch])]
+    copy.graph.initializer.extend([numpy_helper.from_array(np.array([0], np.int64), batch + "_start"),
+                                   numpy_helper.from_array(np.array([1], np.int64), batch + "_end")])
+    for n in copy.graph.node:
+        if n.op_type == "ConstantOfShape":
+            shape = next(i for i in copy.graph.initializer if i.name == n.input[0])
+            rest = n.input[0] + "/rest"
+            copy.graph.initializer.append(numpy_helper.from_array(numpy_helper.to_array(shape)[1:].copy(), rest))
+            nodes.append(helper.make_node("Concat", [batch, rest], [n.input[0] + "/dynamic"], axis=0))
+            n.input[0] = n.input[0] + "/dynamic"
+    order = nodes + list(copy.graph.node)
+    del copy.graph.node[:]
+    copy.graph.node.extend(order)
+    return copy

@@ -38,6 +38,8 @@ std::string facedetect_photo(const std::string& name) {
   return vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/photos/" + name;
 }
 
+std::string opencv_doc_photo(const std::string& name) { return facedetect_photo(name); }
+
 Rgb8Image mirrored(const Rgb8Image& image) {
   Rgb8Image out{image.width, image.height, std::vector<uint8_t>(image.pixels.size())};
   for (uint32_t y = 0; y < image.height; ++y) {

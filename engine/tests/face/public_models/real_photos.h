@@ -32,6 +32,7 @@ Rgb8Image read_real_photo(const std::string& path);
 
 std::string skimage_photo(const std::string& name);   // astronaut.png, camera.png
 std::string facedetect_photo(const std::string& name);  // grace_hopper_512x512.jpg, 640px-IceBlock...
+std::string opencv_doc_photo(const std::string& name);  // 227943776_1.jpg, 230501201_1.jpg: two portraits
 
 Rgb8Image mirrored(const Rgb8Image& image);
 Rgb8Image scaled(const Rgb8Image& image, float factor);
