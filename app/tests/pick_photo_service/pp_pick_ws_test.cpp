@@ -331,11 +331,18 @@ TEST_F(PpPickWsTest, ABurstIsHandledInOrderAndWhatExceedsTheRateIsDropped) {
   auto client = browser(id);
   // The manual clock stands still: the burst allowance of 100 is all there is.
   client->burst(150, R"({"type":"setTagsRemark","imageId":)" + QByteArray::number(photoId) + R"(,"remark":"{i}"})");
+  // Each handled message sends a patch of the photo's row as it is when the patch is read: on a busy machine
+  // the next message may be stored first, so a patch can carry a later remark, never an earlier one.
+  int previous = -1;
   for (int i = 0; i < 100; ++i) {
     const json patch = parsed(client->message());
     ASSERT_EQ(patch.value("type", ""), "patch") << i;
-    ASSERT_EQ(patch["photos"][0]["remark"], std::to_string(i));
+    const int remark = std::stoi(patch["photos"][0]["remark"].get<std::string>());
+    ASSERT_GE(remark, std::max(previous, i)) << i;
+    ASSERT_LE(remark, 99) << i;
+    previous = remark;
   }
+  EXPECT_EQ(previous, 99);
   EXPECT_EQ(client->receive(0.5), QStringLiteral("none"));
   EXPECT_EQ(photo(photoId).remark, QStringLiteral("99"));
   // A second later twenty more are handled.
