@@ -112,6 +112,8 @@ TEST_F(DetailPageTest, OnStandInsOfTheFaceAnimationModelsThePageSaysTheEditsNeed
     EXPECT_EQ(standInChecks, c.checks) << c.what;
     closePage();
     ensured.clear();
+    clock()->advanceBy(10'000);  // the bars of this case run out
+    ogp_test::settle();
   }
 }
 
