@@ -20,6 +20,7 @@ def constant(name, array):
 
 def save_model(path, nodes, inputs, outputs, initializers=(), name="test_model", metadata=None):
     graph = helper.make_graph(nodes, name, inputs, outputs, initializer=list(initializers))
+    # The producer name stamps the file as a contract stand-in: the app reads it from the served copies.
     model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)], producer_name="vexilo_tests")
     if metadata:
         helper.set_model_props(model, metadata)

@@ -59,6 +59,10 @@ class APP_EXPORT ModelInitManager {
   // Completes when the pack is loaded, loading it when nobody has; takes no hold.
   QCoro::Task<> waitPackReady(QString packName);
   bool isPackLoaded(const QString& packName) const { return _loadedPacks.contains(packName); }
+  // Whether a member of the pack would load from a generated contract stand-in: its file is not in the
+  // encrypted bundle, and the installed or downloaded copy carries the stand-ins' stamp. Such a pack runs,
+  // but what it computes means nothing. False for a name that is no pack.
+  QCoro::Task<bool> packRunsOnStandIns(QString packName);
   int packHolders(const QString& packName) const { return _packRefCounts.value(packName, 0); }
 
   // Forgets everything loaded and empties the engine's model registry.

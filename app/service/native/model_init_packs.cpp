@@ -3,12 +3,14 @@
 
 #include <functional>
 
+#include "service/ai_model/onnx_producer_name.h"
 #include "service/native/model_engine_client.h"
 #include "service/native/model_id_registry.h"
 #include "service/native/model_init_manager.h"
 #include "service/native/model_load_retry.h"
 #include "service/native/model_state_error.h"
 #include "service/native/performance_settings.h"
+#include "utils/app_paths.h"
 #include "utils/shared_completion.h"
 
 namespace {
@@ -90,6 +92,19 @@ QCoro::Task<> ModelInitManager::waitPackReady(QString packName) {
     _loadedPacks.insert(packName);
   };
   co_await runPackOperation(packName, load);
+}
+
+QCoro::Task<bool> ModelInitManager::packRunsOnStandIns(QString packName) {
+  const std::optional<QStringList> members = ModelIdRegistry::packMembers(packName);
+  if (!members) co_return false;
+  for (const QString& member : *members) {
+    // A pack member's files come from one source together (live_portrait's folder), so its first file
+    // tells for all of them.
+    const std::optional<QString> relativePath = ModelIdRegistry::relativeModelPath(member);
+    if (!relativePath || co_await _engine.embeddedModelExists(*relativePath)) continue;
+    if (isContractStandInModelFile(co_await AppPaths::resolveModelFile(*relativePath))) co_return true;
+  }
+  co_return false;
 }
 
 QCoro::Task<> ModelInitManager::runPackOperation(QString packName, std::function<QCoro::Task<>()> operation) {

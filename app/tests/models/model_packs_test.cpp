@@ -1,5 +1,6 @@
 // Feature packs: holders, loads shared by concurrent callers, releases during a load, and the switch to the
-// CPU when a member fails on the GPU.
+// CPU when a member fails on the GPU; whether a pack runs on the generated stand-ins of its models.
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "bridge_client/engine_exceptions.h"
 #include "model_init_fixture.h"
 #include "run_until_done.h"
+#include "service/ai_model/onnx_producer_name.h"
 #include "service/native/model_state_error.h"
 #include "service/native/performance_settings.h"
 
@@ -201,6 +203,50 @@ TEST_F(ModelPacksTest, FailedLoadGivesTheHoldBackAndKeepsWhatLoaded) {
   EXPECT_FALSE(manager.isPackLoaded("ocr"));
   EXPECT_FALSE(engine.calls.contains("accel off"));
   EXPECT_TRUE(engine.loaded.contains("ocr")) << "a member loaded before the failure stays in the engine";
+}
+
+// The head of a model file stamped with `producer`: the IR version, then the producer name.
+QByteArray modelHead(const QByteArray& producer) {
+  return QByteArray("\x08\x08\x12", 3) + QByteArray(1, static_cast<char>(producer.size())) + producer;
+}
+
+TEST_F(ModelPacksTest, APackRunsOnStandInsWhenAMembersFileCarriesTheirStampAndTheBundleHasNoCopy) {
+  const QString livePortrait = QStringLiteral("live_portrait/appearance_feature_extractor.onnx");
+  const QString flowModel = QStringLiteral("fbbr/fbbr_flow_generator_gpu_fp16.onnx");
+  const QByteArray standIn = modelHead(kContractStandInProducer);
+  const struct {
+    const char* what;
+    QString pack;
+    QString relativePath;  // the file written, installed unless `downloaded`
+    QByteArray bytes;
+    bool downloaded = false;
+    bool inBundle = false;
+    bool onStandIns;
+  } cases[] = {
+      {"a studio's file", "live_portrait", livePortrait, modelHead("pytorch"), false, false, false},
+      {"our own fitted file", "live_portrait", livePortrait, modelHead("vexilo_ai"), false, false, false},
+      {"an installed stand-in", "live_portrait", livePortrait, standIn, false, false, true},
+      {"a downloaded stand-in", "live_portrait", livePortrait, standIn, true, false, true},
+      {"a stand-in the bundle overrides", "live_portrait", livePortrait, standIn, false, true, false},
+      {"one stand-in among a pack's members", "portrait_retouch", flowModel, standIn, false, false, true},
+      {"a stand-in of another pack", "live_portrait", flowModel, standIn, false, false, false},
+      {"no pack", "x", livePortrait, standIn, false, false, false},
+  };
+  for (const auto& c : cases) {
+    installAllStartupFiles();
+    engine.bundleEntries.clear();
+    const QString installed = installedModelsDir() + u'/' + c.relativePath;
+    if (c.downloaded) {
+      QFile::remove(installed);
+      writeFile(downloadedModelsDir() + u'/' + c.relativePath, c.bytes);
+    } else {
+      writeFile(installed, c.bytes);
+    }
+    if (c.inBundle) engine.bundleEntries.insert(c.relativePath);
+    EXPECT_EQ(runUntilDone(manager.packRunsOnStandIns(c.pack)), c.onStandIns) << c.what;
+    QFile::remove(downloadedModelsDir() + u'/' + c.relativePath);
+  }
+  EXPECT_TRUE(engine.callsStartingWith("load ").isEmpty()) << "the check loads nothing";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "ogp_detail_controller_fixture.h"
 #include "optimal_group_photo/controller/ogp_uncluster_controller.h"
@@ -86,9 +88,16 @@ class DetailPageTest : public DetailFaceEditTest {
     };
     deps.ensurePack = [this](QString pack) -> QCoro::Task<> {
       ensured << pack;
+      if (packLoadFailure) throw std::runtime_error(packLoadFailure->toStdString());
       co_return;
     };
-    deps.view = std::shared_ptr<ViewUtil>(&view, [](ViewUtil*) {});
+    if (packOnStandIns) {
+      deps.packRunsOnStandIns = [this](QString pack) -> QCoro::Task<bool> {
+        standInChecks << pack;
+        co_return *packOnStandIns;
+      };
+    }
+    if (!barsOnThePage) deps.view = std::shared_ptr<ViewUtil>(&view, [](ViewUtil*) {});
     deps.previewLoader = loader;
     deps.aiInpaintOffered = [] { return false; };
     deps.revealFile = [this](const QString& path) { revealed << path; };
@@ -158,6 +167,10 @@ class DetailPageTest : public DetailFaceEditTest {
   OgpPackedFileLoader loader = [](QString, int, int) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; };
   QStringList released;
   QStringList ensured;
+  std::optional<QString> packLoadFailure;  // the pack's load fails with this text
+  std::optional<bool> packOnStandIns;      // what the page learns of the pack's models; none: it cannot ask
+  QStringList standInChecks;
+  bool barsOnThePage = false;  // the page shows its own bars on screen, not through the recording view
   QStringList revealed;
 };
 

@@ -17,6 +17,7 @@
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
 #include "optimal_group_photo/tools/ogp_eraser_protection_overlay.h"
 #include "optimal_group_photo/tools/ogp_shape_toggle_button.h"
+#include "page/component/common/info_bar.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "support/database_hold.h"
 
@@ -79,6 +80,41 @@ TEST_F(DetailPageTest, OpeningReplacesTheControllersLeftUnderTheTagsAndClosingGi
   EXPECT_EQ(registry.find<OgpProjectDetailController>(detailTag), nullptr);
   EXPECT_EQ(layerCacheClears, 1) << "cleared even though nothing was edited";
   EXPECT_EQ(released, QStringList{QString::fromLatin1(kOgpDetailModelPack)});
+}
+
+TEST_F(DetailPageTest, OnStandInsOfTheFaceAnimationModelsThePageSaysTheEditsNeedTheStudiosModels) {
+  const QString notice = QStringLiteral("提示|当前为演示模型，表情编辑和智能替换的效果需安装工作室提供的模型");
+  const struct {
+    const char* what;
+    std::optional<bool> onStandIns;
+    std::optional<QString> loadFailure;
+    QStringList bars;
+    QStringList checks;
+  } cases[] = {
+      {"stand-ins", true, std::nullopt, {notice}, {"live_portrait"}},
+      {"the studio's models", false, std::nullopt, {}, {"live_portrait"}},
+      {"nothing to ask", std::nullopt, std::nullopt, {}, {}},
+      {"a failed load", true, QStringLiteral("模型文件缺失"), {QStringLiteral("错误|合照模型加载失败：模型文件缺失")}, {}},
+  };
+  barsOnThePage = true;
+  for (const auto& c : cases) {
+    packOnStandIns = c.onStandIns;
+    packLoadFailure = c.loadFailure;
+    standInChecks.clear();
+    openPage();
+    ASSERT_TRUE(pumpUntil([this] { return !ensured.isEmpty(); })) << c.what;
+    ogp_test::settle();
+    QStringList shown;
+    for (const InfoBar* bar : pageWindow->findChildren<InfoBar*>()) {
+      if (bar->isVisible()) shown << bar->title() + QStringLiteral("|") + bar->content();
+    }
+    EXPECT_EQ(shown, c.bars) << c.what;
+    EXPECT_EQ(standInChecks, c.checks) << c.what;
+    closePage();
+    ensured.clear();
+    clock()->advanceBy(10'000);  // the bars of this case run out
+    ogp_test::settle();
+  }
 }
 
 TEST_F(DetailPageTest, APageClosedBeforeItsFirstFrameGivesBackNoPackItNeverTook) {

@@ -45,6 +45,8 @@ struct OgpProjectDetailPageDeps {
   OgpDetailEngineCalls engineHold;
   // Loads a model pack and takes one reference to it; none: nothing is loaded (and nothing is released).
   std::function<QCoro::Task<>(QString packName)> ensurePack;
+  // Whether a loaded pack runs on generated stand-ins of its models; none: never.
+  std::function<QCoro::Task<bool>(QString packName)> packRunsOnStandIns;
   WindowChrome chrome;  // the drag strip moves the window; popRoute closes the page
   std::shared_ptr<ViewUtil> view;  // none: bars in the page's own overlay
   std::shared_ptr<DecodedImageCache> images;  // the strip's thumbnails; none: a cache of the page's own

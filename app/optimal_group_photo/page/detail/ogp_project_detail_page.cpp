@@ -135,14 +135,28 @@ QCoro::Task<> OgpProjectDetailPage::_ensureLivePortraitPack() {
   const QPointer<OgpProjectDetailPage> self(this);
   *_packRequested = true;
   const std::shared_ptr<ViewUtil> view = _deps.view;
+  const QString pack = QString::fromLatin1(kOgpDetailModelPack);
   try {
-    co_await _deps.ensurePack(QString::fromLatin1(kOgpDetailModelPack));
+    co_await _deps.ensurePack(pack);
   } catch (const std::exception& error) {
     if (self) {
       view->showInfoBar({QStringLiteral("合照模型加载失败：") + formatUserError(error), QStringLiteral("错误"),
                          InfoBarSeverity::Error, std::nullopt});
     }
+    co_return;
   }
+  // The expression edit and the smart replacement run on stand-ins too, but their faces mean nothing.
+  if (!self || !_deps.packRunsOnStandIns) co_return;
+  const std::function<QCoro::Task<bool>(QString)> standIns = _deps.packRunsOnStandIns;
+  bool onStandIns = false;
+  try {
+    onStandIns = co_await standIns(pack);
+  } catch (const std::exception& error) {
+    qWarning().noquote() << QStringLiteral("合照模型来源未知: ") + QString::fromUtf8(error.what());
+  }
+  if (!self || !onStandIns) co_return;
+  view->showInfoBar({QStringLiteral("当前为演示模型，表情编辑和智能替换的效果需安装工作室提供的模型"),
+                     QStringLiteral("提示"), InfoBarSeverity::Info, std::nullopt});
 }
 
 QCoro::Task<bool> OgpProjectDetailPage::setIssueMarkHighlight(bool on) {

@@ -89,6 +89,7 @@ OgpProjectDetailPageDeps ogpProjectDetailPageDeps(const OgpProjectDetailAppServi
   deps.engineHold.releasePack = [models](QString packName) { return models->releasePack(std::move(packName)); };
   deps.engineHold.detached = services.detachedTasks;
   deps.ensurePack = [models](QString packName) { return models->ensurePack(std::move(packName)); };
+  deps.packRunsOnStandIns = [models](QString packName) { return models->packRunsOnStandIns(std::move(packName)); };
   deps.chrome = services.chrome;
   deps.chrome.popRoute = [router] {
     if (router) router->pop();
