@@ -50,6 +50,7 @@
 #include "shown_widgets.h"
 #include "support/dng_writer.h"
 #include "tool_pane_shots.h"
+#include "pr_page_readers.h"
 #include "pr_real_photos.h"
 #include "user_input.h"
 #include "vexilo_test_paths.h"
@@ -98,13 +99,6 @@ std::expected<QString, QString> writePhotos(const QString& folder) {
   return folder;
 }
 
-PrProjectDetailRoute* shownRoute(QWidget& window) {
-  for (auto* route : window.findChildren<PrProjectDetailRoute*>()) {
-    if (route->isVisible() && route->page() != nullptr) return route;
-  }
-  return nullptr;
-}
-
 // The strip's position of the photo named `name`; -1 when it lists none.
 int stripPosition(const PrProjectDetailRoute& route, const QString& name) {
   const PrPhotoStrip* strip = route.page()->photoList()->strip();
@@ -116,18 +110,6 @@ int stripPosition(const PrProjectDetailRoute& route, const QString& name) {
 }
 
 struct PrLaterSlider;
-
-// Turns the wheel over the panel, as a user scrolls to a row, until the point of the widget takes clicks.
-std::expected<void, QString> scrollToClickable(QWidget& panel, QWidget& widget, QPoint at) {
-  constexpr int kMostTurns = 40;
-  for (int turn = 0; turn < kMostTurns && clickRefusal(widget, at); ++turn) {
-    if (auto turned = wheelAsUser(panel, -120); !turned) return turned;
-    QCoreApplication::processEvents();
-  }
-  if (const auto refused = clickRefusal(widget, at))
-    return std::unexpected(QStringLiteral("scrolling the panel did not reach %1: %2").arg(describeWidget(&widget), *refused));
-  return {};
-}
 
 class PrRun {
  public:
@@ -145,12 +127,7 @@ class PrRun {
   }
 
   // The current photo on show, as the engine rendered it or (unedited) as the file holds it.
-  bool previewDrawn() const {
-    const PrPreviewPipeline& pipeline = _route->pipeline();
-    const auto photo = _route->state().currentPhoto();
-    return photo && pipeline.currentImageId() == photo->id && !pipeline.loadingPreview() &&
-           !pipeline.awaitingFirstLoad() && !preview().pictureRect().isEmpty();
-  }
+  bool previewDrawn() const { return prCurrentPreviewDrawn(*_route); }
   std::expected<void, QString> openImportedPage();
   std::expected<QImage, QString> shotOfPhoto(const QString& name, const QString& what);
   std::expected<void, QString> pictureNotBlack(const QString& what) const;
@@ -183,7 +160,7 @@ class PrRun {
 std::expected<void, QString> PrRun::openImportedPage() {
   const auto imported = waitUntil(
       [&] {
-        _route = shownRoute(_window);
+        _route = shownPrRoute(_window);
         if (_route == nullptr) return false;
         return std::ssize(_route->state().photos()) == kPhotoCount && _route->state().xmpLoaded() && previewDrawn();
       },
@@ -394,7 +371,7 @@ std::expected<void, QString> PrRun::dragBelowTheEyesTab() {
   if (panel == nullptr) return std::unexpected(QStringLiteral("the portrait panel is not shown"));
   PrTabRow& tabs = *panel->faceTabs();
   const QPoint eyes = tabs.tabRect(static_cast<int>(PrFaceTab::Eyes)).center();
-  if (auto reached = scrollToClickable(*panel, tabs, eyes); !reached) return reached;
+  if (auto reached = scrollPanelToClickable(*panel, tabs, eyes); !reached) return reached;
   if (auto clicked = clickAsUser(tabs, eyes); !clicked) return clicked;
   if (panel->faceTab() != PrFaceTab::Eyes) return std::unexpected(QStringLiteral("a click on 眼睛 left another tab"));
   for (const PrLaterSlider& later : kLaterSliders) {
@@ -410,7 +387,7 @@ std::expected<void, QString> PrRun::dragLaterSlider(PrAdjustView& panel, const P
   const QString label = QString::fromUtf8(later.label);
   PrSectionHeader& header = *panel.sectionHeader(QString::fromLatin1(later.section));
   const QPoint title(60, header.height() / 2);
-  if (auto reached = scrollToClickable(panel, header, title); !reached) return reached;
+  if (auto reached = scrollPanelToClickable(panel, header, title); !reached) return reached;
   if (auto opened = clickAsUser(header, title); !opened) return opened;
   auto* slider = panel.findChild<CustomSlider*>(QString::fromLatin1(later.key));
   if (slider == nullptr) return std::unexpected(QStringLiteral("the panel shows no %1 slider").arg(label));
@@ -418,7 +395,7 @@ std::expected<void, QString> PrRun::dragLaterSlider(PrAdjustView& panel, const P
   // The track maps x to (x - 6) / (width - 12).
   const double ratio = sliderValueToRatio(slider->config().value, slider->config().range());
   const QPoint thumb(qRound(6 + ratio * (track.width() - 12)), track.height() / 2);
-  if (auto reached = scrollToClickable(panel, track, thumb); !reached) return reached;
+  if (auto reached = scrollPanelToClickable(panel, track, thumb); !reached) return reached;
   const PrAdjustStatePtr before = _route->state().adjustState();
   const QString readout = slider->readout()->text();
   if (auto dragged = dragAsUser(track, thumb, QPoint(track.width() * 7 / 8, thumb.y()), 8); !dragged) return dragged;
