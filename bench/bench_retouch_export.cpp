@@ -1,13 +1,14 @@
 // The full-resolution export, retouchPortraitImage through the bridge as the app calls it, of a 6000 × 4000 JPEG
-// with three faces on the CPU, with the contract models:
+// with three faces on the CPU, on two roads: with the contract models, and with the measured models of our own
+// that set-up fits (.deps/public_models, as a fresh install has them) loaded over them.
 // 1. All values neutral beside `vips copy in.jpg out.jpg[Q=95,subsample_mode=off]` of the same file: the ratio
-//    of the medians is reported (no goal is set for it).
-// 2. A typical look: the export's own timing lines ("[perf]" and the stages') with each one's share of the whole,
-//    and the peak resident memory of a process that runs it beside one that only loads the models, and beside one
-//    float copy of the photo (W × H × 12 bytes).
-// The neutral export's timing lines are printed too. Everything runs on at most 8 threads, and the typical look is
-// held to its goals: at most 5 s, and at most 4 float copies of the photo beyond the models' own memory; the run
-// fails when one is missed.
+//    of the medians is reported (no goal is set for it; contract models only, since no model runs).
+// 2. On each road, a typical look: the export's own timing lines ("[perf]" and the stages') with each one's share
+//    of the whole, and the peak resident memory of a process that runs it beside one that only loads the same
+//    models, and beside one float copy of the photo (W × H × 12 bytes).
+// Everything runs on at most 8 threads, and on each road the typical look is held to its goals: at most 5 s, a
+// peak resident of at most 1.1 GiB, and at most 4 float copies of the photo beyond the models' own memory; the
+// run fails when one is missed, or when a fitted file is missing (scripts/setup.sh fits them).
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "bridge/records/retouch.h"
 #include "image/jpeg/jpeg_encode.h"
+#include "models/registry/model_lifecycle.h"
 #include "portrait_retouching/retouch_log.h"
 #include "runtime/engine_log.h"
 #include "support/bench_bridge_call.h"
@@ -41,6 +43,25 @@ constexpr uint32_t kQuality = 95;
 constexpr int kThreads = 8;
 constexpr double kLookGoalSeconds = 5.0;
 constexpr double kLookGoalFloatCopies = 4.0;
+constexpr double kLookGoalPeakMiB = 1.1 * 1024.0;
+
+// Which models an export runs with; a child process is told by its first argument.
+enum class Models { contract, fitted };
+
+constexpr const char* kContractArgument = "--contract";
+constexpr const char* kFittedArgument = "--fitted";
+
+const char* argument_of(Models models) { return models == Models::fitted ? kFittedArgument : kContractArgument; }
+
+const char* road_name(Models models) { return models == Models::fitted ? "fitted models" : "contract models"; }
+
+// Loads `models` in place of those loaded before; returns the fitted file that is missing, or an empty string.
+std::string load_models(Models models) {
+  if (models == Models::fitted) return bench::load_retouch_fitted_models();
+  engine::clear_basic_and_deferred_models();
+  bench::load_retouch_contract_models();
+  return {};
+}
 
 bridge::RetouchValueRun typical_look() {
   bridge::RetouchValueRun values;
@@ -110,24 +131,44 @@ void bench_neutral_export(const bench::TempDir& folder, const std::string& input
               bench::median(ours) / bench::median(*vips), bench::machine_load().c_str());
 }
 
-void bench_look_split(const bench::TempDir& folder, const std::string& input, bench::Verdicts& verdicts) {
+void bench_look_split(Models models, const bench::TempDir& folder, const std::string& input,
+                      bench::Verdicts& verdicts) {
+  const std::string road = road_name(models);
   const std::vector<uint8_t> arguments = export_arguments(input, folder.path("look.jpg"), typical_look());
-  const std::vector<double> totals = export_split("6000x4000 JPEG with three faces, typical look, on the CPU",
-                                                  [&] { export_through_bridge(arguments); });
+  const std::vector<double> totals =
+      export_split(("6000x4000 JPEG with three faces, typical look, on the CPU, " + road).c_str(),
+                   [&] { export_through_bridge(arguments); });
   bench::print_median_and_range("retouchPortraitImage, whole export", totals);
-  verdicts.at_most("typical-look export on 8 threads, median", bench::median(totals) / 1000.0, kLookGoalSeconds, "s");
+  verdicts.at_most("typical-look export on 8 threads, " + road + ", median", bench::median(totals) / 1000.0,
+                   kLookGoalSeconds, "s");
 }
 
-void bench_look_memory(const bench::TempDir& folder, const std::string& input, bench::Verdicts& verdicts) {
+void bench_look_memory(Models models, const bench::TempDir& folder, const std::string& input,
+                       bench::Verdicts& verdicts) {
+  const std::string road = road_name(models);
   const std::string report = folder.path("child_peak.txt");
-  const double with = bench::child_peak_mib({"--look-child", input, folder.path("child.jpg")}, report);
-  const double models = bench::child_peak_mib({"--models-child"}, report);
+  const double with =
+      bench::child_peak_mib({"--look-child", argument_of(models), input, folder.path("child.jpg")}, report);
+  const double alone = bench::child_peak_mib({"--models-child", argument_of(models)}, report);
   const double float_copy = double{kWidth} * kHeight * 12.0 / (1024.0 * 1024.0);
-  std::printf("6000x4000 typical-look export in a process of its own: peak resident %.0f MiB, the models alone %.0f "
-              "MiB, so %.0f MiB for the export: %.2fx one float copy of the photo (W x H x 12 = %.0f MiB)\n",
-              with, models, with - models, (with - models) / float_copy, float_copy);
-  verdicts.at_most("typical-look export's peak resident beyond the models", (with - models) / float_copy,
+  std::printf("6000x4000 typical-look export with the %s in a process of its own: peak resident %.0f MiB, the "
+              "models alone %.0f MiB, so %.0f MiB for the export: %.2fx one float copy of the photo (W x H x 12 = "
+              "%.0f MiB)\n",
+              road.c_str(), with, alone, with - alone, (with - alone) / float_copy, float_copy);
+  verdicts.at_most("typical-look export's peak resident, " + road, with, kLookGoalPeakMiB, "MiB");
+  verdicts.at_most("typical-look export's peak resident beyond the models, " + road, (with - alone) / float_copy,
                    kLookGoalFloatCopies, "float copies");
+}
+
+void bench_look(Models models, const bench::TempDir& folder, const std::string& input, bench::Verdicts& verdicts) {
+  if (const std::string missing = load_models(models); !missing.empty()) {
+    std::printf("%s is missing (scripts/setup.sh fits it): no figures for the %s\n", missing.c_str(),
+                road_name(models));
+    verdicts.not_measured(std::string("typical-look export, ") + road_name(models), missing + " is missing");
+    return;
+  }
+  bench_look_memory(models, folder, input, verdicts);
+  bench_look_split(models, folder, input, verdicts);
 }
 
 int run_parent() {
@@ -138,9 +179,9 @@ int run_parent() {
   if (!jpeg) throw std::runtime_error(jpeg.error().text());
   const std::string input = folder.write("people.jpg", *jpeg);
   bench::Verdicts verdicts;
-  bench_look_memory(folder, input, verdicts);
   bench_neutral_export(folder, input);
-  bench_look_split(folder, input, verdicts);
+  bench_look(Models::contract, folder, input, verdicts);
+  bench_look(Models::fitted, folder, input, verdicts);
   return verdicts.finish();
 }
 
@@ -151,8 +192,10 @@ int main(int argc, char** argv) {
   bench::install_bridge_port();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return run_parent();
-  bench::load_retouch_contract_models();
-  if (args.size() == 3 && args[0] == "--look-child") export_through_bridge(export_arguments(args[1], args[2], typical_look()));
+  if (args.size() < 2) throw std::runtime_error("a child is started with its job and its models");
+  const Models models = args[1] == kFittedArgument ? Models::fitted : Models::contract;
+  if (const std::string missing = load_models(models); !missing.empty()) throw std::runtime_error(missing + " is missing");
+  if (args.size() == 4 && args[0] == "--look-child") export_through_bridge(export_arguments(args[2], args[3], typical_look()));
   std::printf("%s\n", bench::peak_resident_report().c_str());
   return 0;
 }

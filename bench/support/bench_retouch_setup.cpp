@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "models/load_model.h"
+#include "models/registry/model_lifecycle.h"
 #include "support/bench_photos.h"
 #include "vexilo_test_paths.h"
 
@@ -33,6 +35,11 @@ void paint_disc(engine::Rgb8Image& image, const FaceDisc& disc) {
       pixel[2] = 90;
     }
   }
+}
+
+void load_or_throw(const std::string& id, const std::string& path, const std::string& relative_path) {
+  if (const auto loaded = engine::load_model_by_id(id, path, relative_path); !loaded)
+    throw std::runtime_error("loading " + id + " from " + path + " failed: " + loaded.error().text());
 }
 
 }  // namespace
@@ -63,10 +70,25 @@ void load_retouch_contract_models() {
       {"landmark_106", analysis + "/landmark_106.onnx"},
       {"face_parsing", eyes + "/face_parsing.onnx"},
       {"face_mesh", eyes + "/face_mesh.onnx"}};
-  for (const auto& [id, path] : models) {
-    if (const auto loaded = engine::load_model_by_id(id, path, ""); !loaded)
-      throw std::runtime_error("loading " + id + " failed: " + loaded.error().text());
+  for (const auto& [id, path] : models) load_or_throw(id, path, "");
+}
+
+std::string load_retouch_fitted_models() {
+  const std::string folder = vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/public_models/";
+  const std::vector<std::pair<std::string, std::string>> fitted = {
+      {"skin_seg", "apbn/skin_segmentation.onnx"},
+      {"face_parsing", "face_parsing/face_parser_fp16.onnx"},
+      {"portrait_generator", "apbn/generator.onnx"},
+      {"flaw_inpainting", "apbn/inpainting_net.onnx"},
+      {"fbbr", "fbbr/fbbr_flow_generator_gpu_fp16.onnx"}};
+  for (const auto& [id, relative_path] : fitted) {
+    if (!std::filesystem::exists(folder + relative_path)) return folder + relative_path;
   }
+  // A loaded id is kept by a later load, so the contract models go first and come back only where no fitted one is.
+  engine::clear_basic_and_deferred_models();
+  for (const auto& [id, relative_path] : fitted) load_or_throw(id, folder + relative_path, relative_path);
+  load_retouch_contract_models();
+  return {};
 }
 
 }  // namespace bench

@@ -18,4 +18,12 @@ engine::Rgb8Image three_face_photo(uint32_t width, uint32_t height);
 // std::runtime_error when one fails to load.
 void load_retouch_contract_models();
 
+// Drops every loaded model, then loads the measured models of our own that set-up fits (skin segmentation, face
+// parsing, the generator, inpainting and body flow) from the source tree's .deps/public_models, where a fresh
+// install has them, under the relative paths the app loads them by (key VEXILO_SOURCE_DIR), and the contract
+// models for the other ids: the detector, landmarks, mesh, pose and flaw detection stay the contract's, so that
+// the three face discs are still found. Returns the first fitted file that is missing (empty when all were loaded); throws std::runtime_error
+// when one fails to load.
+std::string load_retouch_fitted_models();
+
 }  // namespace bench
