@@ -18,6 +18,7 @@
 #include "image/resample.h"
 #include "inpaint/inpaint_bridge_functions.h"
 #include "models/load_model.h"
+#include "models/registry/model_lifecycle.h"
 #include "support/bench_photos.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
@@ -39,6 +40,9 @@ bool load(const std::string& model_id, const std::string& path, const std::strin
     std::printf("  %s is missing (scripts/setup.sh fits it): no figure\n", path.c_str());
     return false;
   }
+  // A load under an id that is loaded already keeps the first model: drop it, so each road runs its own file.
+  engine::release_deferred_model_by_id(model_id);
+  engine::release_feature_model(model_id);
   if (auto loaded = engine::load_model_api(model_id, path, relative_path); !loaded) throw std::runtime_error(loaded.error().text());
   return true;
 }
