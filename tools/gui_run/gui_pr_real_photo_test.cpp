@@ -18,4 +18,6 @@ TEST(GuiPrRealPhoto, StrongSmoothingAndWhiteningSmoothAndLightenARealPortraitsSk
   expectRealRetouch(PrRealRetouch::SmoothAndWhiten);
 }
 
+TEST(GuiPrRealPhoto, StrongFlawRemovalKeepsTheLookOfARealPortraitsSkinAndEyes) { expectRealRetouch(PrRealRetouch::RemoveFlaws); }
+
 }  // namespace
