@@ -39,6 +39,7 @@ const std::vector<PublicModel> kModels{
     PublicModel{"super_resolution_x4", "real_esrgan/RealESRGAN_x4.onnx", {{1, 3, 64, 64}}},
     PublicModel{"portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx", {{1, 3, 1024, 1024}}},
     PublicModel{"portrait_generator", "apbn/generator.onnx", {{1, 3, 512, 512}}},
+    PublicModel{"flaw_detection", "apbn/detection_unet_fp16.onnx", {{1, 3, 768, 768}}},
     PublicModel{"flaw_inpainting", "apbn/inpainting_net.onnx", {{1, 3, 576, 576}, {1, 1, 576, 576}}},
     PublicModel{"face_parsing", "face_parsing/face_parser_fp16.onnx", {{1, 3, 512, 512}}},
     PublicModel{"skin_seg", "apbn/skin_segmentation.onnx", {{800, 533, 3}}},  // a 6000 × 4000 photo at 800

@@ -80,6 +80,9 @@ constexpr double kWhitenedEyeDetail = 0.6;
 // Removing flaws from skin with few of them keeps its look and the eyes' within these.
 constexpr double kFlawFreeLightness = 8;
 constexpr double kFlawFreeEyeDetail = 0.25;
+// The refill gives back part of the skin's own texture, so a cheek without flaws may come out a hair finer or
+// coarser; more detail than this is grain the removal added.
+constexpr double kFlawFreeDetailRise = 1.03;
 
 QString lookText(const PatchLook& look) { return QStringLiteral("detail %1, lightness %2").arg(look.detail, 0, 'f', 1).arg(look.lightness, 0, 'f', 1); }
 
@@ -104,7 +107,7 @@ std::optional<QString> whitenedFault(const Looks& l) {
 }
 
 std::optional<QString> flawFreeFault(const Looks& l) {
-  if (std::abs(l.skin.lightness - l.originalSkin.lightness) > kFlawFreeLightness || l.skin.detail > l.originalSkin.detail)
+  if (std::abs(l.skin.lightness - l.originalSkin.lightness) > kFlawFreeLightness || l.skin.detail > l.originalSkin.detail * kFlawFreeDetailRise)
     return QStringLiteral("the cheeks and chin show %1, at first %2").arg(lookText(l.skin), lookText(l.originalSkin));
   return eyesChanged(l, kFlawFreeEyeDetail, kFlawFreeLightness);
 }

@@ -96,16 +96,21 @@ def fixed_box():
 
 def mesh_in_box(g, rgb, box, net, prefix):
     """[468,2] mesh points in input pixels from the network run on the box's square cut."""
+    return mesh_outputs_in_box(g, rgb, box, net, prefix)[0]
+
+
+def mesh_outputs_in_box(g, rgb, box, net, prefix):
+    """The mesh points as mesh_in_box gives them, then the network's further outputs as it gives them."""
     # RoiAlign reads pixel j at coordinate j, not at its centre j + 0.5.
     index_box = g.op("Sub", [box, g.const(0.5)])
     crop = g.op("RoiAlign", [rgb, index_box, g.const([0], np.int64)], mode="avg", output_height=MESH_SIDE,
                 output_width=MESH_SIDE, sampling_ratio=2, spatial_scale=1.0)
-    (raw,) = g.embed(net, prefix, {"mesh_in": g.op("Transpose", [crop], perm=[0, 2, 3, 1])})
+    raw, *more = g.embed(net, prefix, {"mesh_in": g.op("Transpose", [crop], perm=[0, 2, 3, 1])})
     points = g.columns(g.op("Reshape", [raw, g.const([468, 3], np.int64)]), [0, 1], axis=1)
     origin = g.columns(box, [0, 1], axis=1)  # [1,2]
     per_pixel = g.op("Div", [g.op("Sub", [g.columns(box, [2], axis=1), g.columns(box, [0], axis=1)]),
                              g.const(float(MESH_SIDE))])
-    return g.op("Add", [g.op("Mul", [points, per_pixel]), origin])
+    return [g.op("Add", [g.op("Mul", [points, per_pixel]), origin])] + more
 
 
 def refined_box(g, points):
@@ -128,14 +133,14 @@ def refined_box(g, points):
     return g.op("Concat", [x1y1, x2y2], axis=1), scale
 
 
-def polygon_coverage(g, points, indices):
-    """[512,512] 0..1: the polygon through the points, filled by the signed crossings of each pixel row's
+def polygon_coverage(g, points, indices, side=SIDE):
+    """[side,side] 0..1: the polygon through the points, filled by the signed crossings of each pixel row's
     centre, summed left of each pixel (a pixel-wide ramp smooths the left and right edges)."""
     a = g.columns(points, indices, axis=0)
     b = g.columns(points, indices[1:] + indices[:1], axis=0)
     ax, ay = g.columns(a, [0], axis=1), g.columns(a, [1], axis=1)  # [E,1]
     bx, by = g.columns(b, [0], axis=1), g.columns(b, [1], axis=1)
-    rows = g.const((np.arange(SIDE, dtype=np.float32) + 0.5)[None, :])  # [1,512]
+    rows = g.const((np.arange(side, dtype=np.float32) + 0.5)[None, :])  # [1,side]
     dy = g.op("Sub", [by, ay])
     flat = g.op("Less", [g.op("Abs", [dy]), g.const(1e-6)])
     safe_dy = g.op("Where", [flat, g.const(1.0), dy])
@@ -145,7 +150,7 @@ def polygon_coverage(g, points, indices):
                                                            g.op("Less", [t, g.const(1.0)])])])
     direction = g.op("Where", [g.op("Greater", [dy, g.const(0.0)]), g.const(1.0), g.const(-1.0)])
     weight = g.op("Mul", [g.op("Cast", [spans], to=TensorProto.FLOAT), direction])  # [E,512]
-    columns = g.const((np.arange(SIDE, dtype=np.float32) + 0.5)[None, None, :])  # [1,1,512]
+    columns = g.const((np.arange(side, dtype=np.float32) + 0.5)[None, None, :])  # [1,1,side]
     crossings = g.op("Unsqueeze", [crossing_x, g.const([2], np.int64)])
     weights = g.op("Unsqueeze", [weight, g.const([2], np.int64)])
     # A few edges at a time, so no more than EDGE_CHUNK planes of the photo are held at once.
@@ -155,7 +160,7 @@ def polygon_coverage(g, points, indices):
         chunk = [g.op("Slice", [x, g.const([start], np.int64), stop, g.const([0], np.int64)])
                  for x in (crossings, weights)]
         right_of = g.op("Clip", [g.op("Add", [g.op("Sub", [columns, chunk[0]]), g.const(0.5)]), g.const(0.0),
-                                 g.const(1.0)])  # [chunk,512,512]
+                                 g.const(1.0)])  # [chunk,side,side]
         windings.append(reduce_sum(g, g.op("Mul", [right_of, chunk[1]]), [0], 0))
     winding = g.op("Sum", windings)
     return g.op("Clip", [g.op("Abs", [winding]), g.const(0.0), g.const(1.0)])

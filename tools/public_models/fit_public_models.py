@@ -29,6 +29,7 @@ import fit_face_mesh  # noqa: E402
 import fit_face_parsing  # noqa: E402
 import fit_face_quality  # noqa: E402
 import fit_face_recognition  # noqa: E402
+import fit_flaw_detection  # noqa: E402
 import fit_flaw_inpainting  # noqa: E402
 import fit_face_restoration  # noqa: E402
 import fit_lama_inpaint  # noqa: E402
@@ -83,6 +84,7 @@ FITS = {
     "face_quality": (None, [], fit_face_quality.fit),
     "fbbr": (None, [], fit_fbbr.fit),
     "portrait_generator": (None, [], fit_portrait_generator.fit),
+    "flaw_detection": (HUMAN, FACE_MESH, fit_flaw_detection.fit),
     "flaw_inpainting": (None, [], fit_flaw_inpainting.fit),
     "lama_inpaint": (None, [], fit_lama_inpaint.fit),
     "face_restoration": (None, [], fit_face_restoration.fit),

@@ -61,16 +61,21 @@ def box_mean(g, x, side):
     return g.op("AveragePool", [rows], kernel_shape=[side, 1], pads=[half, 0, half, 0], count_include_pad=0)
 
 
-def fit():
-    g = Graph()
-    rgb = g.op("Transpose", [g.op("Unsqueeze", ["input", g.const([0], np.int64)])], perm=[0, 3, 1, 2])
+def skin_score(g, rgb):
+    """[1,1,H,W] 0..1 per pixel of [1,3,H,W] on 0..255: how skin-like its hue, saturation and luminance are."""
     luma = g.op("Conv", [rgb, g.const(np.array(LUMA, np.float32).reshape(1, 3, 1, 1))])
     brightest = g.op("ReduceMax", [rgb], axes=[1], keepdims=1)
     darkest = g.op("ReduceMin", [rgb], axes=[1], keepdims=1)
     saturation = g.op("Div", [g.op("Sub", [brightest, darkest]), g.op("Add", [brightest, g.const(1.0)])])
     lit = clip01(g, g.op("Div", [g.op("Sub", [luma, g.const(LUMINANCE_FLOOR)]), g.const(LUMINANCE_SOFT)]))
-    score = g.op("Mul", [g.op("Mul", [window(g, hue_degrees(g, rgb, luma), *HUE, HUE_SOFT),
-                                      window(g, saturation, *SATURATION, SATURATION_SOFT)]), lit])
+    return g.op("Mul", [g.op("Mul", [window(g, hue_degrees(g, rgb, luma), *HUE, HUE_SOFT),
+                                     window(g, saturation, *SATURATION, SATURATION_SOFT)]), lit])
+
+
+def fit():
+    g = Graph()
+    rgb = g.op("Transpose", [g.op("Unsqueeze", ["input", g.const([0], np.int64)])], perm=[0, 3, 1, 2])
+    score = skin_score(g, rgb)
     filled = g.op("Div", [g.op("Sub", [box_mean(g, score, WINDOW), g.const(FILL[0])]), g.const(FILL[1] - FILL[0])])
     g.op("Squeeze", [clip01(g, filled, TOP), g.const([0, 1], np.int64)], "skin")
     inputs = [helper.make_tensor_value_info("input", TensorProto.FLOAT, ["height", "width", 3])]

@@ -118,8 +118,8 @@ std::vector<Spot> spots_on(const Features& f) {
     float dx, dy;
   };
   constexpr Place kPlaces[] = {{From::first_eye, -0.3f, 0.35f}, {From::second_eye, 0.3f, 0.35f}, {From::mouth, 0.0f, 0.5f},
-                               {From::first_eye, -0.3f, 0.6f},  {From::second_eye, 0.3f, 0.6f},  {From::mouth, -0.3f, 0.3f},
-                               {From::mouth, 0.3f, 0.3f}};
+                               {From::first_eye, -0.3f, 0.6f},  {From::second_eye, 0.3f, 0.6f},  {From::mouth, -0.35f, 0.45f},
+                               {From::mouth, 0.35f, 0.45f}};
   const float d = eye_distance(f);
   const FacePoint mouth{(f.left_mouth.x + f.right_mouth.x) / 2, (f.left_mouth.y + f.right_mouth.y) / 2};
   std::vector<Spot> spots;

@@ -1,0 +1,135 @@
+// The measured flaw detection that set-up fits (.deps/public_models) through the engine's detection run on
+// real face crops: blemishes pasted onto the skin are found at the engine's thresholds, and the features
+// (nostrils, lips, eyes, the face's outline) of a clean face are not taken for flaws.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "face/public_models/public_retouch_faces.h"
+#include "portrait_retouching/skin_adjustment/flaw_removal/flaw_maps.h"
+#include "portrait_retouching/skin_adjustment/flaw_removal/flaw_model_runs.h"
+
+namespace engine::testing {
+namespace {
+
+// The engine's flaw strength for every pixel of the image, from one detection run.
+std::vector<float> flaw_strengths(const FlawModels& models, const Rgb8Image& image) {
+  const auto detection = models.detect(signed_unit_planes(flaw_detection_view(image)));
+  if (!detection) {
+    ADD_FAILURE() << detection.error().text();
+    return {};
+  }
+  std::vector<float> strengths = flaw_probability_map(*detection, image.width, image.height);
+  for (float& s : strengths) s = flaw_strength(s);
+  return strengths;
+}
+
+struct Region {
+  float x = 0, y = 0;
+  int pixels = 0;
+};
+
+// The 8-connected regions of marked pixels, each with its centre.
+std::vector<Region> marked_regions(const std::vector<float>& strengths, uint32_t width, uint32_t height) {
+  std::vector<int> label(strengths.size(), -1);
+  std::vector<Region> regions;
+  std::vector<std::size_t> stack;
+  for (std::size_t start = 0; start < strengths.size(); ++start) {
+    if (strengths[start] <= 0 || label[start] >= 0) continue;
+    Region region;
+    label[start] = static_cast<int>(regions.size());
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const std::size_t i = stack.back();
+      stack.pop_back();
+      const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+      region.x += static_cast<float>(x), region.y += static_cast<float>(y), ++region.pixels;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= static_cast<int>(width) || ny >= static_cast<int>(height)) continue;
+          const std::size_t n = static_cast<std::size_t>(ny) * width + nx;
+          if (strengths[n] > 0 && label[n] < 0) label[n] = label[start], stack.push_back(n);
+        }
+    }
+    region.x /= static_cast<float>(region.pixels), region.y /= static_cast<float>(region.pixels);
+    regions.push_back(region);
+  }
+  return regions;
+}
+
+FlawModels detection_model() {
+  return flaw_models_from_slots(public_slot("flaw_detection", "apbn/detection_unet_fp16.onnx"), nullptr);
+}
+
+// Marked pixels on the eyes or the lips.
+int marked_on_features(const std::vector<float>& strengths, const FaceCrop& face) {
+  const float d = eye_distance(face.features);
+  const Disc eyes[] = {{face.features.left_eye, 0.16f * d}, {face.features.right_eye, 0.16f * d}};
+  const FaceBox& mouth = face.features.mouth;
+  const auto on_features = [&](float x, float y) {
+    return std::ranges::any_of(eyes, [&](const Disc& e) { return e.holds(x, y); }) ||
+           (x >= mouth.x && y >= mouth.y && x < mouth.x + mouth.width && y < mouth.y + mouth.height);
+  };
+  int marked = 0;
+  for_pixels(face.image, on_features,
+             [&](int x, int y) { marked += strengths[static_cast<std::size_t>(y) * face.image.width + x] > 0; });
+  return marked;
+}
+
+// Pasted blemishes are found where the face's own skin is clean; a face whose skin is aged (deep wrinkles,
+// age spots) shows blemishes of its own that are marked too, so there only the features are judged.
+TEST(PublicFlawModels, PastedBlemishesAreFoundAndTheFeaturesAreNeverTakenForOne) {
+  const FlawModels models = detection_model();
+  int pasted_on_clean_skin = 0, found_on_clean_skin = 0;
+  for (const FaceCrop& face : real_face_crops()) {
+    ASSERT_FALSE(face.image.pixels.empty()) << face.name;
+    const bool clean_skin = face.name.starts_with("astronaut");
+    const std::vector<Spot> spots = spots_on(face.features);
+    const std::vector<float> clean = flaw_strengths(models, face.image);
+    const std::vector<float> spotted = flaw_strengths(models, with_spots(face.image, spots));
+    ASSERT_EQ(clean.size(), std::size_t{face.image.width} * face.image.height) << face.name;
+    ASSERT_EQ(spotted.size(), clean.size()) << face.name;
+    EXPECT_EQ(marked_on_features(clean, face), 0) << face.name << ": eyes or lips marked";
+    int found = 0;
+    for (const Spot& s : spots) {
+      const auto x = static_cast<std::size_t>(std::lround(s.centre.x));
+      const auto y = static_cast<std::size_t>(std::lround(s.centre.y));
+      if (spotted[y * face.image.width + x] > 0) ++found;
+    }
+    if (clean_skin) {
+      pasted_on_clean_skin += static_cast<int>(spots.size());
+      found_on_clean_skin += found;
+      EXPECT_LE(marked_regions(clean, face.image.width, face.image.height).size(), 1u) << face.name << ": marks on clean skin";
+    } else {
+      EXPECT_GE(found, 4) << face.name << ": blemishes found";
+    }
+  }
+  EXPECT_GE(found_on_clean_skin * 10, pasted_on_clean_skin * 9)
+      << found_on_clean_skin << " of " << pasted_on_clean_skin << " blemishes found on clean skin";
+}
+
+// A view without a face (a wall, hair, clothes: the whole photo of the body's pass, or a crop that missed
+// the face) is left alone, so the removal returns the photo unchanged.
+TEST(PublicFlawModels, AViewWithoutAFaceIsLeftAlone) {
+  const FlawModels models = detection_model();
+  const Rgb8Image astronaut = read_real_photo(skimage_photo("astronaut.png"));
+  ASSERT_FALSE(astronaut.pixels.empty());
+  const struct {
+    const char* what;
+    Rgb8Image view;
+  } cases[] = {{"wall and hair", cropped(astronaut, 330, 0, 182, 205)},
+               {"suit", cropped(astronaut, 40, 300, 300, 200)},
+               {"the whole photo", astronaut}};
+  for (const auto& c : cases) {
+    const std::vector<float> strengths = flaw_strengths(models, c.view);
+    EXPECT_EQ(std::ranges::count_if(strengths, [](float s) { return s > 0; }), 0) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing

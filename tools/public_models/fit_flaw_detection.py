@@ -1,0 +1,211 @@
+"""Blemishes on the skin of a face crop by the public face mesh network and a spot filter, in place of a
+learned detector, which no registry here ships: the detection contract's [1,3,768,768] view on −1..1 in,
+[1,1,768,768] logits out (the engine takes their sigmoid and refills what reaches 0.35).
+
+A blemish is a small patch darker or redder than the skin all round it. On four levels of a pyramid of
+the view's luminance and redness (red less the mean of green and blue, relative to the brightness), a
+Gaussian of a spot's size is compared with the same Gaussian six of the level's pixels away in eight
+directions, and the second weakest direction counts: one dark thing beside a blemish (a lid, a shadow)
+does not hide it, while a line (a wrinkle, a lash, a frame, a hair) or an edge (the hairline, a cheek's
+shadow) has two directions it is not darker than, so it is not taken. The darkness counts relative to the
+surrounding brightness, so an exposure leaves it alike. A level's answer counts where the face's skin is
+and is spread over the spot's reach, so a spot whose middle lies in the skin is marked whole. The skin
+searched is the face mesh's oval, drawn in from its outline and further from its top (the hairline),
+less the eyes and the skin under them, the brows, the nose, the lips and discs about the corners of the
+mouth (the folds of a smile), and less what is not skin-coloured beyond a blemish's size (hair over the
+forehead, spectacle frames). Where the mesh finds no face (the whole photo of the body's pass), nothing is
+marked.
+
+Blemishes on the nose, the lips, under the eyes and at the hairline, and outside the face (neck,
+shoulders, body) are not found; on aged skin the age spots and the pits between wrinkles are marked too."""
+
+import numpy as np
+from onnx import TensorProto, helper
+
+import fit_face_parsing as parts
+import fit_skin_seg as skin
+import tfjs_graph
+from graph_parts import Graph
+
+SIDE = 768
+REGION = SIDE // 4  # the skin region is drawn at a quarter of the view's size
+LUMA = (0.299, 0.587, 0.114)
+LEVELS = 4  # pyramid levels searched, each half the size of the one before
+CORE_SIGMA = 2.0  # the spot's Gaussian on every level, in that level's pixels
+RING = 6  # how far around the spot the skin is compared, in the level's pixels
+SPREAD = 4  # a level's answer is spread over about this many of its pixels
+DARKNESS = 0.07  # relative darkness at which a spot is marked in full
+REDNESS = 0.04  # redness (relative to the brightness) above the surround's at which a spot is marked in full
+GAIN = 12.0  # logit per threshold's worth of response; −0.62 (a probability of 0.35) lies just under it
+SKIN_CLOSING = 25  # pixels of the half-size view a hole in the skin's colour may span and still be filled
+SKIN_FILL = (0.3, 0.6)  # the closed skin score at which the search fades in
+FACE_FLAG = 0.5  # the mesh's face probability below which no face is taken to be in the view
+# How far the oval is drawn in and each feature grown, in pixels of the quarter-size region.
+OVAL_INSET = 5
+HAIRLINE = 15
+MOUTH_CORNER_SHARE = 0.3
+# (rows, columns) of the quarter-size region.
+FEATURE_MARGIN = {"eye": (8, 6), "brow": (4, 5), "nose": (4, 4), "lips": (4, 3)}
+EXCLUDED = {"eye": [parts.EYE_A, parts.EYE_B], "brow": [parts.BROW_A, parts.BROW_B], "nose": [parts.NOSE],
+            "lips": [parts.UPPER_LIP, parts.LOWER_LIP, parts.MOUTH_OPENING]}
+
+
+def gaussian(sigma):
+    reach = int(np.ceil(3 * sigma))
+    taps = np.exp(-0.5 * (np.arange(-reach, reach + 1) / sigma) ** 2)
+    return (taps / taps.sum()).astype(np.float32), reach
+
+
+def blurred(g, x, sigma):
+    """A separable Gaussian of [1,C,H,W] planes, the edges repeated."""
+    taps, reach = gaussian(sigma)
+    channels = 2  # luminance and redness
+    padded = g.op("Pad", [x, g.const([0, 0, reach, reach, 0, 0, reach, reach], np.int64)], mode="edge")
+    rows = g.op("Conv", [padded, g.const(np.tile(taps.reshape(1, 1, 1, -1), (channels, 1, 1, 1)))], group=channels)
+    return g.op("Conv", [rows, g.const(np.tile(taps.reshape(1, 1, -1, 1), (channels, 1, 1, 1)))], group=channels)
+
+
+def shifted(g, padded, dx, dy, reach):
+    """The window of a plane padded by `reach` that looks `dx`, `dy` away from each pixel."""
+    starts = g.const([reach + dy, reach + dx], np.int64)
+    ends = g.const([-reach + dy if reach != dy else 2 ** 31 - 1, -reach + dx if reach != dx else 2 ** 31 - 1], np.int64)
+    return g.op("Slice", [padded, starts, ends, g.const([2, 3], np.int64)])
+
+
+def second(g, planes, darkest):
+    """The second smallest (or largest) of [1,1,h,w] planes, pixel by pixel: one dark thing beside a spot
+    (a lid, a shadow) does not hide it, while a line has two directions along it."""
+    stacked = g.op("Concat", list(planes), axis=1)
+    values, _ = g.ops("TopK", [stacked, g.const([2], np.int64)], 2, axis=1, largest=0 if darkest else 1)
+    return g.op("Slice", [values, g.const([1], np.int64), g.const([2], np.int64), g.const([1], np.int64)])
+
+
+def level_response(g, planes):
+    """[1,1,h,w]: how far the spot's Gaussian is darker (relative to the brightness) or redder than the
+    same Gaussian in each of eight directions around it, the weakest direction counting, each over its
+    threshold; spread over the spot's reach. A line (a wrinkle, a lash, a frame) or an edge (a shadow, the
+    hairline) has a direction it is not darker than, so only a patch darker all round is found."""
+    core = blurred(g, planes, CORE_SIGMA)
+    reach = RING
+    padded = g.op("Pad", [core, g.const([0, 0, reach, reach, 0, 0, reach, reach], np.int64)], mode="edge")
+    diagonal = int(round(RING / np.sqrt(2)))
+    around = [shifted(g, padded, dx, dy, reach) for dx, dy in
+              [(RING, 0), (-RING, 0), (0, RING), (0, -RING), (diagonal, diagonal), (-diagonal, diagonal),
+               (diagonal, -diagonal), (-diagonal, -diagonal)]]
+    core_luma, core_red = g.ops("Split", [core], 2, axis=1)
+    lumas, reds = zip(*[g.ops("Split", [a], 2, axis=1) for a in around])
+    darkest_around, reddest_around = second(g, lumas, darkest=True), second(g, reds, darkest=False)
+    darkness = g.op("Div", [g.op("Sub", [darkest_around, core_luma]), g.op("Add", [darkest_around, g.const(0.02)])])
+    redness = g.op("Div", [g.op("Sub", [core_red, reddest_around]), g.op("Add", [darkest_around, g.const(0.05)])])
+    return g.op("Max", [g.op("Div", [darkness, g.const(DARKNESS)]), g.op("Div", [redness, g.const(REDNESS)])])
+
+
+def spot_response(g, rgb, searched):
+    """[1,1,768,768] the strongest response over the pyramid's levels, 1 at a threshold; a level's answer
+    counts where `searched` allows it and is then spread over the spot's reach at that level, so a spot
+    whose middle lies in the skin is marked whole."""
+    luma = g.op("Conv", [rgb, g.const(np.array(LUMA, np.float32).reshape(1, 3, 1, 1))])
+    red = g.op("Conv", [rgb, g.const(np.array([1.0, -0.5, -0.5], np.float32).reshape(1, 3, 1, 1))])
+    planes = g.op("Concat", [luma, red], axis=1)
+    responses = []
+    for level in range(LEVELS):
+        response = level_response(g, planes)
+        if level:
+            response = g.op("Resize", [response, g.const([], base="roi"), g.const([1, 1, 2.0 ** level, 2.0 ** level])],
+                            mode="linear")
+        responses.append(separable_max(g, g.op("Mul", [response, searched]), SPREAD * 2 ** level + 1))
+        planes = g.op("AveragePool", [planes], kernel_shape=[2, 2], strides=[2, 2])
+    return g.op("Max", responses)
+
+
+def eroded(g, plane, inset):
+    """The [h,w] plane's minimum over a square of 2·inset + 1."""
+    return separable_min(g, parts.as_plane(g, plane), (2 * inset + 1, 2 * inset + 1))
+
+
+def lowered_top(g, plane):
+    """The [1,1,h,w] region with its top edge moved down by HAIRLINE pixels: a pixel stays only where the
+    pixels above it within that reach are in too, so the hairline's loose strands stay out."""
+    inverted = g.op("Neg", [plane])
+    pooled = g.op("MaxPool", [inverted], kernel_shape=[HAIRLINE + 1, 1], pads=[HAIRLINE, 0, 0, 0], strides=[1, 1])
+    return g.op("Neg", [pooled])
+
+
+def dilated(g, plane, margin):
+    """The [1,1,h,w] plane's maximum over a (2·rows + 1) × (2·columns + 1) box."""
+    rows, columns = margin
+    return separable_max(g, plane, (2 * rows + 1, 2 * columns + 1))
+
+
+def mouth_corner(g, points, corner):
+    """[1,1,h,w] a disc about a corner of the mouth, a share of the mouth's width across: the folds and
+    dimples a smile makes there."""
+    a, b = (g.columns(points, [i], axis=0) for i in parts.MOUTH_CORNERS)  # [1,2]
+    mouth = g.op("Sub", [b, a])
+    radius = g.op("Mul", [g.op("Sqrt", [parts.reduce_sum(g, g.op("Mul", [mouth, mouth]), [1], 0)]),
+                          g.const(MOUTH_CORNER_SHARE)])  # [1]
+    centre = g.columns(points, [corner], axis=0)
+    xs, ys = (g.const((np.arange(REGION, dtype=np.float32) + 0.5)[None, :]),
+              g.const((np.arange(REGION, dtype=np.float32) + 0.5)[:, None]))
+    dx = g.op("Sub", [xs, g.columns(centre, [0], axis=1)])
+    dy = g.op("Sub", [ys, g.columns(centre, [1], axis=1)])
+    distance = g.op("Sqrt", [g.op("Add", [g.op("Mul", [dx, dx]), g.op("Mul", [dy, dy])])])
+    disc = g.op("Clip", [g.op("Sub", [radius, distance]), g.const(0.0), g.const(1.0)])
+    return parts.as_plane(g, disc)
+
+
+def face_skin(g, points):
+    """[1,1,768,768] 0..1 where the face's own skin is, from the mesh points in view pixels."""
+    region_points = g.op("Mul", [points, g.const(REGION / SIDE)])
+    oval = lowered_top(g, eroded(g, parts.polygon_coverage(g, region_points, parts.FACE_OVAL, REGION), OVAL_INSET))
+    # The parts of one kind are joined first, so each margin is grown once.
+    features = [dilated(g, g.op("Max", [parts.as_plane(g, parts.polygon_coverage(g, region_points, contour, REGION))
+                                        for contour in contours]), FEATURE_MARGIN[kind])
+                for kind, contours in EXCLUDED.items()]
+    features += [mouth_corner(g, region_points, corner) for corner in parts.MOUTH_CORNERS]
+    skin = g.op("Clip", [g.op("Sub", [oval, g.op("Max", features)]), g.const(0.0), g.const(1.0)])
+    return g.op("Resize", [skin, g.const([], base="roi"), g.const([1, 1, SIDE / REGION, SIDE / REGION])], mode="linear")
+
+
+def skin_coloured(g, rgb):
+    """[1,1,768,768] 0..1 where the skin's colour surrounds the pixel: the skin model's hue, saturation and
+    luminance score, closed over a blemish's reach, so hair at the hairline and frames of spectacles drop
+    out while a blemish inside the skin stays in."""
+    score = skin.skin_score(g, g.op("Mul", [rgb, g.const(255.0)]))
+    # Closed over a blemish's reach at half the view's size: holes as small as a blemish (the blemish
+    # itself) fill in, larger patches of another colour (hair, a beard, a frame's hinge) stay out.
+    half = g.op("AveragePool", [score], kernel_shape=[2, 2], strides=[2, 2])
+    closed = separable_min(g, separable_max(g, half, SKIN_CLOSING), SKIN_CLOSING)
+    gate = skin.clip01(g, g.op("Div", [g.op("Sub", [closed, g.const(SKIN_FILL[0])]), g.const(SKIN_FILL[1] - SKIN_FILL[0])]))
+    return g.op("Resize", [gate, g.const([], base="roi"), g.const([1, 1, 2.0, 2.0])], mode="linear")
+
+
+def separable_max(g, x, box):
+    """The [1,1,h,w] plane's maximum over a box of (rows, columns) or a square side, as two passes."""
+    rows, columns = box if isinstance(box, tuple) else (box, box)
+    across = g.op("MaxPool", [x], kernel_shape=[1, columns], pads=[0, columns // 2, 0, columns // 2], strides=[1, 1])
+    return g.op("MaxPool", [across], kernel_shape=[rows, 1], pads=[rows // 2, 0, rows // 2, 0], strides=[1, 1])
+
+
+def separable_min(g, x, box):
+    return g.op("Neg", [separable_max(g, g.op("Neg", [x]), box)])
+
+
+def fit(facemesh_json):
+    net = tfjs_graph.convert(facemesh_json, "mesh_in", [1, parts.MESH_SIDE, parts.MESH_SIDE, 3],
+                             ["Identity_2", "Identity_1"])
+    g = Graph()
+    rgb = g.op("Mul", [g.op("Add", ["input", g.const(1.0)]), g.const(0.5)])
+    whole_view = g.const(np.array([[0, 0, SIDE, SIDE]], np.float32))
+    points, flag = parts.mesh_outputs_in_box(g, rgb, whole_view, net, "mesh/")
+    face_found = g.op("Cast", [g.op("Greater", [g.op("ReduceMax", [flag], keepdims=0), g.const(FACE_FLAG)])],
+                      to=TensorProto.FLOAT)
+    searched = g.op("Mul", [g.op("Mul", [face_skin(g, points), skin_coloured(g, rgb)]), face_found])
+    # Logits: GAIN at the threshold of a full spot, falling to −GAIN where nothing is searched.
+    response = spot_response(g, rgb, searched)
+    logits = g.op("Mul", [g.op("Sub", [response, g.const(1.0)]), g.const(GAIN)])
+    g.op("Identity", [logits], "logits")
+    inputs = [helper.make_tensor_value_info("input", TensorProto.FLOAT, [1, 3, SIDE, SIDE])]
+    outputs = [helper.make_tensor_value_info("logits", TensorProto.FLOAT, [1, 1, SIDE, SIDE])]
+    return g.model("measured_flaw_detection", inputs, outputs,
+                   "Skin blemishes by a spot filter inside the face mesh's skin (MIT network), not a learned detector")
