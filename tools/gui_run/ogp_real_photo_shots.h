@@ -2,7 +2,8 @@
 // serves: a burst of real group photos of three sizes dropped on the tool's pane and made into a project,
 // whose page imports them; each photo chosen in the strip with the mouse must be drawn whole at its own shape,
 // fitted to the preview, with its face boxes on its faces; then the face in shadow is replaced by mouse
-// through its flyout with the same person's face from another shot.
+// through its flyout with the same person's face from another shot, which must take the light of the face it
+// replaces and leave the other people's faces as they were.
 #pragma once
 
 #include <QString>
