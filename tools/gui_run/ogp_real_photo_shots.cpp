@@ -21,6 +21,7 @@
 #include "optimal_group_photo/preview/ogp_face_context_menu_target.h"
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
 #include "optimal_group_photo/preview/ogp_overlay_toolbar.h"
+#include "optimal_group_photo/tools/ogp_face_flyout_values.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "page/component/project_card/project_list_pane.h"
 #include "screen_shot.h"
@@ -189,7 +190,7 @@ OgpReplacedFaceScene replacedFaceScene(QWidget& window, OgpProjectDetailPage& pa
 }  // namespace
 
 std::expected<void, QString> captureOgpRealPhotos(QWidget& window, const QString& folder, const QString& sourceDir,
-                                                  std::chrono::milliseconds safety, const OgpShoot& shoot) {
+                                                  std::chrono::milliseconds safety, const OgpShoot& shoot, int replaceMode) {
   const QString burstFolder = QDir(folder).filePath(QStringLiteral("真实合影"));
   const auto burst = writeOgpRealGroupBurst(burstFolder, ogpRealGroupPortraits(sourceDir));
   if (!burst) return std::unexpected(burst.error());
@@ -218,8 +219,8 @@ std::expected<void, QString> captureOgpRealPhotos(QWidget& window, const QString
   if (target == nullptr) return std::unexpected(QStringLiteral("no face box lies on the face in shadow"));
   const OgpReplacedFaceScene scene = replacedFaceScene(window, **page, *shaded, *target);
   const QImage before = screenShotOf(window);
-  if (auto replaced = replaceFaceByMouse(window, **page, *target, safety, shoot, QStringLiteral("ogp_real_face")); !replaced)
-    return replaced;
+  const QString prefix = replaceMode == kOgpReplaceModeDirect ? QStringLiteral("ogp_real_direct_face") : QStringLiteral("ogp_real_face");
+  if (auto replaced = replaceFaceByMouse(window, **page, *target, safety, shoot, prefix, replaceMode); !replaced) return replaced;
   // The edit's follow-up (the project list's recount) ends before the run closes the window.
   if (auto still = waitForStillScreen(window, safety, QStringLiteral("the page after the replacement")); !still) return still;
   if (const auto fault = ogpReplacedFaceFault(before, screenShotOf(window), scene)) return std::unexpected(*fault);
