@@ -67,6 +67,18 @@ std::expected<void, QString> stillOpen(OgpProjectDetailPage& page, const QPointe
   return std::unexpected(QStringLiteral("the flyout closed after a press on %1").arg(after));
 }
 
+// A click on the replace mode's half of the switch (kOgpReplaceModeSmart or kOgpReplaceModeDirect); the flyout
+// stays.
+std::expected<void, QString> chooseReplaceMode(OgpProjectDetailPage& page, const QPointer<OgpFaceFlyout>& flyout, int mode) {
+  OgpFlyoutPillBar* modes = flyout->replaceSettings()->modeBar();
+  const QString name = mode == kOgpReplaceModeDirect ? QStringLiteral("直接替换") : QStringLiteral("智能替换");
+  if (auto pressed = clickAsUser(*modes, modes->segmentRect(mode).center()); !pressed) return pressed;
+  if (auto open = stillOpen(page, flyout, name); !open) return open;
+  if (modes->selected() != mode)
+    return std::unexpected(QStringLiteral("a click on %1 left the switch on %2").arg(name).arg(modes->selected()));
+  return {};
+}
+
 // Presses on parts that take no click of their own, then the switch to direct replacement; the flyout stays.
 std::expected<void, QString> pressInsideFlyout(OgpProjectDetailPage& page, const QPointer<OgpFaceFlyout>& flyout) {
   QLabel* title = flyoutTitle(*flyout);
@@ -78,12 +90,7 @@ std::expected<void, QString> pressInsideFlyout(OgpProjectDetailPage& page, const
   const QPoint gap(confirm->geometry().left() - 4, confirm->geometry().center().y());
   if (auto pressed = clickAsUser(*header, gap); !pressed) return pressed;
   if (auto open = stillOpen(page, flyout, QStringLiteral("its header's empty space")); !open) return open;
-  OgpFlyoutPillBar* modes = flyout->replaceSettings()->modeBar();
-  if (auto pressed = clickAsUser(*modes, modes->segmentRect(kOgpReplaceModeDirect).center()); !pressed) return pressed;
-  if (auto open = stillOpen(page, flyout, QStringLiteral("直接替换")); !open) return open;
-  if (modes->selected() != kOgpReplaceModeDirect)
-    return std::unexpected(QStringLiteral("a click on 直接替换 left the switch on %1").arg(modes->selected()));
-  return {};
+  return chooseReplaceMode(page, flyout, kOgpReplaceModeDirect);
 }
 
 // Without the mouse: Tab walks to a donor face, which shows the focus ring, and Space picks it.
@@ -184,12 +191,13 @@ std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjec
 
 std::expected<void, QString> replaceFaceByMouse(QWidget& window, OgpProjectDetailPage& page,
                                                 OgpFaceContextMenuTarget& target, std::chrono::milliseconds safety,
-                                                const OgpShoot& shoot, const QString& prefix) {
+                                                const OgpShoot& shoot, const QString& prefix, int replaceMode) {
   const QRect frame = frameInShot(window, target);
   const QImage before = screenShotOf(window);
   const QString countBefore = page.preview()->toolbar()->replacedCountLabel()->text();
   const auto flyout = openFlyoutOn(page, target, safety);
   if (!flyout) return std::unexpected(flyout.error());
+  if (auto chosen = chooseReplaceMode(page, *flyout, replaceMode); !chosen) return chosen;
   shoot(prefix + QStringLiteral("_flyout"), window);
   if (auto replaced = confirmFirstDonor(window, page, *flyout, frame, before, countBefore, safety); !replaced)
     return replaced;

@@ -19,9 +19,10 @@ class OgpProjectDetailPage;
 std::expected<void, QString> replaceFaceThroughFlyout(QWidget& window, OgpProjectDetailPage& page,
                                                       std::chrono::milliseconds safety, const OgpShoot& shoot);
 
-// The mouse alone: a click on the face's target opens its flyout, a click on its first donor face and one on
-// "确定" replace the face, which the preview then shows counted and changed over much of its box. Shoots
-// PREFIX_flyout (the donors decoded) and PREFIX_replaced.
+// The mouse alone: a click on the face's target opens its flyout, a click on the replace mode
+// (kOgpReplaceModeSmart or kOgpReplaceModeDirect), on its first donor face and on "确定" replace the face,
+// which the preview then shows counted and changed over much of its box. Shoots PREFIX_flyout (the donors
+// decoded) and PREFIX_replaced.
 std::expected<void, QString> replaceFaceByMouse(QWidget& window, OgpProjectDetailPage& page,
                                                 OgpFaceContextMenuTarget& target, std::chrono::milliseconds safety,
-                                                const OgpShoot& shoot, const QString& prefix);
+                                                const OgpShoot& shoot, const QString& prefix, int replaceMode);

@@ -14,12 +14,14 @@
 #include "ogp_detail_shots.h"
 #include "ogp_flyout_shots.h"
 #include "ogp_real_group_burst.h"
+#include "ogp_replaced_face_look.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "optimal_group_photo/preview/ogp_face_context_menu_target.h"
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
 #include "optimal_group_photo/preview/ogp_overlay_toolbar.h"
+#include "optimal_group_photo/tools/ogp_face_flyout_values.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "page/component/project_card/project_list_pane.h"
 #include "screen_shot.h"
@@ -174,10 +176,21 @@ OgpFaceContextMenuTarget* shadedFaceTarget(QWidget& window, OgpProjectDetailPage
   return nullptr;
 }
 
+// The face in shadow about to be replaced, by its box, and the shot's other faces, where the screen shows them.
+OgpReplacedFaceScene replacedFaceScene(QWidget& window, OgpProjectDetailPage& page, const OgpRealGroupShot& shot,
+                                       const OgpFaceContextMenuTarget& target) {
+  const QRect drawn = drawnPhoto(screenShotOf(window), frameInShot(window, *page.preview()->viewport()));
+  OgpReplacedFaceScene scene{frameInShot(window, target), {}};
+  for (std::size_t i = 0; i < shot.faces.size(); ++i) {
+    if (static_cast<int>(i) != shot.shadedFace) scene.others.push_back(onScreen(shot.faces[i], drawn, shot.size));
+  }
+  return scene;
+}
+
 }  // namespace
 
 std::expected<void, QString> captureOgpRealPhotos(QWidget& window, const QString& folder, const QString& sourceDir,
-                                                  std::chrono::milliseconds safety, const OgpShoot& shoot) {
+                                                  std::chrono::milliseconds safety, const OgpShoot& shoot, int replaceMode) {
   const QString burstFolder = QDir(folder).filePath(QStringLiteral("真实合影"));
   const auto burst = writeOgpRealGroupBurst(burstFolder, ogpRealGroupPortraits(sourceDir));
   if (!burst) return std::unexpected(burst.error());
@@ -204,8 +217,12 @@ std::expected<void, QString> captureOgpRealPhotos(QWidget& window, const QString
   if (auto shown = checkShownPhoto(window, **page, *shaded, safety, [](const QString&, QWidget&) {}); !shown) return shown;
   OgpFaceContextMenuTarget* target = shadedFaceTarget(window, **page, *shaded);
   if (target == nullptr) return std::unexpected(QStringLiteral("no face box lies on the face in shadow"));
-  if (auto replaced = replaceFaceByMouse(window, **page, *target, safety, shoot, QStringLiteral("ogp_real_face")); !replaced)
-    return replaced;
+  const OgpReplacedFaceScene scene = replacedFaceScene(window, **page, *shaded, *target);
+  const QImage before = screenShotOf(window);
+  const QString prefix = replaceMode == kOgpReplaceModeDirect ? QStringLiteral("ogp_real_direct_face") : QStringLiteral("ogp_real_face");
+  if (auto replaced = replaceFaceByMouse(window, **page, *target, safety, shoot, prefix, replaceMode); !replaced) return replaced;
   // The edit's follow-up (the project list's recount) ends before the run closes the window.
-  return waitForStillScreen(window, safety, QStringLiteral("the page after the replacement"));
+  if (auto still = waitForStillScreen(window, safety, QStringLiteral("the page after the replacement")); !still) return still;
+  if (const auto fault = ogpReplacedFaceFault(before, screenShotOf(window), scene)) return std::unexpected(*fault);
+  return {};
 }

@@ -2,7 +2,9 @@
 // serves: a burst of real group photos of three sizes dropped on the tool's pane and made into a project,
 // whose page imports them; each photo chosen in the strip with the mouse must be drawn whole at its own shape,
 // fitted to the preview, with its face boxes on its faces; then the face in shadow is replaced by mouse
-// through its flyout with the same person's face from another shot.
+// through its flyout with the same person's face from another shot, smartly or directly (kOgpReplaceModeSmart or
+// kOgpReplaceModeDirect); the new face must take the light of the face it replaces and leave the other
+// people's faces as they were.
 #pragma once
 
 #include <QString>
@@ -13,6 +15,7 @@
 #include "ogp_shots.h"
 
 // `folder`: an empty folder for the burst (the caller removes it); `sourceDir`: where the portraits are found.
-// Shoots "ogp_real_<file name>" for each photo, then "ogp_real_face_flyout" and "ogp_real_face_replaced".
+// Shoots "ogp_real_<file name>" for each photo, then "ogp_real_face_flyout" and "ogp_real_face_replaced" (with
+// "ogp_real_direct_face" for "ogp_real_face" when replaced directly).
 std::expected<void, QString> captureOgpRealPhotos(QWidget& window, const QString& folder, const QString& sourceDir,
-                                                  std::chrono::milliseconds safety, const OgpShoot& shoot);
+                                                  std::chrono::milliseconds safety, const OgpShoot& shoot, int replaceMode);

@@ -231,8 +231,10 @@ std::expected<void, QString> PrRealRetouchRun::setStrong(const SkinRow& row) {
   auto* slider = _panel->findChild<CustomSlider*>(QString::fromLatin1(row.key));
   if (slider == nullptr) return std::unexpected(QStringLiteral("the portrait panel shows no %1 slider").arg(label));
   QLabel& readout = *slider->readout();
-  // Typing into a row above may have left the panel scrolled further down.
+  // The row may lie below the panel's fold.
   if (auto reached = scrollPanelToClickable(*_panel, readout, readout.rect().center()); !reached) return reached;
+  // Where the row's readout is on screen while the user types: Enter leaves it at that height.
+  const QRect typedAt = frameInShot(_window, readout);
   if (auto clicked = clickAsUserWhenFree(readout, _safety); !clicked) return clicked;
   QLineEdit& field = *slider->valueField();
   const auto editing = waitUntil([&] { return field.isVisible() && field.hasFocus(); }, _safety,
@@ -251,6 +253,10 @@ std::expected<void, QString> PrRealRetouchRun::setStrong(const SkinRow& row) {
       },
       _safety, QStringLiteral("%1 and its readout at %2 once it is typed and Enter pressed").arg(label, kStrongText));
   if (!set) return set;
+  // Its width follows the text it shows; the panel scrolls it up or down.
+  if (const QRect shown = frameInShot(_window, readout); shown.y() != typedAt.y())
+    return std::unexpected(QStringLiteral("Enter in the %1 readout scrolled the panel: the readout's top was at %2, now at %3")
+                               .arg(label).arg(typedAt.y()).arg(shown.y()));
   const auto drawn = waitUntil(
       [&] { return rendered > 0 && _route->pipeline().picture().has_value() && prCurrentPreviewDrawn(*_route); }, _safety,
       QStringLiteral("the preview rendered with %1 at %2").arg(label, kStrongText));

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <string>
@@ -38,7 +41,7 @@ struct EditingSlider {
 
 class PrAdjustViewTest : public testing::Test {
  protected:
-  void build(PrAdjustStatePtr state = PrAdjustState::initial(), bool disabled = false) {
+  void build(PrAdjustStatePtr state = PrAdjustState::initial(), bool disabled = false, int height = 3000) {
     PrPanelCallbacks callbacks = host.callbacks();
     callbacks.onStateChanged = [this](PrAdjustStatePtr s) {
       host.calls.emplace_back("state");
@@ -47,9 +50,11 @@ class PrAdjustViewTest : public testing::Test {
     };
     built = state;
     panel = std::make_unique<PrAdjustView>(std::move(state), disabled, callbacks, clock);
-    panel->resize(320, 3000);
+    panel->resize(320, height);
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
     QTest::mouseMove(panel->windowHandle(), QPoint(1, 1));
   }
   void open(const char* key) { clickAt(panel->sectionHeader(QString::fromLatin1(key)), QPoint(60, 25)); }
@@ -237,6 +242,41 @@ TEST_F(PrAdjustViewTest, TypedValuesAndDoubleClicks) {
   clickAt(temperature->trackArea(), trackPoint(temperature, 0.8));
   EXPECT_DOUBLE_EQ(host.states.back()->skinTemperature, 0.0);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"state", "commit", "state", "commit"}));
+}
+
+// A user typing one value after another into the skin rows of a panel shorter than its content: each Enter
+// applies the value and shows it in the readout, and the panel stays where the user was, the next row's
+// readout still under the pointer.
+TEST_F(PrAdjustViewTest, EnterInAReadoutAppliesTheValueAndKeepsThePanelWhereItWas) {
+  build(PrAdjustState::initial(), false, 520);
+  QScrollBar* bar = panel->findChild<QScrollArea*>()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0) << "the panel must be shorter than its rows";
+  struct Case {
+    const char* key;
+    const char* typed;
+    double PrAdjustState::*field;
+  };
+  const Case cases[] = {{"retouchDegree", "90", &PrAdjustState::retouchDegree},
+                        {"skinWhiteningDegree", "60", &PrAdjustState::skinWhiteningDegree},
+                        {"flawRemovalDegree", "45", &PrAdjustState::flawRemovalDegree}};
+  QWindow* window = panel->windowHandle();
+  for (const Case& c : cases) {
+    clock->advanceBy(1000);
+    CustomSlider* s = slider(c.key);
+    QLabel* readout = s->readout();
+    const QPoint at = readout->rect().center();
+    ASSERT_EQ(panel->childAt(readout->mapTo(panel.get(), at)), readout) << c.key << " under the pointer";
+    const int scrolled = bar->value();
+    clickAt(readout, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->valueField()->hasFocus(); })) << c.key << " open for typing";
+    for (const char* k = c.typed; *k != 0; ++k) QTest::keyClick(window, *k);
+    QTest::keyClick(window, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), scrolled) << "Enter in " << c.key << " scrolled the panel";
+    EXPECT_TRUE(readout->isVisible()) << c.key;
+    EXPECT_EQ(readout->text().toStdString(), c.typed) << c.key;
+    EXPECT_DOUBLE_EQ((*shownState()).*c.field, std::stod(c.typed) / 100) << c.key;
+  }
 }
 
 TEST_F(PrAdjustViewTest, WhileDisabledOnlyHeadersWork) {

@@ -204,6 +204,9 @@ void CustomSlider::applyEditedValue() {
   const std::optional<double> typed =
       parseSliderRawValue(_field->text(), _config.range(), _config.valueParser, static_cast<bool>(_config.valueFormatter));
   _editing = false;
+  // Hidden with the focus, the field would hand it on to the next widget that takes it, and a scroll area
+  // around the slider would scroll that into view: the slider keeps the focus, the view stays put.
+  if (_field->hasFocus()) setFocus(Qt::OtherFocusReason);
   _field->setText(displayText());
   _field->hide();
   _readout->setVisible(_config.showValue);
