@@ -14,8 +14,8 @@ std::expected<GpuComputeContext, std::string> build_gpu_context() {
 }
 
 std::expected<std::vector<float>, std::string> gpu_expand_mask(std::span<const float>,
-                                                               std::span<const AlignedMaskAffine>, uint32_t,
-                                                               uint32_t) {
+                                                               std::span<const AlignedMaskAffine>,
+                                                               const MaskPlaneWindow&) {
   return std::unexpected(std::string("expand_mask 不可用"));
 }
 

@@ -83,35 +83,57 @@ std::optional<PhotoSpan> crop_footprint(std::span<const float> m, uint32_t width
                    clipped(std::floor(min_x - kGrowth), width), clipped(std::ceil(max_x + kGrowth), width)};
 }
 
-std::vector<float> expand_one_mask(const std::vector<float>& mask, std::span<const float> m, uint32_t width,
-                                   uint32_t height) {
-  std::vector<float> out = zeroed_vector<float>(size_t{width} * height);
+// The footprint as a window of the photo; empty when the crop lies wholly outside it.
+MaskPlaneWindow footprint_window(std::span<const float> m, uint32_t width, uint32_t height) {
   const std::optional<PhotoSpan> span = crop_footprint(m, width, height);
-  if (!span) return out;
-  const PhotoToCrop t = photo_to_crop(m);
-  tbb::parallel_for(tbb::blocked_range<uint32_t>(span->first_row, span->last_row + 1),
+  if (!span) return {};
+  return {span->first_column, span->first_row, span->last_column - span->first_column + 1,
+          span->last_row - span->first_row + 1};
+}
+
+// Where sampled values go: photo pixel (x, y) is element (y − top) · stride + (x − left).
+struct PlaneTarget {
+  float* data = nullptr;
+  std::size_t stride = 0;
+  uint32_t left = 0;
+  uint32_t top = 0;
+};
+
+// Samples the mask at each pixel of `pixels` into the target, which starts zeroed.
+void sample_mask(const std::vector<float>& mask, const PhotoToCrop& t, const MaskPlaneWindow& pixels,
+                 const PlaneTarget& target) {
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(pixels.top, pixels.top + pixels.height),
                     [&](const tbb::blocked_range<uint32_t>& rows) {
     for (uint32_t y = rows.begin(); y != rows.end(); ++y) {
       const float fy = static_cast<float>(y);
       const float row_x = t[1] * fy + t[2];
       const float row_y = t[4] * fy + t[5];
-      float* line = out.data() + size_t{y} * width;
-      for (uint32_t x = span->first_column; x <= span->last_column; ++x) {
+      float* line = target.data + size_t{y - target.top} * target.stride;
+      for (uint32_t x = pixels.left; x < pixels.left + pixels.width; ++x) {
         const float fx = static_cast<float>(x);
         const int32_t ix = nearest_crop_index(t[0] * fx + row_x);
         const int32_t iy = nearest_crop_index(t[3] * fx + row_y);
         if (ix >= 0 && ix < int32_t{kAlignedMaskSide} && iy >= 0 && iy < int32_t{kAlignedMaskSide}) {
-          line[x] = mask[size_t(iy) * kAlignedMaskSide + size_t(ix)];
+          line[x - target.left] = mask[size_t(iy) * kAlignedMaskSide + size_t(ix)];
         }
       }
     }
   });
+}
+
+std::vector<float> expand_one_mask(const std::vector<float>& mask, std::span<const float> m, uint32_t width,
+                                   uint32_t height) {
+  std::vector<float> out = zeroed_vector<float>(size_t{width} * height);
+  const MaskPlaneWindow footprint = footprint_window(m, width, height);
+  if (footprint.width == 0) return out;
+  sample_mask(mask, photo_to_crop(m), footprint, {out.data(), width, 0, 0});
   return out;
 }
 
-// The selected masks concatenated with one record each, expanded in one GPU pass and cut into planes.
+// The selected masks concatenated with one record each, expanded over the window in one GPU pass and cut
+// into planes.
 std::expected<PhotoMasks, std::string> expand_on_gpu(const AlignedFaceMasks& face, std::span<const uint64_t> selected,
-                                                     const PhotoToCrop& t, uint32_t width, uint32_t height) {
+                                                     const PhotoToCrop& t, const MaskPlaneWindow& window) {
   std::vector<float> data;
   std::vector<AlignedMaskAffine> records;
   for (uint64_t id : selected) {
@@ -119,13 +141,42 @@ std::expected<PhotoMasks, std::string> expand_on_gpu(const AlignedFaceMasks& fac
     const std::vector<float>& mask = face.masks.at(id);
     data.insert(data.end(), mask.begin(), mask.end());
   }
-  auto planes = gpu_expand_mask(data, records, width, height);
+  auto planes = gpu_expand_mask(data, records, window);
   if (!planes) return std::unexpected(std::move(planes.error()));
-  const std::size_t pixels = std::size_t{width} * height;
+  const std::size_t pixels = std::size_t{window.width} * window.height;
   PhotoMasks out;
   for (std::size_t i = 0; i < selected.size(); ++i) {
     const auto first = planes->begin() + static_cast<std::ptrdiff_t>(i * pixels);
     out[selected[i]] = std::vector<float>(first, first + static_cast<std::ptrdiff_t>(pixels));
+  }
+  return out;
+}
+
+// The ids of `class_ids` the face has a mask of, in that order.
+std::vector<uint64_t> classes_present(const AlignedFaceMasks& face, std::span<const uint64_t> class_ids) {
+  std::vector<uint64_t> selected;
+  for (uint64_t id : class_ids) {
+    if (face.masks.contains(id)) selected.push_back(id);
+  }
+  return selected;
+}
+
+// The selected classes over the window, on the GPU when a context takes them, else on the CPU, which samples
+// only the pixels of `reached` (those of the window the crop can reach; none when it is empty).
+PhotoMasks expand_selected(const AlignedFaceMasks& face, std::span<const uint64_t> selected,
+                           const MaskPlaneWindow& window, const MaskPlaneWindow& reached) {
+  const PhotoToCrop t = photo_to_crop(face.affine);
+  if (gpu_context_available()) {
+    auto on_gpu = expand_on_gpu(face, selected, t, window);
+    if (on_gpu) return std::move(*on_gpu);
+    log_warn(kMaskExpansionLogModule, "[expand_mask_batch] GPU 失败，回退 CPU: {}", on_gpu.error());
+  }
+  PhotoMasks out;
+  for (uint64_t id : selected) {
+    std::vector<float> plane = zeroed_vector<float>(size_t{window.width} * window.height);
+    if (reached.width != 0)
+      sample_mask(face.masks.at(id), t, reached, {plane.data(), window.width, window.left, window.top});
+    out[id] = std::move(plane);
   }
   return out;
 }
@@ -142,22 +193,27 @@ std::optional<std::vector<float>> expand_mask_batch_cpu(const AlignedFaceMasks& 
 
 PhotoMasks expand_mask_batch(const AlignedFaceMasks& face, std::span<const uint64_t> class_ids, uint32_t width,
                              uint32_t height) {
-  std::vector<uint64_t> selected;
-  for (uint64_t id : class_ids) {
-    if (face.masks.contains(id)) selected.push_back(id);
-  }
+  const std::vector<uint64_t> selected = classes_present(face, class_ids);
   if (selected.empty() || face.affine.size() != 6) return {};
-  PhotoMasks out;
   if (!invertible_affine(face.affine)) {
+    PhotoMasks out;
     for (uint64_t id : selected) out[id] = zeroed_vector<float>(size_t{width} * height);
     return out;
   }
-  if (gpu_context_available()) {
-    auto on_gpu = expand_on_gpu(face, selected, photo_to_crop(face.affine), width, height);
-    if (on_gpu) return std::move(*on_gpu);
-    log_warn(kMaskExpansionLogModule, "[expand_mask_batch] GPU 失败，回退 CPU: {}", on_gpu.error());
+  return expand_selected(face, selected, {0, 0, width, height}, footprint_window(face.affine, width, height));
+}
+
+WindowedPhotoMasks expand_mask_window(const AlignedFaceMasks& face, std::span<const uint64_t> class_ids,
+                                      uint32_t width, uint32_t height) {
+  const std::vector<uint64_t> selected = classes_present(face, class_ids);
+  if (selected.empty() || face.affine.size() != 6) return {};
+  WindowedPhotoMasks out;
+  if (invertible_affine(face.affine)) out.window = footprint_window(face.affine, width, height);
+  if (out.window.width == 0) {
+    for (uint64_t id : selected) out.masks[id] = {};
+    return out;
   }
-  for (uint64_t id : selected) out[id] = *expand_mask_batch_cpu(face, id, width, height);
+  out.masks = expand_selected(face, selected, out.window, out.window);
   return out;
 }
 

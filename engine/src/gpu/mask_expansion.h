@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gpu/mask_expansion_gpu.h"
+
 namespace engine {
 
 // The log target of mask expansion; the GPU attempt's fall-back warning is logged under it.
@@ -32,6 +34,18 @@ using PhotoMasks = std::map<uint64_t, std::vector<float>>;
 // available, else (and after any GPU failure) on the CPU. Width and height at least 1.
 PhotoMasks expand_mask_batch(const AlignedFaceMasks& face, std::span<const uint64_t> class_ids, uint32_t width,
                              uint32_t height);
+
+// One face's classes over the photo pixels its crop can reach; every photo pixel outside the window is 0 in
+// every class.
+struct WindowedPhotoMasks {
+  MaskPlaneWindow window;  // empty when the crop reaches no pixel or the transform cannot be inverted
+  PhotoMasks masks;        // by class: window.height rows of window.width values
+};
+
+// What expand_mask_batch gives, held only over the window that can be non-zero: the same classes, and at
+// each photo pixel the same value.
+WindowedPhotoMasks expand_mask_window(const AlignedFaceMasks& face, std::span<const uint64_t> class_ids,
+                                      uint32_t width, uint32_t height);
 
 // One class on the CPU, rows in parallel; crop positions rounded half away from zero. Nothing when the face
 // has no mask of the class; all zero without six affine values or for a determinant below 1e-6.

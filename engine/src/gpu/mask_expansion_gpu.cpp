@@ -47,11 +47,14 @@ std::expected<std::vector<float>, std::string> run_mask_expansion_pass(const Gpu
 
 std::expected<std::vector<float>, std::string> gpu_expand_mask(std::span<const float> mask_data,
                                                                std::span<const AlignedMaskAffine> records,
-                                                               uint32_t width, uint32_t height) {
-  if (width == 0 || height == 0 || records.empty()) return std::unexpected(std::string("expand_mask 没有像素或遮罩"));
+                                                               const MaskPlaneWindow& window) {
+  if (window.width == 0 || window.height == 0 || records.empty())
+    return std::unexpected(std::string("expand_mask 没有像素或遮罩"));
   if (!mask_records_inside(mask_data, records)) return std::unexpected(std::string("expand_mask 遮罩数据不足"));
-  const uint64_t pixels = uint64_t{width} * height;
-  const std::array<uint32_t, 4> params{width, height, static_cast<uint32_t>(records.size()), 0};
+  const uint64_t pixels = uint64_t{window.width} * window.height;
+  const std::array<uint32_t, 8> params{window.width, window.height, static_cast<uint32_t>(records.size()),
+                                       window.left,  window.top,    0,
+                                       0,            0};
   return with_gpu_context([&](const GpuComputeContext& context) -> std::expected<std::vector<float>, std::string> {
     if (!context.has_slot("expand_mask")) return std::unexpected(std::string("expand_mask 不可用"));
     const uint64_t out_bytes = records.size() * pixels * 4;

@@ -15,11 +15,20 @@ namespace engine {
 
 struct GpuComputeContext;
 
-// One face's masks, one image-sized plane per record in record order (plane i starts at float
-// i × width × height). Takes the context lock. "expand_mask 输出超过 GPU 限制 (<out>B > <limit>B)".
+// The image pixels (left + x, top + y) for x < width and y < height.
+struct MaskPlaneWindow {
+  uint32_t left = 0;
+  uint32_t top = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// One face's masks over the window, one plane per record in record order (plane i starts at float
+// i × width × height, row-major over the window). Takes the context lock.
+// "expand_mask 输出超过 GPU 限制 (<out>B > <limit>B)".
 std::expected<std::vector<float>, std::string> gpu_expand_mask(std::span<const float> mask_data,
                                                                std::span<const AlignedMaskAffine> records,
-                                                               uint32_t width, uint32_t height);
+                                                               const MaskPlaneWindow& window);
 
 // What one expansion pass reads and writes; labels are the prefix followed by _mask, _affines, _out,
 // _params and _staging.

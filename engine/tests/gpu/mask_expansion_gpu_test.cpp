@@ -66,7 +66,7 @@ TEST_F(GpuMaskExpansion, TheSamplingRuleRoundsHalvesToEvenAndDropsCellsOutsideTh
   };
   for (const Case& c : cases) {
     const AlignedMaskAffine record{1, 0, c.shift_x, 0, 1, c.shift_y, 0};
-    auto plane = gpu_expand_mask(mask, std::span(&record, 1), 8, 8);
+    auto plane = gpu_expand_mask(mask, std::span(&record, 1), {0, 0, 8, 8});
     ASSERT_TRUE(plane) << c.name << ": " << plane.error();
     EXPECT_EQ((*plane)[c.py * 8 + c.px], c.expected) << c.name;
     const ExpandCombineAffine& combine = record;
@@ -85,7 +85,7 @@ TEST_F(GpuMaskExpansion, ThreeClassesComeBackAsThreePlanesInTheOrderAsked) {
     const std::vector<float> mask = random_mask(rng);
     data.insert(data.end(), mask.begin(), mask.end());
   }
-  auto planes = gpu_expand_mask(data, records, 20, 10);
+  auto planes = gpu_expand_mask(data, records, {0, 0, 20, 10});
   ASSERT_TRUE(planes) << planes.error();
   ASSERT_EQ(planes->size(), 3u * 200);
   for (std::size_t i = 0; i < 3; ++i)
@@ -121,6 +121,32 @@ TEST_F(GpuMaskExpansion, TheBatchMatchesTheCpuOnAFaceLikeTransform) {
   std::cout << "[ deviation ] expand_mask: " << at_halves << " of " << 3 * 300 * 240 << " samples near a half\n";
 }
 
+TEST_F(GpuMaskExpansion, TheWindowOfTheCropReadsAsTheWholeImagePlanes) {
+  std::mt19937 rng(7);
+  AlignedFaceMasks face;
+  face.affine = face_like_affine(60.0f);
+  for (uint64_t id : {2, 5}) face.masks[id] = random_mask(rng);
+  const std::vector<uint64_t> ids = {5, 2};
+  LogCapture log;
+  const PhotoMasks whole = expand_mask_batch(face, ids, 300, 240);
+  const WindowedPhotoMasks held = expand_mask_window(face, ids, 300, 240);
+  EXPECT_FALSE(contains(log, "GPU 失败"));
+  const MaskPlaneWindow& w = held.window;
+  ASSERT_GT(w.left, 0u);
+  ASSERT_LT(std::size_t{w.width} * w.height, std::size_t{300} * 240);
+  for (uint64_t id : ids) {
+    ASSERT_EQ(held.masks.at(id).size(), std::size_t{w.width} * w.height);
+    std::size_t differing = 0;
+    for (uint32_t y = 0; y < 240; ++y)
+      for (uint32_t x = 0; x < 300; ++x) {
+        const bool inside = x >= w.left && x < w.left + w.width && y >= w.top && y < w.top + w.height;
+        const float value = inside ? held.masks.at(id)[std::size_t{y - w.top} * w.width + (x - w.left)] : 0.0f;
+        if (value != whole.at(id)[std::size_t{y} * 300 + x]) ++differing;
+      }
+    EXPECT_EQ(differing, 0u) << "class " << id;
+  }
+}
+
 TEST_F(GpuMaskExpansion, AnOutputOverTheLimitLogsItsSizesAndGivesTheCpuMasks) {
   AlignedFaceMasks face;
   face.affine = {8, 0, 0, 0, 8, 0};
@@ -138,10 +164,10 @@ TEST_F(GpuMaskExpansion, TheOutputLimitPassesAtItsSizeAndFailsOneByteAbove) {
   const std::vector<float> mask(kMaskValues, 0.5f);
   const AlignedMaskAffine record{1, 0, 0, 0, 1, 0, 0};
   lower_storage_limit(16 * 16 * 4);
-  EXPECT_TRUE(gpu_expand_mask(mask, std::span(&record, 1), 16, 16));
+  EXPECT_TRUE(gpu_expand_mask(mask, std::span(&record, 1), {0, 0, 16, 16}));
   lower_storage_limit(16 * 16 * 4 - 1);
-  EXPECT_EQ(gpu_expand_mask(mask, std::span(&record, 1), 16, 16).error(), "expand_mask 输出超过 GPU 限制 (1024B > 1023B)");
-  EXPECT_EQ(gpu_expand_mask(std::span(mask).first(100), std::span(&record, 1), 16, 16).error(), "expand_mask 遮罩数据不足");
+  EXPECT_EQ(gpu_expand_mask(mask, std::span(&record, 1), {0, 0, 16, 16}).error(), "expand_mask 输出超过 GPU 限制 (1024B > 1023B)");
+  EXPECT_EQ(gpu_expand_mask(std::span(mask).first(100), std::span(&record, 1), {0, 0, 16, 16}).error(), "expand_mask 遮罩数据不足");
 }
 
 // Two overlapping faces in a 300 × 240 image, each with random masks of a few protect classes.

@@ -167,5 +167,59 @@ TEST(ExpandMaskBatch, OnlyTheCropsFootprintIsVisitedAndNothingOfItIsLost) {
   }
 }
 
+// The photo pixel (x, y) of a windowed class: its value inside the window, else 0.
+float windowed_value(const WindowedPhotoMasks& held, uint64_t id, uint32_t x, uint32_t y) {
+  const MaskPlaneWindow& w = held.window;
+  if (x < w.left || x >= w.left + w.width || y < w.top || y >= w.top + w.height) return 0.0f;
+  return held.masks.at(id)[size_t{y - w.top} * w.width + (x - w.left)];
+}
+
+TEST(ExpandMaskWindow, HoldsOnlyTheCropsFootprintAndReadsAsTheWholePhotoExpansionEverywhere) {
+  struct Case {
+    const char* name;
+    std::vector<float> affine;
+    bool wholly_outside;
+  };
+  const std::vector<Case> cases = {
+      {"turned crop inside the photo", {0.6f, -0.35f, 700.0f, 0.35f, 0.6f, 400.0f}, false},
+      {"large crop over the left and bottom edges", {1.3f, 0.4f, -200.0f, -0.4f, 1.3f, 900.0f}, false},
+      {"small crop in the bottom-right corner", {0.25f, 0.0f, 1400.0f, 0.0f, 0.25f, 1100.0f}, false},
+      {"crop beside the photo", {0.5f, 0.0f, 1600.0f, 0.0f, 0.5f, 0.0f}, true},
+  };
+  constexpr uint32_t kPhotoWidth = 1500;
+  constexpr uint32_t kPhotoHeight = 1200;
+  const std::vector<uint64_t> ids{3, 9, 5};
+  for (const Case& c : cases) {
+    const AlignedFaceMasks face = face_with(c.affine, {3, 5});
+    const WindowedPhotoMasks held = expand_mask_window(face, ids, kPhotoWidth, kPhotoHeight);
+    ASSERT_EQ(held.masks.size(), 2u) << c.name;
+    const MaskPlaneWindow& w = held.window;
+    EXPECT_LE(w.left + w.width, kPhotoWidth) << c.name;
+    EXPECT_LE(w.top + w.height, kPhotoHeight) << c.name;
+    EXPECT_LT(size_t{w.width} * w.height, size_t{kPhotoWidth} * kPhotoHeight) << c.name;
+    EXPECT_EQ(w.width == 0, c.wholly_outside) << c.name;
+    for (uint64_t id : {3, 5}) {
+      ASSERT_EQ(held.masks.at(id).size(), size_t{w.width} * w.height) << c.name;
+      const std::vector<float> whole = sampled_everywhere(face.masks.at(id), c.affine, kPhotoWidth, kPhotoHeight);
+      size_t differing = 0;
+      for (uint32_t y = 0; y < kPhotoHeight; ++y)
+        for (uint32_t x = 0; x < kPhotoWidth; ++x)
+          if (windowed_value(held, id, x, y) != whole[size_t{y} * kPhotoWidth + x]) ++differing;
+      EXPECT_EQ(differing, 0u) << c.name << ", class " << id;
+    }
+  }
+}
+
+TEST(ExpandMaskWindow, AbsentClassesAndTransformsWithoutInverse) {
+  const std::vector<uint64_t> ids{1, 2};
+  EXPECT_TRUE(expand_mask_window(face_with(kIdentity, {4}), ids, 64, 64).masks.empty());
+  EXPECT_TRUE(expand_mask_window(face_with({1, 0, 0, 0, 1}, {1}), ids, 64, 64).masks.empty());
+  // Without an inverse every pixel is 0: the classes are there, over an empty window.
+  const WindowedPhotoMasks flat = expand_mask_window(face_with({1, 2, 0, 2, 4, 0}, {1, 2}), ids, 64, 64);
+  ASSERT_EQ(flat.masks.size(), 2u);
+  EXPECT_EQ(flat.window.width, 0u);
+  for (const auto& [id, values] : flat.masks) EXPECT_TRUE(values.empty()) << id;
+}
+
 }  // namespace
 }  // namespace engine::testing

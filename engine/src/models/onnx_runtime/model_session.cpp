@@ -46,7 +46,12 @@ std::expected<std::vector<Ort::Value>, std::string> ModelSession::run(std::span<
     if (auto failure = run_check_->before_run()) return std::unexpected(std::move(*failure));
   }
   try {
-    return session_.Run(Ort::RunOptions{nullptr}, input_names.data(), inputs.data(), inputs.size(),
+    // The CPU arena gives back, at the end of each run, the chunks it grew by during it: a graph on
+    // photo-sized tensors would otherwise hold its largest intermediates until its session goes, beside the
+    // later stages' own buffers. Within a run the arena still pools.
+    Ort::RunOptions options;
+    options.AddConfigEntry("memory.enable_memory_arena_shrinkage", "cpu:0");
+    return session_.Run(options, input_names.data(), inputs.data(), inputs.size(),
                         output_names.data(), output_names.size());
   } catch (const Ort::Exception& e) {
     return std::unexpected(std::string(e.what()));

@@ -96,10 +96,9 @@ SpanCoordinate span_coordinate(const BodyPose& pose) {
 
 void fold_class_extent(const FaceClassMap& masks, const SpanWindow& win, const SpanCoordinate& coord, HeadExtent& extent) {
   for (const auto& [id, mask] : masks) {
-    const auto y_end = std::min<std::size_t>(win.y_hi, mask.rows);
-    const auto x_end = std::min<std::size_t>(win.x_hi, mask.cols);
-    for (std::size_t y = win.y_lo; y < y_end; ++y)
-      for (std::size_t x = win.x_lo; x < x_end; ++x)
+    const ClassMask::Span held = mask.held_part(win.x_lo, win.y_lo, win.x_hi, win.y_hi);
+    for (std::size_t y = held.y0; y < held.y1; ++y)
+      for (std::size_t x = held.x0; x < held.x1; ++x)
         if (mask.at(y, x) > 0.45f) extent.fold(coord(static_cast<float>(x), static_cast<float>(y)));
   }
 }

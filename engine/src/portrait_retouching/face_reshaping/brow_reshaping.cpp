@@ -37,21 +37,14 @@ struct BrowShape {
 };
 
 // The box of both brows, widened by the brow landmarks and then by the pads; none when degenerate.
-std::optional<BrowRegion> brow_region(const FloatGrid& a, const FloatGrid& b, std::span<const WarpPoint> lm, float ed,
+std::optional<BrowRegion> brow_region(const ClassMask& a, const ClassMask& b, std::span<const WarpPoint> lm, float ed,
                                       uint32_t width, uint32_t height) {
-  int32_t minC = static_cast<int32_t>(width);
-  int32_t minR = static_cast<int32_t>(height);
-  int32_t maxC = 0;
-  int32_t maxR = 0;
-  for (std::size_t r = 0; r < a.rows; ++r)
-    for (std::size_t c = 0; c < a.cols; ++c)
-      if (a.at(r, c) > 0.03f || b.at(r, c) > 0.03f) {
-        minC = std::min(minC, static_cast<int32_t>(c));
-        maxC = std::max(maxC, static_cast<int32_t>(c));
-        minR = std::min(minR, static_cast<int32_t>(r));
-        maxR = std::max(maxR, static_cast<int32_t>(r));
-      }
-  if (!(minC < maxC && minR < maxR)) return std::nullopt;
+  const std::optional<PixelBox> brows = box_above({&a, &b}, 0.03f);
+  if (!brows || !(brows->x0 < brows->x1 && brows->y0 < brows->y1)) return std::nullopt;
+  int32_t minC = static_cast<int32_t>(brows->x0);
+  int32_t minR = static_cast<int32_t>(brows->y0);
+  int32_t maxC = static_cast<int32_t>(brows->x1);
+  int32_t maxR = static_cast<int32_t>(brows->y1);
   const auto e = static_cast<int32_t>(std::ceil(std::clamp(0.15f * ed, 10.0f, 28.0f)));
   const auto extend = [&](std::size_t k) {
     const auto fx = static_cast<int32_t>(std::floor(lm[k].x));
@@ -79,14 +72,15 @@ std::optional<BrowRegion> brow_region(const FloatGrid& a, const FloatGrid& b, st
   return region;
 }
 
-FloatGrid brow_crop(const FloatGrid& mask, const BrowRegion& region) {
+FloatGrid brow_crop(const ClassMask& mask, const BrowRegion& region) {
   FloatGrid crop(region.rows(), region.cols());
   for (std::size_t i = 0; i < crop.rows; ++i)
-    std::copy_n(mask.row(static_cast<std::size_t>(region.top) + i) + region.left, crop.cols, crop.row(i));
+    for (std::size_t j = 0; j < crop.cols; ++j)
+      crop.at(i, j) = mask.at(static_cast<std::size_t>(region.top) + i, static_cast<std::size_t>(region.left) + j);
   return crop;
 }
 
-BrowShape brow_shape(const FloatGrid& mask, const MaskAxis& frame, WarpPoint eye, const BrowRegion& region) {
+BrowShape brow_shape(const ClassMask& mask, const MaskAxis& frame, WarpPoint eye, const BrowRegion& region) {
   const FloatGrid crop = brow_crop(mask, region);
   BrowShape brow;
   brow.frame = frame;
@@ -166,8 +160,8 @@ std::optional<DisplacementField> face_brow_field(std::span<const WarpPoint> land
   const EyeCentres eyes = face_eye_centres(classes, landmarks, width, height);
   const float ed = std::max(length(eyes.second - eyes.first), 4.0f);
   const WarpPoint u = (eyes.second - eyes.first) / ed;
-  const FloatGrid* maskA = image_sized_class(classes, 3, width, height);
-  const FloatGrid* maskB = image_sized_class(classes, 2, width, height);
+  const ClassMask* maskA = image_sized_class(classes, 3, width, height);
+  const ClassMask* maskB = image_sized_class(classes, 2, width, height);
   if (width == 0 || height == 0 || !maskA || !maskB) return std::nullopt;
   const auto region = brow_region(*maskA, *maskB, landmarks, ed, width, height);
   if (!region) return std::nullopt;

@@ -176,7 +176,7 @@ bool push_points_protect_features(const FaceShapeValues& values) {
 }
 
 std::optional<DisplacementField> face_push_point_field(uint32_t width, uint32_t height, std::span<const PushPt> points,
-                                                       const FloatGrid* features, const FaceShapeValues& values) {
+                                                       const ClassMask* features, const FaceShapeValues& values) {
   if (points.empty()) return std::nullopt;
   return gpu_face_warp_fields(static_cast<int32_t>(width), static_cast<int32_t>(height), points,
                               push_points_protect_features(values) ? features : nullptr);

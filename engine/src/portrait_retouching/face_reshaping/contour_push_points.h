@@ -26,6 +26,6 @@ bool push_points_protect_features(const FaceShapeValues& values);
 
 // The points' field; none for an empty list.
 std::optional<DisplacementField> face_push_point_field(uint32_t width, uint32_t height, std::span<const PushPt> points,
-                                                       const FloatGrid* features, const FaceShapeValues& values);
+                                                       const ClassMask* features, const FaceShapeValues& values);
 
 }  // namespace engine

@@ -18,8 +18,8 @@ WarpPoint landmark_mean(std::span<const WarpPoint> lm, std::initializer_list<std
 EyeCentres face_eye_centres(const FaceClassMap* classes, std::span<const WarpPoint> landmarks, uint32_t width,
                             uint32_t height) {
   const EyeCentres fromLandmarks{landmark_mean(landmarks, {33, 35, 39, 40}), landmark_mean(landmarks, {87, 89, 93, 94})};
-  const FloatGrid* four = image_sized_class(classes, 4, width, height);
-  const FloatGrid* five = image_sized_class(classes, 5, width, height);
+  const ClassMask* four = image_sized_class(classes, 4, width, height);
+  const ClassMask* five = image_sized_class(classes, 5, width, height);
   if (width == 0 || height == 0 || !four || !five) return fromLandmarks;
   const auto c4 = mask_weighted_centroid(*four);
   const auto c5 = mask_weighted_centroid(*five);

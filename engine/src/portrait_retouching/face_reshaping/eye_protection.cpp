@@ -34,9 +34,9 @@ float eye_blob_value(const EyeBlob& b, float px, float py) {
 // (1 − softened eye classes) over the region, when some eye class of image size shows in the window.
 void apply_eye_class_protection(std::vector<float>& weights, const DisplacementField& field, int32_t width,
                                 int32_t height, const FaceClassMap* classes) {
-  std::vector<const FloatGrid*> eyes;
+  std::vector<const ClassMask*> eyes;
   for (uint64_t id : {uint64_t{4}, uint64_t{5}})
-    if (const FloatGrid* grid = image_sized_class(classes, id, static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
+    if (const ClassMask* grid = image_sized_class(classes, id, static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
       eyes.push_back(grid);
   if (eyes.empty()) return;
   const int32_t ys = std::max(field.y0 - 3, 0);
@@ -50,7 +50,7 @@ void apply_eye_class_protection(std::vector<float>& weights, const DisplacementF
     for (std::size_t c = 0; c < window.cols; ++c) {
       const std::size_t y = static_cast<std::size_t>(ys) + r;
       const std::size_t x = static_cast<std::size_t>(xs) + c;
-      const bool set = std::any_of(eyes.begin(), eyes.end(), [&](const FloatGrid* g) { return g->at(y, x) > 0.5f; });
+      const bool set = std::any_of(eyes.begin(), eyes.end(), [&](const ClassMask* g) { return g->at(y, x) > 0.5f; });
       window.at(r, c) = set ? 1.0f : 0.0f;
       any = any || set;
     }

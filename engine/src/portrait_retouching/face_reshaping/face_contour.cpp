@@ -88,12 +88,13 @@ struct SkinWindow {
 
 constexpr std::size_t kSkinWindowMargin = 8;
 
-std::optional<SkinWindow> skin_window(const FloatGrid& skin) {
-  std::vector<std::size_t> first(skin.rows, skin.cols);
-  std::vector<std::size_t> last(skin.rows, 0);
-  grid_for_each_row(skin.rows, [&](std::size_t y) {
-    const float* row = skin.row(y);
-    for (std::size_t x = 0; x < skin.cols; ++x) {
+std::optional<SkinWindow> skin_window(const ClassMask& skin) {
+  const FloatGrid& held = skin.window;
+  std::vector<std::size_t> first(held.rows, held.cols);
+  std::vector<std::size_t> last(held.rows, 0);
+  grid_for_each_row(held.rows, [&](std::size_t y) {
+    const float* row = held.row(y);
+    for (std::size_t x = 0; x < held.cols; ++x) {
       if (!(row[x] > 0.5f)) continue;
       first[y] = std::min(first[y], x);
       last[y] = x;
@@ -102,22 +103,22 @@ std::optional<SkinWindow> skin_window(const FloatGrid& skin) {
   std::optional<SkinWindow> window;
   std::size_t x1 = 0;
   std::size_t y1 = 0;
-  for (std::size_t y = 0; y < skin.rows; ++y) {
-    if (first[y] == skin.cols) continue;
-    if (!window) window = SkinWindow{first[y], y, 0, 0};
-    window->x0 = std::min(window->x0, first[y]);
-    x1 = std::max(x1, last[y]);
-    y1 = y;
+  for (std::size_t y = 0; y < held.rows; ++y) {
+    if (first[y] == held.cols) continue;
+    if (!window) window = SkinWindow{skin.left + first[y], skin.top + y, 0, 0};
+    window->x0 = std::min(window->x0, skin.left + first[y]);
+    x1 = std::max(x1, skin.left + last[y]);
+    y1 = skin.top + y;
   }
   if (!window) return std::nullopt;
   window->x0 = window->x0 > kSkinWindowMargin ? window->x0 - kSkinWindowMargin : 0;
   window->y0 = window->y0 > kSkinWindowMargin ? window->y0 - kSkinWindowMargin : 0;
-  window->width = std::min(skin.cols, x1 + kSkinWindowMargin + 1) - window->x0;
-  window->height = std::min(skin.rows, y1 + kSkinWindowMargin + 1) - window->y0;
+  window->width = std::min(skin.image_width, x1 + kSkinWindowMargin + 1) - window->x0;
+  window->height = std::min(skin.image_height, y1 + kSkinWindowMargin + 1) - window->y0;
   return window;
 }
 
-std::vector<uint8_t> closed_face_skin(const FloatGrid& skin, const SkinWindow& window) {
+std::vector<uint8_t> closed_face_skin(const ClassMask& skin, const SkinWindow& window) {
   std::vector<uint8_t> binary(window.width * window.height);
   grid_for_each_row(window.height, [&](std::size_t y) {
     for (std::size_t x = 0; x < window.width; ++x)
@@ -127,8 +128,8 @@ std::vector<uint8_t> closed_face_skin(const FloatGrid& skin, const SkinWindow& w
   return bool_mask_erode_disk(dilated, window.width, window.height, 2, 4.0f);
 }
 
-// The longest trace of the closed skin, in grid coordinates.
-std::vector<WarpPoint> longest_skin_trace(const FloatGrid& skin) {
+// The longest trace of the closed skin, in image coordinates.
+std::vector<WarpPoint> longest_skin_trace(const ClassMask& skin) {
   const std::optional<SkinWindow> window = skin_window(skin);
   if (!window) return {};
   std::vector<WarpPoint> trace = ContourTracer(closed_face_skin(skin, *window), window->width, window->height).longest();
@@ -141,7 +142,7 @@ std::vector<WarpPoint> longest_skin_trace(const FloatGrid& skin) {
 std::optional<std::vector<WarpPoint>> trace_face_contour(const FaceClassMap* classes, std::span<const WarpPoint> landmarks) {
   const auto found = classes ? classes->find(1) : FaceClassMap::const_iterator{};
   if (!classes || found == classes->end()) return std::nullopt;
-  const FloatGrid* skin = &found->second;
+  const ClassMask* skin = &found->second;
   const std::vector<WarpPoint> trace = longest_skin_trace(*skin);
   const float topY = std::isnan(landmarks[35].y) ? landmarks[93].y : std::min(landmarks[35].y, landmarks[93].y);
   const float chinY = landmarks[0].y;
@@ -153,18 +154,37 @@ std::optional<std::vector<WarpPoint>> trace_face_contour(const FaceClassMap* cla
   return kept;
 }
 
-std::optional<FloatGrid> face_feature_mask(const FaceClassMap* classes, uint32_t width, uint32_t height) {
-  std::vector<std::span<const float>> features;
-  for (uint64_t id = 2; id <= 6; ++id)
-    if (const FloatGrid* grid = image_sized_class(classes, id, width, height)) features.emplace_back(grid->values);
+std::optional<ClassMask> face_feature_mask(const FaceClassMap* classes, uint32_t width, uint32_t height) {
+  const std::vector<const ClassMask*> features = image_sized_classes(classes, {2, 3, 4, 5, 6}, width, height);
   if (features.empty()) return std::nullopt;
-  // The union is the grid's storage: no full-size grid is filled only to be replaced.
-  FloatGrid mask;
-  mask.rows = height;
-  mask.cols = width;
-  mask.values = union_masks(features, std::size_t{width} * height);
-  if (std::none_of(mask.values.begin(), mask.values.end(), [](float v) { return v > 0.0f; })) return std::nullopt;
-  return mask;
+  // Over the box of the classes' windows: outside it every class is 0, and so is the union.
+  std::size_t x0 = width;
+  std::size_t y0 = height;
+  std::size_t x1 = 0;
+  std::size_t y1 = 0;
+  for (const ClassMask* f : features) {
+    if (f->window.empty()) continue;
+    x0 = std::min(x0, f->left);
+    y0 = std::min(y0, f->top);
+    x1 = std::max(x1, f->right());
+    y1 = std::max(y1, f->bottom());
+  }
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  std::vector<FloatGrid> cut;
+  for (const ClassMask* f : features) {
+    FloatGrid& grid = cut.emplace_back(y1 - y0, x1 - x0);
+    grid_for_each_row(grid.rows, [&](std::size_t r) {
+      for (std::size_t c = 0; c < grid.cols; ++c) grid.at(r, c) = f->at(y0 + r, x0 + c);
+    });
+  }
+  std::vector<std::span<const float>> spans;
+  for (const FloatGrid& grid : cut) spans.emplace_back(grid.values);
+  FloatGrid held;
+  held.rows = y1 - y0;
+  held.cols = x1 - x0;
+  held.values = union_masks(spans, held.rows * held.cols);
+  if (std::none_of(held.values.begin(), held.values.end(), [](float v) { return v > 0.0f; })) return std::nullopt;
+  return ClassMask(std::move(held), x0, y0, width, height);
 }
 
 }  // namespace engine

@@ -17,7 +17,8 @@ namespace engine {
 // height above the eyes and below the chin; none without class 1 or with fewer than 11 points left.
 std::optional<std::vector<WarpPoint>> trace_face_contour(const FaceClassMap* classes, std::span<const WarpPoint> landmarks);
 
-// 1.0 where any of the classes 2 … 6 of image size is above 0.5; none when no such class or no such pixel.
-std::optional<FloatGrid> face_feature_mask(const FaceClassMap* classes, uint32_t width, uint32_t height);
+// 1.0 where any of the classes 2 … 6 of image size is above 0.5, held over the windows of those classes;
+// none when no such class or no such pixel.
+std::optional<ClassMask> face_feature_mask(const FaceClassMap* classes, uint32_t width, uint32_t height);
 
 }  // namespace engine

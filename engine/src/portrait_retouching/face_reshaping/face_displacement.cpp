@@ -33,7 +33,7 @@ bool face_values_idle(const FaceShapeValues& values) {
 
 struct OutlineInputs {
   std::optional<std::vector<WarpPoint>> contour;
-  std::optional<FloatGrid> features;
+  std::optional<ClassMask> features;
 };
 
 OutlineInputs read_outline_inputs(uint32_t width, uint32_t height, std::span<const WarpPoint> landmarks,

@@ -75,23 +75,23 @@ WarpPoint contour_normal(std::span<const WarpPoint> landmarks, const LandmarkCha
   return {-t.y, t.x};
 }
 
-std::optional<WarpPoint> mask_weighted_centroid(const FloatGrid& mask) {
+std::optional<WarpPoint> mask_weighted_centroid(const ClassMask& mask) {
   float w = 0.0f;
   float sx = 0.0f;
   float sy = 0.0f;
-  for (std::size_t r = 0; r < mask.rows; ++r)
-    for (std::size_t c = 0; c < mask.cols; ++c) {
-      const float m = mask.at(r, c);
+  for (std::size_t r = 0; r < mask.window.rows; ++r)
+    for (std::size_t c = 0; c < mask.window.cols; ++c) {
+      const float m = mask.window.at(r, c);
       if (!(m > 0.02f)) continue;
       w += m;
-      sx += m * static_cast<float>(c);
-      sy += m * static_cast<float>(r);
+      sx += m * static_cast<float>(mask.left + c);
+      sy += m * static_cast<float>(mask.top + r);
     }
   if (!(w >= 0.001f)) return std::nullopt;
   return WarpPoint{sx / w, sy / w};
 }
 
-std::optional<MaskAxis> mask_principal_axis(const FloatGrid& mask) {
+std::optional<MaskAxis> mask_principal_axis(const ClassMask& mask) {
   const auto centroid = mask_weighted_centroid(mask);
   if (!centroid) return std::nullopt;
   const WarpPoint centre = *centroid;
@@ -99,13 +99,13 @@ std::optional<MaskAxis> mask_principal_axis(const FloatGrid& mask) {
   float vx = 0.0f;
   float vy = 0.0f;
   float cxy = 0.0f;
-  for (std::size_t r = 0; r < mask.rows; ++r)
-    for (std::size_t c = 0; c < mask.cols; ++c) {
-      const float m = mask.at(r, c);
+  for (std::size_t r = 0; r < mask.window.rows; ++r)
+    for (std::size_t c = 0; c < mask.window.cols; ++c) {
+      const float m = mask.window.at(r, c);
       if (!(m > 0.02f)) continue;
       w += m;
-      const float dx = static_cast<float>(c) - centre.x;
-      const float dy = static_cast<float>(r) - centre.y;
+      const float dx = static_cast<float>(mask.left + c) - centre.x;
+      const float dy = static_cast<float>(mask.top + r) - centre.y;
       vx += m * dx * dx;
       vy += m * dy * dy;
       cxy += m * dx * dy;

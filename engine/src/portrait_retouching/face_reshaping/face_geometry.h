@@ -9,6 +9,7 @@
 #include <span>
 
 #include "image/float_grid.h"
+#include "portrait_retouching/face_reshaping/face_class_map.h"
 #include "portrait_retouching/face_reshaping/warp_point.h"
 
 namespace engine {
@@ -34,13 +35,13 @@ inline constexpr std::size_t kArchBins = 64;
 // the chain's first position.
 WarpPoint contour_normal(std::span<const WarpPoint> landmarks, const LandmarkChain& chain, uint8_t k, WarpPoint reference);
 
-// The centroid of the elements above 0.02 weighted by their values (whole column and row indices); none
-// when their weight is under 0.001.
-std::optional<WarpPoint> mask_weighted_centroid(const FloatGrid& mask);
+// The centroid of the elements above 0.02 weighted by their values (whole image column and row indices);
+// none when their weight is under 0.001.
+std::optional<WarpPoint> mask_weighted_centroid(const ClassMask& mask);
 
 // Weighted centroid, main direction and spread (at least 6) of the elements above 0.02 of a full-image
 // mask; none when their weight is under 0.001.
-std::optional<MaskAxis> mask_principal_axis(const FloatGrid& mask);
+std::optional<MaskAxis> mask_principal_axis(const ClassMask& mask);
 
 // Where the elements of at least 0.05 of a region crop begin and end along the axis, widened by 3 % on
 // each side; centre ± g along the axis when they span 2 pixels or less.

@@ -33,14 +33,15 @@ std::optional<FieldRegion> push_points_region(int32_t width, int32_t height, std
 }
 
 // The features around the region, dilated by a disc and softened, cut to the region.
-FloatGrid push_points_protect(const FloatGrid& features, const FieldRegion& region) {
+FloatGrid push_points_protect(const ClassMask& features, const FieldRegion& region) {
   const int32_t xs = std::max(region.x0 - 3, 0);
   const int32_t ys = std::max(region.y0 - 3, 0);
-  const int32_t xe = std::min(region.x0 + static_cast<int32_t>(region.width) + 3, static_cast<int32_t>(features.cols));
-  const int32_t ye = std::min(region.y0 + static_cast<int32_t>(region.height) + 3, static_cast<int32_t>(features.rows));
+  const int32_t xe = std::min(region.x0 + static_cast<int32_t>(region.width) + 3, static_cast<int32_t>(features.image_width));
+  const int32_t ye = std::min(region.y0 + static_cast<int32_t>(region.height) + 3, static_cast<int32_t>(features.image_height));
   FloatGrid window(static_cast<std::size_t>(ye - ys), static_cast<std::size_t>(xe - xs));
   for (std::size_t r = 0; r < window.rows; ++r)
-    std::copy_n(features.row(static_cast<std::size_t>(ys) + r) + xs, window.cols, window.row(r));
+    for (std::size_t c = 0; c < window.cols; ++c)
+      window.at(r, c) = features.at(static_cast<std::size_t>(ys) + r, static_cast<std::size_t>(xs) + c);
   const FloatGrid dilated = disk_max_filter(window, 7);
   const FloatGridView cut(dilated.values.data() + static_cast<std::size_t>(region.y0 - ys) * dilated.cols +
                               static_cast<std::size_t>(region.x0 - xs),
@@ -51,12 +52,13 @@ FloatGrid push_points_protect(const FloatGrid& features, const FieldRegion& regi
 }  // namespace
 
 std::optional<DisplacementField> gpu_face_warp_fields(int32_t width, int32_t height, std::span<const PushPt> points,
-                                                      const FloatGrid* features) {
+                                                      const ClassMask* features) {
   if (points.empty() || width <= 0 || height <= 0) return std::nullopt;
   const auto region = push_points_region(width, height, points);
   if (!region) return std::nullopt;
   std::optional<FloatGrid> protect;
-  if (features && features->rows == static_cast<std::size_t>(height) && features->cols == static_cast<std::size_t>(width))
+  if (features && features->image_height == static_cast<std::size_t>(height) &&
+      features->image_width == static_cast<std::size_t>(width))
     protect = push_points_protect(*features, *region);
   const FloatGrid* protectMask = protect ? &*protect : nullptr;
   if (gpu_context_available()) {

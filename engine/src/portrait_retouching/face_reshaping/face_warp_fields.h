@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "image/float_grid.h"
+#include "portrait_retouching/face_reshaping/face_class_map.h"
 #include "portrait_retouching/face_reshaping/warp_primitives.h"
 #include "portrait_retouching/shared/displacement_field.h"
 
@@ -16,6 +16,6 @@ namespace engine {
 // size the features are dilated and softened and the field is frozen over them. GPU failures fall back to
 // the CPU without a word.
 std::optional<DisplacementField> gpu_face_warp_fields(int32_t width, int32_t height, std::span<const PushPt> points,
-                                                      const FloatGrid* features);
+                                                      const ClassMask* features);
 
 }  // namespace engine

@@ -175,7 +175,10 @@ std::optional<DisplacementField> hair_volume_layer(const RetouchFace& face, cons
   if (points.empty()) return std::nullopt;
   std::optional<FloatGrid> mask;
   if (face.parsing) mask = hair_protect_weight(*face.parsing, width, height);
-  auto field = gpu_face_warp_fields(static_cast<int32_t>(width), static_cast<int32_t>(height), points, mask ? &*mask : nullptr);
+  std::optional<ClassMask> protect;
+  if (mask) protect = ClassMask(std::move(*mask));
+  auto field =
+      gpu_face_warp_fields(static_cast<int32_t>(width), static_cast<int32_t>(height), points, protect ? &*protect : nullptr);
   if (field) weaken_over_features(*field, face.parsing ? &*face.parsing : nullptr, width, height);
   return field;
 }
@@ -224,13 +227,13 @@ std::optional<FloatGrid> hair_protect_weight(const FaceParsingEntry& face_parsin
   if (classes.empty()) return std::nullopt;
   FloatGrid quarter(qh, qw);
   bool any = false;
-  for (std::size_t k = 0; k < quarter.values.size(); ++k)
-    for (const auto& [id, grid] : classes)
-      if (grid.values[k] > 0.5f) {
-        quarter.values[k] = 1.0f;
-        any = true;
-        break;
-      }
+  for (const auto& [id, mask] : classes)
+    for (std::size_t r = 0; r < mask.window.rows; ++r)
+      for (std::size_t c = 0; c < mask.window.cols; ++c)
+        if (mask.window.at(r, c) > 0.5f) {
+          quarter.at(mask.top + r, mask.left + c) = 1.0f;
+          any = true;
+        }
   if (!any) return std::nullopt;
   const FloatGrid soft = gaussian_blur_field(disk_max_filter(quarter, 9), 13);
   FloatGrid out(height, width);
@@ -307,10 +310,19 @@ std::optional<std::vector<float>> features_protect_weight(const FaceParsingEntry
   const uint32_t hh = (height + 1) / 2;
   const FaceClassMap classes = expand_parsing_classes(face_parsing, kHairFeatureClasses, hw, hh, 0.5f);
   if (classes.empty()) return std::nullopt;
-  FloatGrid m(hh, hw, std::numeric_limits<float>::quiet_NaN());
-  for (const auto& [id, grid] : classes)
-    for (std::size_t k = 0; k < m.values.size(); ++k)
-      if (std::isnan(m.values[k]) || grid.values[k] > m.values[k]) m.values[k] = grid.values[k];
+  // Every class is 0 outside its window (one window for all of them), so the classes are folded from a
+  // number-less start only there.
+  FloatGrid m(hh, hw);
+  for (const auto& [id, mask] : classes)
+    for (std::size_t r = 0; r < mask.window.rows; ++r)
+      std::fill_n(m.row(mask.top + r) + mask.left, mask.window.cols, std::numeric_limits<float>::quiet_NaN());
+  for (const auto& [id, mask] : classes)
+    for (std::size_t r = 0; r < mask.window.rows; ++r)
+      for (std::size_t c = 0; c < mask.window.cols; ++c) {
+        float& cell = m.at(mask.top + r, mask.left + c);
+        const float v = mask.window.at(r, c);
+        if (std::isnan(cell) || v > cell) cell = v;
+      }
   if (std::none_of(m.values.begin(), m.values.end(), [](float v) { return v > 0.1f; })) return std::nullopt;
   const FloatGrid soft = gaussian_blur_field(disk_max_filter(m, 7), 11);
   std::vector<float> weights(region_width * region_height);

@@ -65,17 +65,15 @@ MouthFrame mouth_frame(std::span<const WarpPoint> mesh) {
   return f;
 }
 
-FieldRegion mouth_region(const MouthFrame& f, std::span<const WarpPoint> mesh, const std::vector<const FloatGrid*>& lips,
+FieldRegion mouth_region(const MouthFrame& f, std::span<const WarpPoint> mesh, const std::vector<const ClassMask*>& lips,
                          uint32_t width, uint32_t height) {
   WarpBounds box;
   for (std::size_t k : kMouthBox) box.fold(mesh[k]);
-  if (!lips.empty())
-    for (std::size_t y = 0; y < height; ++y)
-      for (std::size_t x = 0; x < width; ++x) {
-        float v = 0.0f;
-        for (const FloatGrid* g : lips) v = std::max(v, g->at(y, x));
-        if (v > 0.12f) box.fold({static_cast<float>(x), static_cast<float>(y)});
-      }
+  for (const ClassMask* g : lips)
+    if (const std::optional<PixelBox> shown = box_above({g}, 0.12f)) {
+      box.fold({static_cast<float>(shown->x0), static_cast<float>(shown->y0)});
+      box.fold({static_cast<float>(shown->x1), static_cast<float>(shown->y1)});
+    }
   const int32_t mx = static_cast<int32_t>(std::ceil(0.4f * f.halfWidth)) + 8;
   const int32_t my = static_cast<int32_t>(std::ceil(0.55f * f.halfHeight)) + 12;
   const int32_t x0 = std::max(saturating_i32(box.minX) - mx, 0);
@@ -85,13 +83,13 @@ FieldRegion mouth_region(const MouthFrame& f, std::span<const WarpPoint> mesh, c
   return {x0, y0, static_cast<std::size_t>(std::max(x1 - x0 + 1, 0)), static_cast<std::size_t>(std::max(y1 - y0 + 1, 0))};
 }
 
-std::optional<FloatGrid> mouth_lip_mask(const std::vector<const FloatGrid*>& lips, const FieldRegion& r) {
+std::optional<FloatGrid> mouth_lip_mask(const std::vector<const ClassMask*>& lips, const FieldRegion& r) {
   if (lips.empty() || r.height == 0 || r.width == 0) return std::nullopt;
   FloatGrid crop(r.height, r.width);
   for (std::size_t i = 0; i < r.height; ++i)
     for (std::size_t j = 0; j < r.width; ++j) {
       float v = 0.0f;
-      for (const FloatGrid* g : lips)
+      for (const ClassMask* g : lips)
         v = std::max(v, g->at(static_cast<std::size_t>(r.y0) + i, static_cast<std::size_t>(r.x0) + j));
       crop.at(i, j) = v;
     }

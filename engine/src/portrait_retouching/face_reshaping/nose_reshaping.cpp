@@ -69,11 +69,12 @@ FieldRegion nose_region(const NoseFrame& f, std::span<const WarpPoint> mesh, uin
 
 // The nose class (10), widened and softened over the region; absent without it.
 std::optional<FloatGrid> nose_class_weight(const FaceClassMap* classes, const FieldRegion& r, uint32_t width, uint32_t height) {
-  const FloatGrid* nose = image_sized_class(classes, 10, width, height);
+  const ClassMask* nose = image_sized_class(classes, 10, width, height);
   if (!nose || r.height == 0 || r.width == 0) return std::nullopt;
   FloatGrid crop(r.height, r.width);
   for (std::size_t i = 0; i < r.height; ++i)
-    std::copy_n(nose->row(static_cast<std::size_t>(r.y0) + i) + r.x0, r.width, crop.row(i));
+    for (std::size_t j = 0; j < r.width; ++j)
+      crop.at(i, j) = nose->at(static_cast<std::size_t>(r.y0) + i, static_cast<std::size_t>(r.x0) + j);
   return gaussian_blur_field(disk_max_filter(crop, 3), 7);
 }
 
@@ -118,7 +119,7 @@ void apply_lip_keep(std::vector<float>& keep, const FaceClassMap* classes, const
   bool any = false;
   for (std::size_t i = 0; i < window.rows; ++i)
     for (std::size_t j = 0; j < window.cols; ++j) {
-      const bool set = std::any_of(lips.begin(), lips.end(), [&](const FloatGrid* g) {
+      const bool set = std::any_of(lips.begin(), lips.end(), [&](const ClassMask* g) {
         return g->at(static_cast<std::size_t>(ys) + i, static_cast<std::size_t>(xs) + j) > 0.5f;
       });
       window.at(i, j) = set ? 1.0f : 0.0f;

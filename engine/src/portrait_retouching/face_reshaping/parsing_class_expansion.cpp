@@ -16,14 +16,15 @@ FaceClassMap expand_parsing_classes(const FaceParsingEntry& entry, std::span<con
     if (found != entry.masks.end()) aligned.masks.emplace(id, found->second);
   }
   if (aligned.masks.empty()) return out;
-  PhotoMasks expanded = expand_mask_batch(aligned, ids, width, height);
-  for (auto& [id, values] : expanded) {
-    if (values.size() != std::size_t{width} * height) continue;
-    FloatGrid grid;
-    grid.rows = height;
-    grid.cols = width;
-    grid.values = std::move(values);
-    out.emplace(id, std::move(grid));
+  WindowedPhotoMasks expanded = expand_mask_window(aligned, ids, width, height);
+  const MaskPlaneWindow& w = expanded.window;
+  for (auto& [id, values] : expanded.masks) {
+    if (values.size() != std::size_t{w.width} * w.height) continue;
+    FloatGrid held;
+    held.rows = w.height;
+    held.cols = w.width;
+    held.values = std::move(values);
+    out.emplace(id, ClassMask(std::move(held), w.left, w.top, width, height));
   }
   return out;
 }

@@ -24,23 +24,15 @@ struct BrowRegion {
 float brow_max(float c3, float c2) { return std::isnan(c3) || c2 > c3 ? c2 : c3; }
 
 // The brows' box grown by 67 px; none when it is one column or one row wide or empty.
-std::optional<BrowRegion> brow_work_region(const FloatGrid& c3, const FloatGrid& c2) {
-  std::size_t xmin = c3.cols, xmax = 0, ymin = c3.rows, ymax = 0;
-  for (std::size_t y = 0; y < c3.rows; ++y)
-    for (std::size_t x = 0; x < c3.cols; ++x)
-      if (c3.at(y, x) > 0.03f || c2.at(y, x) > 0.03f) {
-        xmin = std::min(xmin, x);
-        xmax = std::max(xmax, x);
-        ymin = std::min(ymin, y);
-        ymax = std::max(ymax, y);
-      }
-  if (!(xmin < xmax) || !(ymin < ymax)) return std::nullopt;
-  return BrowRegion{xmin > 67 ? xmin - 67 : 0, ymin > 67 ? ymin - 67 : 0, std::min(c3.cols - 1, xmax + 67),
-                    std::min(c3.rows - 1, ymax + 67)};
+std::optional<BrowRegion> brow_work_region(const ClassMask& c3, const ClassMask& c2) {
+  const std::optional<PixelBox> b = box_above({&c3, &c2}, 0.03f);
+  if (!b || !(b->x0 < b->x1) || !(b->y0 < b->y1)) return std::nullopt;
+  return BrowRegion{b->x0 > 67 ? b->x0 - 67 : 0, b->y0 > 67 ? b->y0 - 67 : 0, std::min(c3.image_width - 1, b->x1 + 67),
+                    std::min(c3.image_height - 1, b->y1 + 67)};
 }
 
 // The brows over the region, dilated and softened.
-FloatGrid brow_soft_region(const FloatGrid& c3, const FloatGrid& c2, const BrowRegion& r) {
+FloatGrid brow_soft_region(const ClassMask& c3, const ClassMask& c2, const BrowRegion& r) {
   FloatGrid region(r.y1 - r.y0 + 1, r.x1 - r.x0 + 1);
   for (std::size_t y = 0; y < region.rows; ++y)
     for (std::size_t x = 0; x < region.cols; ++x) region.at(y, x) = brow_max(c3.at(r.y0 + y, r.x0 + x), c2.at(r.y0 + y, r.x0 + x));
@@ -55,8 +47,8 @@ struct BrowSide {
 };
 
 struct BrowFace {
-  const FloatGrid* c3;
-  const FloatGrid* c2;
+  const ClassMask* c3;
+  const ClassMask* c2;
   MaskAxis left;
   MaskAxis right;
   float scale;
@@ -100,8 +92,8 @@ void blend_brow_pixel(WorkingRgb& image, const WorkingRgb& source, std::size_t x
 
 void thicken_face_brows(WorkingRgb& image, const RetouchFace& face, float left, float right) {
   const FaceClassMap masks = expand_parsing_classes(*face.parsing, kBrowClasses, image.width, image.height);
-  const FloatGrid* c2 = image_sized_class(&masks, 2, image.width, image.height);
-  const FloatGrid* c3 = image_sized_class(&masks, 3, image.width, image.height);
+  const ClassMask* c2 = image_sized_class(&masks, 2, image.width, image.height);
+  const ClassMask* c3 = image_sized_class(&masks, 3, image.width, image.height);
   if (!c2 || !c3 || face.landmarks->size() != 106) return;
   const auto left_frame = mask_principal_axis(*c3);
   const auto right_frame = mask_principal_axis(*c2);

@@ -13,6 +13,7 @@
 #include "portrait_retouching/retouch_log.h"
 #include "portrait_retouching/shared/luma_unsharp.h"
 #include "portrait_retouching/teeth_adjustment/teeth_whitening.h"
+#include "runtime/cached_memory.h"
 #include "runtime/logging.h"
 
 namespace engine {
@@ -151,6 +152,9 @@ void release_caches_before_grading(PipelineContext& context) {
   context.face_gray_layers.clear();
   context.body_gray_layer.reset();
   log_info(kRetouchExecutorLogModule, "[export] 调色前已释放推理/变形缓存");
+  // What those caches and the skin passes gave back goes to the system before the grading makes its
+  // full-size buffers.
+  trim_memory();
 }
 
 WorkingRgb grade_export_image(const WorkingRgb& image, const RetouchParams& params) {

@@ -89,16 +89,17 @@ TEST(FaceWarpFields, NoPointsOrNoPixelLeftGiveNoField) {
 
 TEST(FaceWarpFields, FeaturesFreezeTheFieldOverThemOnBothPaths) {
   const std::vector<PushPt> points{PushPt{30.0f, 30.0f, 20.0f, 4.0f, 1.0f, 0.0f}};
-  FloatGrid features(64, 64);
+  FloatGrid square(64, 64);
   for (std::size_t y = 20; y < 40; ++y)
-    for (std::size_t x = 20; x < 40; ++x) features.at(y, x) = 1.0f;
+    for (std::size_t x = 20; x < 40; ++x) square.at(y, x) = 1.0f;
+  const ClassMask features(std::move(square));
   const auto cpu = gpu_face_warp_fields(64, 64, points, &features);
   ASSERT_TRUE(cpu.has_value());
   const std::size_t centre = static_cast<std::size_t>(30 - cpu->y0) * cpu->width + static_cast<std::size_t>(30 - cpu->x0);
   EXPECT_NEAR(cpu->dx[centre], 0.0f, 1e-5f);
   const auto unprotected = gpu_face_warp_fields(64, 64, points, nullptr);
   EXPECT_FLOAT_EQ(unprotected->dx[centre], -4.0f);
-  const FloatGrid wrongSize(32, 32, 1.0f);
+  const ClassMask wrongSize(FloatGrid(32, 32, 1.0f));
   EXPECT_EQ(gpu_face_warp_fields(64, 64, points, &wrongSize), unprotected);
   testing::LogCapture log;
   const testing::InstalledGpuContext gpu;  // the gather fails and the CPU answers without a word

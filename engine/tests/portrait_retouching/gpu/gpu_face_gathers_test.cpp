@@ -80,9 +80,10 @@ TEST_F(GpuFaceGathers, PushPointsMatchTheCpuFieldWithAndWithoutProtection) {
 TEST_F(GpuFaceGathers, TheWholeFieldOperationGivesTheCpuFieldEitherWay) {
   std::mt19937 rng(11);
   const std::vector<PushPt> points = random_points(rng, 6);
-  FloatGrid features(70, 80);
+  FloatGrid band(70, 80);
   for (std::size_t y = 20; y < 30; ++y)
-    for (std::size_t x = 20; x < 40; ++x) features.at(y, x) = 1.0f;
+    for (std::size_t x = 20; x < 40; ++x) band.at(y, x) = 1.0f;
+  const ClassMask features(std::move(band));
   const auto on_gpu = gpu_face_warp_fields(80, 70, points, &features);
   std::optional<DisplacementField> on_cpu;
   {
