@@ -1,5 +1,6 @@
 #include "optimal_group_photo/import_batch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -37,6 +38,7 @@ struct ImportBatchState {
   uint64_t task_id;
   FaceProgressRange range;
   DecodeMemoryGate gate;
+  ImportDetectorSessions detectors;
   std::atomic<size_t> next_photo{0};
   std::atomic<uint32_t> finished{0};
   Poisonable<ImportSlots> slots;
@@ -59,7 +61,8 @@ ImportPhotoResult import_photo_or_failure(ImportBatchState& batch, const ImportP
 }
 
 // The photo's result, or its cancelled result when the task is cancelled before or while it waits.
-ImportPhotoResult import_batch_photo(ImportBatchState& batch, const bridge::OgpImportPipelineImageInput& input) {
+ImportPhotoResult import_batch_photo(ImportBatchState& batch, const bridge::OgpImportPipelineImageInput& input,
+                                     uint32_t worker) {
   const uint64_t memory = import_memory_request(input);
   if (is_task_cancelled(batch.task_id)) return cancelled_photo_result(import_display_path(input));
   const ImportPhotoPoster poster(batch.sink, input.path, static_cast<uint32_t>(batch.request.inputs.size()),
@@ -74,7 +77,8 @@ ImportPhotoResult import_batch_photo(ImportBatchState& batch, const bridge::OgpI
                                                                         .task_id = batch.task_id,
                                                                         .eye_threshold = batch.request.eye_threshold,
                                                                         .quality_threshold = batch.request.quality_threshold,
-                                                                        .range = batch.range},
+                                                                        .range = batch.range,
+                                                                        .detector = batch.detectors.for_worker(worker)},
                                                      poster);
   refresh_preprocess_budget(batch.gate);
   release_decode_memory(batch.gate, memory);
@@ -82,10 +86,10 @@ ImportPhotoResult import_batch_photo(ImportBatchState& batch, const bridge::OgpI
 }
 
 // Takes the next photo until none is left; every photo taken fills its slot.
-void import_batch_worker(ImportBatchState& batch) {
+void import_batch_worker(ImportBatchState& batch, uint32_t worker) {
   const size_t n = batch.request.inputs.size();
   for (size_t i = batch.next_photo.fetch_add(1); i < n; i = batch.next_photo.fetch_add(1)) {
-    ImportPhotoResult result = import_batch_photo(batch, batch.request.inputs[i]);
+    ImportPhotoResult result = import_batch_photo(batch, batch.request.inputs[i], worker);
     auto slots = batch.slots.lock();
     (*slots)[i] = std::move(result);
   }
@@ -102,9 +106,9 @@ std::expected<void, EngineError> run_batch_workers(ImportBatchState& batch, uint
     pool.reserve(workers);
     try {
       for (uint32_t w = 0; w < workers; ++w) {
-        pool.emplace_back([&batch, &failure = failures[w]] {
+        pool.emplace_back([&batch, w, &failure = failures[w]] {
           try {
-            import_batch_worker(batch);
+            import_batch_worker(batch, w);
           } catch (...) {
             failure = std::current_exception();
           }
@@ -136,6 +140,18 @@ std::expected<bridge::OgpImportPipelineBatchOutput, EngineError> collect_import_
   return output;
 }
 
+// A second detector session when the batch has photos for two workers and the memory guard of `capacity` bytes
+// holds it beside the largest photo.
+ImportDetectorSessions open_detector_sessions(const ImportBatchRequest& request, const ImportBatchSteps& steps,
+                                              uint64_t capacity, uint32_t pool_threads) {
+  if (!steps.open_second_detector) return {};
+  uint64_t largest = 0;
+  for (const auto& input : request.inputs) largest = std::max(largest, import_memory_request(input));
+  const uint32_t workers = import_worker_count(request.inputs.size(), pool_threads);
+  if (!second_detector_session_fits(capacity, largest, workers)) return {};
+  return ImportDetectorSessions(steps.open_second_detector());
+}
+
 void warm_up_for(const ImportBatchRequest& request, const ImportBatchSteps& steps) {
   steps.warm_up_face_models();
   if (request.check_eyes) steps.warm_up_eye_models();
@@ -147,20 +163,24 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
   const PreprocessBudget budget = steps.read_budget();
   const auto start = BatchClock::now();
   const size_t n = request.inputs.size();
+  uint64_t capacity = import_budget_capacity(budget.budget, steps.online_cpus());
+  ImportDetectorSessions detectors = open_detector_sessions(request, steps, capacity, budget.workers);
+  if (detectors.has_second()) capacity -= kSecondDetectorSessionBytes;
   ImportBatchState batch{.request = request,
                          .sink = sink,
                          .import_photo = steps.import_photo,
                          .task_id = task_id,
                          .range = import_progress_range(request.check_eyes),
-                         .gate = DecodeMemoryGate(import_budget_capacity(budget.budget, steps.online_cpus())),
+                         .gate = DecodeMemoryGate(capacity),
+                         .detectors = std::move(detectors),
                          .slots = Poisonable<ImportSlots>(n)};
   if (auto ran = run_batch_workers(batch, budget.workers); !ran) return ran;
   auto output = collect_import_slots(batch);
   if (!output) return std::unexpected(std::move(output.error()));
   log_info(kImportPipelineLogModule,
-           "[ogp 导入][perf] 批量完成 images={} wall={:.2f}s workers={} decode_budget_mb={} cancel={}", n,
-           std::chrono::duration<double>(BatchClock::now() - start).count(), budget.workers,
-           budget.budget / kBytesPerMebibyte, is_task_cancelled(task_id));
+           "[ogp 导入][perf] 批量完成 images={} wall={:.2f}s workers={} decode_budget_mb={} cancel={} detector_sessions={}",
+           n, std::chrono::duration<double>(BatchClock::now() - start).count(), budget.workers,
+           budget.budget / kBytesPerMebibyte, is_task_cancelled(task_id), batch.detectors.has_second() ? 2 : 1);
   return last_ogp_import_result().store(std::move(*output));
 }
 
@@ -171,7 +191,8 @@ ImportBatchSteps import_batch_steps(ImportPhotoFn import_photo) {
                           .warm_up_face_models = warm_up_face_models,
                           .warm_up_eye_models = warm_up_eye_models,
                           .read_budget = [] { return compute_preprocess_budget(); },
-                          .online_cpus = [] { return current_machine_figures().logical_processors; }};
+                          .online_cpus = [] { return current_machine_figures().logical_processors; },
+                          .open_second_detector = open_second_face_detector};
 }
 
 KeptResultSlot<bridge::OgpImportPipelineBatchOutput>& last_ogp_import_result() {

@@ -12,6 +12,7 @@
 #include "bridge/records/group_photo_import.h"
 #include "runtime/kept_result_slot.h"
 #include "models/preprocess_budget/preprocess_budget.h"
+#include "optimal_group_photo/import_detector_sessions.h"
 #include "optimal_group_photo/import_photo_poster.h"
 #include "optimal_group_photo/import_photo_result.h"
 #include "optimal_group_photo/import_photo_worker.h"
@@ -38,9 +39,11 @@ struct ImportBatchSteps {
   std::function<void()> warm_up_eye_models;
   std::function<PreprocessBudget()> read_budget;
   std::function<uint32_t()> online_cpus;
+  SecondDetectorOpener open_second_detector;  // empty: one detector session
 };
 
-// The models' warm-ups, the machine's budget and CPUs around the given photo work.
+// The models' warm-ups, the machine's budget and CPUs and the second detector session around the given photo
+// work.
 ImportBatchSteps import_batch_steps(ImportPhotoFn import_photo);
 
 // Lock error "ogp import pipeline lock: {}"; empty: "无 OGP 导入流水线结果".

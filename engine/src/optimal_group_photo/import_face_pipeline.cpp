@@ -52,8 +52,9 @@ bool cancelled(const ImportFacePipelineInput& input) { return is_task_cancelled(
 PipelineResult cancelled_result() { return std::unexpected(std::string(kImportCancelledText)); }
 
 // A model counts only under its own kind.
-ImportFaceModels look_up_import_face_models(bool check_eyes) {
+ImportFaceModels look_up_import_face_models(std::shared_ptr<SlotModel> detector, bool check_eyes) {
   ImportFaceModels models;
+  models.detector = std::move(detector);
   models.landmark_106 = get_loaded_model_as<ModelKind::landmark_106>("landmark_106");
   if (!models.landmark_106) log_warn(kImportPipelineLogModule, "[ogp 导入] 106 点模型未加载，跳过五官标记");
   if (!check_eyes) return models;
@@ -161,12 +162,13 @@ ImportFacePipelineOutput assemble_output(const ImportFacePipelineInput& input, c
 }
 
 // The per-face part: stages, collection, joins and the photo's result.
-PipelineResult run_face_stages(const ImportFacePipelineInput& input, ImportFaceDetection detection, double detect_ms) {
+PipelineResult run_face_stages(const ImportFacePipelineInput& input, std::shared_ptr<SlotModel> detector,
+                               ImportFaceDetection detection, double detect_ms) {
   const uint64_t n = detection.faces.size();
   const std::string_view file = file_name_for_log(input.path);
   auto stages = std::make_shared<ImportFaceStages>(
       ImportFaceSettings{input.task_id, input.path, input.quality_threshold, input.eye_threshold, input.check_eyes},
-      detection.photo, look_up_import_face_models(input.check_eyes), input.post, input.range, n);
+      detection.photo, look_up_import_face_models(std::move(detector), input.check_eyes), input.post, input.range, n);
 
   ChannelReceiver<FaceOutcome> outcomes;
   ImportStageThreads run = start_stage_threads(input, stages, std::move(detection.faces), outcomes);
@@ -214,7 +216,8 @@ PipelineResult run_face_stages(const ImportFacePipelineInput& input, ImportFaceD
 PipelineResult run_import_face_pipeline(const ImportFacePipelineInput& input) {
   if (cancelled(input)) return cancelled_result();
   const auto start = PipelineClock::now();
-  const auto detector = get_loaded_model_as<ModelKind::face_detection>("face_detection");
+  const std::shared_ptr<SlotModel> detector =
+      input.detector ? input.detector : get_loaded_model_as<ModelKind::face_detection>("face_detection");
   if (!detector) return std::unexpected(std::string(kDetectorNotLoaded));
 
   auto detection = detect_import_faces(input, *detector);
@@ -225,7 +228,7 @@ PipelineResult run_import_face_pipeline(const ImportFacePipelineInput& input) {
   const uint64_t n = detection->faces.size();
   if (n == 0) return no_faces_output(input, detection->choice, detect_ms);
   log_info(kImportPipelineLogModule, "[ogp 导入] {} 检测 {} 张脸，启动逐脸流水线", file_name_for_log(input.path), n);
-  return run_face_stages(input, std::move(*detection), detect_ms);
+  return run_face_stages(input, detector, std::move(*detection), detect_ms);
 }
 
 }  // namespace engine

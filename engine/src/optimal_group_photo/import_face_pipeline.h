@@ -16,6 +16,7 @@
 #include "face/detection/detected_face.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
+#include "models/registry/model_records.h"
 #include "optimal_group_photo/face_progress.h"
 #include "optimal_group_photo/progress_ticker.h"
 
@@ -56,6 +57,7 @@ struct ImportFacePipelineInput {
   bool check_eyes = false;
   uint64_t task_id = 0;
   ImportPipelineSeams seams;
+  std::shared_ptr<SlotModel> detector;  // the face detector session for the photo's runs; none: the loaded one
 };
 
 struct ImportFacePipelineOutput {

@@ -35,11 +35,11 @@ std::shared_ptr<SlotModel> loaded_recognition_model() {
   return get_loaded_model_as<ModelKind::face_recognition>(kFaceRecognitionModelId);
 }
 
-// The refined face, or nothing when no detector is loaded. The detection stays as it was when nothing in
-// the crop matches it.
+// The refined face, or nothing without a detector. The detection stays as it was when nothing in the crop
+// matches it.
 std::optional<RefinedFace> refine_tile(ImportFaceStages& stages, uint64_t face_index, CroppedFace content) {
   const ImportStageStopwatch watch;
-  const auto detector = get_loaded_model_as<ModelKind::face_detection>("face_detection");
+  const std::shared_ptr<SlotModel>& detector = stages.models.detector;
   if (detector) {
     FaceDiagStats stats(1);
     if (content.refine_input) {

@@ -52,11 +52,13 @@ class EyeNotice {
   std::optional<std::string> text_;
 };
 
-// The optional models of enrichment, looked up once per photo; each may be absent.
+// The photo's detector session and the optional models of enrichment, looked up once per photo; each may be
+// absent.
 struct ImportFaceModels {
   std::shared_ptr<SquareInputModel> landmark_106;
   std::shared_ptr<SlotModel> face_mesh;
   std::shared_ptr<SlotModel> eye_classifier;
+  std::shared_ptr<SlotModel> detector;  // the photo's face detector session, for refinement; none: no refinement
 };
 
 struct ImportFaceSettings {
@@ -94,7 +96,7 @@ void report_face_skipped(ImportFaceStages& stages, uint64_t face_index, const Ch
 void crop_tile_job(const ImportFaceStages& stages, const DetectedFace& face, uint64_t face_index,
                    const ChannelSender<FaceTile>& tiles);
 
-// Until the tiles run out: each face detected again in its crop with the loaded face detector.
+// Until the tiles run out: each face detected again in its crop with the photo's face detector session.
 void refine_stage(ImportFaceStages& stages, ChannelReceiver<FaceTile> tiles, ChannelSender<RefinedFace> refined,
                   ChannelSender<FaceOutcome> outcomes, ChannelSender<SlotToken> crop_slots);
 

@@ -180,7 +180,8 @@ class PhotoImport {
                                                            .eye_threshold = request_.eye_threshold,
                                                            .check_eyes = request_.check_eyes,
                                                            .task_id = request_.task_id,
-                                                           .seams = {}});
+                                                           .seams = {},
+                                                           .detector = request_.detector});
     times_.pipeline_ms = millis_since(pipeline_start);
     ImportPhotoResult result = opened_photo_result(display_path_, *photo, file_size);
     if (!outcome) {

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bridge/records/group_photo_import.h"
 #include "bridge/records/image_tools.h"
 #include "image/decoded_image.h"
+#include "models/registry/model_records.h"
 #include "optimal_group_photo/face_progress.h"
 #include "optimal_group_photo/import_face_pipeline.h"
 #include "optimal_group_photo/import_photo_poster.h"
@@ -48,6 +50,7 @@ struct ImportPhotoRequest {
   float eye_threshold = 0.9f;
   float quality_threshold = 0.4f;
   FaceProgressRange range;
+  std::shared_ptr<SlotModel> detector;  // the face detector session to use; none: the loaded one
 };
 
 // The photo shown and reported: the working file when there is one.

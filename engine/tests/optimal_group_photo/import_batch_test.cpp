@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -28,6 +29,8 @@
 
 namespace engine::testing {
 namespace {
+
+constexpr uint64_t MiB = 1'048'576;
 
 std::vector<bridge::OgpImportPipelineImageInput> photos(size_t n) {
   std::vector<bridge::OgpImportPipelineImageInput> inputs;
@@ -61,7 +64,8 @@ class ImportBatchTest : public ::testing::Test {
                                 [pool_threads] {
                                   return PreprocessBudget{.budget = 8ull << 30, .workers = pool_threads};
                                 },
-                            .online_cpus = [] { return 8u; }};
+                            .online_cpus = [] { return 8u; },
+                            .open_second_detector = {}};
   }
 
   std::expected<void, EngineError> run(std::vector<bridge::OgpImportPipelineImageInput> inputs,
@@ -316,6 +320,101 @@ TEST_F(ImportBatchTest, APoisonedGuardOrSlotIsReported) {
   EXPECT_EQ(stored.error().message, "ogp import pipeline lock: poisoned lock: another task failed inside");
 }
 
+// The workers of a batch take the loaded detector and a second session in turn, each keeping its own, when the
+// batch has photos for two workers and its memory guard holds the session beside the largest photo.
+TEST_F(ImportBatchTest, WorkersTakeASecondDetectorSessionInTurnWhenTheMemoryGuardHoldsIt) {
+  const auto second = std::make_shared<SlotModel>();
+  const struct {
+    const char* name;
+    size_t photos;
+    uint32_t threads;
+    uint64_t budget;
+    uint32_t width;  // of every photo, 1000 px high
+    bool opened;
+    bool two_at_once;  // the guard admits two photos at once
+  } cases[] = {
+      {"room for the session", 8, 4, 4096 * MiB, 6000, true, true},
+      {"one photo: one worker", 1, 4, 4096 * MiB, 6000, false, false},
+      {"one pool thread: one worker", 8, 1, 4096 * MiB, 6000, false, false},
+      // 256 MiB of guard: a 115 MiB photo and the 128 MiB session fit, a 134 MiB photo and the session do not.
+      {"the session beside the largest photo", 4, 4, 256 * MiB, 1, true, false},
+      {"no room beside the largest photo", 4, 4, 256 * MiB, 1000, false, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<bridge::OgpImportPipelineImageInput> inputs;
+    for (size_t i = 0; i < c.photos; ++i) {
+      inputs.push_back(import_input(fmt::format("/photos/{}.jpg", i), std::nullopt, c.width, 1000));
+    }
+    std::mutex mutex;
+    std::map<std::thread::id, std::set<const SlotModel*>> sessions_of_thread;
+    int opened = 0;
+    // Where two photos fit at once the first two wait for each other: two workers hold them.
+    std::latch first_two(2);
+    std::atomic<int> started{0};
+    auto photo = [&](const ImportPhotoRequest& request, const ImportPhotoPoster& poster) {
+      {
+        std::lock_guard lock(mutex);
+        sessions_of_thread[std::this_thread::get_id()].insert(request.detector.get());
+      }
+      if (c.two_at_once && started.fetch_add(1) < 2) first_two.arrive_and_wait();
+      return completed_photo(request, poster);
+    };
+    ImportBatchSteps steps = fake_steps(c.threads, photo);
+    steps.read_budget = [&] { return PreprocessBudget{.budget = c.budget, .workers = c.threads}; };
+    steps.open_second_detector = [&] {
+      ++opened;
+      return second;
+    };
+    LogCapture lines;
+    ASSERT_TRUE(run(std::move(inputs), steps)) << c.name;
+    EXPECT_EQ(take().image_results.size(), c.photos) << c.name;
+    EXPECT_EQ(opened, c.opened ? 1 : 0) << c.name;
+    std::set<const SlotModel*> used;
+    for (const auto& [thread, sessions] : sessions_of_thread) {
+      EXPECT_EQ(sessions.size(), 1u) << c.name << ": a worker keeps its session";
+      used.insert(sessions.begin(), sessions.end());
+    }
+    if (!c.opened) {
+      EXPECT_EQ(used, std::set<const SlotModel*>{nullptr}) << c.name;
+    } else if (c.two_at_once) {
+      EXPECT_EQ(used, (std::set<const SlotModel*>{nullptr, second.get()})) << c.name;
+    } else {
+      EXPECT_TRUE(std::ranges::includes(std::set<const SlotModel*>{nullptr, second.get()}, used)) << c.name;
+    }
+    EXPECT_EQ(lines.lines_containing(fmt::format("detector_sessions={}", c.opened ? 2 : 1)).size(), 1u) << c.name;
+    log.clear();
+  }
+}
+
+TEST(ImportDetectorSessions, ASecondSessionNeedsTwoWorkersAndRoomBesideTheLargestPhoto) {
+  const struct {
+    uint64_t capacity;
+    uint64_t largest;
+    uint32_t workers;
+    bool fits;
+  } cases[] = {
+      {4096 * MiB, 600 * MiB, 8, true},
+      {4096 * MiB, 600 * MiB, 2, true},
+      {4096 * MiB, 600 * MiB, 1, false},
+      {728 * MiB, 600 * MiB, 8, true},   // exactly the session beside the photo
+      {727 * MiB, 600 * MiB, 8, false},
+      {100 * MiB, 0, 8, false},          // less than the session itself
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(second_detector_session_fits(c.capacity, c.largest, c.workers), c.fits)
+        << c.capacity / MiB << " MiB, photo " << c.largest / MiB << " MiB, " << c.workers << " workers";
+  }
+  const auto second = std::make_shared<SlotModel>();
+  const ImportDetectorSessions two(second);
+  EXPECT_EQ(two.for_worker(0), nullptr);
+  EXPECT_EQ(two.for_worker(1), second);
+  EXPECT_EQ(two.for_worker(6), nullptr);
+  EXPECT_EQ(two.for_worker(7), second);
+  const ImportDetectorSessions one;
+  EXPECT_EQ(one.for_worker(1), nullptr);
+  EXPECT_FALSE(one.has_second());
+}
+
 TEST(ImportBatchSizing, ProgressRangeFollowsTheEyeCheck) {
   const FaceProgressRange on = import_progress_range(true);
   const FaceProgressRange off = import_progress_range(false);
@@ -333,7 +432,6 @@ TEST(ImportBatchSizing, WorkerCountTable) {
 }
 
 TEST(ImportBatchSizing, BudgetCapacityTable) {
-  constexpr uint64_t MiB = 1'048'576;
   const struct {
     uint64_t budget;
     uint32_t cpus;

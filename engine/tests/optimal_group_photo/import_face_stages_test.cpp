@@ -63,6 +63,8 @@ class ImportFaceStagesTest : public ModelRuntimeTest {
   std::unique_ptr<ImportFaceStages> make_stages(std::shared_ptr<const Rgb8Image> photo, uint64_t face_count,
                                                 ImportFaceSettings settings = {}, ImportFaceModels models = {}) {
     settings.path = "/photos/group.jpg";
+    // The photo's detector session, as the pipeline hands it in: the loaded detector.
+    if (!models.detector) models.detector = get_loaded_model_as<ModelKind::face_detection>("face_detection");
     return std::make_unique<ImportFaceStages>(
         std::move(settings), std::move(photo), std::move(models),
         [this](std::string_view stage, std::string_view label, double f) {
@@ -370,7 +372,7 @@ TEST_F(ImportFaceStagesTest, EyeResultsAndTheMissingModelNotice) {
       {"check off", false, true, false, nullptr},
   };
   for (const auto& c : cases) {
-    ImportFaceModels models{nullptr, c.with_mesh ? mesh : nullptr, classifier};
+    ImportFaceModels models{nullptr, c.with_mesh ? mesh : nullptr, classifier, nullptr};
     ImportFaceSettings settings;
     settings.check_eyes = c.check_eyes;
     auto stages = make_stages(photo, faces.size(), settings, models);

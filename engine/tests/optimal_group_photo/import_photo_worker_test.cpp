@@ -86,7 +86,8 @@ class ImportPhotoWorkerTest : public ::testing::Test {
                                                .task_id = task.task_id(),
                                                .eye_threshold = 0.85f,
                                                .quality_threshold = 0.28f,
-                                               .range = import_progress_range(check_eyes)},
+                                               .range = import_progress_range(check_eyes),
+                                               .detector = nullptr},
                             poster, steps);
   }
   ImportPhotoResult run(const bridge::OgpImportPipelineImageInput& input, bool check_eyes = true) {
@@ -376,7 +377,10 @@ TEST_F(ImportPhotoWorkerTest, CancellationAtEachCheck) {
     const bridge::OgpImportPipelineImageInput input = import_input(dir.path("e.ARW"), dir.path("e.jpg"));
     const ImportPhotoPoster poster(log.sink(), input.path, 7, finished);
     const auto result = import_one_photo(
-        ImportPhotoRequest{.input = input, .task_id = own_task.task_id(), .range = import_progress_range(true)},
+        ImportPhotoRequest{.input = input,
+                           .task_id = own_task.task_id(),
+                           .range = import_progress_range(true),
+                           .detector = nullptr},
         poster, fake_steps());
 
     ASSERT_EQ(finals().size(), 1u);
