@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -75,7 +76,6 @@ void CustomSlider::buildHeader(QWidget* header) {
   _field->setText(displayText());
   _field->hide();
   _field->installEventFilter(this);
-  connect(_field, &QLineEdit::returnPressed, this, &CustomSlider::applyEditedValue);
   row->addWidget(_field);
 }
 
@@ -221,5 +221,14 @@ bool CustomSlider::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == _field && event->type() == QEvent::FocusOut) applyEditedValue();
+  // Return is the field's own: taken here, it is not offered on to the slider and the page around it, whose
+  // keys would act on it once the slider holds the focus again.
+  if (watched == _field && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      applyEditedValue();
+      return true;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
