@@ -32,6 +32,7 @@
 #include "main/group_photo_roster_wiring.h"
 #include "main/home_pane_table.h"
 #include "main/home_tools_wiring.h"
+#include "main/launcher_navigator.h"
 #include "main/inpaint_wiring.h"
 #include "main/opened_app_storage.h"
 #include "main/optimal_group_photo_wiring.h"
@@ -96,24 +97,6 @@ constexpr int kImageCacheKilobytes = 2 * 1024 * 1024;
 constexpr ShutdownSettleLimits kShutdownSettleLimits{.running = std::chrono::milliseconds(3000),
                                                      .tasks = std::chrono::milliseconds(3000),
                                                      .leftovers = std::chrono::milliseconds(3000)};
-
-// Forwards to the launcher's current navigator: the shell's, once its routes are installed (it shows the
-// sign-in page or the home frame). Should the install fail, the splash stays with its ready status.
-class LauncherNavigator final : public StartupNavigator {
- public:
-  explicit LauncherNavigator(StartupNavigator*& target) : _target(target) {}
-  void showLogin() override {
-    if (_target != nullptr) _target->showLogin();
-    else qWarning().noquote() << "[STARTUP] no sign-in page is wired in";
-  }
-  void showHome() override {
-    if (_target != nullptr) _target->showHome();
-    else qWarning().noquote() << "[STARTUP] no home frame is wired in";
-  }
-
- private:
-  StartupNavigator*& _target;
-};
 
 QCoro::Task<bool> openThroughSplash(QPointer<SplashPage> splash) {
   if (!splash) co_return false;
