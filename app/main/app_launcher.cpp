@@ -83,6 +83,7 @@
 #include "utils/app_overlay_context.h"
 #include "utils/detached_tasks.h"
 #include "utils/event_bus.h"
+#include "utils/full_size_image_reads.h"
 #include "utils/method_channel.h"
 #include "utils/vexilo_http_overrides.h"
 
@@ -165,6 +166,7 @@ QStackedWidget& AppLauncher::rootView() { return *_rootView; }
 
 std::optional<int> AppLauncher::prepare() {
   VexiloHttpOverrides::install();
+  appAllowFullSizeImageReads();
   const auto acquired = _lock->acquire(_host.arguments.mid(1));
   if (!acquired) {
     qCritical().noquote() << acquired.error();

@@ -1,7 +1,7 @@
-// The app layer's entry: it prepares the process (outbound HTTP policy, single instance, crash hooks),
-// then, with the event loop running, applies a pending data reset, opens the settings store, builds the
-// root view on the splash screen and shows the frameless main window. It owns the shell's services for
-// the life of the process.
+// The app layer's entry: it prepares the process (outbound HTTP policy, Qt's image size limit, single
+// instance, crash hooks), then, with the event loop running, applies a pending data reset, opens the settings
+// store, builds the root view on the splash screen and shows the frameless main window. It owns the shell's
+// services for the life of the process.
 #pragma once
 
 #include <QPointer>
