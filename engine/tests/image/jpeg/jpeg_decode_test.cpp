@@ -128,6 +128,21 @@ TEST(FindJpegDataEnd, TellsTheEndMarkerALastScanWithoutItAndAnEarlyStop) {
   }
 }
 
+// Every cut of a progressive file: before the last scan's header is whole the data stops early, after it the
+// last scan has begun; only the whole file reaches its end marker.
+TEST(FindJpegDataEnd, EveryCutOfAProgressiveFileIsToldByWhereItFalls) {
+  const std::vector<uint8_t> jpeg = testing::tj_encode(testing::noise_image(40, 24, 3), kSubsamp444, 90, true);
+  constexpr uint8_t kStartOfScan[] = {0xFF, 0xDA};
+  const auto last_scan = static_cast<size_t>(
+      std::find_end(jpeg.begin(), jpeg.end(), std::begin(kStartOfScan), std::end(kStartOfScan)) - jpeg.begin());
+  const size_t scan_data = last_scan + 2 + (size_t{jpeg[last_scan + 2]} << 8 | jpeg[last_scan + 3]);
+  for (size_t size = 0; size < jpeg.size(); ++size) {
+    const JpegDataEnd expected = size < scan_data ? JpegDataEnd::early : JpegDataEnd::after_last_scan;
+    ASSERT_EQ(find_jpeg_data_end(first_bytes(jpeg, size)), expected) << size << " of " << jpeg.size();
+  }
+  EXPECT_EQ(find_jpeg_data_end(jpeg), JpegDataEnd::end_marker);
+}
+
 TEST(DecodeJpegTurboRgb8, DecodesAtFullSize) {
   const Rgb8Image image = testing::gradient_image(101, 67);
   for (const auto& jpeg : {testing::tj_encode(image, kSubsamp444, 95), testing::encode_441_jpeg(image)}) {
