@@ -14,6 +14,7 @@
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
 #include "support/other_decoder.h"
+#include "vexilo_test_paths.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime's allocator interface (GCC ships no header for it).
@@ -268,14 +269,18 @@ Bytes first_bytes(const Bytes& bytes, size_t count) { return Bytes(bytes.begin()
 TEST(OpenImage, AJpegLackingOnlyItsEndMarkerOpensWhole) {
   // A photo without a colour profile, so that another decoder's pixels are comparable with ours.
   const Bytes baseline = read_bytes("/usr/lib/python3/dist-packages/skimage/data/retina.jpg");
-  ASSERT_GT(baseline.size(), 1000u) << "python3-skimage";
   const struct {
     std::string kind;
     Bytes whole;
-  } sources[] = {{"baseline", baseline}, {"progressive", progressive_copy(baseline)}};
+  } sources[] = {{"baseline", baseline},
+                 {"progressive", progressive_copy(baseline)},
+                 // Progressive as another encoder wrote it, with its own scans.
+                 {"progressive by another encoder",
+                  read_bytes(vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/photos/grace_hopper_512x512.jpg")}};
   TempFolder dir;
   for (const auto& source : sources) {
     SCOPED_TRACE(source.kind);
+    ASSERT_GT(source.whole.size(), 1000u) << "python3-skimage and the set-up's photos";
     ASSERT_EQ(source.whole[source.whole.size() - 2], 0xFF);
     ASSERT_EQ(source.whole.back(), 0xD9);
     const Bytes without_end = first_bytes(source.whole, source.whole.size() - 2);
