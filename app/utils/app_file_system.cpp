@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +50,45 @@ AppEntryType typeOfMode(mode_t mode) {
   if (S_ISDIR(mode)) return AppEntryType::Directory;
   if (S_ISLNK(mode)) return AppEntryType::Link;
   return AppEntryType::Other;
+}
+
+// Copies what is left of `in` from its offset; false when the kernel cannot copy between these two files
+// (an older kernel across file systems) or a read or write failed.
+bool copyInKernel(int in, int out) {
+  for (;;) {
+    const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+    if (moved == 0) return true;
+    if (moved < 0 && errno != EINTR) return false;
+  }
+}
+
+bool copyThroughBuffer(int in, int out) {
+  if (::lseek(in, 0, SEEK_SET) != 0 || ::ftruncate(out, 0) != 0 || ::lseek(out, 0, SEEK_SET) != 0) return false;
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), static_cast<size_t>(buffer.size()));
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!writeAll(out, QByteArray::fromRawData(buffer.constData(), got))) return false;
+  }
+}
+
+// The source's bytes into a new file at `target`, with the source's permission bits: a clone of its blocks
+// where the file system shares them (no bytes written), else copied in the kernel.
+AppFsResult<void> cloneOrCopyInto(const QString& source, const QString& target) {
+  const UniqueFd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (in.get() < 0 || ::fstat(in.get(), &info) != 0) return std::unexpected(errnoError("read", source));
+  const UniqueFd out(::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            info.st_mode & 07777));
+  if (out.get() < 0) return std::unexpected(errnoError("create", target));
+  if (::ioctl(out.get(), FICLONE, in.get()) == 0) return {};
+  if (!copyInKernel(in.get(), out.get()) && !copyThroughBuffer(in.get(), out.get()))
+    return std::unexpected(errnoError("copy", source + QStringLiteral(" -> ") + target));
+  return {};
 }
 
 AppFileSystem*& installedFileSystem() {
@@ -140,6 +181,17 @@ AppFsResult<void> AppFileSystem::copyFile(const QString& from, const QString& to
   fs::copy_file(toNative(from), toNative(to), fs::copy_options::overwrite_existing, code);
   if (code) return std::unexpected(codeError("copy", from + QStringLiteral(" -> ") + to, code));
   return {};
+}
+
+AppFsResult<void> AppFileSystem::replaceWithCopy(const QString& from, const QString& to) {
+  const QString staging = stagingPathFor(to);
+  const QByteArray stagingName = QFile::encodeName(staging);
+  AppFsResult<void> placed = cloneOrCopyInto(from, staging);
+  if (placed && ::rename(stagingName.constData(), QFile::encodeName(to).constData()) != 0) {
+    placed = std::unexpected(errnoError("replace", to));
+  }
+  if (!placed) ::unlink(stagingName.constData());
+  return placed;
 }
 
 AppFsResult<void> AppFileSystem::removeFile(const QString& path) {
