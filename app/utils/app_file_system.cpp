@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "utils/unique_fd.h"
 
@@ -91,6 +92,21 @@ AppFsResult<void> cloneOrCopyInto(const QString& source, const QString& target) 
   return {};
 }
 
+// Writes a file beside `path` under a staging name of its own and renames it over `path`: whatever was at
+// `path` stays until the whole new file replaces it.
+AppFsResult<void> placeThroughStaging(const QString& path,
+                                      const std::function<AppFsResult<void>(const QString& staging)>& write) {
+  const QString staging = AppFileSystem::stagingPathFor(path);
+  const QByteArray stagingName = QFile::encodeName(staging);
+  AppFsResult<void> placed = write(staging);
+  if (placed && ::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0) {
+    placed = std::unexpected(errnoError("replace", path));
+  }
+  // The file at `path` is untouched; a half-written or unplaced copy beside it is of no use to anyone.
+  if (!placed) ::unlink(stagingName.constData());
+  return placed;
+}
+
 AppFileSystem*& installedFileSystem() {
   static AppFileSystem realFileSystem;
   static AppFileSystem* installed = &realFileSystem;
@@ -161,15 +177,7 @@ AppFsResult<void> AppFileSystem::writeFileSynced(const QString& path, const QByt
 }
 
 AppFsResult<void> AppFileSystem::replaceFile(const QString& path, const QByteArray& bytes) {
-  const QString staging = stagingPathFor(path);
-  const QByteArray stagingName = QFile::encodeName(staging);
-  AppFsResult<void> replaced = writeFileSynced(staging, bytes);
-  if (replaced && ::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0) {
-    replaced = std::unexpected(errnoError("replace", path));
-  }
-  // The file at `path` is untouched; a half-written or unplaced copy beside it is of no use to anyone.
-  if (!replaced) ::unlink(stagingName.constData());
-  return replaced;
+  return placeThroughStaging(path, [&](const QString& staging) { return writeFileSynced(staging, bytes); });
 }
 
 QString AppFileSystem::stagingPathFor(const QString& path) {
@@ -184,14 +192,7 @@ AppFsResult<void> AppFileSystem::copyFile(const QString& from, const QString& to
 }
 
 AppFsResult<void> AppFileSystem::replaceWithCopy(const QString& from, const QString& to) {
-  const QString staging = stagingPathFor(to);
-  const QByteArray stagingName = QFile::encodeName(staging);
-  AppFsResult<void> placed = cloneOrCopyInto(from, staging);
-  if (placed && ::rename(stagingName.constData(), QFile::encodeName(to).constData()) != 0) {
-    placed = std::unexpected(errnoError("replace", to));
-  }
-  if (!placed) ::unlink(stagingName.constData());
-  return placed;
+  return placeThroughStaging(to, [&](const QString& staging) { return cloneOrCopyInto(from, staging); });
 }
 
 AppFsResult<void> AppFileSystem::removeFile(const QString& path) {
