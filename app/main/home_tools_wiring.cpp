@@ -50,7 +50,8 @@ HomeToolHooks HomeToolsWiring::hooks() {
               return ModelDownloadDialog::show(dialogParent, std::move(title), std::move(missing),
                                                ModelDownloadDialog::downloaderOver(context.http));
             },
-        .linkOrCopy = {},
+        .readPixelSize = {},
+        .exportCopy = {},
         .openFolder = {},
         .trackEngineError =
             [&context](const std::exception& error) {
