@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 
 #include "ogp_import_fixture.h"
+#include "ogp_shut_eye_burst.h"
+#include "optimal_group_photo/data/ogp_cluster_repository.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "optimal_group_photo/service/import/ogp_import_raw_paths.h"
 
@@ -120,6 +122,32 @@ TEST_F(ImportServiceTest, SecondImportAnalysesOnlyTheNewPhotoAndClustersTheStore
   EXPECT_EQ(engine.clusterCalls[1][0].faces.size(), 2u) << "the stored faces, rebuilt";
   EXPECT_EQ(engine.clusterCalls[1][0].embeddings[0], (std::vector<float>{100, 0.5f, -1}));
   EXPECT_EQ(count(QStringLiteral("ogp_faces")), 3);
+}
+
+TEST_F(ImportServiceTest, AShutEyedFaceOfABurstStaysWithHerPersonAndHerOtherShotsAreItsDonors) {
+  const std::int64_t project = addFolderProject(QStringLiteral("连拍"));
+  const std::vector<bridge::ImageFaceResult> shots = shutEyeBurstShots(QStringLiteral("/shots"));
+  QStringList paths;
+  for (const bridge::ImageFaceResult& shot : shots) {
+    engine.importOutput.image_results.push_back(shot);
+    paths << QString::fromStdString(shot.image_path);
+  }
+  engine.clusterResult = shutEyeBurstClusters(shots);
+
+  ASSERT_EQ(runImport(project, paths), OgpImageImportOutcome::success(kShutEyeBurstShots, 0));
+
+  // Two people, two persons; her shut-eyed face is on her person's card with the other three.
+  EXPECT_EQ(count(QStringLiteral("ogp_clusters")), 2);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT person_count FROM ogp_projects WHERE id = %1").arg(project)), 2);
+  const std::int64_t firstShot = queryInt(QStringLiteral("SELECT id FROM ogp_images WHERE path = '%1'").arg(paths[0]));
+  const std::int64_t shutFace = queryInt(QStringLiteral("SELECT id FROM ogp_faces WHERE image_id = %1 AND x < 2000").arg(firstShot));
+  const std::int64_t person = queryInt(QStringLiteral("SELECT cluster_id FROM ogp_faces WHERE id = %1").arg(shutFace));
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT image_count FROM ogp_clusters WHERE id = %1").arg(person)), kShutEyeBurstShots);
+  OgpClusterRepository clusters(database(), clock());
+  const std::vector<OgpFaceModel> donors =
+      test_support::runUntilDone(clusters.getReplacementCandidates(person, firstShot, project));
+  ASSERT_EQ(donors.size(), 3u);
+  for (const OgpFaceModel& donor : donors) EXPECT_LT(donor.x, 2000) << "a donor from her place, not her neighbour's";
 }
 
 TEST_F(ImportServiceTest, AnUnusableStoredEmbeddingReanalysesEveryPhoto) {
