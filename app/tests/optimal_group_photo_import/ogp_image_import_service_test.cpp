@@ -5,6 +5,7 @@
 #include "ogp_shut_eye_burst.h"
 #include "optimal_group_photo/data/ogp_cluster_repository.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
+#include "optimal_group_photo/service/import/ogp_recluster_service.h"
 #include "optimal_group_photo/service/import/ogp_import_raw_paths.h"
 
 namespace ogp_import_test {
@@ -148,6 +149,32 @@ TEST_F(ImportServiceTest, AShutEyedFaceOfABurstStaysWithHerPersonAndHerOtherShot
       test_support::runUntilDone(clusters.getReplacementCandidates(person, firstShot, project));
   ASSERT_EQ(donors.size(), 3u);
   for (const OgpFaceModel& donor : donors) EXPECT_LT(donor.x, 2000) << "a donor from her place, not her neighbour's";
+}
+
+// Grouping the stored faces anew places them by the stored photo sizes: her shut-eyed face stays with her.
+TEST_F(ImportServiceTest, AReclusteredBurstKeepsTheShutEyedFaceWithHerPerson) {
+  const std::int64_t project = addFolderProject(QStringLiteral("连拍"));
+  const std::vector<bridge::ImageFaceResult> shots = shutEyeBurstShots(QStringLiteral("/shots"));
+  QStringList paths;
+  for (const bridge::ImageFaceResult& shot : shots) {
+    engine.importOutput.image_results.push_back(shot);
+    paths << QString::fromStdString(shot.image_path);
+  }
+  engine.clusterResult = shutEyeBurstClusters(shots);
+  ASSERT_EQ(runImport(project, paths).kind, OgpImageImportOutcomeKind::success);
+  // The engine splits her off again, from what it is given: the stored faces.
+  engine.clusterItems = {{"clustering", 0, 8, 0.5, ""}};
+  engine.beforeClusterItem = [&](std::size_t) { engine.clusterResult = shutEyeBurstClusters(engine.clusterCalls.back()); };
+
+  OgpReclusterService reclusterer(database(), engine, clock());
+  ASSERT_TRUE(test_support::runUntilDone(
+      reclusterer.reclusterFromCachedFaces([] { return false; }, [](double, const QString&) {}, project)));
+
+  ASSERT_EQ(engine.clusterCalls.size(), 2u);
+  EXPECT_EQ(engine.clusterCalls[1][0].width, 4000u) << "the stored faces come with their photo's size";
+  EXPECT_EQ(count(QStringLiteral("ogp_clusters")), 2);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT person_count FROM ogp_projects WHERE id = %1").arg(project)), 2);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(DISTINCT cluster_id) FROM ogp_faces WHERE x < 2000")), 1);
 }
 
 TEST_F(ImportServiceTest, AnUnusableStoredEmbeddingReanalysesEveryPhoto) {
