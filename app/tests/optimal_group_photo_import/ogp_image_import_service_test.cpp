@@ -125,16 +125,31 @@ TEST_F(ImportServiceTest, SecondImportAnalysesOnlyTheNewPhotoAndClustersTheStore
   EXPECT_EQ(count(QStringLiteral("ogp_faces")), 3);
 }
 
-TEST_F(ImportServiceTest, AShutEyedFaceOfABurstStaysWithHerPersonAndHerOtherShotsAreItsDonors) {
-  const std::int64_t project = addFolderProject(QStringLiteral("连拍"));
-  const std::vector<bridge::ImageFaceResult> shots = shutEyeBurstShots(QStringLiteral("/shots"));
-  QStringList paths;
-  for (const bridge::ImageFaceResult& shot : shots) {
-    engine.importOutput.image_results.push_back(shot);
-    paths << QString::fromStdString(shot.image_path);
+// The engine answers the shut-eye burst's shots as analysed, and groups them as clustering at the import's
+// threshold does: her shut-eyed face apart.
+class ShutEyeBurstImportTest : public OgpImportFixture {
+ protected:
+  void SetUp() override {
+    OgpImportFixture::SetUp();
+    project = addFolderProject(QStringLiteral("连拍"));
   }
-  engine.clusterResult = shutEyeBurstClusters(shots);
+  // The burst's paths, first shot first.
+  QStringList scriptBurst() {
+    const std::vector<bridge::ImageFaceResult> shots = shutEyeBurstShots(QStringLiteral("/shots"));
+    QStringList paths;
+    for (const bridge::ImageFaceResult& shot : shots) {
+      engine.importOutput.image_results.push_back(shot);
+      paths << QString::fromStdString(shot.image_path);
+    }
+    engine.clusterResult = shutEyeBurstClusters(shots);
+    return paths;
+  }
 
+  std::int64_t project = 0;
+};
+
+TEST_F(ShutEyeBurstImportTest, AShutEyedFaceOfABurstStaysWithHerPersonAndHerOtherShotsAreItsDonors) {
+  const QStringList paths = scriptBurst();
   ASSERT_EQ(runImport(project, paths), OgpImageImportOutcome::success(kShutEyeBurstShots, 0));
 
   // Two people, two persons; her shut-eyed face is on her person's card with the other three.
@@ -152,16 +167,8 @@ TEST_F(ImportServiceTest, AShutEyedFaceOfABurstStaysWithHerPersonAndHerOtherShot
 }
 
 // Grouping the stored faces anew places them by the stored photo sizes: her shut-eyed face stays with her.
-TEST_F(ImportServiceTest, AReclusteredBurstKeepsTheShutEyedFaceWithHerPerson) {
-  const std::int64_t project = addFolderProject(QStringLiteral("连拍"));
-  const std::vector<bridge::ImageFaceResult> shots = shutEyeBurstShots(QStringLiteral("/shots"));
-  QStringList paths;
-  for (const bridge::ImageFaceResult& shot : shots) {
-    engine.importOutput.image_results.push_back(shot);
-    paths << QString::fromStdString(shot.image_path);
-  }
-  engine.clusterResult = shutEyeBurstClusters(shots);
-  ASSERT_EQ(runImport(project, paths).kind, OgpImageImportOutcomeKind::success);
+TEST_F(ShutEyeBurstImportTest, AReclusteredBurstKeepsTheShutEyedFaceWithHerPerson) {
+  ASSERT_EQ(runImport(project, scriptBurst()).kind, OgpImageImportOutcomeKind::success);
   // The engine splits her off again, from what it is given: the stored faces.
   engine.clusterItems = {{"clustering", 0, 8, 0.5, ""}};
   engine.beforeClusterItem = [&](std::size_t) { engine.clusterResult = shutEyeBurstClusters(engine.clusterCalls.back()); };
