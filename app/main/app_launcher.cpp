@@ -81,6 +81,7 @@
 #include "utils/app_clock.h"
 #include "utils/app_exiting_event.h"
 #include "utils/app_overlay_context.h"
+#include "utils/app_running_work.h"
 #include "utils/detached_tasks.h"
 #include "utils/event_bus.h"
 #include "utils/full_size_image_reads.h"
@@ -216,7 +217,10 @@ QCoro::Task<> AppLauncher::startUserInterface() {
   listener.telemetry = &TrackingService::instance();
   listener.exit = _exit.get();
   listener.homeContext = [] { return appOverlayContext(); };
-  listener.confirmExit = showExitConfirmDialog;
+  _runningWork = std::make_unique<AppRunningWork>(bus());
+  listener.confirmExit = [running = _runningWork.get()](QWidget* context) {
+    return showExitConfirmDialog(context, running->names());
+  };
   listener.announceExit = [] { bus().emit(QString::fromLatin1(kAppExitingEvent)); };
   listener.saveWindowFrame = [window = QPointer<QWidget>(window)] {
     AppKeyValueStore* settings = openedAppStorage();

@@ -23,6 +23,7 @@ class AppShell;
 class AppClock;
 class AppDatabase;
 class AppProcessControl;
+class AppRunningWork;
 class AppStartupServices;
 class CredentialStore;
 class AppWindowListener;
@@ -96,6 +97,7 @@ class APP_EXPORT AppLauncher {
   AppHostContext _host;
   std::shared_ptr<CredentialStore> _credentials;
   std::shared_ptr<AppClock> _clock;
+  std::unique_ptr<AppRunningWork> _runningWork;  // named by the quit question; outlives its listener
   std::unique_ptr<AppDatabase> _database;
   std::unique_ptr<MainWindowControl> _window;
   std::unique_ptr<DesktopWindow> _desktopWindow;
