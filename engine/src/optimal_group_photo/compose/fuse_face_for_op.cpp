@@ -53,9 +53,7 @@ std::expected<FusedFaceResult, EngineError> fuse_smart_replace(const std::string
   if (!fused) return std::unexpected(std::move(fused.error()));
   FusedFaceResult result{std::move(fused->fused), fused->paste_roi, std::move(fused->paste_mask)};
   if (!op.identity_enhance) return result;
-  const CropTransform& crop = fused->base_crop;
-  return identity_enhance(SmartReplaceOutcome{std::move(result), AlignedFaceCrop{{}, crop.to_crop, crop.to_photo}},
-                          donor, target, op);
+  return identity_enhance(std::move(result), base, donor, target, op);
 }
 
 // The border fade template carried into the rectangle through the crop of the target points, turned like the

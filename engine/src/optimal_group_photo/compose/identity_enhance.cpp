@@ -72,17 +72,18 @@ std::optional<std::pair<size_t, float>> rematch_face(std::span<const DetectedFac
   return best;
 }
 
-std::expected<FusedFaceResult, EngineError> identity_enhance(SmartReplaceOutcome smart, const Rgb8Image& donor,
-                                                             const DetectedFace& target, const OgpReplaceOp& op) {
+std::expected<FusedFaceResult, EngineError> identity_enhance(FusedFaceResult smart, const Rgb8Image& base,
+                                                             const Rgb8Image& donor, const DetectedFace& target,
+                                                             const OgpReplaceOp& op) {
   const auto detector = get_loaded_model_as<ModelKind::face_detection>("face_detection");
-  if (!detector) return identity_skip(std::move(smart.result), "人脸检测模型未加载");
-  const Rgb8Image& photo = smart.result.fused_image;
+  if (!detector) return identity_skip(std::move(smart), "人脸检测模型未加载");
+  const Rgb8Image& photo = smart.fused_image;
   auto crop = identity_detect_crop(photo, target.box);
-  if (!crop) return identity_skip(std::move(smart.result), identity_error_chain(crop.error()));
+  if (!crop) return identity_skip(std::move(smart), identity_error_chain(crop.error()));
   auto found = detect_faces_tiled_rgb8(*detector, crop->image, crop->image.width, crop->image.height,
                                        kIdentityDetectThreshold);
   if (!found) {
-    return identity_skip(std::move(smart.result),
+    return identity_skip(std::move(smart),
                          fmt::format("智能替换后 SCRFD 检测失败: {}", identity_error_chain(found.error())));
   }
   for (DetectedFace& face : *found) {
@@ -90,9 +91,9 @@ std::expected<FusedFaceResult, EngineError> identity_enhance(SmartReplaceOutcome
                                 -float(crop->square.y));
   }
   const auto match = rematch_face(*found, target.box);
-  if (!match) return identity_skip(std::move(smart.result), "智能替换后未检测到人脸");
+  if (!match) return identity_skip(std::move(smart), "智能替换后未检测到人脸");
   if (match->second < kIdentityRematchMinIou) {
-    return identity_skip(std::move(smart.result),
+    return identity_skip(std::move(smart),
                          fmt::format("智能替换后重匹配 IoU 过低: {:.3} < {:.3}", match->second, kIdentityRematchMinIou));
   }
   DetectedFace chosen = (*found)[match->first];
@@ -109,16 +110,15 @@ std::expected<FusedFaceResult, EngineError> identity_enhance(SmartReplaceOutcome
   if (!paste_points) return std::unexpected(std::move(paste_points.error()));
   auto face_points = detect_face_landmarks_106(op.donor_face, kDonorFaceLabel, donor);
   if (!face_points) return std::unexpected(std::move(face_points.error()));
-  auto replaced = full_face_replace_512(FullFaceReplaceInput{photo, donor, *paste_points, *face_points,
-                                                             smart.target_crop, op.face_sharpen_amount,
-                                                             smart.result.roi});
+  auto replaced = full_face_replace_512(
+      FullFaceReplaceInput{photo, base, donor, *paste_points, *face_points, op.face_sharpen_amount, smart.roi});
   if (!replaced) {
     log_warn(kLpLogModule, "[ogp] identity_enhance: 跳过贴脸，保留智能替换结果；mask 内直接替换失败: {}",
              identity_error_chain(replaced.error()));
-    return std::move(smart.result);
+    return smart;
   }
-  smart.result.fused_image = std::move(*replaced);
-  return std::move(smart.result);
+  smart.fused_image = std::move(*replaced);
+  return smart;
 }
 
 }  // namespace engine

@@ -14,11 +14,6 @@ namespace engine {
 inline constexpr float kIdentityRematchMinIou = 0.2f;
 inline constexpr uint32_t kIdentityDetectMaxSide = 2048;
 
-struct SmartReplaceOutcome {
-  FusedFaceResult result;
-  AlignedFaceCrop target_crop;  // the crop the face was pasted through; only its matrices are set
-};
-
 // Intersection over union of two boxes; 0 when the union's area is at most 1e-6.
 float rematch_iou(const FaceBox& a, const FaceBox& b);
 
@@ -26,9 +21,11 @@ float rematch_iou(const FaceBox& a, const FaceBox& b);
 // qualifies) and that IoU; nothing when none overlaps.
 std::optional<std::pair<size_t, float>> rematch_face(std::span<const DetectedFace> detections, const FaceBox& anchor);
 
-// The smart result with the donor's face laid over it, or the smart result unchanged after a warning.
+// The smart result with the donor's face laid over it in the light of the base's face (the photo before the
+// smart replace), or the smart result unchanged after a warning.
 // Errors: the 106 landmarks of the rematched or the donor face.
-std::expected<FusedFaceResult, EngineError> identity_enhance(SmartReplaceOutcome smart, const Rgb8Image& donor,
-                                                             const DetectedFace& target, const OgpReplaceOp& op);
+std::expected<FusedFaceResult, EngineError> identity_enhance(FusedFaceResult smart, const Rgb8Image& base,
+                                                             const Rgb8Image& donor, const DetectedFace& target,
+                                                             const OgpReplaceOp& op);
 
 }  // namespace engine

@@ -32,8 +32,8 @@ FacePoint face_axis(Landmarks106 landmarks) {
   return {ex / length, ey / length};
 }
 
-// The edited face's canvas: the photo sampled at every crop pixel centre, black outside.
-Rgb8Image edited_face_canvas(const Rgb8Image& photo, const Matrix3x3& to_image) {
+// A photo's face canvas: the photo sampled at every crop pixel centre, black outside.
+Rgb8Image face_canvas(const Rgb8Image& photo, const Matrix3x3& to_image) {
   Rgb8Image canvas{kFaceSpaceSide, kFaceSpaceSide, std::vector<uint8_t>(kFaceSpacePixels * 3, 0)};
   tbb::parallel_for(tbb::blocked_range<int>(0, kFaceSpaceSide), [&](const tbb::blocked_range<int>& rows) {
     for (int y = rows.begin(); y != rows.end(); ++y) {
@@ -82,17 +82,24 @@ Matrix3x3 donor_face_crop_matrix(Landmarks106 landmarks) {
 }
 
 std::expected<Rgb8Image, EngineError> full_face_replace_512(const FullFaceReplaceInput& in) {
-  const Rgb8Image canvas = edited_face_canvas(in.paste_image, in.paste_crop.to_image);
+  // The face parser labels a face framed as the donor's crop frames it; any other framing of the edited face
+  // loses regions on one side and shifts their colours by the wrong amounts.
+  const Matrix3x3 paste_to_crop = donor_face_crop_matrix(in.paste_landmarks);
+  const Matrix3x3 paste_to_image = invert_matrix3_or_identity(paste_to_crop);
+  const Rgb8Image canvas = face_canvas(in.paste_image, paste_to_image);
   const Matrix3x3 donor_to_crop = donor_face_crop_matrix(in.face_landmarks);
   auto donor_crop = warp_affine_rgb(in.face_image, top_rows(donor_to_crop), kFaceSpaceSide, kFaceSpaceSide, {0, 0, 0});
   if (!donor_crop) return std::unexpected(donor_crop.error());
-  const std::vector<FacePoint> canvas_points = mapped_landmarks(in.paste_crop.to_crop, in.paste_landmarks);
+  const std::vector<FacePoint> canvas_points = mapped_landmarks(paste_to_crop, in.paste_landmarks);
   const std::vector<FacePoint> donor_points = mapped_landmarks(donor_to_crop, in.face_landmarks);
   const Rgb8Image warped = warp_by_landmark_triangles(*donor_crop, canvas, donor_points, canvas_points);
   const FusionMask512 mask = build_fusion_mask_512(canvas_points, std::nullopt);
-  const Rgb8Image harmonised = parsing_harmonize(warped, canvas, mask.mask);
+  // The edit re-renders the face and may carry the donor's light into it: the donor's face takes the light of
+  // the face as it was before the edit, at the same crop.
+  const Rgb8Image light = face_canvas(in.light_image, paste_to_image);
+  const Rgb8Image harmonised = parsing_harmonize(warped, light, mask.mask);
   const Rgb8Image fused = full_face_512(canvas, harmonised, mask.mask);
-  const AffineMatrix to_crop = top_rows(in.paste_crop.to_crop);
+  const AffineMatrix to_crop = top_rows(paste_to_crop);
   const PasteRoi roi = in.paste_roi;
   // A rectangle outside the photo pastes nothing; its mask is not worth building.
   const RoiMask region_mask =

@@ -1,5 +1,6 @@
-// The whole-face path of identity enhance: the donor's real face, cut out at 512 by its landmarks, reshaped
-// onto the edited face, harmonised, blended and pasted back into the edited photo.
+// The whole-face path of identity enhance: the donor's real face and the edited face, each cut out at 512 by
+// its landmarks, the donor's reshaped onto the edited one, harmonised to the light of the face it replaces,
+// blended and pasted back into the edited photo.
 #pragma once
 
 #include <array>
@@ -29,10 +30,10 @@ Matrix3x3 donor_face_crop_matrix(Landmarks106 landmarks);
 
 struct FullFaceReplaceInput {
   const Rgb8Image& paste_image;  // the edited photo that receives the face
+  const Rgb8Image& light_image;  // the photo before the edit, of paste_image's size: the light the face takes
   const Rgb8Image& face_image;   // the donor photo
   Landmarks106 paste_landmarks;  // in paste_image's pixels
   Landmarks106 face_landmarks;   // in face_image's pixels
-  const AlignedFaceCrop& paste_crop;  // only its matrices are used
   float sharpen_amount;
   PasteRoi paste_roi;
 };

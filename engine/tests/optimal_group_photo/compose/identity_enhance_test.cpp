@@ -44,8 +44,8 @@ TEST(IdentityEnhance, WithoutTheDetectorKeepsTheSmartResultAndWarns) {
   testing::LogCapture log;
   FusedFaceResult smart{testing::numbered_rgb8(12, 10), PasteRoi{1, 2, 3, 4}, RoiMask{3, 4, std::vector<float>(36, 1)}};
   const Rgb8Image expected = smart.fused_image;
-  const auto out = identity_enhance(SmartReplaceOutcome{std::move(smart), AlignedFaceCrop{}},
-                                    testing::solid_rgb8(8, 8, 1, 2, 3), boxed_face(2, 2, 5, 5), OgpReplaceOp{});
+  const auto out = identity_enhance(std::move(smart), expected, testing::solid_rgb8(8, 8, 1, 2, 3),
+                                    boxed_face(2, 2, 5, 5), OgpReplaceOp{});
   ASSERT_TRUE(out);
   EXPECT_EQ(out->fused_image.pixels, expected.pixels);
   EXPECT_EQ(out->roi, (PasteRoi{1, 2, 3, 4}));
