@@ -1,9 +1,9 @@
 #include "face/detection/mirror_averaged_faces.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "face/detection/face_box_filters.h"
-#include "face/detection/face_detection.h"
 
 namespace engine {
 namespace {
@@ -25,15 +25,18 @@ FaceBox mean(const FaceBox& a, const FaceBox& b) {
 
 }  // namespace
 
-Rgb8Image mirrored_rgb8(const Rgb8Image& image) {
-  Rgb8Image mirror{image.width, image.height, std::vector<uint8_t>(image.pixels.size())};
-  const size_t row = size_t{image.width} * 3;
-  for (size_t y = 0; y < image.height; ++y) {
-    const uint8_t* from = image.pixels.data() + y * row;
-    uint8_t* to = mirror.pixels.data() + y * row;
-    for (size_t x = 0; x < image.width; ++x) std::copy_n(from + (image.width - 1 - x) * 3, 3, to + x * 3);
+LetterboxedInput mirrored_letterboxed_input(const LetterboxedInput& input) {
+  const size_t side = kScrfdInputSide;
+  auto tensor = std::make_shared_for_overwrite<float[]>(kLetterboxTensorSize);
+  std::copy_n(input.tensor.get(), kLetterboxTensorSize, tensor.get());
+  const LetterboxGeometry& g = input.geometry;
+  const size_t first = std::min<size_t>(g.pad_x, side);
+  const size_t last = std::min<size_t>(first + g.new_width, side);
+  for (size_t row = 0; row < 3 * side; ++row) {
+    float* values = tensor.get() + row * side;
+    std::reverse(values + first, values + last);
   }
-  return mirror;
+  return LetterboxedInput{std::move(tensor), g, input.width, input.height};
 }
 
 DetectedFace mirrored_face(const DetectedFace& face, uint32_t width) {
@@ -75,12 +78,14 @@ std::vector<DetectedFace> average_with_mirror_faces(std::vector<DetectedFace> fa
   return faces;
 }
 
-std::expected<std::vector<DetectedFace>, EngineError> detect_faces_mirror_averaged_rgb8(const SlotModel& model,
-                                                                                        const Rgb8Image& image,
-                                                                                        float threshold) {
-  auto faces = detect_faces_tiled_rgb8(model, image, image.width, image.height, threshold);
+std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_mirror_averaged_rgb8(const SlotModel& model,
+                                                                                             const Rgb8Image& image,
+                                                                                             float threshold) {
+  auto input = letterbox_as_rgba_f32(image);
+  if (!input) return std::unexpected(std::move(input.error()));
+  auto faces = detect_in_letterboxed(model, *input, threshold);
   if (!faces) return faces;
-  auto mirror_faces = detect_faces_tiled_rgb8(model, mirrored_rgb8(image), image.width, image.height, threshold);
+  auto mirror_faces = detect_in_letterboxed(model, mirrored_letterboxed_input(*input), threshold);
   if (!mirror_faces) return mirror_faces;
   return average_with_mirror_faces(std::move(*faces), *mirror_faces, image.width);
 }

@@ -10,14 +10,17 @@
 #include <expected>
 
 #include "face/detection/detected_face.h"
+#include "face/detection/letterboxed_input.h"
 #include "image/rgb8_image.h"
 #include "models/registry/model_records.h"
 #include "runtime/engine_error.h"
 
 namespace engine {
 
-// The image mirrored left to right.
-Rgb8Image mirrored_rgb8(const Rgb8Image& image);
+// The detector input of the image mirrored left to right, made from the image's own input: the image's
+// columns reversed in every plane between the padding, which lies alike on both sides. Equal, up to the
+// rounding of the resampler's sums, to the input made from a mirrored copy, at no resampling.
+LetterboxedInput mirrored_letterboxed_input(const LetterboxedInput& input);
 
 // `face` (in an image `width` pixels wide) as it lies in the mirror image: the box mirrored, the points
 // mirrored with left and right swapped so that "left eye" stays the eye on the image's left.
@@ -29,9 +32,10 @@ DetectedFace mirrored_face(const DetectedFace& face, uint32_t width);
 std::vector<DetectedFace> average_with_mirror_faces(std::vector<DetectedFace> faces,
                                                     const std::vector<DetectedFace>& mirror_faces, uint32_t width);
 
-// detect_faces_tiled_rgb8 of the photo and of its mirror image, averaged. Errors: the detector's, of either pass.
-std::expected<std::vector<DetectedFace>, EngineError> detect_faces_mirror_averaged_rgb8(const SlotModel& model,
-                                                                                        const Rgb8Image& image,
-                                                                                        float threshold);
+// One detector pass over the photo and one over its mirror image (mirrored_letterboxed_input), averaged.
+// Errors: the photo's size not matching its pixels, the detector's of either pass.
+std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_mirror_averaged_rgb8(const SlotModel& model,
+                                                                                             const Rgb8Image& image,
+                                                                                             float threshold);
 
 }  // namespace engine

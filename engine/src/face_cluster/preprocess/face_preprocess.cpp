@@ -102,8 +102,10 @@ void normal_branch(const StepContext& step, const Rgb8Image& rgb, const Saliency
   std::expected<std::vector<DetectedFace>, EngineError> detected;
   {
     OptionalStageTimer time(step.timing, PipelineStage::face_detection);
-    // Points a mirrored copy of the photo shares, so the copy's faces embed as the photo's do.
-    detected = detect_faces_mirror_averaged_rgb8(*settings.face_detector, rgb, settings.face_detect_score_threshold);
+    // Points a mirrored copy of the photo shares, so the copy's faces embed as the photo's do. One pass each:
+    // photos that need windows take the large-photo branch.
+    detected =
+        detect_faces_once_mirror_averaged_rgb8(*settings.face_detector, rgb, settings.face_detect_score_threshold);
   }
   if (!detected) {
     set_detection_error(result, step.path, detected.error().text());
