@@ -26,8 +26,10 @@
 
 namespace {
 
-// How many copies of each source the dropped folder holds.
+// How many copies of each source the dropped folder holds, and how their names end.
 constexpr int kCopiesPerSource = 4;
+const std::array<QString, kCopiesPerSource> kCopySuffixes{QString(), QStringLiteral("_镜像"), QStringLiteral("_半尺寸"),
+                                                          QStringLiteral("_暗")};
 
 QImage darkened(const QImage& photo) {
   QImage dark = photo.convertToFormat(QImage::Format_RGB888);
@@ -45,17 +47,8 @@ std::expected<QString, QString> writeRealPhotoFolder(const QString& root, const 
   for (const QString& source : sources) {
     const QImage photo(source);
     if (photo.isNull()) return std::unexpected(QStringLiteral("cannot read %1: run scripts/setup.sh").arg(source));
-    const QString base = QFileInfo(source).completeBaseName();
-    const std::array<std::pair<QString, QImage>, kCopiesPerSource> copies{{
-        {QString(), photo},
-        {QStringLiteral("_镜像"), photo.mirrored(true, false)},
-        {QStringLiteral("_半尺寸"), photo.scaled(photo.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)},
-        {QStringLiteral("_暗"), darkened(photo)},
-    }};
-    for (const auto& [suffix, copy] : copies) {
-      if (!copy.save(folder.filePath(base + suffix + QStringLiteral(".jpg")), "JPEG", 92))
-        return std::unexpected(QStringLiteral("cannot write the copies of %1").arg(source));
-    }
+    if (auto written = writePhotoCopies(folder, QFileInfo(source).completeBaseName(), photo); !written)
+      return std::unexpected(written.error());
   }
   return folder.path();
 }
@@ -67,7 +60,9 @@ QPushButton* shownButton(QWidget& window, const QString& text) {
   return nullptr;
 }
 
-std::expected<void, QString> clickButton(QWidget& window, const QString& text, std::chrono::milliseconds safety) {
+}  // namespace
+
+std::expected<void, QString> clickShownButton(QWidget& window, const QString& text, std::chrono::milliseconds safety) {
   QPushButton* button = nullptr;
   const auto shown = waitUntil([&] { return (button = shownButton(window, text)) != nullptr; }, safety,
                                QStringLiteral("the button \"%1\"").arg(text));
@@ -75,7 +70,23 @@ std::expected<void, QString> clickButton(QWidget& window, const QString& text, s
   return clickAsUserWhenFree(*button, safety);
 }
 
-}  // namespace
+QStringList photoCopyNames(const QString& base) {
+  QStringList names;
+  for (const QString& suffix : kCopySuffixes) names << base + suffix + QStringLiteral(".jpg");
+  return names;
+}
+
+std::expected<void, QString> writePhotoCopies(const QDir& folder, const QString& base, const QImage& photo) {
+  const QStringList names = photoCopyNames(base);
+  const std::array<QImage, kCopiesPerSource> copies{
+      photo, photo.mirrored(true, false),
+      photo.scaled(photo.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), darkened(photo)};
+  for (int i = 0; i < kCopiesPerSource; ++i) {
+    if (!copies[static_cast<std::size_t>(i)].save(folder.filePath(names[i]), "JPEG", 92))
+      return std::unexpected(QStringLiteral("cannot write the copies of %1").arg(base));
+  }
+  return {};
+}
 
 QStringList realPhotoSources(const QString& sourceDir) {
   const QString skimage = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/");
@@ -85,15 +96,15 @@ QStringList realPhotoSources(const QString& sourceDir) {
           facedetect + QStringLiteral("640px-IceBlockNearJoekullsarlon.jpg")};
 }
 
-std::expected<void, QString> captureRealPhotoClustering(QWidget& window, const QString& folder,
-                                                        const QStringList& sources,
-                                                        std::vector<std::int64_t> personPhotos,
-                                                        std::chrono::milliseconds safety, const FaceClusterShoot& shoot) {
+std::expected<ClusteredView*, QString> clusterPhotoFolder(QWidget& window, const QString& projectName,
+                                                          const QString& photos, qsizetype count,
+                                                          std::chrono::milliseconds safety, const QString& shotPrefix,
+                                                          const FaceClusterShoot& shoot) {
   auto* home = window.findChild<AppHomeFrame*>();
   if (home == nullptr || home->navPane() == nullptr) return std::unexpected(QStringLiteral("no home frame to start from"));
   RailButton* rail = home->navPane()->paneButton(kFaceClusterPaneIndex);
   if (rail == nullptr) return std::unexpected(QStringLiteral("the rail has no face-clustering button"));
-  if (auto clicked = clickAsUserWhenFree(*rail, safety); !clicked) return clicked;
+  if (auto clicked = clickAsUserWhenFree(*rail, safety); !clicked) return std::unexpected(clicked.error());
   FaceClusterPane* pane = nullptr;
   const auto paneShown = waitUntil(
       [&] {
@@ -101,53 +112,66 @@ std::expected<void, QString> captureRealPhotoClustering(QWidget& window, const Q
         return pane != nullptr && pane->isVisible();
       },
       safety, QStringLiteral("the face-clustering pane"));
-  if (!paneShown) return paneShown;
-  const auto photos = writeRealPhotoFolder(folder, sources);
-  if (!photos) return std::unexpected(photos.error());
-  const auto project = storeEmptyProject(QStringLiteral("真实照片"), safety);
+  if (!paneShown) return std::unexpected(paneShown.error());
+  const auto project = storeEmptyProject(projectName, safety);
   if (!project) return std::unexpected(project.error());
   Q_EMIT pane->openProjectRequested(*project, {});
   const auto opened = waitUntil([&] { return shownUnclusterView(window) != nullptr; }, safety,
                                 QStringLiteral("the new project's photo view"));
-  if (!opened) return opened;
-  if (!dropFolderOn(*shownUnclusterView(window)->dropTarget(), *photos))
-    return std::unexpected(QStringLiteral("the view refused %1").arg(*photos));
-  const qsizetype count = sources.size() * kCopiesPerSource;
+  if (!opened) return std::unexpected(opened.error());
+  if (!dropFolderOn(*shownUnclusterView(window)->dropTarget(), photos))
+    return std::unexpected(QStringLiteral("the view refused %1").arg(photos));
   const auto imported = waitUntil(
       [&] {
         UnclusterView* view = shownUnclusterView(window);
         return view != nullptr && photosSettled(*view, count);
       },
       safety, QStringLiteral("the %1 dropped photos").arg(count));
-  if (!imported) return imported;
+  if (!imported) return std::unexpected(imported.error());
   // The photos fade in and the title bar settles after the import: the start is clicked on a still screen.
   if (const auto still = waitForStillScreen(window, safety, QStringLiteral("the imported photos")); !still)
     return std::unexpected(still.error());
-  shoot(QStringLiteral("face_cluster_real_photos_imported"), window);
-  if (auto start = clickButton(window, QStringLiteral("开始分片"), safety); !start) return start;
-  if (auto confirm = clickButton(window, QStringLiteral("立即分片"), safety); !confirm) return confirm;
+  shoot(shotPrefix + QStringLiteral("_imported"), window);
+  if (auto start = clickShownButton(window, QStringLiteral("开始分片"), safety); !start) return std::unexpected(start.error());
+  if (auto confirm = clickShownButton(window, QStringLiteral("立即分片"), safety); !confirm)
+    return std::unexpected(confirm.error());
   const auto clustered = waitUntil([&] { return shownClusteredViewLoaded(window) != nullptr; }, safety,
                                    QStringLiteral("the clustered view"));
-  if (!clustered) return clustered;
+  if (!clustered) return std::unexpected(clustered.error());
   // The finished run's dialog, when it stays, is closed as a user closes it.
   if (QPushButton* ok = shownButton(window, QStringLiteral("好的")); ok != nullptr) {
-    if (auto closed = clickAsUserWhenFree(*ok, safety); !closed) return closed;
+    if (auto closed = clickAsUserWhenFree(*ok, safety); !closed) return std::unexpected(closed.error());
   }
   ClusteredView* view = nullptr;
   const auto settled = waitUntil([&] { return (view = shownClusteredViewLoaded(window)) != nullptr; }, safety,
                                  QStringLiteral("the clustered view's photos"));
-  if (!settled) return settled;
-  shoot(QStringLiteral("face_cluster_real_photos_clustered"), window);
+  if (!settled) return std::unexpected(settled.error());
+  shoot(shotPrefix + QStringLiteral("_clustered"), window);
+  return view;
+}
+
+std::expected<void, QString> expectPersonPhotoCounts(const ClusteredView& view, std::vector<std::int64_t> personPhotos) {
   std::vector<std::int64_t> shown;
-  for (const ClusterModel& person : view->controller()->clusters()) shown.push_back(person.imageCount);
+  for (const ClusterModel& person : view.controller()->clusters()) shown.push_back(person.imageCount);
   std::ranges::sort(shown, std::greater<>());
   std::ranges::sort(personPhotos, std::greater<>());
-  if (shown != personPhotos) {
-    QStringList counts;
-    for (const std::int64_t photos : shown) counts << QString::number(photos);
-    return std::unexpected(QStringLiteral("the clustered view shows %1 persons with %2 photos")
-                               .arg(shown.size())
-                               .arg(counts.join(QStringLiteral(", "))));
-  }
+  if (shown == personPhotos) return {};
+  QStringList counts;
+  for (const std::int64_t photos : shown) counts << QString::number(photos);
+  return std::unexpected(QStringLiteral("the clustered view shows %1 persons with %2 photos")
+                             .arg(shown.size())
+                             .arg(counts.join(QStringLiteral(", "))));
+}
+
+std::expected<void, QString> captureRealPhotoClustering(QWidget& window, const QString& folder,
+                                                        const QStringList& sources,
+                                                        std::vector<std::int64_t> personPhotos,
+                                                        std::chrono::milliseconds safety, const FaceClusterShoot& shoot) {
+  const auto photos = writeRealPhotoFolder(folder, sources);
+  if (!photos) return std::unexpected(photos.error());
+  const auto view = clusterPhotoFolder(window, QStringLiteral("真实照片"), *photos, sources.size() * kCopiesPerSource,
+                                       safety, QStringLiteral("face_cluster_real_photos"), shoot);
+  if (!view) return std::unexpected(view.error());
+  if (auto counted = expectPersonPhotoCounts(**view, std::move(personPhotos)); !counted) return counted;
   return closeProjectPage(window, safety);
 }

@@ -1,5 +1,6 @@
 // The desktop program's first run with the public models served ahead of the stand-ins (as scripts/run.sh
-// serves them), then face clustering of a folder of real photos driven through the window; the screens go
+// serves them), then face clustering of a folder of real photos driven through the window, and of real group
+// photos exported one folder per person and read back; the screens go
 // into the folder given as face_cluster_real_photos_*.png. Run it on a window system, in a desktop session
 // of its own, e.g.
 //   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_gui_real_photo_shots shots/
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "face_cluster_group_export_shots.h"
 #include "face_cluster_real_photo_shots.h"
 #include "finish_test_process.h"
 #include "gui_run.h"
@@ -48,13 +50,18 @@ int runShots(int argc, char** argv) {
           failure = QStringLiteral("cannot create %1").arg(drops);
           return;
         }
-        const auto captured = captureRealPhotoClustering(
-            window, drops, realPhotoSources(source), kPersonPhotos, options.safety,
-            [&](const QString& name, QWidget& shown) {
-              const QString path = QDir(output).filePath(name + QStringLiteral(".png"));
-              if (screenShotOf(shown).save(path, "PNG")) std::printf("wrote %s\n", qPrintable(path));
-            });
-        if (!captured) failure = captured.error();
+        const FaceClusterShoot shoot = [&](const QString& name, QWidget& shown) {
+          const QString path = QDir(output).filePath(name + QStringLiteral(".png"));
+          if (screenShotOf(shown).save(path, "PNG")) std::printf("wrote %s\n", qPrintable(path));
+        };
+        const auto captured =
+            captureRealPhotoClustering(window, drops, realPhotoSources(source), kPersonPhotos, options.safety, shoot);
+        if (!captured) {
+          failure = captured.error();
+          return;
+        }
+        const auto exported = captureRealGroupPhotoExport(window, drops, source, options.safety, shoot);
+        if (!exported) failure = exported.error();
       },
   };
   GuiRun run(options);

@@ -1,6 +1,7 @@
 // One project from import to export on the real engine library with the generated contract models: the
 // designed photos are imported from a picked folder, clustered, two persons are renamed, and the export's
 // folder tree is compared with the tree the design implies.
+// A second design links two people only through a third, as a set of real photos can.
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
@@ -128,13 +129,14 @@ class FaceClusterEndToEnd : public fc_test::FcDataFixture {
     clustered.onClose();
   }
 
-  // The stored persons, each under the designed identity whose photos it holds exactly.
-  std::map<int, StoredPerson> personsByIdentity() {
+  // The project's stored clusters with their photos; `where` narrows the clusters (SQL after "project_id = ?").
+  std::vector<StoredPerson> storedClusters(const QString& where) {
     const QDir root(_photos.path());
     const std::int64_t id = projectId;
-    std::vector<StoredPerson> persons = runUntilDone(database().run([id, root](SqliteConnection& db) {
+    const QString query = QStringLiteral("SELECT id, name FROM fc_clusters WHERE project_id = ? ") + where;
+    return runUntilDone(database().run([id, root, query](SqliteConnection& db) {
       std::vector<StoredPerson> found;
-      SqliteStatement clusters = db.prepare("SELECT id, name FROM fc_clusters WHERE project_id = ? AND is_isolated = 0");
+      SqliteStatement clusters = db.prepare(query.toStdString());
       clusters.bind(1, id);
       while (clusters.step()) {
         StoredPerson person{clusters.int64(0), clusters.isNull(1) ? std::nullopt : std::optional(clusters.text(1)), {}};
@@ -147,6 +149,11 @@ class FaceClusterEndToEnd : public fc_test::FcDataFixture {
       }
       return found;
     }));
+  }
+
+  // The stored persons, each under the designed identity whose photos it holds exactly.
+  std::map<int, StoredPerson> personsByIdentity() {
+    std::vector<StoredPerson> persons = storedClusters(QStringLiteral("AND is_isolated = 0"));
     std::map<int, StoredPerson> byIdentity;
     for (StoredPerson& person : persons) {
       for (std::size_t identity = 0; identity < design.identities.size(); ++identity) {
@@ -251,6 +258,39 @@ TEST_F(FaceClusterEndToEnd, DesignedIdentitiesClusterIntoPersonsAndExportIntoThe
     } else {
       EXPECT_EQ(longSide, choice.maxSize) << file.toStdString() << ": the 640 × 480 photo scaled down";
     }
+  }
+}
+
+// Two people whose faces never come near each other (cosine about -0.1) and a third whose faces resemble
+// both (0.70 and 0.65, over the run's 0.55): imported from a folder and clustered as the page does it, no
+// stored person holds both of the first two.
+TEST_F(FaceClusterEndToEnd, APersonResemblingTwoOthersDoesNotJoinThemIntoOnePerson) {
+  PhotoSetDesign bridged;
+  bridged.identities = {{QStringLiteral("dark"), QColor(0, 116, 116), std::nullopt, {}},
+                        {QStringLiteral("bridge"), QColor(0, 163, 163), std::nullopt, {}},
+                        {QStringLiteral("light"), QColor(0, 209, 209), std::nullopt, {}}};
+  for (const auto& [identity, count] : {std::pair{0, 3}, std::pair{1, 4}, std::pair{2, 3}}) {
+    for (int n = 1; n <= count; ++n) {
+      const QString name = bridged.identities[static_cast<std::size_t>(identity)].key;
+      bridged.photos.push_back({QStringLiteral("%1_%2.png").arg(name).arg(n), {identity}});
+    }
+  }
+  ASSERT_TRUE(writePhotos(bridged, photoFolder()));
+  importPhotoFolder();
+  std::unique_ptr<FcProjectDetailController> detail = makeDetailController();
+  cluster(*detail);
+
+  const std::vector<StoredPerson> clusters = storedClusters(QString());
+  ASSERT_FALSE(clusters.empty());
+  for (const StoredPerson& person : clusters) {
+    const QString held = person.photos.join(u' ');
+    EXPECT_FALSE(held.contains(QStringLiteral("dark_")) && held.contains(QStringLiteral("light_"))) << held.toStdString();
+  }
+  for (const QString& key : {QStringLiteral("dark"), QStringLiteral("light")}) {
+    const auto holding = std::ranges::count_if(clusters, [&](const StoredPerson& person) {
+      return person.photos.join(u' ').contains(key + u'_');
+    });
+    EXPECT_EQ(holding, 1) << key.toStdString() << "'s photos are one person";
   }
 }
 

@@ -9,6 +9,7 @@
 #include <tbb/parallel_for.h>
 
 #include "face_cluster/clustering/chacha12_rng.h"
+#include "face_cluster/clustering/cluster_support.h"
 #include "face_cluster/clustering/representative_face.h"
 #include "face_cluster/clustering/similarity_links.h"
 #include "runtime/logging.h"
@@ -27,6 +28,11 @@ constexpr ChaCha12Rng::Key kShuffleSeed = {0x76, 0x65, 0x78, 0x69, 0x6c, 0x6f, 0
 
 void shuffle(std::vector<size_t>& order, ChaCha12Rng& rng) {
   for (size_t u = order.size(); u >= 2; --u) std::swap(order[u - 1], order[rng.uniform_below(u)]);
+}
+
+// Propagation alone lets a few faces that resemble two people carry one label across both.
+std::vector<size_t> supported_labels(const FaceNodes& nodes, const AdjacencyLists& graph, double threshold) {
+  return split_unsupported_groups(propagate_labels(graph), nodes.features, graph, threshold);
 }
 
 }  // namespace
@@ -113,7 +119,7 @@ std::vector<bridge::FaceCluster> clusters_from_labels(std::span<const size_t> la
 
 std::vector<bridge::FaceCluster> cluster_checked_face_features(const FaceNodes& nodes, double threshold) {
   const AdjacencyLists graph = build_similarity_graph(nodes.features, threshold);
-  return clusters_from_labels(propagate_labels(graph), nodes.details);
+  return clusters_from_labels(supported_labels(nodes, graph, threshold), nodes.details);
 }
 
 std::expected<std::vector<bridge::FaceCluster>, EngineError> cluster_face_features(const FaceNodes& nodes,
@@ -139,7 +145,7 @@ std::expected<std::vector<bridge::FaceCluster>, EngineError> cluster_face_featur
   const AdjacencyLists graph = build_similarity_graph(nodes.features, threshold);
   const double graph_seconds = seconds_since(graph_start);
   const auto propagation_start = std::chrono::steady_clock::now();
-  const std::vector<size_t> labels = propagate_labels(graph);
+  const std::vector<size_t> labels = supported_labels(nodes, graph, threshold);
   const double propagation_seconds = seconds_since(propagation_start);
   const auto grouping_start = std::chrono::steady_clock::now();
   std::vector<bridge::FaceCluster> clusters = clusters_from_labels(labels, details);

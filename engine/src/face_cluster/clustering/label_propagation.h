@@ -40,7 +40,8 @@ std::vector<size_t> propagate_labels(const AdjacencyLists& graph);
 // smallest face index) and numbers the clusters.
 std::vector<bridge::FaceCluster> clusters_from_labels(std::span<const size_t> labels, const FaceNodeDetails& details);
 
-// The whole clustering. Errors: "数据长度不一致: features={}, confidences={}, detections={},
+// The whole clustering: propagation, then each label group split into the parts whose faces support one
+// another on average (split_unsupported_groups). Errors: "数据长度不一致: features={}, confidences={}, detections={},
 // face_index_to_image={}" and "特征向量为空" (first vector empty). Logs the timing of its stages.
 std::expected<std::vector<bridge::FaceCluster>, EngineError> cluster_face_features(const FaceNodes& nodes,
                                                                                    double threshold);

@@ -64,19 +64,27 @@ void report_detection_progress(DetectionProgress& progress, std::optional<TilePo
                                std::optional<ProgressMessage> message) {
   const uint64_t a = progress.detection_units.load();
   const uint64_t b = progress.embedding_units.load();
-  const double fraction = kDetectionStageShare * (kDetectionUnitsWeight * share(a, progress.units_total) +
-                                                  kEmbeddingUnitsWeight * share(b, progress.units_total));
   const uint64_t photos = std::max<uint64_t>(progress.image_count, 1);
-  const uint64_t photo = std::min(saturating_add(a, b) / (2 * kProgressUnitsPerImage) + 1, photos);
-  ProgressLine line = describe(photo, photos, tile, std::move(message));
-  {
-    auto gate = lock_or_recover(progress.gate, "detection_progress_gate");
-    if (is_redundant(*gate, line, fraction)) return;
-    gate->last_message = line.text;
-    gate->last_fraction = fraction;
-    gate->last_done = line.sub_done;
-    gate->last_total = line.sub_total;
+  if (photos > 1) {
+    // Several photos run at once: one photo's windows or faces would interleave with another's counts.
+    tile.reset();
+    message.reset();
   }
+  auto gate = lock_or_recover(progress.gate, "detection_progress_gate");
+  // Counters read by another thread a moment earlier may be behind what was posted: the bar never goes back.
+  const double fraction =
+      std::max(gate->last_fraction, kDetectionStageShare * (kDetectionUnitsWeight * share(a, progress.units_total) +
+                                                            kEmbeddingUnitsWeight * share(b, progress.units_total)));
+  const uint64_t reached = std::min(saturating_add(a, b) / (2 * kProgressUnitsPerImage) + 1, photos);
+  const uint64_t photo = std::max(gate->last_photo, reached);
+  ProgressLine line = describe(photo, photos, tile, std::move(message));
+  if (is_redundant(*gate, line, fraction)) return;
+  gate->last_message = line.text;
+  gate->last_fraction = fraction;
+  gate->last_done = line.sub_done;
+  gate->last_total = line.sub_total;
+  gate->last_photo = photo;
+  // Posted under the gate, so items reach the app in the order the gate admitted them.
   progress.sink.add(bridge::ClusterProgress{"detecting", line.current, line.total, fraction, std::move(line.text)});
 }
 

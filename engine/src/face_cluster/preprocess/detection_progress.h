@@ -24,6 +24,7 @@ struct DetectionGateState {
   double last_fraction = 0;
   uint64_t last_done = 0;
   uint64_t last_total = 0;
+  uint64_t last_photo = 0;
 };
 using DetectionProgressGate = Poisonable<DetectionGateState>;
 
@@ -53,7 +54,8 @@ struct ProgressMessage {
 
 // Posts at most one ClusterProgress {"detecting", current, total, fraction, message}: fraction
 // 0.85 × (0.55 × A share + 0.45 × B share). Skipped when text, sub-counts and fraction (within 0.00005)
-// say nothing new. Safe from any thread.
+// say nothing new. Neither the fraction nor the photo position ever goes back. A job of several photos
+// always reads "正在处理 P / N 张": the tile and message of one photo are left out. Safe from any thread.
 void report_detection_progress(DetectionProgress& progress, std::optional<TilePosition> tile = std::nullopt,
                                std::optional<ProgressMessage> message = std::nullopt);
 

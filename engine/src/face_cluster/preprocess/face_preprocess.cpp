@@ -8,6 +8,7 @@
 #include "face/detection/detection_window_plan.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
+#include "face/detection/mirror_averaged_faces.h"
 #include "face/preprocess/preprocess_log.h"
 #include "face/preprocess/quality_gate.h"
 #include "face/quality/face_quality.h"
@@ -101,8 +102,10 @@ void normal_branch(const StepContext& step, const Rgb8Image& rgb, const Saliency
   std::expected<std::vector<DetectedFace>, EngineError> detected;
   {
     OptionalStageTimer time(step.timing, PipelineStage::face_detection);
-    detected = detect_faces_tiled_rgb8(*settings.face_detector, rgb, rgb.width, rgb.height,
-                                       settings.face_detect_score_threshold);
+    // Points a mirrored copy of the photo shares, so the copy's faces embed as the photo's do. One pass each:
+    // photos that need windows take the large-photo branch.
+    detected =
+        detect_faces_once_mirror_averaged_rgb8(*settings.face_detector, rgb, settings.face_detect_score_threshold);
   }
   if (!detected) {
     set_detection_error(result, step.path, detected.error().text());

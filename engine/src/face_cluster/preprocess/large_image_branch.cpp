@@ -7,6 +7,8 @@
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_context_square.h"
 #include "face/detection/large_photo_windows.h"
+#include "face/detection/mirror_averaged_faces.h"
+#include "face/alignment/square_crop.h"
 #include "face/preprocess/face_diag_stats.h"
 #include "face/preprocess/face_refine.h"
 #include "face/preprocess/preprocess_log.h"
@@ -82,6 +84,16 @@ void count_align_failure(FaceDiagStats& stats, size_t index, const std::string& 
            file_name_for_log(path), error.text());
 }
 
+// The refined face averaged with what the detector finds in the mirrored context square (`input` is the
+// square's detector input), so that a mirrored copy of the photo gives the face the same points, mirrored.
+void average_with_mirror_square(const FaceRoiCrop& square, const LetterboxedInput& input, DetectedFace& face,
+                                const SlotModel& detector, float threshold) {
+  const SquareRegion region{square.left, square.top, square.side};
+  std::vector<DetectedFace> in_square{face_into_roi_1024(face, region)};
+  const std::vector<DetectedFace> mirror = roi_candidates(detector, mirrored_letterboxed_input(input), threshold);
+  face = face_from_roi_1024(average_with_mirror_faces(std::move(in_square), mirror, kRoiSide).front(), square);
+}
+
 // Refinement, crop, quality and tensor of one candidate; nothing when it is dropped.
 std::optional<PreparedFace> prepare_one_face(const Rgb8Image& image, DetectedFace face, size_t index,
                                              const LargeImageContext& context, FaceDiagStats& stats) {
@@ -91,8 +103,15 @@ std::optional<PreparedFace> prepare_one_face(const Rgb8Image& image, DetectedFac
     count_align_failure(stats, index, context.path, square.error());
     return std::nullopt;
   }
-  refine_face_roi(*square, face, *settings.face_detector, stats, index, context.path,
+  // One detector input of the square serves the refinement and, reversed, the mirror's pass.
+  const auto input = letterbox_as_rgba_f32(square->image);
+  if (!input) {
+    count_align_failure(stats, index, context.path, input.error());
+    return std::nullopt;
+  }
+  refine_face_roi(*square, *input, face, *settings.face_detector, stats, index, context.path,
                   settings.face_detect_score_threshold);
+  average_with_mirror_square(*square, *input, face, *settings.face_detector, settings.face_detect_score_threshold);
   const auto crop = crop_detected_face(*square, face);
   if (!crop) {
     count_align_failure(stats, index, context.path, crop.error());

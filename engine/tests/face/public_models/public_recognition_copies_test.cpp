@@ -196,6 +196,20 @@ PairFigures pair_figures(const std::vector<KnownFace>& faces) {
   return figures;
 }
 
+// The similarity of each face of an original shot to the same face in the mirrored shot.
+std::vector<double> original_to_mirror(const std::vector<KnownFace>& faces) {
+  std::vector<double> similarities;
+  for (const KnownFace& original : faces) {
+    if (original.truth == nullptr || original.truth->copy != Copy::original) continue;
+    for (const KnownFace& mirror : faces) {
+      const FaceTruth* t = mirror.truth;
+      if (t != nullptr && t->copy == Copy::mirrored && t->who == original.truth->who && t->shot == original.truth->shot)
+        similarities.push_back(cosine(original.embedding, mirror.embedding));
+    }
+  }
+  return similarities;
+}
+
 // How the people fared in the clustering.
 struct PeopleTally {
   int whole = 0;    // people who are exactly one cluster holding all their faces
@@ -254,6 +268,14 @@ TEST(PublicRecognitionCopies, EachPersonOfRealGroupPhotosIsOneClusterOfTheirMirr
     EXPECT_EQ(figures.copy_under[static_cast<size_t>(copy)], 0) << kCopyNames[static_cast<size_t>(copy)] << ": "
                                                                << figures.text();
   }
+  // A face and its mirror image are aligned alike and embed alike (they used to lie at 0.81-0.95, median 0.89).
+  std::vector<double> mirror_similarity = original_to_mirror(faces);
+  ASSERT_EQ(mirror_similarity.size(), people.size() * shots.size());
+  std::ranges::sort(mirror_similarity);
+  std::printf("[copies of real group photos] original to mirror: %.3f-%.3f, median %.3f\n", mirror_similarity.front(),
+              mirror_similarity.back(), mirror_similarity[mirror_similarity.size() / 2]);
+  EXPECT_GE(mirror_similarity.front(), 0.85);
+  EXPECT_GE(mirror_similarity[mirror_similarity.size() / 2], 0.95);
 }
 
 // A real face pasted small into a photo that the detector searches in one pass (the face about 55 pixels of

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "bridge/codec.h"
 #include "bridge/records/cluster.h"
@@ -60,8 +63,9 @@ TEST_F(DetectionProgressTest, FractionAndPhotoPositionFromBothCounters) {
   }
 }
 
-TEST_F(DetectionProgressTest, MessageFormsAndTilePosition) {
-  auto progress = job(3);
+// A one-photo job (the group-photo import) tells the photo's own stages and counts.
+TEST_F(DetectionProgressTest, MessageFormsAndTilePositionOfOnePhoto) {
+  auto progress = job(1);
   report_detection_progress(*progress, TilePosition{2, 16});
   report_detection_progress(*progress, TilePosition{1, 1});
   report_detection_progress(*progress, std::nullopt, ProgressMessage{"正在加载合影…"});
@@ -70,15 +74,50 @@ TEST_F(DetectionProgressTest, MessageFormsAndTilePosition) {
   report_detection_progress(*progress, std::nullopt, ProgressMessage{"dropped text", 1, 1});
   const auto posted = items();
   ASSERT_EQ(posted.size(), 6u);
-  EXPECT_EQ(posted[0].message, "正在处理 1 / 3 张，2 / 16 分块");
-  EXPECT_EQ(posted[1].message, "正在处理 1 / 3 张");
+  EXPECT_EQ(posted[0].message, "正在处理 1 / 1 张，2 / 16 分块");
+  EXPECT_EQ(posted[1].message, "正在处理 1 / 1 张");
   EXPECT_EQ(posted[2].message, "正在加载合影…");
   EXPECT_EQ(posted[2].current, 1u);
-  EXPECT_EQ(posted[2].total, 3u);
+  EXPECT_EQ(posted[2].total, 1u);
   EXPECT_EQ(posted[3].current, 2u);
   EXPECT_EQ(posted[3].total, 5u);
   EXPECT_EQ(posted[4].current, 5u);
-  EXPECT_EQ(posted[5].message, "正在处理 1 / 3 张");
+  EXPECT_EQ(posted[5].message, "正在处理 1 / 1 张");
+}
+
+// Photos worked on side by side post their windows and faces in turn, and a thread may post counters it read
+// before another thread's post: the user still sees one count of photos and one bar, both only going forward.
+TEST_F(DetectionProgressTest, SeveralPhotosShowOnePhotoCountAndABarThatOnlyGoesForward) {
+  auto progress = job(24);
+  struct Step {
+    uint64_t a, b;
+    std::optional<TilePosition> tile;
+    std::optional<ProgressMessage> message;
+  };
+  const std::vector<Step> steps = {
+      {10000, 9000, TilePosition{3, 4}, std::nullopt},
+      {10200, 9000, std::nullopt, ProgressMessage{"正在评估人脸质量 3/5", 3, 5}},
+      {9500, 8000, std::nullopt, std::nullopt},  // read before the posts above
+      {10400, 9100, std::nullopt, ProgressMessage{"正在检测人脸位置…"}},
+      {10400, 9100, TilePosition{1, 16}, std::nullopt},
+      {12500, 11000, std::nullopt, ProgressMessage{"正在对齐人脸 1/2", 1, 2}},
+  };
+  for (const Step& step : steps) {
+    progress->detection_units = step.a;
+    progress->embedding_units = step.b;
+    report_detection_progress(*progress, step.tile, step.message);
+  }
+  const auto posted = items();
+  ASSERT_EQ(posted.size(), 4u) << "the late counters and the repeated position tell nothing new";
+  for (size_t i = 0; i < posted.size(); ++i) {
+    EXPECT_EQ(posted[i].total, 24u) << i;
+    EXPECT_EQ(posted[i].message, "正在处理 " + std::to_string(posted[i].current) + " / 24 张") << i;
+    if (i == 0) continue;
+    EXPECT_GE(posted[i].current, posted[i - 1].current) << i;
+    EXPECT_GT(posted[i].progress, posted[i - 1].progress) << i;
+  }
+  EXPECT_EQ(posted.front().current, 10u);
+  EXPECT_EQ(posted.back().current, 12u);
 }
 
 TEST_F(DetectionProgressTest, RedundantItemsAreDropped) {
@@ -92,14 +131,18 @@ TEST_F(DetectionProgressTest, RedundantItemsAreDropped) {
   report_detection_progress(*big);
   big->detection_units = 0;  // a fall with the same text posts nothing
   report_detection_progress(*big);
-  report_detection_progress(*big, std::nullopt, ProgressMessage{"正在对齐人脸 1/4", 1, 4});
-  report_detection_progress(*big, std::nullopt, ProgressMessage{"正在对齐人脸 1/4", 1, 4});
-  report_detection_progress(*big, std::nullopt, ProgressMessage{"正在对齐人脸 1/4", 2, 4});
   const auto posted = items();
-  ASSERT_EQ(posted.size(), 4u);
+  ASSERT_EQ(posted.size(), 2u);
   EXPECT_NEAR(posted[1].progress, 0.85 * 0.55 * 22 / 100000, 1e-12);
-  EXPECT_EQ(posted[2].message, "正在对齐人脸 1/4");
-  EXPECT_EQ(posted[3].current, 2u);
+
+  auto one = job(1);
+  report_detection_progress(*one, std::nullopt, ProgressMessage{"正在对齐人脸 1/4", 1, 4});
+  report_detection_progress(*one, std::nullopt, ProgressMessage{"正在对齐人脸 1/4", 1, 4});
+  report_detection_progress(*one, std::nullopt, ProgressMessage{"正在对齐人脸 1/4", 2, 4});
+  const auto counted = items();
+  ASSERT_EQ(counted.size(), 2u);
+  EXPECT_EQ(counted[0].message, "正在对齐人脸 1/4");
+  EXPECT_EQ(counted[1].current, 2u);
 }
 
 TEST_F(DetectionProgressTest, NoPhotosStillReportsATotalOfOne) {

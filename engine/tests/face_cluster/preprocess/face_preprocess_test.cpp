@@ -162,13 +162,10 @@ TEST_F(FacePreprocessTest, TwoFacesGetTheirShareAndTensorsWithQualityOff) {
   const auto posted = items();
   std::vector<std::string> messages;
   for (const auto& item : posted) messages.push_back(item.message);
-  EXPECT_NE(std::ranges::find(messages, "正在对齐人脸 2/2"), messages.end());
-  // 750 after detection, then 175 and 75 for the two faces; the closing post repeats 1000 after the face text.
-  std::vector<double> share;
-  for (const auto& item : posted) {
-    if (item.message.starts_with("正在处理")) share.push_back(item.progress);
-  }
-  expect_fractions(share, {200, 320, 450, 550, 750, 925, 1000, 1000});
+  // One of two photos tells no face counts of its own: every item is the job's count of photos.
+  for (const std::string& message : messages) EXPECT_EQ(message, "正在处理 1 / 2 张");
+  // 750 after detection, then 175 and 75 for the two faces; the closing post repeats nothing.
+  expect_fractions(fractions(), {200, 320, 450, 550, 750, 925, 1000});
 }
 
 TEST_F(FacePreprocessTest, QualityGateDropsDarkFacesButStillCountsTheUnits) {
@@ -297,8 +294,8 @@ TEST_F(FacePreprocessTest, LargePhotoIsScannedInWindowsAndRefined) {
   for (const auto& item : items()) {
     if (item.message.starts_with("正在处理")) share.push_back(item.progress);
   }
-  // A tile item per window (100 each), the face's text (own total 1: the plain text at 950), the rest at the end.
-  expect_fractions(share, {200, 320, 450, 550, 650, 750, 850, 950, 950, 1000});
+  // An item per window (100 each), the rest at the end; the face's item repeats the count at 950 and is left out.
+  expect_fractions(share, {200, 320, 450, 550, 650, 750, 850, 950, 1000});
 }
 
 // Which detector pass of the refinement found the candidates.
