@@ -31,6 +31,7 @@ struct SmoothingCase {
   std::string photo;
   FaceBox face;
   bool judge_skin;  // deep wrinkles read as features, not as skin to flatten
+  float scale = 1.0f;  // below 1: the face at the size a group photo gives it
 };
 
 // The Laplacian energy of `image` over `region`, clipped to the face's crop.
@@ -84,14 +85,17 @@ TEST(PublicSkinSmoothing, StageAFlattensSkinAndKeepsEveryFeatureOnRealFaces) {
       {"grace hopper (tuned)", facedetect_photo("grace_hopper_512x512.jpg"), kHopperFace, false},
       {"smiling man (kept apart)", opencv_doc_photo("227943776_1.jpg"), {145, 110, 150, 180}, true},
       {"bearded man (kept apart)", opencv_doc_photo("230501201_1.jpg"), {185, 200, 300, 390}, true},
+      {"smiling man in a group's size (kept apart)", opencv_doc_photo("227943776_1.jpg"), {145, 110, 150, 180}, true, 0.6f},
+      {"bearded man in a group's size (kept apart)", opencv_doc_photo("230501201_1.jpg"), {185, 200, 300, 390}, true, 0.35f},
   };
   for (const SmoothingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Rgb8Image photo = read_real_photo(c.photo);
+    const Rgb8Image photo = scaled(read_real_photo(c.photo), c.scale);
+    const FaceBox truth = scaled_box(c.face, c.scale);
     const std::vector<DetectedFace> faces = detect_with_public_detector(photo);
-    const DetectedFace* found = face_on(faces, c.face);
+    const DetectedFace* found = face_on(faces, truth);
     ASSERT_NE(found, nullptr) << boxes_of(faces);
-    const std::vector<FacePoint> mesh = mesh_of_face(photo, c.face);
+    const std::vector<FacePoint> mesh = mesh_of_face(photo, truth);
     ASSERT_FALSE(mesh.empty());
     const FaceCropRect crop = face_crop_rect(retouch_face_from_detection(*found).box, photo.width, photo.height);
     const Rgb8Image smoothed = smoothed_by_stage_a(photo, *found);
