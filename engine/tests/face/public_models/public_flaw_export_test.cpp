@@ -1,7 +1,7 @@
 // Flaw removal at the export's full size against the preview's 2000-pixel copy, through the face crops the
 // retouch cuts and the measured flaw models a fresh install has: the export takes away the spots the
-// preview takes away and paints nothing new on the skin. The astronaut was tuned on; the bearded man's
-// portrait was kept apart.
+// preview takes away and paints nothing new on the skin. The astronaut and the three people of a group shot
+// (5760 pixels wide in the export) were tuned on; the bearded man's portrait was kept apart.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "face/public_models/few_people_photos.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/public_retouch_faces.h"
 #include "image/resample.h"
@@ -24,8 +25,8 @@ constexpr float kExportScale = 3.0f;  // the export's photo, three times the pre
 
 struct ExportCase {
   std::string name;
-  std::string photo;
-  FaceBox face;  // in the photo as read
+  Rgb8Image photo;
+  FaceBox face;  // in the photo
 };
 
 Rgb8Image resized(const Rgb8Image& image, uint32_t width, uint32_t height) {
@@ -59,13 +60,20 @@ TEST(PublicFlawModels, TheExportRemovesWhatThePreviewRemovesAndAddsNoBlotch) {
   load_public_face_models();
   ASSERT_TRUE(public_slot("flaw_detection", "apbn/detection_unet_fp16.onnx"));
   ASSERT_TRUE(public_slot("flaw_inpainting", "apbn/inpainting_net.onnx"));
-  const std::vector<ExportCase> cases{
-      {"astronaut (tuned)", skimage_photo("astronaut.png"), kAstronautFace},
-      {"bearded man (kept apart)", opencv_doc_photo("230501201_1.jpg"), {185, 200, 300, 390}},
+  std::vector<ExportCase> cases{
+      {"astronaut (tuned)", read_real_photo(skimage_photo("astronaut.png")), kAstronautFace},
+      {"bearded man (kept apart)", read_real_photo(opencv_doc_photo("230501201_1.jpg")), {185, 200, 300, 390}},
   };
+  // Three people in front of a wall of photos.
+  const FewPeopleSources sources;
+  for (const FewPeoplePicture& picture : few_people_pictures(sources)) {
+    if (picture.name != "three_people") continue;
+    for (std::size_t i = 0; i < picture.shot.faces.size(); ++i)
+      cases.push_back({"three people, face " + std::to_string(i + 1) + " (tuned)", picture.shot.image, picture.shot.faces[i]});
+  }
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Rgb8Image read = read_real_photo(c.photo);
+    const Rgb8Image& read = c.photo;
     const float to_preview = static_cast<float>(kPreviewSide) / static_cast<float>(std::max(read.width, read.height));
     const Rgb8Image clean_preview = scaled(read, to_preview);
     const FaceBox preview_box = scaled_box(c.face, to_preview);
