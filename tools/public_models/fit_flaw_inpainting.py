@@ -4,7 +4,7 @@ refilled tile [1,3,576,576] in −1..1 out.
 
 A push-pull fill: only fully kept pixels are sources (a partly kept rim is refilled like the hole, so the
 blemish's own edge does not bleed in). The sources and their weights are averaged down a pyramid of 2 × 2
-steps to 9 × 9; on the way back up every level keeps its own colour as far as its weight reaches and takes
+steps to a single cell; on the way back up every level keeps its own colour as far as its weight reaches and takes
 the rest from the bilinearly enlarged coarser level. A hole thus gets the smooth colour of its nearest
 surroundings, from the finest level that sees them, with no seam. It does not invent texture: a large hole
 comes out flat (the engine puts some of the photo's fine detail back over it)."""
@@ -15,7 +15,6 @@ from onnx import TensorProto, helper
 from graph_parts import Graph
 
 SIDE = 576
-LEVELS = 6  # 576 → 9
 KEPT = 0.99  # the mask value from which a pixel is a source
 SETTLE_ROUNDS = 3  # rounds of 5 × 5 averaging inside the hole after the pyramid
 REACH = 4.0  # a level's weight that counts as fully covered, as a multiple of its averaged weight
@@ -26,17 +25,24 @@ def fit():
     source = g.op("Cast", [g.op("Greater", ["mask", g.const(KEPT)])], to=TensorProto.FLOAT)
     colours = [g.op("Mul", ["image", source])]
     weights = [source]
-    for _ in range(LEVELS):
-        colours.append(g.op("AveragePool", [colours[-1]], kernel_shape=[2, 2], strides=[2, 2]))
-        weights.append(g.op("AveragePool", [weights[-1]], kernel_shape=[2, 2], strides=[2, 2]))
+    sides = [SIDE]
+    # Down to a single cell (9, 5, 3, 2, 1 below 18: odd sides keep their last cell), so that a hole larger
+    # than a cell of some level still takes the colour of the cells around it and never the zero of −1..1,
+    # a grey that large holes at full size came out in.
+    while sides[-1] > 1:
+        sides.append((sides[-1] + 1) // 2)
+        pool = dict(kernel_shape=[2, 2], strides=[2, 2], ceil_mode=1, count_include_pad=0)
+        colours.append(g.op("AveragePool", [colours[-1]], **pool))
+        weights.append(g.op("AveragePool", [weights[-1]], **pool))
     filled = None
-    for colour, weight in reversed(list(zip(colours, weights))):
+    for side, colour, weight in reversed(list(zip(sides, colours, weights))):
         own = g.op("Div", [colour, g.op("Max", [weight, g.const(1e-6)])])
         reach = g.op("Clip", [g.op("Mul", [weight, g.const(REACH)]), g.const(0.0), g.const(1.0)])
         if filled is None:
             filled = own
             continue
-        coarse = g.op("Resize", [filled, "", g.const([1, 1, 2.0, 2.0])], mode="linear")
+        size = g.const([1, 3, side, side], np.int64)
+        coarse = g.op("Resize", [filled, "", "", size], mode="linear")
         filled = g.op("Add", [coarse, g.op("Mul", [reach, g.op("Sub", [own, coarse])])])
     # The pyramid's enlargement pulls some colour from further away into a large hole; a few rounds of
     # averaging inside the hole settle it to the colours of its own border.

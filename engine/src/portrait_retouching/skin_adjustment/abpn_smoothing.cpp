@@ -134,6 +134,15 @@ WorkingRgb apply_abpn_face(const WorkingRgb& region, const GrayLayer& layer, flo
   return abpn_blend_pixels(region, layer, strength, roi_feather_mask(region.width, region.height), nullptr);
 }
 
+std::expected<WorkingRgb, std::string> apply_abpn_face(const WorkingRgb& region, const GrayLayer& layer,
+                                                       float strength, const FloatGrid& guard) {
+  if (guard.rows != region.height || guard.cols != region.width)
+    return std::unexpected(std::string("feature guard 尺寸与 ROI 不一致"));
+  FloatGrid weights = roi_feather_mask(region.width, region.height);
+  for (std::size_t i = 0; i < weights.values.size(); ++i) weights.values[i] *= guard.values[i];
+  return abpn_blend_pixels(region, layer, strength, weights, nullptr);
+}
+
 std::expected<WorkingRgb, std::string> apply_abpn_body(const WorkingRgb& image, const GrayLayer& layer,
                                                        const FloatGrid& bodyMask, float strength) {
   if (bodyMask.rows != image.height || bodyMask.cols != image.width)

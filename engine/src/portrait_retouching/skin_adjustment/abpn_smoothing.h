@@ -34,6 +34,10 @@ FloatGrid roi_feather_mask(uint32_t width, uint32_t height);
 
 // The region smoothed with its layer at strength s, feathered towards its border.
 WorkingRgb apply_abpn_face(const WorkingRgb& region, const GrayLayer& layer, float strength);
+// The same with the feather scaled by `guard` (height × width, 0 keeps a pixel as it is), or the error
+// "feature guard 尺寸与 ROI 不一致" for a guard of another size.
+std::expected<WorkingRgb, std::string> apply_abpn_face(const WorkingRgb& region, const GrayLayer& layer,
+                                                       float strength, const FloatGrid& guard);
 
 // The image smoothed with its layer at strength s where the body mask (height × width) allows, fading
 // into the unclipped image over the outer border; "body_mask 尺寸与图不一致" for a mask of another size.

@@ -17,6 +17,22 @@ namespace {
 // The largest difference between the clean skin under a spot and around it for which the refill is judged.
 constexpr float kEvenSkin = 2.0f;
 
+// A detection double that marks the crop's pixels inside `marked`, on the detector's 768 × 768 grid.
+template <typename Marked>
+FlawModels with_marked_flaws(const Rgb8Image& image, Marked marked) {
+  FlawModels models = flaw_models_from_slots(nullptr, public_slot("flaw_inpainting", "apbn/inpainting_net.onnx"));
+  models.detect = [&image, marked](std::span<const float>) -> std::expected<std::vector<float>, EngineError> {
+    std::vector<float> map(static_cast<std::size_t>(kFlawDetectionSide * kFlawDetectionSide));
+    for (std::size_t i = 0; i < map.size(); ++i) {
+      const float x = (static_cast<float>(i % kFlawDetectionSide) + 0.5f) * image.width / kFlawDetectionSide;
+      const float y = (static_cast<float>(i / kFlawDetectionSide) + 0.5f) * image.height / kFlawDetectionSide;
+      map[i] = marked(x, y) ? 1.0f : 0.0f;
+    }
+    return map;
+  };
+  return models;
+}
+
 TEST(PublicFlawModels, RefilledBlemishesMatchTheCleanSkinWithoutARing) {
   for (const FaceCrop& face : real_face_crops()) {
     ASSERT_FALSE(face.image.pixels.empty()) << face.name;
@@ -26,17 +42,7 @@ TEST(PublicFlawModels, RefilledBlemishesMatchTheCleanSkinWithoutARing) {
     const auto marked = [&](float x, float y) {
       return std::ranges::any_of(spots, [&](const Spot& s) { return std::hypot(x - s.centre.x, y - s.centre.y) <= 1.3f * s.radius; });
     };
-    FlawModels models = flaw_models_from_slots(nullptr, public_slot("flaw_inpainting", "apbn/inpainting_net.onnx"));
-    models.detect = [&](std::span<const float>) -> std::expected<std::vector<float>, EngineError> {
-      std::vector<float> map(static_cast<std::size_t>(kFlawDetectionSide * kFlawDetectionSide));
-      for (std::size_t i = 0; i < map.size(); ++i) {
-        const float x = (static_cast<float>(i % kFlawDetectionSide) + 0.5f) * face.image.width / kFlawDetectionSide;
-        const float y = (static_cast<float>(i / kFlawDetectionSide) + 0.5f) * face.image.height / kFlawDetectionSide;
-        map[i] = marked(x, y) ? 1.0f : 0.0f;
-      }
-      return map;
-    };
-    const auto repaired = remove_face_flaws(spotted, models);
+    const auto repaired = remove_face_flaws(spotted, with_marked_flaws(face.image, marked));
     ASSERT_TRUE(repaired) << face.name << ": " << repaired.error().text();
     int judged = 0;
     for (const Spot& s : spots) {
@@ -67,6 +73,28 @@ TEST(PublicFlawModels, RefilledBlemishesMatchTheCleanSkinWithoutARing) {
       EXPECT_LE(border / rim, 1.5 * std::max(skin / around, 1.0)) << where;
     }
     EXPECT_GE(judged, 3) << face.name;
+  }
+}
+
+TEST(PublicFlawModels, ALargeMarkedPatchTakesTheColourOfTheSkinAroundIt) {
+  // The face crop three times enlarged, as an export cuts it; a patch wider than a tile's coarsest cells.
+  for (const FaceCrop& face : real_face_crops()) {
+    if (face.name != "astronaut" && face.name != "grace hopper") continue;
+    const Rgb8Image crop = scaled(face.image, 3.0f);
+    const Disc patch{{3 * (face.features.left_eye.x + face.features.right_eye.x) / 2, 3 * face.features.nose.y},
+                     0.55f * 3 * eye_distance(face.features)};
+    const auto repaired = remove_face_flaws(crop, with_marked_flaws(crop, [&](float x, float y) { return patch.holds(x, y); }));
+    ASSERT_TRUE(repaired) << face.name << ": " << repaired.error().text();
+    LabSum refilled, around;
+    for_pixels(crop, [&](float x, float y) { return std::hypot(x - patch.centre.x, y - patch.centre.y) <= 1.5f * patch.radius; },
+               [&](int x, int y) {
+                 const float r = std::hypot(x - patch.centre.x, y - patch.centre.y);
+                 if (r <= 0.8f * patch.radius) refilled.add(lab_at(*repaired, x, y));
+                 if (r > 1.2f * patch.radius) around.add(lab_at(crop, x, y));
+               });
+    const LabD50 fill = refilled.mean(), skin = around.mean();
+    EXPECT_LE(delta_e(fill, skin), 8.0f) << face.name << ": fill L " << fill.l << " a " << fill.a << " b " << fill.b
+                                         << ", skin L " << skin.l << " a " << skin.a << " b " << skin.b;
   }
 }
 

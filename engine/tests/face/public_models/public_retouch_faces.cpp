@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "face/public_models/mesh_regions.h"
 #include "face/public_models/public_face_models.h"
 #include "portrait_retouching/orchestration/face_precompute.h"
 
@@ -64,6 +65,18 @@ std::vector<FaceCrop> real_face_crops() {
           face_crop("astronaut ×1.5", scaled(astronaut, 1.5f), scaled_box(kAstronautFace, 1.5f),
                     scaled_features(kAstronautFeatures, 1.5f)),
           face_crop("grace hopper", hopper, kHopperFace, kHopperFeatures)};
+}
+
+Features mesh_features(std::span<const FacePoint> mesh) {
+  const auto centre_of = [&](std::span<const size_t> indices) {
+    FacePoint sum{0, 0};
+    for (size_t i : indices) sum = {sum.x + mesh[i].x, sum.y + mesh[i].y};
+    const auto n = static_cast<float>(indices.size());
+    return FacePoint{sum.x / n, sum.y / n};
+  };
+  constexpr size_t kMouthCorners[] = {61, 291};
+  return {centre_of(mesh_contour(MeshPart::eye_a)), centre_of(mesh_contour(MeshPart::eye_b)), {},
+          mesh[kMouthCorners[0]], mesh[kMouthCorners[1]], {}, 0};
 }
 
 float eye_distance(const Features& f) { return std::hypot(f.right_eye.x - f.left_eye.x, f.right_eye.y - f.left_eye.y); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct FaceCrop {
 std::vector<FaceCrop> real_face_crops();
 
 float eye_distance(const Features& f);
+
+// The eyes' centres and the mouth's corners of a face mesh (478 points, photo pixels); nose and mouth box
+// are left empty.
+Features mesh_features(std::span<const FacePoint> mesh);
+// A mesh point on the side of the nose.
+inline constexpr std::size_t kMeshNoseSide = 358;
 
 // A disc of the face crop.
 struct Disc {

@@ -23,7 +23,7 @@ namespace {
 constexpr uint32_t kWidth = 720;
 constexpr uint32_t kHeight = 480;
 // FNV-1a of the PNG the typical look writes for the photo below.
-constexpr uint64_t kRecordedDigest = 9128848152137936669ull;
+constexpr uint64_t kRecordedDigest = 11779685851259796020ull;
 
 uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
   uint64_t hash = 14695981039346656037ull;

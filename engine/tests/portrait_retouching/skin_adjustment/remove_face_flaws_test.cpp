@@ -112,7 +112,9 @@ TEST(RemoveFaceFlaws, RunsOneInpaintingPerTile) {
     uint32_t width, height;
     std::size_t tiles;
   };
-  for (const Case& c : std::vector<Case>{{512, 512, 1}, {513, 512, 2}, {1, 1, 1}, {512, 1025, 3}}) {
+  // Beyond 1536 a side the tiles cover a copy reduced by a whole factor: 3072 × 1024 as 1536 × 512.
+  for (const Case& c : std::vector<Case>{{512, 512, 1}, {513, 512, 2}, {1, 1, 1}, {512, 1025, 3}, {1536, 10, 3},
+                                         {1537, 10, 2}, {3072, 1024, 3}}) {
     ScriptedFlawModels scripted;
     std::fill(scripted.probabilities.begin(), scripted.probabilities.end(), 0.6f);
     const auto result = remove_face_flaws(testing::flat_rgb8(c.width, c.height, 128), scripted.models());

@@ -16,6 +16,7 @@
 #include "portrait_retouching/retouch_log.h"
 #include "portrait_retouching/shared/face_protect_mask.h"
 #include "portrait_retouching/shared/skin_mask.h"
+#include "portrait_retouching/skin_adjustment/abpn_feature_guard.h"
 #include "portrait_retouching/skin_adjustment/abpn_prediction.h"
 #include "portrait_retouching/skin_adjustment/abpn_smoothing.h"
 #include "portrait_retouching/skin_adjustment/neutral_gray_skin.h"
@@ -114,6 +115,18 @@ std::expected<void, EngineError> smooth_face_neutral_gray(const RetouchParams& p
   return {};
 }
 
+// The gray-layer pass over a face's region, kept off its features where the face has a parsing.
+std::expected<WorkingRgb, EngineError> smooth_face_gray_layer(const WorkingRgb& region, const GrayLayer& layer,
+                                                              float strength, const FaceParsingEntry* parsing,
+                                                              const FaceCache& face) {
+  if (parsing == nullptr) return apply_abpn_face(region, layer, strength);
+  const FloatGrid guard = abpn_feature_guard(region.width, region.height, region_origin(face.roi_x0),
+                                             region_origin(face.roi_y0), *parsing);
+  auto smoothed = apply_abpn_face(region, layer, strength, guard);
+  if (!smoothed) return std::unexpected(stage_a_error(std::move(smoothed.error())));
+  return std::move(*smoothed);
+}
+
 // Face i's region after its three steps, each when its setting and inputs allow.
 std::expected<WorkingRgb, EngineError> retouch_face_region(const RetouchParams& p, PipelineContext& context,
                                                            std::size_t i, const FaceCache& face) {
@@ -122,12 +135,17 @@ std::expected<WorkingRgb, EngineError> retouch_face_region(const RetouchParams& 
     blend_toward(region, working_rgb_from_rgb8(*face.roi_flaw_removed), std::min(1.0f, p.flaw_removal_degree));
     log_info(kRetouchExecutorLogModule, "[A] 人脸 {} 祛瑕疵完成", i + 1);
   }
+  const auto& faces = context.inference_cache.faces;
   if (p.retouch_degree > 0.0f) {
     auto layer = face_gray_layer(context, i, region);
     if (!layer) return std::unexpected(std::move(layer.error()));
-    if (*layer != nullptr) region = apply_abpn_face(region, **layer, p.retouch_degree);
+    const FaceParsingEntry* parsing = i < faces.size() && faces[i].parsing ? &*faces[i].parsing : nullptr;
+    if (*layer != nullptr) {
+      auto smoothed = smooth_face_gray_layer(region, **layer, p.retouch_degree, parsing, face);
+      if (!smoothed) return std::unexpected(std::move(smoothed.error()));
+      region = std::move(*smoothed);
+    }
   }
-  const auto& faces = context.inference_cache.faces;
   if (p.neutral_gray_skin_degree > kNeutralGrayActiveAbove && i < faces.size() && faces[i].parsing) {
     if (auto smoothed = smooth_face_neutral_gray(p, *faces[i].parsing, face, region); !smoothed)
       return std::unexpected(std::move(smoothed.error()));

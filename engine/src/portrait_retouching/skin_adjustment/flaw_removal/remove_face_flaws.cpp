@@ -10,6 +10,7 @@
 #include "portrait_retouching/retouch_log.h"
 #include "portrait_retouching/shared/model_output_check.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/flaw_maps.h"
+#include "portrait_retouching/skin_adjustment/flaw_removal/flaw_refill_scale.h"
 #include "runtime/logging.h"
 
 namespace engine {
@@ -56,31 +57,29 @@ FlawTileInput cut_flaw_tile(const FlawTileSource& source, uint32_t ty, uint32_t 
   return tile;
 }
 
-// The tile's own 512 × 512 area, refilled where the keep map says so, straight into the result's bytes
-// (the margins and whatever lies beyond the image are dropped).
-void paste_flaw_tile(const FlawTileInput& tile, std::span<const float> prediction, uint32_t ty, uint32_t tx,
-                     Rgb8Image& out) {
+// The tile's own 512 × 512 area of the prediction, into the refill planes of the tiles' image (the margins
+// and whatever lies beyond the image are dropped).
+void store_flaw_tile(std::span<const float> prediction, uint32_t ty, uint32_t tx, const FlawTileSource& source,
+                     std::vector<float>& refill) {
+  const std::size_t plane = std::size_t{source.width} * source.height;
   const uint32_t first_row = ty * kFlawTileStep;
-  const uint32_t rows = first_row < out.height ? std::min<uint32_t>(kFlawTileStep, out.height - first_row) : 0;
+  const uint32_t rows = first_row < source.height ? std::min<uint32_t>(kFlawTileStep, source.height - first_row) : 0;
   grid_for_each_row(rows, [&](std::size_t row) {
     const auto r = static_cast<uint32_t>(row);
-    const uint32_t y = first_row + r;
+    const std::size_t y = first_row + r;
     for (uint32_t c = 0; c < kFlawTileStep; ++c) {
       const uint32_t x = tx * kFlawTileStep + c;
-      if (x >= out.width) break;
+      if (x >= source.width) break;
       const std::size_t here = std::size_t{r + kFlawTileMargin} * kFlawTileSide + (c + kFlawTileMargin);
-      const float refill = 1.0f - tile.keep[here];
-      for (std::size_t p = 0; p < 3; ++p) {
-        const float value = tile.masked[p * kFlawTilePlane + here] + refill * prediction[p * kFlawTilePlane + here];
-        out.pixels[(std::size_t{y} * out.width + x) * 3 + p] = flaw_byte(((value + 1.0f) * 0.5f) * 255.0f);
-      }
+      for (std::size_t p = 0; p < 3; ++p) refill[p * plane + y * source.width + x] = prediction[p * kFlawTilePlane + here];
     }
   });
 }
 
-// Every tile in order, rows of tiles from the top, each pasted as soon as it is done.
-std::expected<Rgb8Image, EngineError> inpaint_flaw_tiles(const FlawTileSource& source, const FlawModels& models) {
-  Rgb8Image out{source.width, source.height, std::vector<uint8_t>(std::size_t{source.width} * source.height * 3)};
+// Every tile in order, rows of tiles from the top: the refill planes of the source's size.
+std::expected<std::vector<float>, EngineError> inpaint_flaw_tiles(const FlawTileSource& source,
+                                                                  const FlawModels& models) {
+  std::vector<float> refill(3 * std::size_t{source.width} * source.height);
   const uint32_t rows = flaw_tile_count(source.height);
   const uint32_t columns = flaw_tile_count(source.width);
   for (uint32_t ty = 0; ty < rows; ++ty) {
@@ -91,10 +90,44 @@ std::expected<Rgb8Image, EngineError> inpaint_flaw_tiles(const FlawTileSource& s
       if (auto full = require_model_output("flaw_inpainting", *prediction, 3 * kFlawTilePlane); !full) {
         return std::unexpected(std::move(full.error()));
       }
-      paste_flaw_tile(tile, *prediction, ty, tx, out);
+      store_flaw_tile(*prediction, ty, tx, source, refill);
     }
   }
+  return refill;
+}
+
+// The image kept where the keep map says so and refilled elsewhere, the refill read from planes of the
+// working scale (`factor` times smaller).
+Rgb8Image compose_flaw_refill(const FlawTileSource& image, std::span<const float> refill, uint32_t refill_width,
+                              uint32_t refill_height, uint32_t factor) {
+  Rgb8Image out{image.width, image.height, std::vector<uint8_t>(std::size_t{image.width} * image.height * 3)};
+  const std::size_t plane = std::size_t{image.width} * image.height;
+  grid_for_each_row(image.height, [&](std::size_t y) {
+    for (uint32_t x = 0; x < image.width; ++x) {
+      const std::size_t at = y * image.width + x;
+      const float keep = image.keep[at];
+      for (std::size_t p = 0; p < 3; ++p) {
+        const float fill = sample_flaw_refill(refill, refill_width, refill_height, factor, p, x, static_cast<uint32_t>(y));
+        const float value = image.planes[p * plane + at] * keep + (1.0f - keep) * fill;
+        out.pixels[at * 3 + p] = flaw_byte(((value + 1.0f) * 0.5f) * 255.0f);
+      }
+    }
+  });
   return out;
+}
+
+// The refill at its working scale, composed at the image's size.
+std::expected<Rgb8Image, EngineError> refill_flaws(const FlawTileSource& image, const FlawModels& models) {
+  const uint32_t factor = flaw_refill_factor(image.width, image.height);
+  if (factor == 1) {
+    auto refill = inpaint_flaw_tiles(image, models);
+    if (!refill) return std::unexpected(std::move(refill.error()));
+    return compose_flaw_refill(image, *refill, image.width, image.height, 1);
+  }
+  const FlawPlanes reduced = reduce_flaw_planes(image.planes, image.keep, image.width, image.height, factor);
+  auto refill = inpaint_flaw_tiles({reduced.planes, reduced.keep, reduced.width, reduced.height}, models);
+  if (!refill) return std::unexpected(std::move(refill.error()));
+  return compose_flaw_refill(image, *refill, reduced.width, reduced.height, factor);
 }
 
 // Blends the refill by a = m^1.5 and returns 30 % of the input's detail (input minus its 3 × 3 mean),
@@ -145,7 +178,7 @@ std::expected<Rgb8Image, EngineError> remove_face_flaws(const Rgb8Image& image, 
   log_info(kRetouchLogModule, "检测到瑕疵像素: {}", std::ranges::count_if(keep, [](float k) { return k < 0.999f; }));
 
   const std::vector<float> planes = signed_unit_planes(image);
-  auto refilled = inpaint_flaw_tiles({planes, keep, image.width, image.height}, models);
+  auto refilled = refill_flaws({planes, keep, image.width, image.height}, models);
   if (!refilled) return refilled;
   blend_flaw_refill(image, strength, *refilled);
   return refilled;

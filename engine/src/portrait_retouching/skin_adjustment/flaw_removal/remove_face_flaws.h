@@ -1,6 +1,8 @@
 // Removes small skin blemishes from an 8-bit RGB image: a detection model finds them on a 768 × 768 view,
-// an inpainting model refills them tile by tile (512 × 512 with 32 pixels of context on every side), and
-// the refill is blended by the flaw's strength with some of the input's fine detail put back.
+// an inpainting model refills them tile by tile (512 × 512 with 32 pixels of context on every side; an
+// image longer than 1536 pixels on a side is refilled on a copy reduced to that, and the refill read back
+// at full size), and the refill is blended by the flaw's strength with some of the input's fine detail put
+// back.
 #pragma once
 
 #include <expected>
@@ -21,7 +23,7 @@ std::expected<Rgb8Image, EngineError> remove_face_flaws(const Rgb8Image& image, 
 std::expected<Rgb8Image, EngineError> remove_face_flaws(const Rgb8Image& image, SessionSlot detection,
                                                         SessionSlot inpainting);
 
-// ⌈side / 512⌉: the tiles along one side.
+// ⌈side / 512⌉: the tiles along one side of the image the tiles cover.
 uint32_t flaw_tile_count(uint32_t side);
 
 }  // namespace engine
