@@ -13,9 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop_opener.h"
 #include "event_loop_wait.h"
 #include "folder_chooser_input.h"
 #include "info_bar_seen.h"
+#include "page/component/common/info_bar.h"
+#include "page/component/common/reveal_or_say.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "page/component/model_download/model_download_prompt.h"
 #include "page/component/project_card/cover_mosaic.h"
@@ -260,8 +263,9 @@ std::expected<void, QString> PmRun::cropToSpecification() {
   return {};
 }
 
-// The cropped photo laid out on a print sheet and written; the dialog stays open after its export, and Escape
-// closes it as any dialog.
+// The cropped photo laid out on a print sheet and written into a folder the desktop's file manager refuses to
+// show: the export's summary, then the warning that names the folder beside it, never over it. The dialog stays
+// open after its export, and Escape closes it as any dialog.
 std::expected<void, QString> PmRun::exportPrintSheet(const QString& folder) {
   const auto dialog = [] { return shownWidget<PmIdPhotoLayoutExportDialog>(); };
   if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
@@ -272,14 +276,23 @@ std::expected<void, QString> PmRun::exportPrintSheet(const QString& folder) {
   if (auto confirmed = clickAsUserWhenFree(*dialog()->confirmButton(), _safety); !confirmed) return confirmed;
   if (auto chose = chooseFolderInOpenChooser(folder, _safety); !chose) return chose;
   const QDir sheets(QDir(folder).filePath(QStringLiteral("证件照拼版")));
+  bool summarySeen = false;
+  std::optional<QString> covered;
   const auto written = waitUntil(
       [&] {
-        const InfoBar* told = shownInfoBar(QStringLiteral("拼版导出完成"));
-        return told != nullptr && infoBarSeen(*told) && !sheets.entryList(QDir::Files).isEmpty() &&
+        const InfoBar* summary = shownInfoBar(QStringLiteral("拼版导出完成"));
+        const InfoBar* warning = shownInfoBar(filesLieInText(sheets.path()));
+        summarySeen = summarySeen || (summary != nullptr && infoBarSeen(*summary));
+        if (summary != nullptr && warning != nullptr && !covered &&
+            frameInShot(_window, *summary).intersects(frameInShot(_window, *warning)))
+          covered = QStringLiteral("the folder's warning lies over the export's summary");
+        if (covered) return true;
+        return summarySeen && warning != nullptr && infoBarSeen(*warning) && !sheets.entryList(QDir::Files).isEmpty() &&
                dialog() != nullptr && dialog()->confirmButton()->isEnabled();
       },
-      _safety, QStringLiteral("the print sheet written into %1 and told over the dialog").arg(sheets.path()));
+      _safety, QStringLiteral("the print sheet written into %1, told over the dialog, and the folder's warning").arg(sheets.path()));
   if (!written) return written;
+  if (covered) return std::unexpected(*covered);
   if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pm_layout_exported")); !still)
     return std::unexpected(still.error());
   _shoot(QStringLiteral("pm_layout_exported"), _window);
@@ -339,7 +352,8 @@ std::expected<void, QString> PmRun::run(const QString& folder) {
                     &PmRun::cropToSpecification}) {
     if (auto done = (this->*step)(); !done) return done;
   }
-  if (auto exported = exportPrintSheet(QDir(folder).filePath(QStringLiteral("拼版交付"))); !exported) return exported;
+  const QString unshown = QStringLiteral("拼版交付-") + QLatin1String(kRefusedMark);
+  if (auto exported = exportPrintSheet(QDir(folder).filePath(unshown)); !exported) return exported;
   return reopenFromCache();
 }
 
