@@ -86,7 +86,7 @@ std::vector<double> engineExportMs(const QString& photo, const QString& output) 
   const auto exportOnce = [&] {
     test_support::runUntilDone(engine.portraitMattingImage(photo, output, PortraitMattingService::kJpegQuality,
                                                            values.background, static_cast<float>(values.edgeAdjust),
-                                                           values.placement, values.crop));
+                                                           values.placement, values.crop, values.dpi));
   };
   const std::vector<double> ms = bench::warm_runs_ms_per_item(kEngineRounds, exportOnce);  // warm: the session's first run
   if (QImage(output).size() != QSize(kPhotoWidth, kPhotoHeight)) throw std::runtime_error("the engine wrote no full-size JPEG");

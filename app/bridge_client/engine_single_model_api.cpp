@@ -54,9 +54,10 @@ QCoro::Task<QString> EngineSingleModelApi::portraitMattingImage(const QString& i
                                                                 const bridge::MattingBackground& background,
                                                                 std::optional<float> edgeAdjust,
                                                                 const bridge::SubjectPlacement& placement,
-                                                                const bridge::CropRect& crop) {
+                                                                const bridge::CropRect& crop,
+                                                                std::optional<uint32_t> dpi) {
   return EngineResults::asString(_client->call<FunctionId::portrait_matting_image>(
-      inputPath.toStdString(), outputPath.toStdString(), quality, background, edgeAdjust, placement, crop));
+      inputPath.toStdString(), outputPath.toStdString(), quality, background, edgeAdjust, placement, crop, dpi));
 }
 
 QCoro::Task<QString> EngineSingleModelApi::portraitMattingLayoutExport(

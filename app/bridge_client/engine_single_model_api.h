@@ -53,11 +53,12 @@ class APP_EXPORT EngineSingleModelApi {
                                                                   uint32_t height,
                                                                   const bridge::MattingBackground& background,
                                                                   const bridge::SubjectPlacement& placement);
-  // Cuts the person out and writes the file: ".jpg" with a background, ".png" without.
+  // Cuts the person out and writes the file: ".jpg" with a background, ".png" without, stating `dpi` dots per
+  // inch as its print resolution when given.
   QCoro::Task<QString> portraitMattingImage(const QString& inputPath, const QString& outputPath, uint32_t quality,
                                             const bridge::MattingBackground& background,
                                             std::optional<float> edgeAdjust, const bridge::SubjectPlacement& placement,
-                                            const bridge::CropRect& crop);
+                                            const bridge::CropRect& crop, std::optional<uint32_t> dpi = std::nullopt);
   // Lays the ID photo out on a print sheet written as JPEG. Answers "Id photo layout export completed".
   QCoro::Task<QString> portraitMattingLayoutExport(const QString& inputPath, const QString& outputPath,
                                                    uint32_t quality, std::optional<float> edgeAdjust,

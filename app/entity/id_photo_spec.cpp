@@ -46,6 +46,8 @@ IdPhotoSpec IdPhotoSpec::fromJson(const QJsonValue& json) {
   spec.heightPx = readInt(reader.value(QStringLiteral("heightPx")));
   spec.widthMm = readDouble(reader.value(QStringLiteral("widthMm")));
   spec.heightMm = readDouble(reader.value(QStringLiteral("heightMm")));
+  spec.dpi = readInt(reader.value(QStringLiteral("dpi")));
+  if (spec.dpi && (*spec.dpi < 1 || *spec.dpi > 65535)) spec.dpi.reset();
   spec.custom = reader.optionalBool(QStringLiteral("custom")).value_or(false);
   return spec;
 }

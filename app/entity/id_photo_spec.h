@@ -17,10 +17,11 @@ struct APP_EXPORT IdPhotoSpec {
   std::optional<qint64> heightPx;
   std::optional<double> widthMm;
   std::optional<double> heightMm;
+  std::optional<qint64> dpi;  // the print resolution, dots per inch; none unless 1…65535
   bool custom = false;
 
-  // "id" and "name" are required text, "custom" a flag or null; the sizes are read leniently (numbers or
-  // numeric text, none otherwise). Throws JsonRecordError.
+  // "id" and "name" are required text, "custom" a flag or null; the sizes and "dpi" are read leniently
+  // (numbers or numeric text, none otherwise). Throws JsonRecordError.
   static IdPhotoSpec fromJson(const QJsonValue& json);
 
   // Both pixel sizes above 0 and not custom.

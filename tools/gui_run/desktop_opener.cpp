@@ -37,7 +37,9 @@ std::expected<void, QString> installDesktopOpener(const QString& root) {
   const QString program = base.filePath(QStringLiteral("bin/open_in_run"));
   if (program.contains(u':') || program.contains(QRegularExpression(QStringLiteral("\\s"))))
     return std::unexpected(QStringLiteral("the run's folder %1 holds white space or a colon").arg(root));
-  const QString script = QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> %1\n").arg(shellQuoted(recordPath()));
+  // A path that holds the refusal mark is noted and refused, as a desktop without a file manager does.
+  const QString script = QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> %1\ncase \"$*\" in *%2*) exit 3;; esac\n")
+                             .arg(shellQuoted(recordPath()), QLatin1String(kRefusedMark));
   const QFile::Permissions runnable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
   if (auto written = writeFile(program, script, runnable); !written) return written;
 

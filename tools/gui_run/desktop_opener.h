@@ -8,6 +8,10 @@
 
 #include <expected>
 
+// A folder or file whose path holds this is refused by the opener, so a step can see what the app says when
+// the desktop cannot show what it wrote.
+inline constexpr const char* kRefusedMark = "refused-by-file-manager";
+
 // Installs the opener into the isolated folders under `root` (see isolateUserFolders), whose environment is
 // already in place, and points the desktop's choice of handler at it.
 std::expected<void, QString> installDesktopOpener(const QString& root);

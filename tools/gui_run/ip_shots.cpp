@@ -35,6 +35,7 @@ constexpr int kPhotoCount = 2;
 constexpr QSize kPhotoSize(1200, 900);
 const QColor kSource(200, 180, 160);
 constexpr int kStrokeHalf = 60;  // window pixels either side of the canvas centre
+constexpr int kSecondStrokeBelow = 120;  // window pixels below the first stroke
 constexpr int kDark = 40;
 constexpr int kJpegTolerance = 12;
 const QString kNotAPhoto = QStringLiteral("说明.jpg");  // a text file under a photo's name, dropped with the photos
@@ -87,6 +88,7 @@ class IpRun {
   std::expected<void, QString> downloadAndImport();
   std::expected<void, QString> paintStroke();
   std::expected<void, QString> repairOnEnter();
+  std::expected<void, QString> undoASecondRepair();
   std::expected<void, QString> exportResult(const QString& folder);
 
   QWidget& _window;
@@ -185,6 +187,37 @@ std::expected<void, QString> IpRun::repairOnEnter() {
   return {};
 }
 
+// A second stroke repaired, then taken back with Ctrl+Z: the canvas goes on showing the first repair, which
+// the title bar counts and the export writes.
+std::expected<void, QString> IpRun::undoASecondRepair() {
+  IpMaskCanvas& canvas = *page()->canvas();
+  const QPoint below = canvas.rect().center() + QPoint(0, kSecondStrokeBelow);
+  if (auto drawn = dragAsUser(canvas, below - QPoint(kStrokeHalf, 0), below + QPoint(kStrokeHalf, 0), 12); !drawn)
+    return drawn;
+  pressKeyAsUser(canvas, Qt::Key_Return);
+  const auto repaired = waitUntil(
+      [&] { return !page()->state().isRepairing() && page()->state().current()->confirmedStrokeCount == 2; }, _safety,
+      QStringLiteral("the second stroke repaired on Enter"));
+  if (!repaired) return repaired;
+  pressKeyAsUser(canvas, Qt::Key_Z, Qt::ControlModifier);
+  const auto undone = waitUntil(
+      [&] {
+        return page()->state().current()->strokes.size() == 1 && !page()->state().isRepairing() &&
+               page()->state().repairedPreview().has_value();
+      },
+      _safety, QStringLiteral("the first repair on the canvas after Ctrl+Z"));
+  if (!undone) return undone;
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the repair after the undo")); !still)
+    return std::unexpected(still.error());
+  const QColor seen = shownAtCanvasCentre();
+  if (seen.lightness() > kDark)
+    return std::unexpected(QStringLiteral("after Ctrl+Z the canvas shows %1 where the first repair was").arg(seen.name()));
+  if (page()->repairedCount()->text() != QStringLiteral("已修复 1/%1").arg(kPhotoCount))
+    return std::unexpected(QStringLiteral("after Ctrl+Z the title bar reads %1").arg(page()->repairedCount()->text()));
+  _shoot(QStringLiteral("ip_editor_undone"), _window);
+  return {};
+}
+
 std::expected<void, QString> IpRun::exportResult(const QString& folder) {
   const QString out = QDir(folder).filePath(QStringLiteral("交付"));
   if (!QDir().mkpath(out)) return std::unexpected(QStringLiteral("cannot create %1").arg(out));
@@ -233,7 +266,7 @@ std::expected<void, QString> IpRun::run(const QString& folder) {
   if (auto removed = removeDownloadedModel(); !removed) return removed;
   const auto created = createProjectFromPaneDrop(_window, kIpPaneIndex, *photos, _safety, QStringLiteral("ip"), _shoot);
   if (!created) return created;
-  for (auto step : {&IpRun::downloadAndImport, &IpRun::paintStroke, &IpRun::repairOnEnter}) {
+  for (auto step : {&IpRun::downloadAndImport, &IpRun::paintStroke, &IpRun::repairOnEnter, &IpRun::undoASecondRepair}) {
     if (auto done = (this->*step)(); !done) return done;
   }
   return exportResult(folder);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -13,14 +14,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop_opener.h"
 #include "event_loop_wait.h"
 #include "folder_chooser_input.h"
 #include "info_bar_seen.h"
+#include "ogp_output_readers.h"
+#include "page/component/common/info_bar.h"
+#include "page/component/common/reveal_or_say.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "page/component/model_download/model_download_prompt.h"
 #include "page/component/project_card/cover_mosaic.h"
 #include "page/component/project_card/project_card.h"
 #include "page/component/project_card/project_list_pane.h"
+#include "portrait_matting/controller/pm_batch_export.h"
 #include "portrait_matting/data/pm_background_presets.h"
 #include "portrait_matting/page/detail/pm_preview_panel.h"
 #include "portrait_matting/page/detail/pm_project_detail_page.h"
@@ -99,6 +105,7 @@ class PmRun {
   std::expected<void, QString> dragFigure();
   std::expected<void, QString> cropToSpecification();
   std::expected<void, QString> exportPrintSheet(const QString& folder);
+  std::expected<void, QString> exportPhotos(const QString& folder);
   std::expected<void, QString> reopenFromCache();
 
   QWidget& _window;
@@ -260,8 +267,9 @@ std::expected<void, QString> PmRun::cropToSpecification() {
   return {};
 }
 
-// The cropped photo laid out on a print sheet and written; the dialog stays open after its export, and Escape
-// closes it as any dialog.
+// The cropped photo laid out on a print sheet and written into a folder the desktop's file manager refuses to
+// show: the export's summary, then the warning that names the folder beside it, never over it. The dialog stays
+// open after its export, and Escape closes it as any dialog.
 std::expected<void, QString> PmRun::exportPrintSheet(const QString& folder) {
   const auto dialog = [] { return shownWidget<PmIdPhotoLayoutExportDialog>(); };
   if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
@@ -272,19 +280,71 @@ std::expected<void, QString> PmRun::exportPrintSheet(const QString& folder) {
   if (auto confirmed = clickAsUserWhenFree(*dialog()->confirmButton(), _safety); !confirmed) return confirmed;
   if (auto chose = chooseFolderInOpenChooser(folder, _safety); !chose) return chose;
   const QDir sheets(QDir(folder).filePath(QStringLiteral("证件照拼版")));
+  bool summarySeen = false;
+  std::optional<QString> covered;
   const auto written = waitUntil(
       [&] {
-        const InfoBar* told = shownInfoBar(QStringLiteral("拼版导出完成"));
-        return told != nullptr && infoBarSeen(*told) && !sheets.entryList(QDir::Files).isEmpty() &&
+        const InfoBar* summary = shownInfoBar(QStringLiteral("拼版导出完成"));
+        const InfoBar* warning = shownInfoBar(filesLieInText(sheets.path()));
+        summarySeen = summarySeen || (summary != nullptr && infoBarSeen(*summary));
+        if (summary != nullptr && warning != nullptr && !covered &&
+            frameInShot(_window, *summary).intersects(frameInShot(_window, *warning)))
+          covered = QStringLiteral("the folder's warning lies over the export's summary");
+        if (covered) return true;
+        return summarySeen && warning != nullptr && infoBarSeen(*warning) && !sheets.entryList(QDir::Files).isEmpty() &&
                dialog() != nullptr && dialog()->confirmButton()->isEnabled();
       },
-      _safety, QStringLiteral("the print sheet written into %1 and told over the dialog").arg(sheets.path()));
+      _safety, QStringLiteral("the print sheet written into %1, told over the dialog, and the folder's warning").arg(sheets.path()));
   if (!written) return written;
+  if (covered) return std::unexpected(*covered);
   if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("pm_layout_exported")); !still)
     return std::unexpected(still.error());
   _shoot(QStringLiteral("pm_layout_exported"), _window);
   pressKeyAsUser(_window, Qt::Key_Escape);
   return waitUntil([&] { return dialog() == nullptr; }, _safety, QStringLiteral("the print-sheet dialog closed by Escape"));
+}
+
+// Every photo matted into a picked folder with 导出: the one cropped to the specification has its proportions and
+// states the specification's print resolution as Pillow reads it; the others state none.
+std::expected<void, QString> PmRun::exportPhotos(const QString& folder) {
+  if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
+  const QString croppedBase = QFileInfo(page()->logic().current()->path).completeBaseName();
+  const std::optional<IdPhotoSpec> spec = page()->cropSection()->picker()->selectedSpec();
+  if (!spec || !spec->dpi) return std::unexpected(QStringLiteral("the specification states no print resolution"));
+  if (auto pressed = clickAsUserWhenFree(*page()->exportButton(), _safety); !pressed) return pressed;
+  if (auto chose = chooseFolderInOpenChooser(folder, _safety); !chose) return chose;
+  const QDir results(QDir(folder).filePath(QStringLiteral("抠图结果")));
+  const auto written = waitUntil(
+      [&] {
+        return results.entryList(QDir::Files).size() == kPhotoCount && shownInfoBar(QStringLiteral("成功")) != nullptr &&
+               page()->batchExport().state() != PmBatchExport::State::Running;
+      },
+      _safety, QStringLiteral("%1 matted photos in %2").arg(kPhotoCount).arg(results.path()));
+  if (!written) return written;
+  QStringList files;
+  for (const QString& name : results.entryList(QDir::Files, QDir::Name)) files << results.filePath(name);
+  constexpr char kResolutionScript[] =
+      "import sys, os\nfrom PIL import Image\nfor p in sys.argv[1:]:\n    im = Image.open(p)\n"
+      "    d = im.info.get('dpi')\n    print(os.path.splitext(os.path.basename(p))[0], im.size[0], im.size[1],"
+      " '%d,%d' % (round(d[0]), round(d[1])) if d else 'none')";
+  const auto read = runPythonReader(kResolutionScript, files, results.path());
+  if (!read) return std::unexpected(read.error());
+  const QStringList lines = read->split(u'\n', Qt::SkipEmptyParts);
+  if (lines.size() != files.size() || std::ranges::count_if(lines, [&](const QString& line) {
+                                        return line.section(u' ', 0, 0) == croppedBase;
+                                      }) != 1)
+    return std::unexpected(QStringLiteral("Pillow reads %1 for %2").arg(lines.join(u'|'), files.join(u' ')));
+  for (const QString& line : lines) {
+    const QStringList fields = line.split(u' ');
+    if (fields.size() != 4) return std::unexpected(QStringLiteral("Pillow reads %1").arg(line));
+    const bool cropped = fields[0] == croppedBase;
+    const QString wanted = cropped ? QStringLiteral("%1,%1").arg(*spec->dpi) : QStringLiteral("none");
+    const double proportion = fields[2].toDouble() > 0 ? fields[1].toDouble() / fields[2].toDouble() : 0;
+    const double specProportion = double(*spec->widthPx) / double(*spec->heightPx);
+    if (fields[3] != wanted || (cropped && std::abs(proportion - specProportion) > 0.01))
+      return std::unexpected(QStringLiteral("Pillow reads %1, not %2 %3").arg(line, cropped ? spec->name : QStringLiteral("uncropped"), wanted));
+  }
+  return {};
 }
 
 std::expected<void, QString> PmRun::reopenFromCache() {
@@ -339,7 +399,9 @@ std::expected<void, QString> PmRun::run(const QString& folder) {
                     &PmRun::cropToSpecification}) {
     if (auto done = (this->*step)(); !done) return done;
   }
-  if (auto exported = exportPrintSheet(QDir(folder).filePath(QStringLiteral("拼版交付"))); !exported) return exported;
+  const QString unshown = QStringLiteral("拼版交付-") + QLatin1String(kRefusedMark);
+  if (auto exported = exportPrintSheet(QDir(folder).filePath(unshown)); !exported) return exported;
+  if (auto exported = exportPhotos(QDir(folder).filePath(QStringLiteral("抠图交付"))); !exported) return exported;
   return reopenFromCache();
 }
 

@@ -54,6 +54,7 @@
 #include "pr_real_photos.h"
 #include "user_input.h"
 #include "vexilo_test_paths.h"
+#include "wide_gamut_jpeg.h"
 
 namespace {
 
@@ -86,6 +87,11 @@ std::expected<QString, QString> writePhotos(const QString& folder) {
     if (&photo == &kJpegs[0]) QPainter(&image).fillRect(kBand, QColor(40, 30, 25));
     const QString path = QDir(folder).filePath(QString::fromUtf8(photo.name));
     if (!image.save(path, "JPEG", 95)) return std::unexpected(QStringLiteral("cannot write %1").arg(path));
+    // The first photo is kept in ProPhoto with its profile, as a raw converter writes it: unedited, edited
+    // and compared, it shows its own colour, which its raw file values (far darker) do not.
+    if (&photo == &kJpegs[0]) {
+      if (auto wide = reencodeInWideGamut(path, QColorSpace::ProPhotoRgb); !wide) return std::unexpected(wide.error());
+    }
   }
   QImage preview(600, 400, QImage::Format_RGB888);
   preview.fill(kRawPreviewColour);

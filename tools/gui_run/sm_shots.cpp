@@ -25,6 +25,7 @@
 #include "feature_menu_input.h"
 #include "desktop_drop.h"
 #include "folder_chooser_input.h"
+#include "info_bar_seen.h"
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "page/component/model_download/model_download_dialog.h"
@@ -404,8 +405,13 @@ std::expected<void, QString> SmRun::superResolutionRun() {
   const auto last = seen(QStringLiteral("3/3"));
   if (first >= last || last >= texts.size() || enlarge()->run().progressText() != QStringLiteral("处理完成") || barFell)
     return std::unexpected(QStringLiteral("the run showed %1").arg(texts.join(u',')));
+  // The run ends with its summary where the user sees it, over the enlargement dialog.
   const QString summary = QStringLiteral("超分完成：成功处理 %1 张图片").arg(kSmEnlargePhotoCount);
-  if (auto told = waitUntil([&] { return shownInfoBar(summary) != nullptr; }, _safety, summary); !told) return told;
+  const auto toldInSight = [&] {
+    const InfoBar* told = shownInfoBar(summary);
+    return told != nullptr && infoBarSeen(*told);
+  };
+  if (auto told = waitUntil(toldInSight, _safety, summary + QStringLiteral(" seen over the dialog")); !told) return told;
   if (enlarge()->resultButton() == nullptr || !enlarge()->resultButton()->isVisible())
     return std::unexpected(QStringLiteral("no 查看结果 after the run"));
   QStringList written;

@@ -70,7 +70,8 @@ class GalleryMattingEngine final : public PmMattingEngine {
     co_return QByteArray();
   }
   QCoro::Task<QString> portraitMattingImage(QString, QString, std::uint32_t, bridge::MattingBackground,
-                                            std::optional<float>, bridge::SubjectPlacement, bridge::CropRect) override {
+                                            std::optional<float>, bridge::SubjectPlacement, bridge::CropRect,
+                                            std::optional<std::uint32_t>) override {
     co_return QString();
   }
   QCoro::Task<bridge::ImageDimensions> getImageDimensions(QString) override {

@@ -609,10 +609,21 @@ void IpProjectDetailState::undo() {
   }
   changed();
   if (invalidated) {
-    spawn(logged(flushSaveCurrent(true), QStringLiteral("保存笔画失败")));
+    spawn(saveAndRepairAgain(photo->imageId));
   } else {
     scheduleSaveCurrent();
   }
+}
+
+// The strokes kept after the undo stay the photo's repair, which the export writes: once the stroke file
+// holds them, they are repaired again so the canvas shows that repair rather than the untouched photo.
+QCoro::Task<> IpProjectDetailState::saveAndRepairAgain(std::int64_t imageId) {
+  const std::shared_ptr<bool> alive = _alive;
+  co_await logged(flushSaveCurrent(true), QStringLiteral("保存笔画失败"));
+  if (!*alive || !_view->isMounted() || anyRunActive() || _repairedPreview) co_return;
+  const IpImageEditState* photo = current();
+  if (!photo || photo->imageId != imageId || !photo->hasEdits || !previewUpToDateFor(*photo)) co_return;
+  co_await runInpaint();
 }
 
 void IpProjectDetailState::redo() {

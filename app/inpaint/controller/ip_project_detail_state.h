@@ -170,6 +170,7 @@ class APP_EXPORT IpProjectDetailState {
 
   // Editing.
   void undo();
+  QCoro::Task<> saveAndRepairAgain(std::int64_t imageId);
   void redo();
   void clearMask();
   QCoro::Task<> removeImage(int index);

@@ -18,6 +18,7 @@
 
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/overlay_view_util.h"
+#include "page/component/common/reveal_or_say.h"
 #include "page/component/common/view_util_dialogs.h"
 #include "page/component/common/view_util_system.h"
 #include "page/component/model_download/single_model_empty_area.h"
@@ -250,7 +251,8 @@ QWidget* SuperResolutionPage::_buildSidePanel() {
   _result->setMinimumHeight(40);
   connect(_result, &QPushButton::clicked, this, [this] {
     if (!_destination) return;
-    _keep(_deps.openFolder ? _deps.openFolder(*_destination) : ViewUtilSystem::openFolder(*_destination));
+    const RevealAttempt open = _deps.openFolder ? _deps.openFolder : &ViewUtilSystem::showFolder;
+    _keep(openFolderOrSay(QPointer<QWidget>(this), revealSayOn(_deps.services.view), *_destination, open));
   });
   _runStack->addWidget(_start);
   _runStack->addWidget(progress);

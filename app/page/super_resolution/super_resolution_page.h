@@ -42,7 +42,8 @@ class ViewUtil;
 
 struct SuperResolutionPageDeps {
   SingleModelPageServices services;
-  std::function<QCoro::Task<>(QString folder)> openFolder;  // empty: the system's file browser
+  // Shows the result folder, true when the file manager showed it; empty: the system's file manager.
+  std::function<QCoro::Task<bool>(QString folder)> openFolder;
 };
 
 class APP_EXPORT SuperResolutionPage final : public QWidget {

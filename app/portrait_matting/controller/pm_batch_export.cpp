@@ -135,7 +135,7 @@ QCoro::Task<> PmBatchExport::start(QString outputDir) {
             pmExportValuesFor(photo, sources.specs, QSizeF(size.width, size.height), previewSize);
         auto matting = _deps.matting.portraitMattingImage(photo.path, QDir(outputDir).filePath(name),
                                                           values.edgeAdjust, values.crop, values.placement,
-                                                          values.background);
+                                                          values.background, values.dpi);
         co_await matting;
         pmLog(QStringLiteral(" 导出 [%1/%2] %3: %4ms")
                 .arg(processed)

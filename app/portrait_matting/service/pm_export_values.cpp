@@ -17,6 +17,11 @@ PmExportValues pmExportValuesFor(const PmImage& photo, const std::optional<IdPho
   values.placement = pmSubjectPlacement(PortraitMattingSubjectLayout::of(photo), imageSize.width(),
                                         imageSize.height(), preview.width(), preview.height());
   values.edgeAdjust = photo.edgeAdjust;
+  if (photo.idPhotoCropEnabled) {
+    if (const std::optional<IdPhotoSpec> spec = pmResolvedIdPhotoSpec(photo, specs); spec && spec->dpi) {
+      values.dpi = std::uint32_t(*spec->dpi);
+    }
+  }
   return values;
 }
 

@@ -30,10 +30,12 @@ struct PmExportValues {
   bridge::CropRect crop;
   bridge::SubjectPlacement placement;
   double edgeAdjust = 0;
+  std::optional<std::uint32_t> dpi;  // the ID photo's print resolution; none without crop or a stated one
 };
 
 // The values for an image of `imageSize` pixels. The subject offset is scaled from the photo's preview size
 // (logical pixels; none: the image size stands in). A transparent or colourless preset sends no background.
+// A photo cropped to a specification that states its print resolution is written at that resolution.
 APP_EXPORT PmExportValues pmExportValuesFor(const PmImage& photo, const std::optional<IdPhotoSpecsConfig>& specs,
                                             QSizeF imageSize, std::optional<QSizeF> previewSize);
 

@@ -34,9 +34,10 @@ QCoro::Task<QString> PmBridgeMattingEngine::portraitMattingImage(QString inputPa
                                                                  bridge::MattingBackground background,
                                                                  std::optional<float> edgeAdjust,
                                                                  bridge::SubjectPlacement placement,
-                                                                 bridge::CropRect crop) {
+                                                                 bridge::CropRect crop,
+                                                                 std::optional<std::uint32_t> dpi) {
   return singleModelApi().portraitMattingImage(inputPath, outputPath, quality, background, edgeAdjust, placement,
-                                               crop);
+                                               crop, dpi);
 }
 
 QCoro::Task<bridge::ImageDimensions> PmBridgeMattingEngine::getImageDimensions(QString imagePath) {

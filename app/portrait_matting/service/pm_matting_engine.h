@@ -27,10 +27,12 @@ class APP_EXPORT PmMattingEngine : public ModelFileEngine {
                                                                           std::uint32_t height,
                                                                           bridge::MattingBackground background,
                                                                           bridge::SubjectPlacement placement) = 0;
+  // `dpi`: the print resolution the file states; none: none stated.
   virtual QCoro::Task<QString> portraitMattingImage(QString inputPath, QString outputPath, std::uint32_t quality,
                                                     bridge::MattingBackground background,
                                                     std::optional<float> edgeAdjust,
-                                                    bridge::SubjectPlacement placement, bridge::CropRect crop) = 0;
+                                                    bridge::SubjectPlacement placement, bridge::CropRect crop,
+                                                    std::optional<std::uint32_t> dpi) = 0;
   // The photo's pixel size from its header.
   virtual QCoro::Task<bridge::ImageDimensions> getImageDimensions(QString imagePath) = 0;
   // Mattes the photo and writes the print sheet of its ID photo as a JPEG at 300 DPI.
@@ -62,7 +64,8 @@ class APP_EXPORT PmBridgeMattingEngine final : public ModelFilesOnBridge<PmMatti
                                                                   bridge::SubjectPlacement placement) override;
   QCoro::Task<QString> portraitMattingImage(QString inputPath, QString outputPath, std::uint32_t quality,
                                             bridge::MattingBackground background, std::optional<float> edgeAdjust,
-                                            bridge::SubjectPlacement placement, bridge::CropRect crop) override;
+                                            bridge::SubjectPlacement placement, bridge::CropRect crop,
+                                            std::optional<std::uint32_t> dpi) override;
   QCoro::Task<bridge::ImageDimensions> getImageDimensions(QString imagePath) override;
   QCoro::Task<QString> portraitMattingLayoutExport(QString inputPath, QString outputPath,
                                                    std::optional<float> edgeAdjust, bridge::SubjectPlacement placement,

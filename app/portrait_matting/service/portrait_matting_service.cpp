@@ -99,9 +99,10 @@ QCoro::Task<QByteArray> PortraitMattingService::portraitMattingCompositePreviewF
 QCoro::Task<QString> PortraitMattingService::portraitMattingImage(QString inputPath, QString outputPath,
                                                                   double edgeAdjust, bridge::CropRect crop,
                                                                   bridge::SubjectPlacement placement,
-                                                                  bridge::MattingBackground background) {
+                                                                  bridge::MattingBackground background,
+                                                                  std::optional<std::uint32_t> dpi) {
   auto matting = _engine.portraitMattingImage(std::move(inputPath), std::move(outputPath), kJpegQuality, background,
-                                              static_cast<float>(edgeAdjust), placement, crop);
+                                              static_cast<float>(edgeAdjust), placement, crop, dpi);
   co_return co_await matting;
 }
 

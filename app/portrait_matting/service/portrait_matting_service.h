@@ -53,10 +53,11 @@ class APP_EXPORT PortraitMattingService {
                                                                   std::uint32_t height,
                                                                   bridge::MattingBackground background,
                                                                   bridge::SubjectPlacement placement);
-  // Writes the matted photo to outputPath; the engine's completion text.
+  // Writes the matted photo to outputPath, stating `dpi` as its print resolution when given; the engine's
+  // completion text.
   QCoro::Task<QString> portraitMattingImage(QString inputPath, QString outputPath, double edgeAdjust,
                                             bridge::CropRect crop, bridge::SubjectPlacement placement,
-                                            bridge::MattingBackground background);
+                                            bridge::MattingBackground background, std::optional<std::uint32_t> dpi);
   QCoro::Task<bridge::ImageDimensions> getImageDimensions(QString imagePath);
   // Writes the print sheet of the photo's ID photo; the engine's completion text.
   QCoro::Task<QString> portraitMattingLayoutExport(QString inputPath, QString outputPath, double edgeAdjust,

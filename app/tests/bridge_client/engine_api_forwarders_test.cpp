@@ -295,11 +295,11 @@ TEST_F(EngineApiForwarders, MattingForwardersSupplyQuality98ThePreviewSideAndThe
            .absent().absent().absent().absent().optF32(0.25f),
        WireBytes().success().bytes(preview), true,
        [preview] { return expectResult(EngineSingleModel::portraitMattingPreview("/p/a.jpg", 0.25f), asQByteArray(preview)); }},
-      // A plain colour: three present parts and three zero bytes.
+      // A plain colour: three present parts and three zero bytes; no print resolution.
       {"portraitMattingImage", FunctionId::portrait_matting_image,
        WireBytes().str("/p/a.jpg").str("/o/a.jpg").u32(98).u8(1).u8(255).u8(1).u8(255).u8(1).u8(255).absent()
            .absent().absent().absent().absent().absent().absent().absent().absent().absent().absent().absent()
-           .absent().absent().absent(),
+           .absent().absent().absent().absent(),
        WireBytes().success().str("Portrait matting completed"), true,
        [white] {
          return expectResult(EngineSingleModel::portraitMattingImage("/p/a.jpg", "/o/a.jpg", white, {}, {}, {}),

@@ -74,7 +74,8 @@ class EngineMattingApiTest : public BridgeClientTest {
     appendCrop(appendPlacement(appendBackground(image.str("/p/人像.jpg").str("/o/人像.jpg").u32(98), plainColour())
                                    .optF32(0.5f),
                                kPlacement),
-               kCrop);
+               kCrop)
+        .optU32(350);
     WireBytes sheet;
     appendBackground(appendCrop(appendPlacement(sheet.str("/p/a.jpg").str("/o/a_拼版.jpg").u32(98).absent(), {}), kCrop),
                      {})
@@ -97,7 +98,7 @@ class EngineMattingApiTest : public BridgeClientTest {
         {"portraitMattingImage", FunctionId::portrait_matting_image, image, text("Portrait matting completed"), true,
          [api]() mutable {
            return expectResult(api.portraitMattingImage(QStringLiteral("/p/人像.jpg"), QStringLiteral("/o/人像.jpg"), 98,
-                                                        plainColour(), 0.5f, kPlacement, kCrop),
+                                                        plainColour(), 0.5f, kPlacement, kCrop, 350),
                                QStringLiteral("Portrait matting completed"));
          }},
         {"portraitMattingLayoutExport", FunctionId::portrait_matting_layout_export, sheet,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ip_detail_state_fixture.h"
+#include "support/pump_until.h"
 
 namespace {
 
@@ -134,15 +135,17 @@ TEST_F(IpProjectDetailStateTest, UndoDropsAStrokeInProgressFirstAndWithoutStroke
   EXPECT_TRUE(currentPhoto().redoStrokes.empty());
 }
 
-TEST_F(IpProjectDetailStateTest, UndoingRepairedStrokesThrowsThePreviewAwayAndFinallyTheFiles) {
+TEST_F(IpProjectDetailStateTest, UndoingARepairedStrokeRepairsTheStrokesKeptAndUndoingAllRemovesTheFiles) {
   openWith(numberedPhotos(1));
   repairCurrentWith(3);
   const std::int64_t id = currentPhoto().imageId;
   ASSERT_TRUE(previewFileExists(id));
   ASSERT_TRUE(state->repairedPreview().has_value());
 
+  engine.repairGate.close();
   state->undo();
-  await(state->idle());  // no timer: the preview file goes at once
+  // No timer: the preview file goes at once, and the remaining strokes are sent to be repaired again.
+  ASSERT_TRUE(test_support::pumpUntil([&] { return engine.repairGate.heldCount() == 1; }));
   EXPECT_EQ(currentPhoto().confirmedStrokeCount, 2);
   EXPECT_TRUE(currentPhoto().hasEdits);
   EXPECT_FALSE(previewFileExists(id));
@@ -150,6 +153,14 @@ TEST_F(IpProjectDetailStateTest, UndoingRepairedStrokesThrowsThePreviewAwayAndFi
   EXPECT_FALSE(state->imageNeedsInpaint(currentPhoto())) << "the remaining strokes count as confirmed";
   EXPECT_FALSE(state->canRunSingleInpaint()) << "undoing a confirmed stroke does not enable the repair";
   EXPECT_EQ(await(IpEditStore::loadEditData(folder(), id, 1))->confirmedStrokeCount, 2);
+
+  engine.repairGate.open();
+  await(state->idle());
+  ASSERT_TRUE(state->repairedPreview().has_value()) << "the canvas shows the repair the export writes";
+  EXPECT_EQ(engine.previewStrokes.back().size(), 2u) << "of the strokes kept";
+  EXPECT_TRUE(previewFileExists(id));
+  EXPECT_EQ(currentPhoto().confirmedStrokeCount, 2);
+  EXPECT_FALSE(state->canRunSingleInpaint());
 
   state->undo();
   state->undo();

@@ -41,10 +41,12 @@ const QSize kPhotoSize(640, 480);
 const QRect kPerson(240, 60, 160, 380);  // white on black: the contract model's person
 constexpr int kSheetGrey = 200;          // the engine's cut lines
 constexpr int kJpegTolerance = 14;
+constexpr int kSpecDpi = 350;  // not the print sheets' 300, so the ID photo shows whose resolution it carries
 
 IdPhotoSpecsConfig oneInch() {
   return IdPhotoSpecsConfig::parseConfigPayload(QJsonArray{
-      QJsonObject{{"id", "one_inch"}, {"name", "一寸"}, {"category", "standard"}, {"widthPx", 295}, {"heightPx", 413}}});
+      QJsonObject{{"id", "one_inch"}, {"name", "一寸"}, {"category", "standard"}, {"widthPx", 295}, {"heightPx", 413},
+                  {"dpi", kSpecDpi}}});
 }
 
 // "FORMAT MODE W H DPI" and then one "r,g,b[,a]" per point, as Pillow reads the file.
@@ -61,24 +63,35 @@ QStringList pillowReads(const QString& path, const std::vector<QPoint>& points) 
   return out.split(u'\n');
 }
 
+// What an outside reader prints of a file, trimmed.
+QString outsideReaderSays(const QString& program, const QStringList& arguments) {
+  QProcess reader;
+  reader.start(program, arguments);
+  if (!reader.waitForFinished(60000)) return program + QStringLiteral(" did not finish");
+  return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+}
+
 // "FORMAT W H XDPI YDPI" as ImageMagick's identify reads the file.
 QString identifyReads(const QString& path) {
-  QProcess identify;
-  identify.start(QStringLiteral("identify"), {QStringLiteral("-units"), QStringLiteral("PixelsPerInch"),
-                                              QStringLiteral("-format"), QStringLiteral("%m %w %h %[fx:round(resolution.x)] %[fx:round(resolution.y)]"), path});
-  if (!identify.waitForFinished(60000)) return QStringLiteral("identify did not finish");
-  return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
+  return outsideReaderSays(QStringLiteral("identify"),
+                           {QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), QStringLiteral("-format"),
+                            QStringLiteral("%m %w %h %[fx:round(resolution.x)] %[fx:round(resolution.y)]"), path});
 }
 
 // ImageMagick's "r,g,b" at a point, each rounded to 0 … 255.
 QString identifyPixel(const QString& path, QPoint at) {
-  QProcess identify;
   const QString fx = QStringLiteral("%[fx:round(255*p{%1,%2}.r)],%[fx:round(255*p{%1,%2}.g)],%[fx:round(255*p{%1,%2}.b)]")
                          .arg(at.x())
                          .arg(at.y());
-  identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), fx, path});
-  if (!identify.waitForFinished(60000)) return QStringLiteral("identify did not finish");
-  return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
+  return outsideReaderSays(QStringLiteral("identify"), {QStringLiteral("-format"), fx, path});
+}
+
+// "XRESOLUTION YRESOLUTION UNIT" of the JFIF header as exiftool reads the file.
+QString exiftoolJfifReads(const QString& path) {
+  return outsideReaderSays(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-JFIF:XResolution"),
+                                                        QStringLiteral("-JFIF:YResolution"),
+                                                        QStringLiteral("-JFIF:ResolutionUnit"), path})
+      .simplified();
 }
 
 // Whether "r,g,b[,…]" is within the tolerance of the colour on each channel.
@@ -173,7 +186,7 @@ TEST_F(PmExportsRealEngineTest, TheBatchExportWritesTransparentPngsColouredJpegs
 
   const QStringList blue = pillowReads(out + QStringLiteral("/blue.jpg"), {field, person});
   ASSERT_EQ(blue.size(), 3) << blue.join(u'|').toStdString();
-  EXPECT_EQ(blue[0].section(u' ', 0, 3), QStringLiteral("JPEG RGB 640 480"));
+  EXPECT_EQ(blue[0], QStringLiteral("JPEG RGB 640 480 none")) << "a photo not cropped to a specification states no resolution";
   EXPECT_TRUE(near(blue[1], kBlue)) << "the background where the field was: " << blue[1].toStdString();
   EXPECT_TRUE(near(blue[2], QColor(250, 250, 250))) << blue[2].toStdString();
   EXPECT_TRUE(near(identifyPixel(out + QStringLiteral("/blue.jpg"), field), kBlue));
@@ -186,7 +199,10 @@ TEST_F(PmExportsRealEngineTest, TheBatchExportWritesTransparentPngsColouredJpegs
   const int height = fields[3].toInt();
   ASSERT_GT(width, 0);
   EXPECT_LE(std::abs(width * 413.0 / 295.0 - height), 1.0) << width << " x " << height << " is not 295:413";
-  EXPECT_EQ(identifyReads(out + QStringLiteral("/id.jpg")).section(u' ', 1, 2), QStringLiteral("%1 %2").arg(width).arg(height));
+  EXPECT_EQ(fields.value(4), QStringLiteral("%1,%1").arg(kSpecDpi)) << "the specification's resolution";
+  EXPECT_EQ(identifyReads(out + QStringLiteral("/id.jpg")).section(u' ', 1, 4),
+            QStringLiteral("%1 %2 %3 %3").arg(width).arg(height).arg(kSpecDpi));
+  EXPECT_EQ(exiftoolJfifReads(out + QStringLiteral("/id.jpg")), QStringLiteral("%1 %1 inches").arg(kSpecDpi));
 }
 
 TEST_F(PmExportsRealEngineTest, ThePrintSheetHasThePapersSizeAndDpiItsTilesWhereTheGeometryPutsThemAndItsCutLines) {

@@ -48,6 +48,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include "page/component/common/content_dialog.h"
+#include "page/component/common/reveal_or_say.h"
 
 namespace pm_page_test {
 namespace {
@@ -98,9 +99,9 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
             .pickExportFolder = [this]() -> QCoro::Task<std::optional<QString>> { std::optional<QString> answer = pickedExportFolder;  // co_return would move from the member
               co_return answer;
             },
-            .openFolder = [this](QString folder) -> QCoro::Task<> {
+            .openFolder = [this](QString folder) -> QCoro::Task<bool> {
               openedFolders << folder;
-              co_return;
+              co_return fileManagerShows;
             },
             .telemetry = &telemetry,
             .settingsStore = settingsStore.get(),
@@ -144,6 +145,7 @@ class PmProjectDetailPageTest : public pm_test::PmProjectFixture {
   QTemporaryDir exportRoot;
   std::optional<QString> pickedExportFolder = exportRoot.path();
   QStringList openedFolders;
+  bool fileManagerShows = true;
   std::optional<IdPhotoSpecsConfig> specsConfig;
   std::unique_ptr<AppKeyValueStore> settingsStore;
   QStringList unreadable;
@@ -526,7 +528,7 @@ TEST_F(PmProjectDetailExportTest, TheExportButtonsShowWithPhotosAndARunHoldsTheE
   EXPECT_EQ(openedFolders, QStringList{outputDir()});
   EXPECT_EQ(engine.count(QStringLiteral("image /shots/b.png ") + outputDir() + QStringLiteral("/b.png 98")), 1);
   ASSERT_FALSE(bars->bars.empty());
-  EXPECT_EQ(bars->bars.back().title, QStringLiteral("成功"));
+  EXPECT_EQ(bars->bars.back().title, QStringLiteral("成功")) << "no warning once the file manager showed the folder";
   EXPECT_EQ(bars->bars.back().content, PortraitMattingService::buildBatchInfoBarMessage(0, 0, 2));
   EXPECT_EQ(ViewUtilLoading::referenceCount(), 0);
   EXPECT_EQ(controls(), (ExportControls{true, true, true, true, false})) << "after a finished run";
@@ -580,16 +582,22 @@ TEST_F(PmProjectDetailExportTest, ThePrintSheetButtonOpensTheDialogAndItsConfirm
     return dialog && dialog->tileReady();
   }));
   EXPECT_EQ(engine.count(QStringLiteral("tile 40x30 295x413")), 1);
+  fileManagerShows = false;
+  const std::size_t barsBefore = bars->bars.size();
   clickInWindow(dialog->confirmButton());
   ASSERT_TRUE(test_support::settleUntil([this] {
     clock()->advanceBy(PmSheetExport::kPauseMs);  // the pause after each sheet
     return !openedFolders.isEmpty();
   }));
+  settle();
   const QString folder = QDir(exportRoot.path()).filePath(QStringLiteral("证件照拼版"));
   EXPECT_EQ(engine.count(QStringLiteral("sheet /shots/b.jpg ") + folder + QStringLiteral("/b_拼版.jpg")), 1);
-  EXPECT_EQ(bars->bars.back().title, QStringLiteral("拼版导出完成"));
-  EXPECT_EQ(bars->bars.back().content, QStringLiteral("成功导出 1 张拼版，跳过 1 张（未开启裁切或无规格）"));
-  settle();
+  // The summary, then the warning naming the folder the file manager could not show.
+  ASSERT_EQ(bars->bars.size(), barsBefore + 2);
+  EXPECT_EQ(bars->bars[barsBefore].title, QStringLiteral("拼版导出完成"));
+  EXPECT_EQ(bars->bars[barsBefore].content, QStringLiteral("成功导出 1 张拼版，跳过 1 张（未开启裁切或无规格）"));
+  EXPECT_EQ(bars->bars.back().content, filesLieInText(folder));
+  EXPECT_EQ(bars->bars.back().severity, InfoBarSeverity::Warning);
   EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after the export";
   clickInWindow(dialog->closeButton());
   ASSERT_TRUE(test_support::settleUntil([this] { return page->findChild<PmIdPhotoLayoutExportDialog*>() == nullptr; }));

@@ -1,6 +1,9 @@
 // The values and names of a photo's full-size export: the channel conversion, the output name per background,
-// and the default layout and missing crop that send nothing.
+// the default layout and missing crop that send nothing, and the print resolution of a cropped ID photo.
 #include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <cmath>
 #include <limits>
@@ -83,6 +86,34 @@ TEST(PmExportValuesTest, ADefaultLayoutAndNoCropSendNothingOfEither) {
   const PmExportValues unscaled = pmExportValuesFor(shifted, std::nullopt, QSizeF(4000, 3000), std::nullopt);
   EXPECT_EQ(unscaled.placement, (bridge::SubjectPlacement{.offset_x = 10.f, .offset_y = -4.f, .scale = 1.f}))
       << "without a preview size the offset stays";
+}
+
+// A photo cropped to a specification is written at the resolution the specification states; a photo not
+// cropped, or a specification stating none or one a JPEG cannot hold, states none.
+TEST(PmExportValuesTest, ACroppedIdPhotoCarriesItsSpecificationsResolution) {
+  const auto spec = [](const char* id, QJsonValue dpi) {
+    QJsonObject json{{"id", id}, {"name", id}, {"category", "standard"}, {"widthPx", 413}, {"heightPx", 579}};
+    if (!dpi.isUndefined()) json.insert(QStringLiteral("dpi"), dpi);
+    return json;
+  };
+  const std::optional<IdPhotoSpecsConfig> specs = IdPhotoSpecsConfig::parseConfigPayload(QJsonArray{
+      spec("at300", 300), spec("at350", QStringLiteral("350")), spec("none", QJsonValue::Undefined),
+      spec("zero", 0), spec("huge", 70000), spec("word", QStringLiteral("高"))});
+  struct Case {
+    const char* specId;
+    bool crop;
+    std::optional<std::uint32_t> dpi;
+  };
+  const Case cases[] = {{"at300", true, 300},         {"at350", true, 350},          {"at300", false, std::nullopt},
+                        {"none", true, std::nullopt}, {"zero", true, std::nullopt},  {"huge", true, std::nullopt},
+                        {"word", true, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.specId) + (c.crop ? " cropped" : " uncropped"));
+    PmImage photo{.id = 1, .projectId = 1, .path = QStringLiteral("/s/a.jpg"), .backgroundIndex = 2};
+    photo.idPhotoCropEnabled = c.crop;
+    photo.idPhotoSpecId = QString::fromLatin1(c.specId);
+    EXPECT_EQ(pmExportValuesFor(photo, specs, QSizeF(4000, 3000), std::nullopt).dpi, c.dpi);
+  }
 }
 
 }  // namespace

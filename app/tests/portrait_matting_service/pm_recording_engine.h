@@ -24,6 +24,7 @@ class PmRecordingEngine final : public PmMattingEngine {
   bridge::MattingBackground lastBackground;
   bridge::SubjectPlacement lastPlacement;
   bridge::CropRect lastCrop;
+  std::optional<std::uint32_t> lastDpi;
   std::optional<float> lastEdge;
   QByteArray previewAnswer = "preview";
   std::map<QString, QByteArray> previewAnswers;  // by photo path, else previewAnswer
@@ -109,8 +110,10 @@ class PmRecordingEngine final : public PmMattingEngine {
   }
   QCoro::Task<QString> portraitMattingImage(QString inputPath, QString outputPath, std::uint32_t quality,
                                             bridge::MattingBackground background, std::optional<float> edgeAdjust,
-                                            bridge::SubjectPlacement placement, bridge::CropRect crop) override {
+                                            bridge::SubjectPlacement placement, bridge::CropRect crop,
+                                            std::optional<std::uint32_t> dpi) override {
     calls << QStringLiteral("image %1 %2 %3").arg(inputPath, outputPath).arg(quality);
+    lastDpi = dpi;
     lastBackground = background;
     lastEdge = edgeAdjust;
     lastPlacement = placement;

@@ -91,12 +91,13 @@ TEST_F(PortraitMattingServiceTest, CallsSendTheirFixedValues) {
   crop.w = 3;
   crop.h = 4;
   runUntilDone(service.portraitMattingImage(QStringLiteral("/a.jpg"), QStringLiteral("/out/a.jpg"), -0.25, crop,
-                                            placement, blue));
+                                            placement, blue, 350));
   EXPECT_EQ(engine.calls.back(), QStringLiteral("image /a.jpg /out/a.jpg 98"));
   EXPECT_EQ(engine.lastBackground, blue);
   EXPECT_EQ(engine.lastPlacement, placement);
   EXPECT_EQ(engine.lastCrop, crop);
   EXPECT_EQ(engine.lastEdge, -0.25f);
+  EXPECT_EQ(engine.lastDpi, std::optional<std::uint32_t>(350));
 
   runUntilDone(service.portraitMattingCompositePreviewFromRgba(QByteArray(16, '\0'), 2, 2, blue, placement));
   EXPECT_EQ(engine.calls.back(), QStringLiteral("composite 16 2x2"));

@@ -27,6 +27,7 @@
 #include "single_model_page/single_model_window_fixture.h"
 #include "support/pump_until.h"
 #include "support/window_drop.h"
+#include "page/component/common/reveal_or_say.h"
 #include "utils/shared_completion.h"
 
 namespace {
@@ -50,9 +51,9 @@ class SuperResolutionPageTest : public single_model_test::SingleModelWindowTest 
     runUntilDone(page->started());
     settle();
   }
-  QCoro::Task<> recordOpen(QString folder) {
+  QCoro::Task<bool> recordOpen(QString folder) {
     openedFolders.append(folder);
-    co_return;
+    co_return fileManagerShows;
   }
   // Drags the paths over the left part of the dialog and drops them there.
   void dropOnLeft(const QStringList& paths) {
@@ -101,6 +102,7 @@ class SuperResolutionPageTest : public single_model_test::SingleModelWindowTest 
   }
 
   QStringList openedFolders;
+  bool fileManagerShows = true;
   QPointer<SuperResolutionPage> page;
 };
 
@@ -289,6 +291,14 @@ TEST_F(SuperResolutionPageTest, ThreePhotosAtFourTimesShowTheirPlaceAndEndWithTh
   clickOn(page->resultButton());
   ASSERT_TRUE(pumpUntil([&] { return !openedFolders.isEmpty(); }));
   EXPECT_EQ(openedFolders, QStringList{destination});
+  settle();
+  EXPECT_EQ(barTexts().size(), 1) << "no warning once the file manager showed the folder";
+  // Where the file manager cannot show it, the page says where the photos lie.
+  fileManagerShows = false;
+  clickOn(page->resultButton());
+  ASSERT_TRUE(pumpUntil([&] { return openedFolders.size() == 2; }));
+  settle();
+  EXPECT_EQ(barTexts().value(1), QStringLiteral("|") + filesLieInText(destination));
 }
 
 TEST_F(SuperResolutionPageTest, AScaleChosenAfterARunBringsTheStartButtonBackForAnotherRunAtThatScale) {

@@ -198,10 +198,29 @@ TEST_F(OverlayViewUtilTest, BarsAreNotQueued) {
   view.showInfoBar(InfoBarOptions{QStringLiteral("b"), {}, InfoBarSeverity::Error, {}});
   const QList<InfoBarEntry*> entries = window->findChildren<InfoBarEntry*>();
   ASSERT_EQ(entries.size(), 2);
-  EXPECT_EQ(entries[0]->geometry().top(), entries[1]->geometry().top());
   clock->advanceBy(250);
   EXPECT_FALSE(entries[0]->isBarHidden());
   EXPECT_FALSE(entries[1]->isBarHidden());
+}
+
+// A bar shown while another is up sits just above it, never over it, and takes its place once it has gone:
+// also when two parts of a page (its export's summary, its folder warning) each show through a view of their own.
+TEST_F(OverlayViewUtilTest, ABarShownWhileAnotherIsUpStacksAboveItAndThenTakesItsPlace) {
+  auto page = new QWidget(window.get());
+  OverlayViewUtil summary(page, clock);
+  OverlayViewUtil warning(page, clock);
+  summary.showInfoBar(InfoBarOptions{QStringLiteral("已完成：成功处理 1 张照片"), QStringLiteral("成功"), InfoBarSeverity::Success, 2});
+  warning.showInfoBar(InfoBarOptions{QStringLiteral("无法打开文件管理器，文件位于：/out"), {}, InfoBarSeverity::Warning, 5});
+  const QList<InfoBarEntry*> entries = window->findChildren<InfoBarEntry*>();
+  ASSERT_EQ(entries.size(), 2);
+  const QRect first = entries[0]->geometry();
+  const QRect second = entries[1]->geometry();
+  EXPECT_FALSE(first.intersects(second)) << "the later bar covers the earlier one";
+  EXPECT_LT(second.bottom(), first.top());
+  EXPECT_NEAR(second.center().x(), first.center().x(), 1);
+  clock->advanceBy(250 + 2000 + 250);
+  ASSERT_TRUE(entries[0]->isRemoved());
+  EXPECT_EQ(entries[1]->geometry().bottom(), first.bottom()) << "down in the first bar's place";
 }
 
 }  // namespace

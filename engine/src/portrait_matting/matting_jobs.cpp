@@ -9,6 +9,7 @@
 #include "image/output_image_format.h"
 #include "image/png_encode.h"
 #include "image/resample.h"
+#include "portrait_matting/id_photo_layout.h"
 #include "portrait_matting/matte_postprocess.h"
 #include "portrait_matting/matting.h"
 #include "portrait_matting/matting_log.h"
@@ -94,10 +95,19 @@ std::expected<std::vector<uint8_t>, EngineError> export_bytes(const Rgba8Image& 
   if (jpeg) {
     const Rgb8Image composed = crop_to_params(
         compose_on_background(cutout, resolve_background(params.background, false), params), params.crop);
-    return encode_jpeg_turbo(composed, 0, static_cast<float>(std::min(request.jpeg_quality, 100u)));
+    auto bytes = encode_jpeg_turbo(composed, 0, static_cast<float>(std::min(request.jpeg_quality, 100u)));
+    if (!bytes || !request.dpi) return bytes;
+    if (auto stated = set_jfif_density(*bytes, sheet_dpi(*request.dpi)); !stated) return std::unexpected(stated.error());
+    return bytes;
   }
   Rgba8Image composed = crop_to_params(compose_rgba(cutout, params), params.crop);
-  return encode_png(DecodedImage{composed.width, composed.height, PixelLayout::RGBA8, std::move(composed.pixels)});
+  std::optional<PrintResolution> resolution;
+  if (request.dpi) {
+    const double dpi = sheet_dpi(*request.dpi);
+    resolution = PrintResolution{dpi, dpi, ResolutionUnit::Inch};
+  }
+  return encode_png(DecodedImage{composed.width, composed.height, PixelLayout::RGBA8, std::move(composed.pixels)},
+                    resolution);
 }
 
 }  // namespace

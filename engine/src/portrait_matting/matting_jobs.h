@@ -38,10 +38,12 @@ struct MattingExportRequest {
   uint32_t jpeg_quality = 98;
   std::optional<float> edge_adjust;
   CompositionParams params;
+  std::optional<uint32_t> dpi;  // the print resolution the file states, dots per inch; none: none stated
 };
 
 // The photo matted at full size, composed, cropped and written: JPEG (".jpg"/".jpeg") with a background,
-// PNG (".png" or no extension) without; the name is checked before the photo is read.
+// PNG (".png" or no extension) without, either stating the request's print resolution (1…65535 dots per
+// inch) when it has one; the name is checked before the photo is read.
 std::expected<std::string, EngineError> matting_export(const MattingExportRequest& request,
                                                        const MattingMemory& memory);
 

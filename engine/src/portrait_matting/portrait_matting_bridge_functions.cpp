@@ -18,8 +18,9 @@ std::expected<std::string, EngineError> portrait_matting_image(const std::string
                                                                const bridge::MattingBackground& background,
                                                                std::optional<float> edge_adjust,
                                                                const bridge::SubjectPlacement& placement,
-                                                               const bridge::CropRect& crop) {
-  return matting_export({input_path, output_path, jpeg_quality, edge_adjust, {background, placement, crop}},
+                                                               const bridge::CropRect& crop,
+                                                               std::optional<uint32_t> dpi) {
+  return matting_export({input_path, output_path, jpeg_quality, edge_adjust, {background, placement, crop}, dpi},
                         system_matting_memory());
 }
 

@@ -22,7 +22,8 @@ std::expected<std::string, EngineError> portrait_matting_image(const std::string
                                                                const bridge::MattingBackground& background,
                                                                std::optional<float> edge_adjust,
                                                                const bridge::SubjectPlacement& placement,
-                                                               const bridge::CropRect& crop);
+                                                               const bridge::CropRect& crop,
+                                                               std::optional<uint32_t> dpi);
 
 std::expected<std::string, EngineError> portrait_matting_layout_export(
     const std::string& input_path, const std::string& output_path, uint32_t jpeg_quality,

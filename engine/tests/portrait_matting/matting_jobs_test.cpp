@@ -99,14 +99,14 @@ TEST_F(MattingJobsTest, TheOutputNameFollowsTheBackgroundAndIsCheckedBeforeWriti
   const std::string path = photo("export.png");
   const MattingMemory memory = testing::ample_memory();
   const CompositionParams blue{solid(0, 0, 255), {}, {}};
-  EXPECT_EQ(*matting_export({path, out("a.JPEG"), 98, std::nullopt, blue}, memory), "Portrait matting completed");
-  EXPECT_EQ(matting_export({path, out("a.png"), 98, std::nullopt, blue}, memory).error().message,
+  EXPECT_EQ(*matting_export({path, out("a.JPEG"), 98, std::nullopt, blue, std::nullopt}, memory), "Portrait matting completed");
+  EXPECT_EQ(matting_export({path, out("a.png"), 98, std::nullopt, blue, std::nullopt}, memory).error().message,
             "带背景时请使用 .jpg 扩展名");
   EXPECT_FALSE(std::filesystem::exists(out("a.png")));
-  EXPECT_EQ(matting_export({path, out("b.jpg"), 98, std::nullopt, {}}, memory).error().message,
+  EXPECT_EQ(matting_export({path, out("b.jpg"), 98, std::nullopt, {}, std::nullopt}, memory).error().message,
             "无背景时请使用 .png 扩展名");
   EXPECT_FALSE(std::filesystem::exists(out("b.jpg")));
-  EXPECT_TRUE(matting_export({path, out("plain"), 98, std::nullopt, {}}, memory));
+  EXPECT_TRUE(matting_export({path, out("plain"), 98, std::nullopt, {}, std::nullopt}, memory));
   EXPECT_EQ(testing::pillow_summary(out("plain")), "PNG RGBA 320 300 0 0");
 }
 
@@ -114,7 +114,7 @@ TEST_F(MattingJobsTest, APngExportIsTransparentOutsideTheShapeAndAJpegCropHasThe
   testing::load_matting_model();
   const std::string path = photo("shape.png");
   const MattingMemory memory = testing::ample_memory();
-  ASSERT_TRUE(matting_export({path, out("cut.png"), 98, std::nullopt, {}}, memory));
+  ASSERT_TRUE(matting_export({path, out("cut.png"), 98, std::nullopt, {}, std::nullopt}, memory));
   const auto png = testing::decode_with_other_decoder(out("cut.png"), testing::OtherDecoderPixels::every_pixel);
   ASSERT_TRUE(png);
   EXPECT_EQ(png->mode, "RGBA");
@@ -132,16 +132,45 @@ TEST_F(MattingJobsTest, APngExportIsTransparentOutsideTheShapeAndAJpegCropHasThe
     }
   }
   const CompositionParams cropped{solid(255, 0, 0), {}, {10.0f, 20.0f, 150.0f, 90.0f}};
-  ASSERT_TRUE(matting_export({path, out("crop.jpg"), 98, 0.5f, cropped}, memory));
+  ASSERT_TRUE(matting_export({path, out("crop.jpg"), 98, 0.5f, cropped, std::nullopt}, memory));
   EXPECT_EQ(testing::pillow_summary(out("crop.jpg")), "JPEG RGB 150 90 0 0");
+}
+
+// The print resolution asked for is the one the file states, in JPEG's JFIF density or PNG's pHYs chunk, as
+// another reader sees it; none asked for, none stated.
+TEST_F(MattingJobsTest, AnExportStatesThePrintResolutionItWasAskedFor) {
+  testing::load_matting_model();
+  const std::string path = photo("id.png");
+  const MattingMemory memory = testing::ample_memory();
+  const CompositionParams cropped{solid(255, 0, 0), {}, {10.0f, 20.0f, 150.0f, 90.0f}};
+  const CompositionParams transparent{{}, {}, {}};
+  struct Case {
+    const char* name;
+    CompositionParams params;
+    std::optional<uint32_t> dpi;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"id.jpg", cropped, 300, "JPEG RGB 150 90 300 300"},
+      {"id_350.jpg", cropped, 350, "JPEG RGB 150 90 350 350"},
+      {"id.png", transparent, 350, "PNG RGBA 320 300 350 350"},
+      {"plain.jpg", cropped, std::nullopt, "JPEG RGB 150 90 0 0"},
+      {"plain.png", transparent, std::nullopt, "PNG RGBA 320 300 0 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto written = matting_export({path, out(std::string("out_") + c.name), 98, std::nullopt, c.params, c.dpi}, memory);
+    ASSERT_TRUE(written) << written.error().text();
+    EXPECT_EQ(testing::pillow_summary(out(std::string("out_") + c.name)), c.summary);
+  }
 }
 
 TEST_F(MattingJobsTest, AnExportBeyondTheBudgetIsRefusedWithTheCodeWordAndWritesNothing) {
   testing::load_matting_model();
-  const auto accepted = matting_export({photo("small.png", 400, 400), out("small_cut.png"), 98, std::nullopt, {}},
+  const auto accepted = matting_export({photo("small.png", 400, 400), out("small_cut.png"), 98, std::nullopt, {}, std::nullopt},
                                        testing::fixed_memory(300 * testing::kMiB, 300 * testing::kMiB));
   ASSERT_TRUE(accepted) << accepted.error().text();  // 400 × 400 × 56 bytes fit the 128 MiB floor
-  const auto too_big = matting_export({photo("wide.png", 2600, 1000), out("wide_cut.png"), 98, std::nullopt, {}},
+  const auto too_big = matting_export({photo("wide.png", 2600, 1000), out("wide_cut.png"), 98, std::nullopt, {}, std::nullopt},
                                       testing::fixed_memory(300 * testing::kMiB, 300 * testing::kMiB));
   ASSERT_FALSE(too_big);
   EXPECT_TRUE(too_big.error().message.starts_with("PORTRAIT_MATTING_INSUFFICIENT_MEMORY: size=2600x1000"));

@@ -4,6 +4,8 @@
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "page/component/common/fading_shadow_effect.h"
 
 namespace {
@@ -13,6 +15,7 @@ constexpr int kEdgeInset = 24;
 constexpr int kShadowBlur = 16;
 constexpr int kShadowDrop = 4;
 constexpr int kShadowAlpha = 90;
+constexpr int kStackGap = 8;
 
 }  // namespace
 
@@ -35,6 +38,7 @@ InfoBarEntry::InfoBarEntry(QWidget* overlay, const InfoBarBuilder& builder, std:
   fade->setOpacity(0);
   setGraphicsEffect(fade);
   overlay->installEventFilter(this);
+  for (InfoBarEntry* earlier : _earlierBars()) connect(earlier, &InfoBarEntry::removed, this, &InfoBarEntry::_layoutInOverlay);
   _layoutInOverlay();
   show();
   raise();
@@ -82,15 +86,30 @@ bool InfoBarEntry::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// The bar at its natural size inside the overlay less the insets, placed by the alignment.
+// The bars of the overlay shown before this one and not yet gone, oldest first.
+std::vector<InfoBarEntry*> InfoBarEntry::_earlierBars() const {
+  std::vector<InfoBarEntry*> earlier;
+  if (_overlay == nullptr) return earlier;
+  for (QObject* child : _overlay->children()) {
+    if (child == this) break;
+    auto* entry = qobject_cast<InfoBarEntry*>(child);
+    if (entry != nullptr && !entry->isRemoved()) earlier.push_back(entry);
+  }
+  return earlier;
+}
+
+// The bar at its natural size inside the overlay less the insets, placed by the alignment; bars shown
+// together stack upwards from the oldest, so a later one never covers an earlier one.
 void InfoBarEntry::_layoutInOverlay() {
   if (_overlay == nullptr) return;
   const QRect area = _overlay->rect().adjusted(kSideInset, kEdgeInset, -kSideInset, -kEdgeInset);
   const QSize size = sizeHint().boundedTo(area.size()).expandedTo(QSize(0, 0));
   const qreal freeWidth = area.width() - size.width();
   const qreal freeHeight = area.height() - size.height();
+  int below = 0;
+  for (const InfoBarEntry* earlier : _earlierBars()) below += earlier->height() + kStackGap;
   const int left = area.left() + qRound(freeWidth * (_alignment.x + 1) / 2);
-  const int top = area.top() + qRound(freeHeight * (_alignment.y + 1) / 2);
+  const int top = std::max(area.top(), area.top() + qRound(freeHeight * (_alignment.y + 1) / 2) - below);
   setGeometry(left, top, size.width(), size.height());
 }
 

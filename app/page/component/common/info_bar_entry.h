@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app_export.h"
 #include "utils/app_clock.h"
@@ -53,6 +54,7 @@ class APP_EXPORT InfoBarEntry : public QWidget {
   void _setBarHidden(bool hidden);
   void _safeRemove();
   void _layoutInOverlay();
+  std::vector<InfoBarEntry*> _earlierBars() const;
 
   std::shared_ptr<AppClock> _clock;
   InfoBarAlignment _alignment;

@@ -21,6 +21,7 @@
 #include "page/component/common/desktop_image_drop_target.h"
 #include "page/component/common/dialog_route.h"
 #include "page/component/common/progress_ring.h"
+#include "page/component/common/reveal_or_say.h"
 #include "page/component/common/view_util_loading.h"
 #include "page/component/model_download/model_download_progress_panel.h"
 #include "page/component/model_download/model_import_box.h"
@@ -128,7 +129,7 @@ PmProjectDetailPage::PmProjectDetailPage(PmProjectDetailPageDeps deps, PmProject
       .sources = [this] { return _exportSources(); },
       .sheetExportRunning = [this] { return _sheets->running(); },
       .pickFolder = _deps.pickExportFolder,
-      .openFolder = _deps.openFolder ? _deps.openFolder : [](QString folder) { return ViewUtilSystem::openFolder(folder); },
+      .openFolder = _openFolderOrSay(),
   });
   _sheets = std::make_unique<PmSheetExport>(PmSheetExportDeps{
       .view = *this,
@@ -137,7 +138,7 @@ PmProjectDetailPage::PmProjectDetailPage(PmProjectDetailPageDeps deps, PmProject
       .previewPixels = [this](std::int64_t imageId) { return _detail->previews().fetchPreviewRgbaForState(imageId); },
       .batchExportRunning = [this] { return _batch->state() == PmBatchExport::State::Running; },
       .pickFolder = _deps.pickExportFolder,
-      .openFolder = _deps.openFolder ? _deps.openFolder : [](QString folder) { return ViewUtilSystem::openFolder(folder); },
+      .openFolder = _openFolderOrSay(),
       .clock = _deps.clock,
   });
 
@@ -380,6 +381,14 @@ PmExportSources PmProjectDetailPage::_exportSources() const {
     if (const auto size = _detail->previews().previewSize(photo.id)) sources.previewSizes[photo.id] = *size;
   }
   return sources;
+}
+
+// Opens an export's folder; where the file manager cannot, the page says where the files lie.
+std::function<QCoro::Task<>(QString folder)> PmProjectDetailPage::_openFolderOrSay() {
+  const RevealAttempt open = _deps.openFolder ? _deps.openFolder : &ViewUtilSystem::showFolder;
+  return [page = QPointer<QWidget>(this), say = revealSayOn(_deps.view), open](QString folder) {
+    return openFolderOrSay(page, say, std::move(folder), open);
+  };
 }
 
 QCoro::Task<> PmProjectDetailPage::_showLayoutExportDialog() {

@@ -65,8 +65,8 @@ struct PmProjectDetailPageDeps {
   std::function<QString()> pickFolder;
   // Where the exports go; none: nothing picked.
   FilePickers::PickFolder pickExportFolder;
-  // Shows a written folder; empty: the system's file browser.
-  std::function<QCoro::Task<>(QString folder)> openFolder;
+  // Shows a written folder, true when the file manager showed it; empty: the system's file manager.
+  std::function<QCoro::Task<bool>(QString folder)> openFolder;
   AppTelemetry* telemetry = nullptr;  // none: the app's tracking service
   AppKeyValueStore* settingsStore = nullptr;  // none: the app's settings store
   std::function<void()> popRoute;  // leaves the page
@@ -123,6 +123,7 @@ class APP_EXPORT PmProjectDetailPage : public QWidget, private PmDetailView {
   // No export starts while one runs.
   bool _exportsIdle() const;
   PmExportSources _exportSources() const;
+  std::function<QCoro::Task<>(QString folder)> _openFolderOrSay();
   // Checks the models and the eligible photos, then shows the print-sheet dialog until it closes.
   QCoro::Task<> _showLayoutExportDialog();
   void _rebuild();

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "utils/jpeg_embedded_profile.h"
+
 QCoro::Task<PrFileRead> prReadWholeFile(QString path) {
   auto reading = QtConcurrent::run(QThreadPool::globalInstance(), [path] {
     QFile file(path);
@@ -37,6 +39,7 @@ std::optional<QImage> decodeJpegToRgba(const QByteArray& bytes) {
                     TJPF_RGBA, 0) != 0) {
     return std::nullopt;
   }
+  if (const std::optional<QByteArray> profile = jpegEmbeddedProfile(bytes)) return convertedToSrgb(std::move(image), *profile);
   return image;
 }
 

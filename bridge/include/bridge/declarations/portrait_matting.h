@@ -21,7 +21,7 @@ template <>
 struct Declaration<FunctionId::portrait_matting_image>
     : Declared<std::string(std::string input_path, std::string output_path, uint32_t jpeg_quality,
                            MattingBackground background, std::optional<float> edge_adjust,
-                           SubjectPlacement placement, CropRect crop)> {};
+                           SubjectPlacement placement, CropRect crop, std::optional<uint32_t> dpi)> {};
 template <>
 struct Declaration<FunctionId::portrait_matting_layout_export>
     : Declared<std::string(std::string input_path, std::string output_path, uint32_t jpeg_quality,
