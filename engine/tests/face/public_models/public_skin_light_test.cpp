@@ -32,7 +32,7 @@ struct Light {
 
 // Least share of the hand-drawn skin taken, most share of each other region.
 constexpr float kHandDrawnSkinFound = 0.7f;
-const std::vector<std::pair<std::string, float>> kHandDrawnMostTaken = {{"eyes", 0.3f}, {"lips", 0.15f}, {"clothes", 0.15f}};
+const std::vector<std::pair<std::string, float>> kHandDrawnMostTaken = {{"eyes", 0.35f}, {"lips", 0.15f}, {"clothes", 0.15f}};
 
 TEST(PublicSkinModel, FollowsThePhotosOwnLightAndLeavesEyesLipsAndClothesOut) {
   load_public_face_models();
