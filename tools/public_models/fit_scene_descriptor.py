@@ -2,11 +2,14 @@
 contract's "input" [1,3,224,224] on ImageNet normalisation in, one flat vector out that the scene split
 normalises and compares by cosine.
 
+The frame is first levelled: its luminance brought to a fixed mean and spread, the three channels alike, so
+an exposure or a contrast curve leaves the descriptor as it was and only the backdrop's colour, layout and
+texture count. Colours are read as luminance and two opponent chroma channels, the chroma weighed twice.
 It describes the backdrop and leaves the people out as far as it can: people stand in the middle and reach
 the bottom edge, so the colours are read from the top of the frame and from its left and right bands. The
 vector is made of blocks, each centred and brought to length 1, then weighted, so a block's cosine counts by
 its weight squared:
-  - soft colour histograms (4 × 4 × 4 bins over R, G, B, each sample shared linearly between the two nearest
+  - soft colour histograms (6 × 6 × 6 bins over luminance and the two chroma channels, each sample shared linearly between the two nearest
     bins) of the top band and of the side bands, as square roots (the Bhattacharyya form);
   - the layout: the mean colour of a 4 × 4 grid, as luminance and two opponent chroma channels;
   - the texture: gradient energy of the top and side bands by orientation (four doubled-angle bins) and its
@@ -29,6 +32,10 @@ SIDE_COLUMNS = 0.18  # each side band: 18 % of the width, over the whole height
 GRID = 4
 MEAN = (0.485, 0.456, 0.406)
 STD = (0.229, 0.224, 0.225)
+LEVEL_SPREAD = 0.2  # the luminance spread every frame is brought to
+LEVEL_FLOOR = 0.02  # keeps a flat frame's noise from being stretched over the whole range
+CHROMA_GAIN = 2.0  # how much the layout's two chroma channels weigh against its luminance
+STRENGTH_HALF = 2e-3  # the gradient energy at which the texture's strength reads one half
 # Block weights: colour of the top, colour of the sides, layout, texture.
 WEIGHTS = (1.0, 1.0, 0.8, 0.5)
 
@@ -76,11 +83,18 @@ def colour_histograms(g, pixels, regions):
     return centred_block(g, top, WEIGHTS[0]), centred_block(g, sides, WEIGHTS[1])
 
 
+def opponent(g, x, offsets):
+    """[1,3,h,w] luminance and two opponent chroma channels (red against green, yellow against blue), the
+    chroma CHROMA_GAIN times stronger, plus `offsets`: the backdrop's colour weighs as much as its brightness."""
+    matrix = np.array([[1 / 3, 1 / 3, 1 / 3], [1.0, -1.0, 0.0], [0.5, 0.5, -1.0]], np.float32)
+    matrix[1:] *= CHROMA_GAIN
+    return g.op("Conv", [x, g.const(matrix.reshape(3, 3, 1, 1)), g.const(offsets)])
+
+
 def layout(g, pixels):
     """[1, 3·GRID²]: luminance and two opponent chroma channels of each grid cell, about mid grey."""
     cells = g.op("AveragePool", [pixels], kernel_shape=[SMALL // GRID] * 2, strides=[SMALL // GRID] * 2)
-    opponent = np.array([[1 / 3, 1 / 3, 1 / 3], [1.0, -1.0, 0.0], [0.5, 0.5, -1.0]], np.float32).reshape(3, 3, 1, 1)
-    colours = g.op("Conv", [cells, g.const(opponent), g.const([-0.5, 0.0, 0.0])])
+    colours = opponent(g, cells, [-0.5, 0.0, 0.0])
     flat = g.op("Reshape", [colours, g.const([1, -1], np.int64)])
     return g.op("Mul", [unit(g, flat), g.const(WEIGHTS[2])])
 
@@ -100,10 +114,23 @@ def texture(g, pixels, regions):
     per_region = g.op("MatMul", [energy, g.const(regions)])  # [4, 2]
     total = g.op("ReduceSum", [per_region, g.const([0], np.int64)], keepdims=1)
     shares = g.op("Sqrt", [g.op("Div", [per_region, g.op("Add", [total, g.const(1e-8)])])])
-    strength = g.op("Div", [total, g.op("Add", [total, g.const(2e-4)])])  # 0 for flat, 1 for busy
+    strength = g.op("Div", [total, g.op("Add", [total, g.const(STRENGTH_HALF)])])  # 0 for flat, 1 for busy
     features = g.op("Reshape", [g.op("Concat", [g.op("Mul", [shares, strength]), strength], axis=0),
                                 g.const([1, -1], np.int64)])
     return centred_block(g, features, WEIGHTS[3])
+
+
+def levelled(g, pixels):
+    """The [1,3,h,w] pixels with the frame's luminance brought to a mean of one half and a spread of LEVEL_SPREAD,
+    the three channels alike: an exposure or a contrast curve of the whole frame changes nothing, while the
+    differences between the channels (the backdrop's colour) are kept in proportion."""
+    luma = g.op("ReduceMean", [pixels], axes=[1], keepdims=1)
+    mean = g.op("ReduceMean", [luma], axes=[2, 3], keepdims=1)
+    deviation = g.op("Sub", [luma, mean])
+    spread = g.op("Sqrt", [g.op("ReduceMean", [g.op("Mul", [deviation, deviation])], axes=[2, 3], keepdims=1)])
+    gain = g.op("Div", [g.const(LEVEL_SPREAD), g.op("Add", [spread, g.const(LEVEL_FLOOR)])])
+    return g.op("Clip", [g.op("Add", [g.op("Mul", [g.op("Sub", [pixels, mean]), gain]), g.const(0.5)]),
+                         g.const(0.0), g.const(1.0)])
 
 
 def fit():
@@ -111,9 +138,11 @@ def fit():
     std = g.const(np.array(STD, np.float32).reshape(1, 3, 1, 1))
     mean = g.const(np.array(MEAN, np.float32).reshape(1, 3, 1, 1))
     rgb = g.op("Clip", [g.op("Add", [g.op("Mul", ["input", std]), mean]), g.const(0.0), g.const(1.0)])
-    pixels = g.op("AveragePool", [rgb], kernel_shape=[POOL, POOL], strides=[POOL, POOL])
+    pixels = levelled(g, g.op("AveragePool", [rgb], kernel_shape=[POOL, POOL], strides=[POOL, POOL]))
     regions = region_weights()
-    top, sides = colour_histograms(g, pixels, regions)
+    # The histograms read the opponent channels about mid grey, so that hue is binned as finely as brightness.
+    top, sides = colour_histograms(g, g.op("Clip", [opponent(g, pixels, [0.0, 0.5, 0.5]), g.const(0.0), g.const(1.0)]),
+                                   regions)
     g.op("Concat", [top, sides, layout(g, pixels), texture(g, pixels, regions)], "descriptor", axis=1)
     size = 2 * BINS ** 3 + 3 * GRID ** 2 + 10
     inputs = [helper.make_tensor_value_info("input", TensorProto.FLOAT, [1, 3, SIDE, SIDE])]

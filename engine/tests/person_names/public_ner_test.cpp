@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "models/registry/loaded_models.h"
 #include "models/registry/model_lifecycle.h"
@@ -115,27 +117,58 @@ const std::vector<NameCase> kTexts{
     {"石家庄市第一中学", {}},
 };
 
-TEST_F(PublicNerTest, PersonNamesInShortTextsAreFoundWithPrecisionAndRecall) {
-  Texts texts;
-  for (const NameCase& c : kTexts) texts.emplace_back(c.text);
-  const Names names = names_of(texts);
-  ASSERT_EQ(names.size(), kTexts.size());
+struct Score {
+  double precision = 0;
+  double recall = 0;
+  std::string misses;  // "text → what was found;" for every text not named right
+};
+
+Score score_of(const std::vector<NameCase>& cases, const Names& names) {
   size_t right = 0, wrong = 0, missed = 0;
-  std::string misses;
-  for (size_t i = 0; i < kTexts.size(); ++i) {
-    const auto& persons = kTexts[i].persons;
+  Score score;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto& persons = cases[i].persons;
     const bool is_right = names[i] && std::ranges::find(persons, *names[i]) != persons.end();
     right += is_right ? 1 : 0;
     wrong += names[i] && !is_right ? 1 : 0;
     missed += !persons.empty() && !is_right ? 1 : 0;
     if (!is_right && (!persons.empty() || names[i])) {
-      misses += fmt::format(" {} → {};", kTexts[i].text, names[i].value_or("none"));
+      score.misses += fmt::format(" {} → {};", cases[i].text, names[i].value_or("none"));
     }
   }
-  const double precision = static_cast<double>(right) / static_cast<double>(std::max<size_t>(right + wrong, 1));
-  const double recall = static_cast<double>(right) / static_cast<double>(right + missed);
-  EXPECT_GE(precision, 0.8) << right << " right, " << wrong << " wrong:" << misses;
-  EXPECT_GE(recall, 0.8) << right << " right, " << missed << " missed:" << misses;
+  score.precision = static_cast<double>(right) / static_cast<double>(std::max<size_t>(right + wrong, 1));
+  score.recall = static_cast<double>(right) / static_cast<double>(std::max<size_t>(right + missed, 1));
+  return score;
+}
+
+TEST_F(PublicNerTest, PersonNamesInShortTextsAreFoundWithPrecisionAndRecall) {
+  Texts texts;
+  for (const NameCase& c : kTexts) texts.emplace_back(c.text);
+  const Names names = names_of(texts);
+  ASSERT_EQ(names.size(), kTexts.size());
+  const Score score = score_of(kTexts, names);
+  EXPECT_GE(score.precision, 0.8) << score.misses;
+  EXPECT_GE(score.recall, 0.8) << score.misses;
+}
+
+// Roster lines written apart from the model (data/held_out_rosters.json), before its lists were read: labels,
+// roles, titles, rare and compound surnames, and lines naming no one. The README's figures are these.
+TEST_F(PublicNerTest, HeldOutRosterLinesAreNamedWithTheReadmesPrecisionAndRecall) {
+  std::ifstream file(vexilo::test_path("VEXILO_SOURCE_DIR") + "/engine/tests/person_names/data/held_out_rosters.json");
+  const nlohmann::json rows = nlohmann::json::parse(file, nullptr, false);
+  ASSERT_TRUE(rows.is_array());
+  std::vector<std::string> owned;
+  for (const auto& row : rows) owned.push_back(row.at("text").get<std::string>());
+  std::vector<NameCase> cases;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& name = rows[i].at("name");
+    cases.push_back({owned[i].c_str(), name.is_null() ? std::vector<std::string>{} : std::vector{name.get<std::string>()}});
+  }
+  const Names names = names_of(owned);
+  ASSERT_EQ(names.size(), cases.size());
+  const Score score = score_of(cases, names);
+  EXPECT_GE(score.precision, 0.8) << score.misses;
+  EXPECT_GE(score.recall, 0.75) << score.misses;
 }
 
 }  // namespace

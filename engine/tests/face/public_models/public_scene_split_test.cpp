@@ -41,9 +41,9 @@ Rgb8Image framed(const Rgb8Image& backdrop, float fraction, float across, float 
 }
 
 // The k-th photo in front of `backdrop`: two to four people side by side standing on the bottom edge, 55 to 79 % of the
-// photo high, so that they fill much of its middle; which people, the framing and the exposure change from photo to
-// photo.
-Rgb8Image photo_in_front_of(const Rgb8Image& backdrop, const Portraits& p, uint32_t k) {
+// photo high, so that they fill much of its middle; which people and the framing change from photo to photo, and
+// the exposure is `gain`.
+Rgb8Image photo_in_front_of(const Rgb8Image& backdrop, const Portraits& p, uint32_t k, float gain) {
   const std::vector<std::pair<const Rgb8Image*, FaceBox>> people{
       {&p.astronaut, p.astronaut_face}, {&p.hopper, p.hopper_face}, {&p.astronaut_mirrored, p.astronaut_mirrored_face}};
   const Rgb8Image frame = framed(backdrop, 0.72f + 0.04f * static_cast<float>(k % 6),
@@ -58,8 +58,10 @@ Rgb8Image photo_in_front_of(const Rgb8Image& backdrop, const Portraits& p, uint3
     const uint32_t x = std::min(120 + j * (frame.width - 240) / count + (k * 41) % 80, frame.width - width);
     placements.push_back({portrait, face, x, frame.height - height, height});
   }
-  return brightened(compose_group_shot(frame, placements).image, 0.88f + 0.04f * static_cast<float>(k % 5));
+  return brightened(compose_group_shot(frame, placements).image, gain);
 }
+
+float slight_exposure(uint32_t k) { return 0.88f + 0.04f * static_cast<float>(k % 5); }
 
 // The labels the scene split gives `paths` in `mode` (0 the whole photo, 1 the backdrop behind the salient subject).
 std::vector<int32_t> split_labels(const std::vector<std::string>& paths, uint32_t mode) {
@@ -105,7 +107,7 @@ TEST(PublicSceneSplit, PhotosOfPeopleInFrontOfThreeBackdropsSplitByBackdrop) {
   std::vector<size_t> scene_of;
   for (uint32_t k = 0; k < kPhotosPerScene; ++k) {
     for (size_t s = 0; s < backdrops.size(); ++s) {
-      photos.push_back(photo_in_front_of(backdrops[s], portraits, k));
+      photos.push_back(photo_in_front_of(backdrops[s], portraits, k, slight_exposure(k)));
       scene_of.push_back(s);
     }
   }
@@ -117,6 +119,38 @@ TEST(PublicSceneSplit, PhotosOfPeopleInFrontOfThreeBackdropsSplitByBackdrop) {
   ASSERT_TRUE(loaded) << saliency << " does not load: " << (loaded ? "" : loaded.error().text());
   expect_split_by_backdrop(split_labels(paths, 1), scene_of, backdrops.size(), "backdrop behind the subject");
   remove_loaded_model("saliency");
+}
+
+// Six backdrops, each shot as it is and darkened to half and to two thirds: every photo of a backdrop lands in
+// one scene whatever its exposure, so dark copies of different backdrops do not form a scene of their own. The
+// first three backdrops are the ones the scene model was tuned on; coffee, the cat and the deep field were kept
+// apart.
+TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneWhateverItsExposure) {
+  const Portraits portraits;
+  const std::vector<Rgb8Image> backdrops{read_real_photo(facedetect_photo("640px-IceBlockNearJoekullsarlon.jpg")),
+                                         read_real_photo(skimage_photo("rocket.jpg")),
+                                         read_real_photo(skimage_photo("motorcycle_left.png")),
+                                         read_real_photo(skimage_photo("coffee.png")),
+                                         read_real_photo(skimage_photo("chelsea.png")),
+                                         read_real_photo(skimage_photo("hubble_deep_field.jpg"))};
+  const std::vector<float> exposures{1.0f, 0.95f, 0.5f, 0.66f, 1.04f};
+  std::vector<Rgb8Image> photos;
+  for (uint32_t k = 0; k < exposures.size(); ++k) {
+    for (const Rgb8Image& backdrop : backdrops) photos.push_back(photo_in_front_of(backdrop, portraits, k, exposures[k]));
+  }
+  const TempFolder folder;
+  const std::vector<int32_t> labels = split_labels(write_jpegs(folder, photos), 0);
+  ASSERT_EQ(labels.size(), photos.size());
+  std::set<int32_t> scenes;
+  for (size_t s = 0; s < backdrops.size(); ++s) {
+    SCOPED_TRACE(fmt::format("backdrop {}", s));
+    EXPECT_NE(labels[s], -1);
+    scenes.insert(labels[s]);
+    for (size_t k = 1; k < exposures.size(); ++k) {
+      EXPECT_EQ(labels[k * backdrops.size() + s], labels[s]) << "exposure " << exposures[k];
+    }
+  }
+  EXPECT_GE(scenes.size(), 2u) << "all backdrops in one scene";
 }
 
 }  // namespace
