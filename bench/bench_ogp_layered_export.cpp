@@ -1,5 +1,5 @@
 // The layered exports of a group photo on a 6000 × 4000 JPEG with four direct replacements (faces carrying
-// their 106 points, so no model runs), one AI patch and retouch strokes of every kind:
+// their 106 points, so no model runs), one AI patch and a stroke layer of every kind as the app draws them:
 //  - the layered PSD export beside bridge 68's JPEG export of the same timeline in the same run, and the
 //    writer's share of the PSD export (the file built and written from the composed layers). Limit: within 2×.
 //  - the material pack of the same photo beside the same JPEG export. Limit: within 2×.
@@ -28,7 +28,6 @@ namespace {
 using Timing = bench::BestAndMedian;
 
 constexpr uint32_t kWidth = 6000, kHeight = 4000;
-constexpr float kStrokeSpaceWidth = 3000, kStrokeSpaceHeight = 2000;
 constexpr int kRounds = 3;
 constexpr double kExportLimit = 2.0;
 
@@ -52,16 +51,17 @@ engine::OgpFusionComposeStep patch_step(const bench::TempDir& folder) {
   return step;
 }
 
-// Ten strokes of each kind across the lower half, in a preview of half the photo's size.
-std::vector<bridge::OgpCloneStampStroke> strokes_of_every_kind() {
-  std::vector<bridge::OgpCloneStampStroke> strokes;
-  for (uint32_t kind : {0u, 1u, 2u}) {
-    for (int i = 0; i < 10; ++i) {
-      const float x = 150.0f + 280.0f * static_cast<float>(i), y = 1300.0f + 200.0f * static_cast<float>(kind);
-      strokes.push_back({{x, y, x + 60, y + 20, x + 120, y}, 24, x, y - 400, 0.9f, 0.6f, kind, uint32_t(i)});
-    }
+// Three stroke layers across the lower half, each a band of half-transparent paint.
+std::vector<bridge::OgpPsdStrokeLayer> stroke_layers_of_every_kind() {
+  std::vector<bridge::OgpPsdStrokeLayer> layers;
+  uint32_t top = 2600;
+  for (const char* name : {"仿制图章", "橡皮擦", "模糊"}) {
+    bridge::OgpPsdStrokeLayer layer{name, 300, top, 5600, 300, {}};
+    layer.rgba.resize(size_t{layer.width} * layer.height * 4, 160);
+    layers.push_back(std::move(layer));
+    top += 400;
   }
-  return strokes;
+  return layers;
 }
 
 struct LayeredExportSetup {
@@ -69,7 +69,7 @@ struct LayeredExportSetup {
   std::vector<engine::OgpReplaceOp> ops;
   std::vector<std::string> names{"甲", "乙", "丙", "丁"};
   std::vector<engine::OgpFusionComposeStep> steps;
-  std::vector<bridge::OgpCloneStampStroke> strokes = strokes_of_every_kind();
+  std::vector<bridge::OgpPsdStrokeLayer> stroke_layers = stroke_layers_of_every_kind();
 };
 
 Timing jpeg_timeline_ms(const bench::TempDir& folder, const LayeredExportSetup& s) {
@@ -82,8 +82,7 @@ Timing jpeg_timeline_ms(const bench::TempDir& folder, const LayeredExportSetup& 
 
 void psd_figures(const bench::TempDir& folder, const LayeredExportSetup& s, const Timing& jpeg) {
   const std::string out = folder.path("layers.psd");
-  const engine::LayeredPsdRequest request{s.photo, s.ops.size(), s.names, out, 0, s.strokes,
-                                          {kStrokeSpaceWidth, kStrokeSpaceHeight}, s.steps};
+  const engine::LayeredPsdRequest request{s.photo, s.ops.size(), s.names, out, 0, s.stroke_layers, s.steps};
   const auto fusion = engine::replace_op_fusion();
   const Timing psd = bench::time_rounds_ms(kRounds, [&] {
     must(engine::export_layered_psd(request, [](double) {}, fusion), "76");
@@ -94,7 +93,7 @@ void psd_figures(const bench::TempDir& folder, const LayeredExportSetup& s, cons
     if (!file) throw std::runtime_error(file.error());
     must(engine::write_whole_export_file(out, *file), "write");
   });
-  std::printf("\nLayered PSD, four direct replacements, one AI patch, 30 strokes, %ux%u\n", kWidth, kHeight);
+  std::printf("\nLayered PSD, four direct replacements, one AI patch, 3 stroke layers, %ux%u\n", kWidth, kHeight);
   std::printf("  PSD export (76)                       best %8.1f ms  median %8.1f ms\n", psd.best, psd.median);
   std::printf("  JPEG timeline export (68), Q95        best %8.1f ms  median %8.1f ms\n", jpeg.best, jpeg.median);
   std::printf("  PSD / JPEG: %.2f (limit %.0f)\n", psd.median / jpeg.median, kExportLimit);

@@ -47,8 +47,10 @@ QCoro::Task<QString> asExportResultOrError(QCoro::Task<std::string> reply) {
 using OgpExportStart = std::function<EngineStream<bridge::ClusterProgress>(EngineGroupPhotoComposeApi&)>;
 
 // As the preview above, for the export slot: the stream and the take under the slot's lock.
-QCoro::Task<QString> exportUnderSlotLock(EngineApiClient* client, OgpExportStart start,
-                                         OgpComposeProgressFn onProgress) {
+template <class Result>
+QCoro::Task<Result> underExportSlotLock(EngineApiClient* client, OgpExportStart start,
+                                        std::function<QCoro::Task<Result>(EngineGroupPhotoComposeApi&)> take,
+                                        OgpComposeProgressFn onProgress) {
   auto locking = client->heldResultLock(EngineHeldSlot::exportBatch).acquire();
   const EngineHeldResultLock::Guard guard = co_await locking;
   EngineGroupPhotoComposeApi api(*client);
@@ -56,8 +58,16 @@ QCoro::Task<QString> exportUnderSlotLock(EngineApiClient* client, OgpExportStart
   while (const std::optional<bridge::ClusterProgress> item = co_await stream.next()) {
     if (onProgress) onProgress(*item);
   }
-  auto taking = api.takeOptimalGroupPhotoExportBatchResult();
+  auto taking = take(api);
   co_return co_await taking;
+}
+
+QCoro::Task<QString> exportUnderSlotLock(EngineApiClient* client, OgpExportStart start,
+                                         OgpComposeProgressFn onProgress) {
+  return underExportSlotLock<QString>(
+      client, std::move(start),
+      [](EngineGroupPhotoComposeApi& api) { return api.takeOptimalGroupPhotoExportBatchResult(); },
+      std::move(onProgress));
 }
 
 std::vector<uint8_t> ogpWireBytes(const QByteArray& bytes) {
@@ -109,11 +119,23 @@ QCoro::Task<QByteArray> EngineGroupPhotoComposeApi::composeFusionTimelinePreview
 
 EngineStream<bridge::ClusterProgress> EngineGroupPhotoComposeApi::optimalGroupPhotoExportBatchPsdWithProgress(
     const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
-    const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpCloneStampStroke>& strokes,
-    float previewWidth, float previewHeight, const std::vector<bridge::OgpFusionComposeStep>& steps) {
+    const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpPsdStrokeLayer>& strokeLayers,
+    const std::vector<bridge::OgpFusionComposeStep>& steps) {
   return _client->callStream<FunctionId::optimal_group_photo_export_batch_psd_with_progress>(
       EngineApiClient::StreamOutcome::fetchedLater, basePath.toStdString(), ops, layerNames, outputPath.toStdString(),
-      maxLongSide, strokes, previewWidth, previewHeight, steps, kStreamSink);
+      maxLongSide, strokeLayers, steps, kStreamSink);
+}
+
+EngineStream<bridge::ClusterProgress> EngineGroupPhotoComposeApi::optimalGroupPhotoComposeLayeredPsdCompositeWithProgress(
+    const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
+    uint32_t maxLongSide, const std::vector<bridge::OgpFusionComposeStep>& steps) {
+  return _client->callStream<FunctionId::optimal_group_photo_compose_layered_psd_composite_with_progress>(
+      EngineApiClient::StreamOutcome::fetchedLater, basePath.toStdString(), ops, layerNames, maxLongSide, steps,
+      kStreamSink);
+}
+
+QCoro::Task<QByteArray> EngineGroupPhotoComposeApi::takeOptimalGroupPhotoExportBatchPackedResult() {
+  return asPackedOrPreviewError(_client->call<FunctionId::take_optimal_group_photo_export_batch_packed_result>());
 }
 
 EngineStream<bridge::ClusterProgress> EngineGroupPhotoComposeApi::optimalGroupPhotoExportBatchMaterialPackWithProgress(
@@ -131,13 +153,25 @@ QCoro::Task<QString> EngineGroupPhotoComposeApi::takeOptimalGroupPhotoExportBatc
 
 QCoro::Task<QString> EngineGroupPhotoComposeApi::exportLayeredPsd(
     QString basePath, std::vector<bridge::OgpReplaceOp> ops, std::vector<std::string> layerNames, QString outputPath,
-    uint32_t maxLongSide, std::vector<bridge::OgpCloneStampStroke> strokes, float previewWidth, float previewHeight,
+    uint32_t maxLongSide, std::vector<bridge::OgpPsdStrokeLayer> strokeLayers,
     std::vector<bridge::OgpFusionComposeStep> steps, OgpComposeProgressFn onProgress) {
-  OgpExportStart start = [=](EngineGroupPhotoComposeApi& api) {
+  OgpExportStart start = [=, strokeLayers = std::move(strokeLayers)](EngineGroupPhotoComposeApi& api) {
     return api.optimalGroupPhotoExportBatchPsdWithProgress(basePath, ops, layerNames, outputPath, maxLongSide,
-                                                           strokes, previewWidth, previewHeight, steps);
+                                                           strokeLayers, steps);
   };
   return exportUnderSlotLock(_client, std::move(start), std::move(onProgress));
+}
+
+QCoro::Task<QByteArray> EngineGroupPhotoComposeApi::composeLayeredPsdComposite(
+    QString basePath, std::vector<bridge::OgpReplaceOp> ops, std::vector<std::string> layerNames,
+    uint32_t maxLongSide, std::vector<bridge::OgpFusionComposeStep> steps, OgpComposeProgressFn onProgress) {
+  OgpExportStart start = [=](EngineGroupPhotoComposeApi& api) {
+    return api.optimalGroupPhotoComposeLayeredPsdCompositeWithProgress(basePath, ops, layerNames, maxLongSide, steps);
+  };
+  return underExportSlotLock<QByteArray>(
+      _client, std::move(start),
+      [](EngineGroupPhotoComposeApi& api) { return api.takeOptimalGroupPhotoExportBatchPackedResult(); },
+      std::move(onProgress));
 }
 
 QCoro::Task<QString> EngineGroupPhotoComposeApi::exportMaterialPack(
@@ -260,10 +294,10 @@ QCoro::Task<QByteArray> composeFusionTimelinePreview(const QString& basePath,
 
 EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchPsdWithProgress(
     const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
-    const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpCloneStampStroke>& strokes,
-    float previewWidth, float previewHeight, const std::vector<bridge::OgpFusionComposeStep>& steps) {
-  return groupPhotoComposeApi().optimalGroupPhotoExportBatchPsdWithProgress(
-      basePath, ops, layerNames, outputPath, maxLongSide, strokes, previewWidth, previewHeight, steps);
+    const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpPsdStrokeLayer>& strokeLayers,
+    const std::vector<bridge::OgpFusionComposeStep>& steps) {
+  return groupPhotoComposeApi().optimalGroupPhotoExportBatchPsdWithProgress(basePath, ops, layerNames, outputPath,
+                                                                            maxLongSide, strokeLayers, steps);
 }
 
 EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchMaterialPackWithProgress(
@@ -280,12 +314,12 @@ QCoro::Task<QString> takeOptimalGroupPhotoExportBatchResult() {
 
 QCoro::Task<QString> exportLayeredPsd(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
                                       std::vector<std::string> layerNames, QString outputPath, uint32_t maxLongSide,
-                                      std::vector<bridge::OgpCloneStampStroke> strokes, float previewWidth,
-                                      float previewHeight, std::vector<bridge::OgpFusionComposeStep> steps,
+                                      std::vector<bridge::OgpPsdStrokeLayer> strokeLayers,
+                                      std::vector<bridge::OgpFusionComposeStep> steps,
                                       OgpComposeProgressFn onProgress) {
   return groupPhotoComposeApi().exportLayeredPsd(std::move(basePath), std::move(ops), std::move(layerNames),
-                                                 std::move(outputPath), maxLongSide, std::move(strokes), previewWidth,
-                                                 previewHeight, std::move(steps), std::move(onProgress));
+                                                 std::move(outputPath), maxLongSide, std::move(strokeLayers),
+                                                 std::move(steps), std::move(onProgress));
 }
 
 QCoro::Task<QString> exportMaterialPack(QString basePath, std::vector<bridge::OgpReplaceOp> ops,

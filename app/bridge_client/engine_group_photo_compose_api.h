@@ -68,8 +68,15 @@ class APP_EXPORT EngineGroupPhotoComposeApi {
   // exportLayeredPsd and exportMaterialPack.
   EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchPsdWithProgress(
       const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
-      const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpCloneStampStroke>& strokes,
-      float previewWidth, float previewHeight, const std::vector<bridge::OgpFusionComposeStep>& steps);
+      const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpPsdStrokeLayer>& strokeLayers,
+      const std::vector<bridge::OgpFusionComposeStep>& steps);
+  // The layered PSD's composite before its stroke layers (128): once the stream has ended,
+  // takeOptimalGroupPhotoExportBatchPackedResult takes it packed, or the failure. Prefer composeLayeredPsdComposite.
+  EngineStream<bridge::ClusterProgress> optimalGroupPhotoComposeLayeredPsdCompositeWithProgress(
+      const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
+      uint32_t maxLongSide, const std::vector<bridge::OgpFusionComposeStep>& steps);
+  // The packed RGBA image the last packed export left; its failure raised as EngineCallException.
+  QCoro::Task<QByteArray> takeOptimalGroupPhotoExportBatchPackedResult();
   EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchMaterialPackWithProgress(
       const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
       const QString& outputPath, uint32_t maxLongSide, float previewWidth, float previewHeight,
@@ -80,9 +87,14 @@ class APP_EXPORT EngineGroupPhotoComposeApi {
   // each other's result: "ok" for the PSD, the written folder for the pack, or the engine's failure raised.
   QCoro::Task<QString> exportLayeredPsd(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
                                         std::vector<std::string> layerNames, QString outputPath, uint32_t maxLongSide,
-                                        std::vector<bridge::OgpCloneStampStroke> strokes, float previewWidth,
-                                        float previewHeight, std::vector<bridge::OgpFusionComposeStep> steps,
+                                        std::vector<bridge::OgpPsdStrokeLayer> strokeLayers,
+                                        std::vector<bridge::OgpFusionComposeStep> steps,
                                         OgpComposeProgressFn onProgress = {});
+  // The layered PSD's composite, packed, under the export slot's lock from its call to its take.
+  QCoro::Task<QByteArray> composeLayeredPsdComposite(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
+                                                     std::vector<std::string> layerNames, uint32_t maxLongSide,
+                                                     std::vector<bridge::OgpFusionComposeStep> steps,
+                                                     OgpComposeProgressFn onProgress = {});
   QCoro::Task<QString> exportMaterialPack(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
                                           std::vector<std::string> layerNames, QString outputPath,
                                           uint32_t maxLongSide, float previewWidth, float previewHeight,
@@ -150,8 +162,8 @@ APP_EXPORT QCoro::Task<QByteArray> composeFusionTimelinePreview(const QString& b
                                                                 OgpComposeProgressFn onProgress = {});
 APP_EXPORT EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchPsdWithProgress(
     const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
-    const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpCloneStampStroke>& strokes,
-    float previewWidth, float previewHeight, const std::vector<bridge::OgpFusionComposeStep>& steps);
+    const QString& outputPath, uint32_t maxLongSide, const std::vector<bridge::OgpPsdStrokeLayer>& strokeLayers,
+    const std::vector<bridge::OgpFusionComposeStep>& steps);
 APP_EXPORT EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchMaterialPackWithProgress(
     const QString& basePath, const std::vector<bridge::OgpReplaceOp>& ops, const std::vector<std::string>& layerNames,
     const QString& outputPath, uint32_t maxLongSide, float previewWidth, float previewHeight,
@@ -159,8 +171,8 @@ APP_EXPORT EngineStream<bridge::ClusterProgress> optimalGroupPhotoExportBatchMat
 APP_EXPORT QCoro::Task<QString> takeOptimalGroupPhotoExportBatchResult();
 APP_EXPORT QCoro::Task<QString> exportLayeredPsd(QString basePath, std::vector<bridge::OgpReplaceOp> ops,
                                                  std::vector<std::string> layerNames, QString outputPath,
-                                                 uint32_t maxLongSide, std::vector<bridge::OgpCloneStampStroke> strokes,
-                                                 float previewWidth, float previewHeight,
+                                                 uint32_t maxLongSide,
+                                                 std::vector<bridge::OgpPsdStrokeLayer> strokeLayers,
                                                  std::vector<bridge::OgpFusionComposeStep> steps,
                                                  OgpComposeProgressFn onProgress = {});
 APP_EXPORT QCoro::Task<QString> exportMaterialPack(QString basePath, std::vector<bridge::OgpReplaceOp> ops,

@@ -340,6 +340,16 @@ struct Sample<InpaintStroke> {
 };
 
 template <>
+struct Sample<OgpPsdStrokeLayer> {
+  static constexpr const char* name = "OgpPsdStrokeLayer";
+  static constexpr Travels travels = Travels::app_to_engine;
+  static constexpr const char* layout = "String u32 u32 u32 u32 bytes";
+  static OgpPsdStrokeLayer make() {
+    return {.name = "仿制图章", .left = 3, .top = 5, .width = 1, .height = 2, .rgba = {1, 2, 3, 255, 4, 5, 6, 128}};
+  }
+};
+
+template <>
 struct Sample<OgpCloneStampStroke> {
   static constexpr const char* name = "OgpCloneStampStroke";
   static constexpr Travels travels = Travels::app_to_engine;
@@ -780,7 +790,7 @@ using AllRecords = ::testing::Types<
     FaceBox, FaceLandmark, FaceParsingData, FaceDetection, OgpImportDetectDiag, ImageFaceResult, ClosedEyeRegion,
     EyeStateResult, EyeStateWithFaceMinOpenResult, OgpEyeBatchInput, OgpEyeBatchOutput, FaceCluster, ClusterProgress,
     ClusterStats, ClusterResult, OgpExpressionControls, OgpReplaceOp, OgpAiInpaintCropContext, OgpFusionComposeStep,
-    OgpAiInpaintPriorEdit, OgpCloneStampStroke, OgpAiInpaintUploadResult, OgpInpaintFusionRoiResult,
+    OgpAiInpaintPriorEdit, OgpCloneStampStroke, OgpPsdStrokeLayer, OgpAiInpaintUploadResult, OgpInpaintFusionRoiResult,
     OgpImportPipelineImageInput, OgpImportImageProgress, OgpImportPipelineBatchOutput, InpaintStroke,
     FaceAvatarBatchItem, FaceAvatarBatchProgress, OcrBatchProgress, OnnxGpuInferFailReport, ImageDimensions,
     GprCropRegionJpegResult, BatchCompressResult, PsdTemplateSlot, PsdTemplateParseResult, PsdJigsawPhotoItem,

@@ -13,6 +13,18 @@
 #include "optimal_group_photo/service/import/ogp_engine_stream_read.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
 #include "optimal_group_photo/service/strokes/ogp_photo_strokes.h"
+#include "optimal_group_photo/service/strokes/ogp_psd_stroke_layers.h"
+
+namespace {
+
+// The progress of one of two steps that each fill half of the bar, the first from 0, the second from 0.5.
+OgpProgressCallback halfOfBar(OgpProgressCallback onProgress, double offset) {
+  return [onProgress = std::move(onProgress), offset](double fraction, const QString& text) {
+    if (onProgress) onProgress(offset + fraction / 2, text);
+  };
+}
+
+}  // namespace
 
 OgpDetailEngine::~OgpDetailEngine() = default;
 
@@ -125,13 +137,30 @@ QCoro::Task<QString> OgpDetailEngineClient::exportLayeredPsd(
     QString basePath, OgpBuildReplaceOps buildReplaceOps, QString projectDir, std::vector<OgpFusionTimelineEntry> timeline,
     std::vector<std::string> layerNames, std::uint32_t maxLongSide, OgpProgressCallback onProgress, float previewHeight,
     float previewWidth, std::vector<bridge::OgpReplaceOp> ops, QString outputPath,
-    std::vector<bridge::OgpCloneStampStroke> strokes) {
+    std::vector<OgpRetouchStroke> strokes) {
   OgpFusionComposeService compose(*_service);
   auto building = compose.buildComposeSteps(std::move(buildReplaceOps), std::move(projectDir), std::move(timeline));
   std::vector<bridge::OgpFusionComposeStep> steps = co_await building;
+  std::vector<bridge::OgpPsdStrokeLayer> strokeLayers;
+  OgpProgressCallback exportProgress = onProgress;
+  if (!strokes.empty()) {
+    // The composite first, then the document: each fills half of the bar.
+    auto composing = _service->layeredPsdCompositeWithProgress(basePath, steps, layerNames, maxLongSide,
+                                                               halfOfBar(onProgress, 0), ops);
+    const QByteArray composite = co_await composing;
+    const QSizeF strokeSpace(previewWidth, previewHeight);
+    QFuture<std::expected<std::vector<bridge::OgpPsdStrokeLayer>, QString>> drawing =
+        QtConcurrent::run([composite, basePath, strokes = std::move(strokes), strokeSpace] {
+          return ogpPsdStrokeLayers(composite, basePath, strokes, strokeSpace);
+        });
+    std::expected<std::vector<bridge::OgpPsdStrokeLayer>, QString> drawn = co_await drawing;
+    if (!drawn) throw std::runtime_error(drawn.error().toStdString());
+    strokeLayers = std::move(*drawn);
+    exportProgress = halfOfBar(onProgress, 0.5);
+  }
   co_return co_await _service->replaceFacesExportBatchPsdWithProgress(
-      std::move(basePath), std::move(steps), std::move(layerNames), maxLongSide, std::move(onProgress), previewHeight,
-      previewWidth, std::move(ops), std::move(outputPath), std::move(strokes));
+      std::move(basePath), std::move(steps), std::move(layerNames), maxLongSide, std::move(exportProgress),
+      std::move(ops), std::move(outputPath), std::move(strokeLayers));
 }
 
 QCoro::Task<QString> OgpDetailEngineClient::exportMaterialPack(std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits,

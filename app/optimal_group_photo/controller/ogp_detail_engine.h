@@ -86,13 +86,15 @@ class APP_EXPORT OgpDetailEngine {
   virtual QCoro::Task<> composeExportJpeg(QString basePath, OgpBuildReplaceOps buildReplaceOps, std::uint32_t maxLongSide,
                                           OgpProgressCallback onProgress, QString outputPath, QString projectDir,
                                           int jpegQuality, std::vector<OgpFusionTimelineEntry> timeline) = 0;
-  // The layered PSD of the timeline's compose steps; the engine's result text ("ok").
+  // The layered PSD of the timeline's compose steps; the engine's result text ("ok"). The strokes, drawn in the
+  // preview content size previewWidth × previewHeight, are drawn over the document's composite as a bake draws
+  // them (the eraser brings back the base) and become its retouch layers, in the order they were painted.
   virtual QCoro::Task<QString> exportLayeredPsd(QString basePath, OgpBuildReplaceOps buildReplaceOps, QString projectDir,
                                                 std::vector<OgpFusionTimelineEntry> timeline,
                                                 std::vector<std::string> layerNames, std::uint32_t maxLongSide,
                                                 OgpProgressCallback onProgress, float previewHeight, float previewWidth,
                                                 std::vector<bridge::OgpReplaceOp> ops, QString outputPath,
-                                                std::vector<bridge::OgpCloneStampStroke> strokes) = 0;
+                                                std::vector<OgpRetouchStroke> strokes) = 0;
   // The material pack written into the outputPath folder; the folder written.
   virtual QCoro::Task<QString> exportMaterialPack(std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits, QString basePath,
                                                   std::vector<std::string> layerNames, std::uint32_t maxLongSide,
@@ -153,7 +155,7 @@ class APP_EXPORT OgpDetailEngineClient final : public OgpDetailEngine {
                                         std::vector<std::string> layerNames, std::uint32_t maxLongSide,
                                         OgpProgressCallback onProgress, float previewHeight, float previewWidth,
                                         std::vector<bridge::OgpReplaceOp> ops, QString outputPath,
-                                        std::vector<bridge::OgpCloneStampStroke> strokes) override;
+                                        std::vector<OgpRetouchStroke> strokes) override;
   QCoro::Task<QString> exportMaterialPack(std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits, QString basePath,
                                           std::vector<std::string> layerNames, std::uint32_t maxLongSide,
                                           OgpProgressCallback onProgress, float previewHeight, float previewWidth,

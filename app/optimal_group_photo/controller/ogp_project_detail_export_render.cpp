@@ -14,7 +14,6 @@
 #include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "optimal_group_photo/data/ogp_project_files.h"
 #include "optimal_group_photo/service/ai_inpaint_crop_context.h"
-#include "optimal_group_photo/service/ogp_bridge_strokes.h"
 
 namespace {
 
@@ -181,7 +180,7 @@ QCoro::Task<> OgpProjectDetailController::_exportLayered(OgpExportFormat format,
     auto exporting = _deps.engine.exportLayeredPsd(base, _replaceOpsBuilder(), _projectFolder(), std::move(timeline),
                                                    std::move(layerNames), ogpLongSideArg(longSide), onProgress,
                                                    previewHeight, previewWidth, std::move(ops), outputPath,
-                                                   ogpBridgeStrokes(cloneStampStrokesFor(image.id)));
+                                                   cloneStampStrokesFor(image.id));
     co_await exporting;
     co_return;
   }

@@ -85,13 +85,22 @@ QCoro::Task<> OptimalGroupPhotoService::composeFusionTimelineExportToJpegWithPro
 
 QCoro::Task<QString> OptimalGroupPhotoService::replaceFacesExportBatchPsdWithProgress(
     QString basePath, std::vector<bridge::OgpFusionComposeStep> steps, std::vector<std::string> layerNames,
-    std::uint32_t maxLongSide, OgpProgressCallback onProgress, float previewHeight, float previewWidth,
-    std::vector<bridge::OgpReplaceOp> ops, QString outputPath, std::vector<bridge::OgpCloneStampStroke> strokes) {
+    std::uint32_t maxLongSide, OgpProgressCallback onProgress, std::vector<bridge::OgpReplaceOp> ops,
+    QString outputPath, std::vector<bridge::OgpPsdStrokeLayer> strokeLayers) {
   co_await waitForLivePortrait();
   EngineGroupPhotoComposeApi api(*_client);
   co_return co_await api.exportLayeredPsd(basePath, std::move(ops), std::move(layerNames), outputPath, maxLongSide,
-                                          std::move(strokes), previewWidth, previewHeight, std::move(steps),
+                                          std::move(strokeLayers), std::move(steps),
                                           ogpForwardProgress(std::move(onProgress)));
+}
+
+QCoro::Task<QByteArray> OptimalGroupPhotoService::layeredPsdCompositeWithProgress(
+    QString basePath, std::vector<bridge::OgpFusionComposeStep> steps, std::vector<std::string> layerNames,
+    std::uint32_t maxLongSide, OgpProgressCallback onProgress, std::vector<bridge::OgpReplaceOp> ops) {
+  co_await waitForLivePortrait();
+  EngineGroupPhotoComposeApi api(*_client);
+  co_return co_await api.composeLayeredPsdComposite(basePath, std::move(ops), std::move(layerNames), maxLongSide,
+                                                    std::move(steps), ogpForwardProgress(std::move(onProgress)));
 }
 
 QCoro::Task<QString> OptimalGroupPhotoService::replaceFacesExportBatchMaterialPackWithProgress(

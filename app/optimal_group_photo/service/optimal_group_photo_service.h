@@ -36,8 +36,14 @@ class APP_EXPORT OptimalGroupPhotoService {
   // The layered exports wait for the "live_portrait" pack, then take their result under the export slot's lock.
   QCoro::Task<QString> replaceFacesExportBatchPsdWithProgress(
       QString basePath, std::vector<bridge::OgpFusionComposeStep> steps, std::vector<std::string> layerNames,
-      std::uint32_t maxLongSide, OgpProgressCallback onProgress, float previewHeight, float previewWidth,
-      std::vector<bridge::OgpReplaceOp> ops, QString outputPath, std::vector<bridge::OgpCloneStampStroke> strokes);
+      std::uint32_t maxLongSide, OgpProgressCallback onProgress, std::vector<bridge::OgpReplaceOp> ops,
+      QString outputPath, std::vector<bridge::OgpPsdStrokeLayer> strokeLayers);
+  // The layered PSD's composite that its stroke layers are drawn over, packed (u32 width and height, then RGBA).
+  QCoro::Task<QByteArray> layeredPsdCompositeWithProgress(QString basePath,
+                                                          std::vector<bridge::OgpFusionComposeStep> steps,
+                                                          std::vector<std::string> layerNames,
+                                                          std::uint32_t maxLongSide, OgpProgressCallback onProgress,
+                                                          std::vector<bridge::OgpReplaceOp> ops);
   QCoro::Task<QString> replaceFacesExportBatchMaterialPackWithProgress(
       std::vector<bridge::OgpAiInpaintPriorEdit> priorEdits, QString basePath, std::vector<std::string> layerNames,
       std::uint32_t maxLongSide, OgpProgressCallback onProgress, float previewHeight, float previewWidth,

@@ -421,7 +421,8 @@ TEST_F(EngineGroupPhotoComposeApiTest, PriorEditsSkipTheEngineOnlyWhenNoPatchIsL
 TEST_F(EngineGroupPhotoComposeApiTest, TwoExportsInFlightEachTakeTheirOwnResult) {
   EngineGroupPhotoComposeApi api(client());
   std::vector<std::string> progressOf;
-  auto psd = api.exportLayeredPsd("/p/合影.jpg", {directOp()}, {"甲"}, "/out/合影.psd", 0, {}, 3000, 2000, {},
+  auto psd = api.exportLayeredPsd("/p/合影.jpg", {directOp()}, {"甲"}, "/out/合影.psd", 0,
+                                  {{"仿制图章", 2, 1, 1, 1, {10, 20, 30, 255}}}, {},
                                   [&](const ClusterProgress& item) { progressOf.push_back("psd " + item.stage); });
   auto pack = api.exportMaterialPack("/p/合影.jpg", {}, {}, "/out/素材", 2000, 3000, 2000, {},
                                      [&](const ClusterProgress& item) { progressOf.push_back("pack " + item.stage); });
@@ -429,7 +430,8 @@ TEST_F(EngineGroupPhotoComposeApiTest, TwoExportsInFlightEachTakeTheirOwnResult)
   EXPECT_EQ(lastCall().functionId, 76);
   WireBytes psdArgs;
   psdArgs.str("/p/合影.jpg").count(1);
-  writeDirectOp(psdArgs).count(1).str("甲").str("/out/合影.psd").u32(0).count(0).f32(3000).f32(2000).count(0);
+  writeDirectOp(psdArgs).count(1).str("甲").str("/out/合影.psd").u32(0).count(1).str("仿制图章").u32(2).u32(1).u32(1).u32(1);
+  psdArgs.bytes({10, 20, 30, 255}).count(0);
   int64_t port = streamPortOfLastCall(Bytes(psdArgs).size());
   EXPECT_EQ(lastCall().arguments, Bytes(psdArgs.str(std::to_string(port))));
   ASSERT_TRUE(fake.post(port, progressItem("ogp_export_batch", 1, 1, 0.5, "")));
@@ -486,11 +488,11 @@ TEST_F(EngineGroupPhotoComposeApiTest, ForwardersRefuseBeforeTheBridgeIsStarted)
        [] { (void)EngineApi::optimalGroupPhotoWarmLpLandmarks("/p/a.jpg", composeFace(), false); }},
       {"optimalGroupPhotoWarmPreviewBase", [] { (void)EngineApi::optimalGroupPhotoWarmPreviewBase("/p/a.jpg"); }},
       {"optimalGroupPhotoExportBatchPsdWithProgress",
-       [] { (void)EngineApi::optimalGroupPhotoExportBatchPsdWithProgress("/p/a.jpg", {}, {}, "/o.psd", 0, {}, 1, 1, {}); }},
+       [] { (void)EngineApi::optimalGroupPhotoExportBatchPsdWithProgress("/p/a.jpg", {}, {}, "/o.psd", 0, {}, {}); }},
       {"optimalGroupPhotoExportBatchMaterialPackWithProgress",
        [] { (void)EngineApi::optimalGroupPhotoExportBatchMaterialPackWithProgress("/p/a.jpg", {}, {}, "/o", 0, 1, 1, {}); }},
       {"takeOptimalGroupPhotoExportBatchResult", [] { (void)EngineApi::takeOptimalGroupPhotoExportBatchResult(); }},
-      {"exportLayeredPsd", [] { (void)EngineApi::exportLayeredPsd("/p/a.jpg", {}, {}, "/o.psd", 0, {}, 1, 1, {}); }},
+      {"exportLayeredPsd", [] { (void)EngineApi::exportLayeredPsd("/p/a.jpg", {}, {}, "/o.psd", 0, {}, {}); }},
       {"exportMaterialPack", [] { (void)EngineApi::exportMaterialPack("/p/a.jpg", {}, {}, "/o", 0, 1, 1, {}); }},
       {"optimalGroupPhotoCloneStampApply",
        [] { (void)EngineApi::optimalGroupPhotoCloneStampApply("/p/a.jpg", "/p/a.jpg", {}, "/o.jpg", 95, 1, 1); }},

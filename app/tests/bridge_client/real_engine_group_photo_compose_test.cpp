@@ -221,10 +221,13 @@ class GroupPhotoLayeredExportsOnRealEngine : public GroupPhotoComposeOnRealEngin
     patchContext_ = {900, 650, 200, 150, 900, 650, 200, 150, 1, 200, 150, 0, 0};
     steps_ = {{0, ops_, "", {}}, {1, {}, patchPath_.toStdString(), patchContext_}};
     strokes_ = {{{100, 100, 140, 100}, 8, 600, 500, 1, 1, 0, 1}, {{200, 80, 240, 80}, 8, 0, 0, 1, 1, 1, 2}};
+    // The layers the app draws of such strokes: opaque paint over each stroke's rectangle.
+    strokeLayers_ = {{"仿制图章", 92, 92, 56, 16, std::vector<uint8_t>(56 * 16 * 4, 255)},
+                     {"橡皮擦", 192, 72, 56, 16, std::vector<uint8_t>(56 * 16 * 4, 128)}};
   }
 
   QCoro::Task<QString> psd(const QString& name) {
-    return EngineApi::exportLayeredPsd(base_, ops_, names_, folder.filePath(name), 0, strokes_, 1200, 900, steps_);
+    return EngineApi::exportLayeredPsd(base_, ops_, names_, folder.filePath(name), 0, strokeLayers_, steps_);
   }
   QCoro::Task<QString> pack(const QString& name) {
     return EngineApi::exportMaterialPack(base_, ops_, names_, folder.filePath(name), 0, 1200, 900,
@@ -238,6 +241,7 @@ class GroupPhotoLayeredExportsOnRealEngine : public GroupPhotoComposeOnRealEngin
   std::vector<std::string> names_{"甲", "乙"};
   std::vector<OgpFusionComposeStep> steps_;
   std::vector<bridge::OgpCloneStampStroke> strokes_;
+  std::vector<bridge::OgpPsdStrokeLayer> strokeLayers_;
 };
 
 TEST_F(GroupPhotoLayeredExportsOnRealEngine, PsdAndPackOfADirectAndASmartReplacementAPatchAndStrokes) {
@@ -397,8 +401,8 @@ TEST_F(GroupPhotoEditServicesOnRealEngine, PreviewSavedPreviewJpegExportAndLayer
   auto steps = runUntilDone(compose_.buildComposeSteps(opsOfPairs(), folder.path(), timeline()));
   ASSERT_EQ(steps.size(), 2u);
   const QString psdPath = folder.filePath("合影.psd");
-  EXPECT_EQ(runUntilDone(service_.replaceFacesExportBatchPsdWithProgress(base_, steps, {"小明"}, 0, onProgress_, 1600,
-                                                                         2400, steps[0].ops, psdPath, {})),
+  EXPECT_EQ(runUntilDone(service_.replaceFacesExportBatchPsdWithProgress(base_, steps, {"小明"}, 0, onProgress_,
+                                                                         steps[0].ops, psdPath, {})),
             QStringLiteral("ok"));
   EXPECT_EQ(psdTopLevelLayers(psdPath), QStringLiteral("底图\n[小明]\nAI重绘1"));
 }

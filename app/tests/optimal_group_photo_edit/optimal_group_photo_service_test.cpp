@@ -177,8 +177,8 @@ TEST_F(OptimalGroupPhotoServiceTest, LayeredExportRaisesTheExportMarkerAndReturn
   gate.loaded = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto psd = service().replaceFacesExportBatchPsdWithProgress("base.jpg", {}, {"a"}, 0, {}, 100, 200, {},
-                                                                "/o/a.psd", {});
+    auto psd = service().replaceFacesExportBatchPsdWithProgress("base.jpg", {}, {"a"}, 0, {}, {}, "/o/a.psd",
+                                                                {});
     EXPECT_EQ(lastCall().functionId, 76);
     postProgressAndClose({});
     reply(successMessage());
@@ -216,7 +216,7 @@ TEST_F(OptimalGroupPhotoServiceTest, OnlyPsdMaterialPackAndLandmarkWarmUpWaitFor
   } cases[] = {
       {"psd",
        [](auto& s) {
-         return ogpAwaitDiscarding(s.replaceFacesExportBatchPsdWithProgress("b", {}, {}, 0, {}, 1, 1, {}, "o", {}));
+         return ogpAwaitDiscarding(s.replaceFacesExportBatchPsdWithProgress("b", {}, {}, 0, {}, {}, "o", {}));
        },
        76, OgpCallEnd::streamThenTake, true},
       {"material pack",
@@ -272,7 +272,7 @@ TEST_F(OptimalGroupPhotoServiceTest, OnlyPsdMaterialPackAndLandmarkWarmUpWaitFor
 TEST_F(OptimalGroupPhotoServiceTest, AFailedPackWaitIsRaisedAndSendsNothing) {
   gate.failWait = true;
   try {
-    runUntilDone(service().replaceFacesExportBatchPsdWithProgress("b", {}, {}, 0, {}, 1, 1, {}, "o", {}));
+    runUntilDone(service().replaceFacesExportBatchPsdWithProgress("b", {}, {}, 0, {}, {}, "o", {}));
     ADD_FAILURE() << "the export went on without its models";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "模型包加载失败");

@@ -295,7 +295,7 @@ class FakeDetailEngine final : public OgpDetailEngine {
   QCoro::Task<QString> exportLayeredPsd(QString, OgpBuildReplaceOps, QString, std::vector<OgpFusionTimelineEntry>,
                                         std::vector<std::string> layerNames, std::uint32_t, OgpProgressCallback,
                                         float, float, std::vector<bridge::OgpReplaceOp>, QString outputPath,
-                                        std::vector<bridge::OgpCloneStampStroke>) override {
+                                        std::vector<OgpRetouchStroke>) override {
     psdOutputs << outputPath;
     psdLayerNames.push_back(layerNames);
     writeAll(outputPath, "psd");

@@ -154,7 +154,7 @@ class CountingDetailEngine final : public OgpDetailEngine {
                                         std::vector<std::string> layerNames, std::uint32_t maxLongSide,
                                         OgpProgressCallback onProgress, float previewHeight, float previewWidth,
                                         std::vector<bridge::OgpReplaceOp> ops, QString outputPath,
-                                        std::vector<bridge::OgpCloneStampStroke> strokes) override {
+                                        std::vector<OgpRetouchStroke> strokes) override {
     return _real.exportLayeredPsd(std::move(basePath), std::move(buildReplaceOps), std::move(projectDir),
                                   std::move(timeline), std::move(layerNames), maxLongSide, std::move(onProgress),
                                   previewHeight, previewWidth, std::move(ops), std::move(outputPath),

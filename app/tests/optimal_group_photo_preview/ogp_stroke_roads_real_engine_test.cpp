@@ -1,8 +1,9 @@
 // The retouch strokes of a best group photo as a bake or a JPEG export draws them and as the layered PSD
-// composes them, on the real engine library, against what the preview shows of the same strokes over a real
-// photo (the clone stamp overlay over the preview raster, grabbed as the screen shows it): clone strokes whose
-// source lies inside the photo or runs past its edge, blur and eraser strokes; and photos larger than Qt reads
-// by default.
+// stacks them, on the real engine library: the bake against what the preview shows of the same strokes over a
+// real photo (the clone stamp overlay over the preview raster, grabbed as the screen shows it), and the PSD, read
+// back and composed by psd-tools, against the bake of its own base: clone strokes whose source lies inside the
+// photo or runs past its edge, blur and eraser strokes, a clone painted over an erased spot; and photos larger
+// than Qt reads by default.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
+#include <QStringList>
 #include <QThreadPool>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -26,8 +28,8 @@
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
 #include "optimal_group_photo/preview/ogp_clone_stamp_overlay.h"
-#include "optimal_group_photo/service/ogp_bridge_strokes.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
+#include "optimal_group_photo/service/strokes/ogp_photo_strokes.h"
 #include "python_run.h"
 #include "support/ogp_ready_pack_gate.h"
 #include "utils/full_size_image_reads.h"
@@ -40,10 +42,9 @@ const QString kRealPhoto = QStringLiteral("/usr/lib/python3/dist-packages/skimag
 // A channel further than this from the preview is a pixel drawn otherwise (JPEG at quality 100 stays within a
 // few levels on this photo).
 constexpr int kChannelTolerance = 20;
-// The engine's layered export masks soft dabs by their maximum where the preview lightens them together, and
-// places each dab at its exact centre where the preview rounds it to a whole pixel: a few pixels of a brush's
-// rim may differ by more than the tolerance (a smear of edge pixels is thousands).
-constexpr double kMostPixelsOff = 0.002;
+// The PSD's layers are the bake's own layers, stored with straight alpha and composed again by another reader:
+// a channel may differ from the bake by this much rounding, never more.
+constexpr int kPsdRounding = 1;
 const QRect kUntouchedSpot(21, 19, 25, 27);
 
 OgpRetouchStroke stroke(int kind, std::vector<float> points, double radius, double hardness, QPointF source = {}) {
@@ -68,6 +69,7 @@ struct StrokeCase {
   const char* name;
   std::vector<OgpRetouchStroke> strokes;
   bool previewChangesPhoto;
+  const char* psdStrokeLayers;  // the PSD's layers above its base, bottom first
 };
 
 std::vector<StrokeCase> strokeCases() {
@@ -79,13 +81,15 @@ std::vector<StrokeCase> strokeCases() {
   const OgpRetouchStroke erasesInside = stroke(kOgpStrokeKindEraser, line(190, 330, 210), 24, 1);
   const OgpRetouchStroke blur = stroke(kOgpStrokeKindBlur, line(60, 380, 260), 18, 0.5);
   return {
-      {"clone with its source inside", {cloneInside}, true},
-      {"clone past the left edge", {pastLeft}, true},
-      {"clone past the top edge with a hard brush", {pastTop}, true},
-      {"clone past the edge, then erased where it showed", {pastLeft, erasesWhatShowed}, false},
-      {"clone inside, then erased", {cloneInside, erasesInside}, false},
-      {"blur", {blur}, true},
-      {"blur listed before a clone past the edge", {blur, pastTop}, true},
+      {"clone with its source inside", {cloneInside}, true, "仿制图章"},
+      {"clone past the left edge", {pastLeft}, true, "仿制图章"},
+      {"clone past the top edge with a hard brush", {pastTop}, true, "仿制图章"},
+      {"clone past the edge, then erased where it showed", {pastLeft, erasesWhatShowed}, false, "仿制图章 橡皮擦"},
+      {"clone inside, then erased", {cloneInside, erasesInside}, false, "仿制图章 橡皮擦"},
+      {"erased, then a clone painted over the same spot", {erasesInside, cloneInside}, true, "橡皮擦 仿制图章"},
+      {"clone, eraser, clone again", {pastTop, erasesInside, cloneInside}, true, "仿制图章 橡皮擦 仿制图章 2"},
+      {"blur", {blur}, true, "模糊"},
+      {"blur listed before a clone past the edge", {blur, pastTop}, true, "仿制图章 模糊"},
   };
 }
 
@@ -135,7 +139,7 @@ struct Difference {
   QRect where;
 };
 
-Difference differenceOf(const QImage& a, const QImage& b) {
+Difference differenceOf(const QImage& a, const QImage& b, int tolerance = kChannelTolerance) {
   Difference d;
   for (int y = 0; y < a.height(); ++y) {
     for (int x = 0; x < a.width(); ++x) {
@@ -144,7 +148,7 @@ Difference differenceOf(const QImage& a, const QImage& b) {
       const int channel = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                                     std::abs(qBlue(p) - qBlue(q))});
       d.worst = std::max(d.worst, channel);
-      if (channel <= kChannelTolerance) continue;
+      if (channel <= tolerance) continue;
       ++d.off;
       d.where |= QRect(x, y, 1, 1);
     }
@@ -212,24 +216,41 @@ class OgpStrokeRoadsOnRealEngine : public RealEngineModelsTest {
     return QImage(out).convertToFormat(QImage::Format_RGB32);
   }
 
-  // The layered PSD as psd-tools reads it: the composite image the file stores, and its layers composed anew.
+  // The layered PSD as psd-tools reads it: the composite image the file stores, its layers composed anew, its
+  // base layer, and the names of the layers above the base.
   struct PsdReading {
     QImage stored;
     QImage layers;
+    QString basePath;
+    QString strokeLayers;
   };
   PsdReading readPsd(const std::vector<OgpRetouchStroke>& strokes, const QString& name) {
     const QString psd = folder.filePath(name + QStringLiteral(".psd"));
     const QString stored = folder.filePath(name + QStringLiteral("_stored.png"));
     const QString layers = folder.filePath(name + QStringLiteral("_layers.png"));
+    const QString base = folder.filePath(name + QStringLiteral("_base.png"));
     runUntilDone(engine_.exportLayeredPsd(photoPath_, {}, folder.path(), {}, {}, 0, {},
                                           static_cast<float>(content_.height()), static_cast<float>(content_.width()),
-                                          {}, psd, ogpBridgeStrokes(strokes)));
-    runPython3Snippet(QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
-                                     "psd = PSDImage.open(sys.argv[1])\n"
-                                     "psd.topil().convert('RGB').save(sys.argv[2])\n"
-                                     "psd.composite(force=True).convert('RGB').save(sys.argv[3])\n"),
-                      {psd, stored, layers});
-    return {QImage(stored).convertToFormat(QImage::Format_RGB32), QImage(layers).convertToFormat(QImage::Format_RGB32)};
+                                          {}, psd, strokes));
+    const QString names =
+        runPython3Snippet(QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
+                                         "psd = PSDImage.open(sys.argv[1])\n"
+                                         "psd.topil().convert('RGB').save(sys.argv[2])\n"
+                                         "psd.composite(force=True).convert('RGB').save(sys.argv[3])\n"
+                                         "psd[0].topil().convert('RGB').save(sys.argv[4])\n"
+                                         "print(psd[0].name, '|', ' '.join(layer.name for layer in psd[1:]))\n"),
+                          {psd, stored, layers, base});
+    const QStringList parts = names.split(QStringLiteral(" | "));
+    EXPECT_EQ(parts.value(0), QStringLiteral("底图")) << "the base is the bottom layer";
+    return {QImage(stored).convertToFormat(QImage::Format_RGB32), QImage(layers).convertToFormat(QImage::Format_RGB32),
+            base, parts.value(1).trimmed()};
+  }
+
+  // What a bake draws of the strokes over `path`, the eraser bringing back the fixture's photo, before any encode.
+  QImage bakeOver(const QString& path, const std::vector<OgpRetouchStroke>& strokes) {
+    const auto baked = ogpReadPhotoWithStrokes(path, photoPath_, strokes, content_);
+    EXPECT_TRUE(baked.has_value()) << (baked ? std::string() : baked.error().toStdString());
+    return baked ? baked->image.convertToFormat(QImage::Format_RGB32) : QImage();
   }
 
   QString photoPath_;
@@ -254,16 +275,22 @@ TEST_F(OgpStrokeRoadsOnRealEngine, BakeAndJpegExportDrawWhatThePreviewShows) {
   }
 }
 
-TEST_F(OgpStrokeRoadsOnRealEngine, TheLayeredPsdComposesWhatThePreviewShows) {
+// The PSD's stroke layers are drawn over its composite by the bake's own drawing and stacked in the order the
+// strokes were painted, so the file, flattened by another reader, is the bake of its base to rounding.
+TEST_F(OgpStrokeRoadsOnRealEngine, TheLayeredPsdFlattensToTheBakeOfItsBase) {
   int index = 0;
   for (const StrokeCase& c : strokeCases()) {
     SCOPED_TRACE(c.name);
-    const QImage preview = shownPreview(photo_, photo_, c.strokes);
-    const PsdReading read = readPsd(c.strokes, QStringLiteral("case%1").arg(index++));
+    const PsdReading read = readPsd(c.strokes, QStringLiteral("psd%1").arg(index++));
+    EXPECT_EQ(read.strokeLayers.toStdString(), std::string(c.psdStrokeLayers));
+    const QImage baked = bakeOver(read.basePath, c.strokes);
+    ASSERT_EQ(baked.size(), photo_.size());
+    EXPECT_EQ(differenceOf(baked, QImage(read.basePath).convertToFormat(QImage::Format_RGB32)).off > 0,
+              c.previewChangesPhoto);
     for (const QImage& composite : {read.stored, read.layers}) {
       ASSERT_EQ(composite.size(), photo_.size());
-      const Difference d = differenceOf(composite, preview);
-      EXPECT_LE(double(d.off), kMostPixelsOff * double(photo_.width()) * photo_.height()) << describe(d);
+      const Difference d = differenceOf(composite, baked, kPsdRounding);
+      EXPECT_EQ(d.off, 0) << describe(d);
     }
   }
 }

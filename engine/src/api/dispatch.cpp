@@ -163,6 +163,8 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::optimal_group_photo_export_batch_material_pack_with_progress,
        export_batch_material_pack_with_progress>(table);
   wire<FunctionId::optimal_group_photo_export_batch_psd_with_progress, export_batch_psd_with_progress>(table);
+  wire<FunctionId::optimal_group_photo_compose_layered_psd_composite_with_progress,
+       compose_layered_psd_composite_with_progress>(table);
   wire<FunctionId::optimal_group_photo_export_batch_packed_with_progress, export_batch_packed_with_progress>(table);
   wire<FunctionId::optimal_group_photo_export_batch_with_progress, export_batch_with_progress>(table);
   wire<FunctionId::optimal_group_photo_preview_apply_ops_to_packed, preview_apply_ops_to_packed>(table);

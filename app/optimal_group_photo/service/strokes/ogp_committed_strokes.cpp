@@ -6,6 +6,7 @@
 #include "optimal_group_photo/data/ogp_stroke_dabs.h"
 #include "optimal_group_photo/service/strokes/ogp_gaussian_blur.h"
 #include "optimal_group_photo/service/strokes/ogp_paint_layer.h"
+#include "optimal_group_photo/service/strokes/ogp_stroke_layers.h"
 
 namespace {
 
@@ -15,22 +16,6 @@ struct OgpBlurMask {
   QRect bounds;
   double strength = 0;
 };
-
-QRect contentPixels(QSizeF content) {
-  return QRect(0, 0, int(std::ceil(content.width())), int(std::ceil(content.height())));
-}
-
-QImage transparentPicture(QSizeF content) {
-  QImage picture(contentPixels(content).size(), QImage::Format_ARGB32_Premultiplied);
-  picture.fill(Qt::transparent);
-  return picture;
-}
-
-std::vector<OgpEraserProtectionRegion> protectionsOf(const OgpCommittedStrokesJob& job,
-                                                     const OgpRetouchStroke& stroke) {
-  const auto found = job.protections.find(stroke.commitSeq);
-  return found == job.protections.end() ? std::vector<OgpEraserProtectionRegion>{} : found->second;
-}
 
 }  // namespace
 
@@ -67,28 +52,12 @@ void ogpPaintMergedBlurStrokes(QPainter& canvas, const QImage& blurSource,
 
 std::optional<QImage> ogpRenderCommittedStrokes(const OgpCommittedStrokesJob& job, OgpBrushStampCache& stamps,
                                                 const std::function<bool()>& stillCurrent) {
-  if (job.images.cloneSource.isNull() || job.strokes.empty() || contentPixels(job.content).isEmpty()) return QImage();
-  std::vector<OgpRetouchStroke> blurStrokes;
-  QImage picture = transparentPicture(job.content);
-  {
-    QPainter painter(&picture);
-    for (const OgpRetouchStroke& stroke : job.strokes) {
-      if (stroke.kind == kOgpStrokeKindBlur) {
-        blurStrokes.push_back(stroke);
-        continue;
-      }
-      if (!stillCurrent()) return std::nullopt;
-      ogpPaintRetouchStroke(painter, stroke, job.images, stamps.get(stroke.brushRadius, stroke.hardness), job.content,
-                            protectionsOf(job, stroke));
-    }
-  }
-  if (blurStrokes.empty()) return picture;
-  if (!stillCurrent()) return std::nullopt;
-  // The blur reads the strokes drawn so far while it paints over a copy of them.
-  const QImage others = picture;
+  const std::optional<std::vector<OgpStrokeLayer>> layers = ogpRenderStrokeLayers(job, stamps, stillCurrent);
+  if (!layers) return std::nullopt;
+  if (layers->empty()) return QImage();
+  QImage picture = ogpTransparentContentPicture(job.content);
   QPainter painter(&picture);
-  ogpPaintMergedBlurStrokes(painter, job.images.blurOrCloneSource(), blurStrokes, stamps, others, job.content,
-                            job.blurScale);
+  ogpLayStrokeLayers(painter, *layers);
   painter.end();
   return picture;
 }

@@ -1,5 +1,6 @@
-// The committed strokes of a photo drawn into one picture of the content size: clone and eraser strokes in
-// commit order, then every blur stroke as one merged blur over what they left.
+// The committed strokes of a photo drawn into one picture of the content size: the stroke layers
+// (ogp_stroke_layers.h) laid over each other, clone and eraser strokes in commit order, then every blur stroke as
+// one merged blur over what they left.
 #pragma once
 
 #include <QImage>
@@ -34,7 +35,7 @@ struct APP_EXPORT OgpCommittedStrokesJob {
 APP_EXPORT void ogpPaintMergedBlurStrokes(QPainter& canvas, const QImage& blurSource,
                                           const std::vector<OgpRetouchStroke>& blurStrokes, OgpBrushStampCache& stamps,
                                           const QImage& committed, QSizeF content, double blurScale = 1);
-// The picture, a null image when there is nothing to draw (no strokes, or no clone source), or nullopt when
+// The picture, a null image when there is nothing to draw (no strokes, no clone source, nothing painted), or nullopt when
 // `stillCurrent` turned false on the way.
 APP_EXPORT std::optional<QImage> ogpRenderCommittedStrokes(const OgpCommittedStrokesJob& job,
                                                            OgpBrushStampCache& stamps,

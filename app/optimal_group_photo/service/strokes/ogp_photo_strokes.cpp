@@ -51,29 +51,18 @@ std::vector<OgpRetouchStroke> scaledStrokes(const std::vector<OgpRetouchStroke>&
   return scaled;
 }
 
-// The photo with the strokes drawn in, as RGB32; the photo itself when nothing draws. Bake and export draw
-// without protection regions: those are kept for the screen only. The photo is taken by value and drawn on in
-// place: a full-size photo held twice is hundreds of megabytes more.
-QImage drawnOnPhoto(QImage photo, const QImage& workingBase, const std::vector<OgpRetouchStroke>& strokes,
-                    QSizeF strokeSpace) {
-  QImage out = std::move(photo).convertToFormat(QImage::Format_RGB32);
-  if (out.isNull() || strokes.empty()) return out;
-  std::optional<QImage> picture;
-  {
-    const QSizeF content = out.size();
-    const OgpCommittedStrokesJob render{{out, QImage(), workingBase},
-                                        content,
-                                        scaledStrokes(strokes, strokeSpace, content),
-                                        {},
-                                        factorsFor(strokeSpace, content).mean()};
-    OgpBrushStampCache stamps;
-    picture = ogpRenderCommittedStrokes(render, stamps, [] { return true; });
-  }  // the job's share of the photo ends here, so the painter below does not copy it
-  if (!picture || picture->isNull()) return out;
-  QPainter painter(&out);
-  painter.drawImage(QPointF(0, 0), *picture);
-  painter.end();
-  return out;
+// The strokes' layers over the photo. Bake and export draw without protection regions: those are kept for the
+// screen only.
+std::vector<OgpStrokeLayer> layersOver(const QImage& photo, const QImage& workingBase,
+                                       const std::vector<OgpRetouchStroke>& strokes, QSizeF strokeSpace) {
+  const QSizeF content = photo.size();
+  const OgpCommittedStrokesJob render{{photo, QImage(), workingBase},
+                                      content,
+                                      scaledStrokes(strokes, strokeSpace, content),
+                                      {},
+                                      factorsFor(strokeSpace, content).mean()};
+  OgpBrushStampCache stamps;
+  return ogpRenderStrokeLayers(render, stamps, [] { return true; }).value_or(std::vector<OgpStrokeLayer>{});
 }
 
 bool needsWorkingBase(const std::vector<OgpRetouchStroke>& strokes) {
@@ -82,20 +71,40 @@ bool needsWorkingBase(const std::vector<OgpRetouchStroke>& strokes) {
   });
 }
 
+std::expected<QImage, QString> workingBaseFor(const QString& path, const std::vector<OgpRetouchStroke>& strokes) {
+  if (!needsWorkingBase(strokes)) return QImage();
+  QString error;
+  QImage workingBase = readUpright(path, error);
+  if (workingBase.isNull()) return std::unexpected(error);
+  return workingBase;
+}
+
 }  // namespace
+
+std::expected<std::vector<OgpStrokeLayer>, QString> ogpStrokeLayersOverPhoto(
+    const QImage& photo, const QString& workingBasePath, const std::vector<OgpRetouchStroke>& strokes,
+    QSizeF strokeSpace) {
+  if (photo.isNull() || strokes.empty()) return std::vector<OgpStrokeLayer>{};
+  const std::expected<QImage, QString> workingBase = workingBaseFor(workingBasePath, strokes);
+  if (!workingBase) return std::unexpected(workingBase.error());
+  return layersOver(photo, *workingBase, strokes, strokeSpace);
+}
 
 std::expected<OgpStrokedPixels, QString> ogpReadPhotoWithStrokes(const QString& path, const QString& workingBasePath,
                                                                  const std::vector<OgpRetouchStroke>& strokes,
                                                                  QSizeF strokeSpace) {
   QString error;
-  QImage photo = readUpright(path, error);
+  // Drawn on in place: a full-size photo held twice is hundreds of megabytes more.
+  QImage photo = readUpright(path, error).convertToFormat(QImage::Format_RGB32);
   if (photo.isNull()) return std::unexpected(error);
-  QImage workingBase;
-  if (needsWorkingBase(strokes)) {
-    workingBase = readUpright(workingBasePath, error);
-    if (workingBase.isNull()) return std::unexpected(error);
+  std::expected<std::vector<OgpStrokeLayer>, QString> layers =
+      ogpStrokeLayersOverPhoto(photo, workingBasePath, strokes, strokeSpace);
+  if (!layers) return std::unexpected(layers.error());
+  if (!layers->empty()) {
+    // As the layered PSD stacks them: each layer over the photo in turn.
+    QPainter painter(&photo);
+    ogpLayStrokeLayers(painter, *layers);
   }
-  QImage drawn = drawnOnPhoto(std::move(photo), workingBase, strokes, strokeSpace);
-  workingBase = QImage();
-  return OgpStrokedPixels{std::move(drawn).convertToFormat(QImage::Format_RGBA8888)};
+  layers = {};
+  return OgpStrokedPixels{std::move(photo).convertToFormat(QImage::Format_RGBA8888)};
 }

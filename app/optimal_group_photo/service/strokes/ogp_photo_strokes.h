@@ -1,6 +1,6 @@
 // The committed strokes of a photo drawn into the photo at its own pixels, the way the preview draws them: the
-// strokes, recorded in the preview's content space, are scaled to the photo and rendered by
-// ogpRenderCommittedStrokes, whose picture is laid over the photo. Bake and export draw through here.
+// strokes, recorded in the preview's content space, are scaled to the photo and rendered by ogpRenderStrokeLayers,
+// whose layers are laid over the photo in their order. Bake, JPEG export and the layered PSD draw through here.
 #pragma once
 
 #include <QByteArray>
@@ -13,6 +13,7 @@
 
 #include "app_export.h"
 #include "optimal_group_photo/data/ogp_retouch_strokes.h"
+#include "optimal_group_photo/service/strokes/ogp_stroke_layers.h"
 
 // A photo's pixels as RGBA8888: four bytes a pixel keep every row 32-bit aligned, so the rows follow each other
 // without padding.
@@ -31,4 +32,11 @@ struct APP_EXPORT OgpStrokedPixels {
 // only when an eraser stroke needs it. The failure's text when a file cannot be read.
 APP_EXPORT std::expected<OgpStrokedPixels, QString> ogpReadPhotoWithStrokes(
     const QString& path, const QString& workingBasePath, const std::vector<OgpRetouchStroke>& strokes,
+    QSizeF strokeSpace);
+
+// The strokes' layers over `photo` at its own pixels, as ogpReadPhotoWithStrokes lays them: clone and blur strokes
+// read the photo, the eraser the working base at `workingBasePath` (read only when an eraser stroke needs it).
+// None for a null photo or no strokes; the failure's text when the working base cannot be read.
+APP_EXPORT std::expected<std::vector<OgpStrokeLayer>, QString> ogpStrokeLayersOverPhoto(
+    const QImage& photo, const QString& workingBasePath, const std::vector<OgpRetouchStroke>& strokes,
     QSizeF strokeSpace);

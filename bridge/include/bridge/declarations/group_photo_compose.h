@@ -86,11 +86,15 @@ struct Declaration<FunctionId::optimal_group_photo_export_batch_material_pack_wi
                     std::string output_path, uint32_t max_long_side, float preview_width, float preview_height,
                     std::vector<OgpAiInpaintPriorEdit> ai_edits, StreamOf<ClusterProgress> progress)> {};
 template <>
+struct Declaration<FunctionId::optimal_group_photo_compose_layered_psd_composite_with_progress>
+    : Declared<void(std::string base_path, std::vector<OgpReplaceOp> ops, std::vector<std::string> layer_names,
+                    uint32_t max_long_side, std::vector<OgpFusionComposeStep> steps,
+                    StreamOf<ClusterProgress> progress)> {};
+template <>
 struct Declaration<FunctionId::optimal_group_photo_export_batch_psd_with_progress>
     : Declared<void(std::string base_path, std::vector<OgpReplaceOp> ops, std::vector<std::string> layer_names,
-                    std::string output_path, uint32_t max_long_side, std::vector<OgpCloneStampStroke> strokes,
-                    float preview_width, float preview_height, std::vector<OgpFusionComposeStep> steps,
-                    StreamOf<ClusterProgress> progress)> {};
+                    std::string output_path, uint32_t max_long_side, std::vector<OgpPsdStrokeLayer> stroke_layers,
+                    std::vector<OgpFusionComposeStep> steps, StreamOf<ClusterProgress> progress)> {};
 template <>
 struct Declaration<FunctionId::optimal_group_photo_export_batch_packed_with_progress>
     : Declared<void(std::string base_path, std::vector<OgpReplaceOp> ops, StreamOf<ClusterProgress> progress)> {};

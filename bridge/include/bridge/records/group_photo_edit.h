@@ -123,6 +123,22 @@ struct OgpCloneStampStroke {
   bool operator==(const OgpCloneStampStroke&) const = default;
 };
 
+// One retouch layer of a layered PSD as the app's stroke drawing made it over the document's composite: its name,
+// its rectangle on the canvas and its pixels as straight (not premultiplied) RGBA, row after row.
+struct OgpPsdStrokeLayer {
+  std::string name;
+  uint32_t left = 0;
+  uint32_t top = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgba;
+
+  static auto fields(auto& self) {
+    return std::tie(self.name, self.left, self.top, self.width, self.height, self.rgba);
+  }
+  bool operator==(const OgpPsdStrokeLayer&) const = default;
+};
+
 // The prepared upload of an AI repaint: patch and mask to upload, where the crop lies, its source pixels as a
 // packed RGBA buffer, and the padding the engine added to the canvas.
 struct OgpAiInpaintUploadResult {

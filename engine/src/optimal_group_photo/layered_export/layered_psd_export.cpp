@@ -13,12 +13,14 @@
 
 #include "live_portrait/group_photo_result_slots.h"
 #include "live_portrait/lp_runners.h"
+#include "live_portrait/packed_rgba.h"
 #include "ogp_ai_repaint/ai_crop_context.h"
 #include "ogp_ai_repaint/ai_patch_place.h"
 #include "ogp_psd_write/canvas.h"
 #include "ogp_psd_write/writer.h"
 #include "optimal_group_photo/compose/fuse_face_for_op.h"
 #include "optimal_group_photo/compose/fusion_timeline.h"
+#include "optimal_group_photo/layered_export/psd_stroke_layers.h"
 #include "optimal_group_photo/layered_export/source_face_layer.h"
 #include "runtime/file_mtime_key.h"
 #include "runtime/logging.h"
@@ -237,7 +239,9 @@ std::expected<LayeredPsdContent, EngineError> compose_layered_psd(const LayeredP
     report(0.5);
   }
   report(0.93);
-  add_psd_stroke_layers(state.layers, state.composite, opened->base.image, request.strokes, request.stroke_space);
+  if (auto added = add_psd_stroke_layers(state.layers, state.composite, request.stroke_layers); !added) {
+    return std::unexpected(std::move(added.error()));
+  }
   return LayeredPsdContent{std::move(state.layers), std::move(state.composite)};
 }
 
@@ -256,18 +260,31 @@ std::expected<void, EngineError> export_layered_psd(const LayeredPsdRequest& req
 
 std::expected<void, EngineError> export_batch_psd_with_progress(
     const std::string& base_path, const std::vector<OgpReplaceOp>& ops, const std::vector<std::string>& layer_names,
-    const std::string& output_path, uint32_t max_long_side, const std::vector<bridge::OgpCloneStampStroke>& strokes,
-    float stroke_space_width, float stroke_space_height, const std::vector<bridge::OgpFusionComposeStep>& steps,
-    ProgressSinkOf<bridge::ClusterProgress> progress) {
+    const std::string& output_path, uint32_t max_long_side,
+    const std::vector<bridge::OgpPsdStrokeLayer>& stroke_layers,
+    const std::vector<bridge::OgpFusionComposeStep>& steps, ProgressSinkOf<bridge::ClusterProgress> progress) {
   const uint64_t total = std::max<uint64_t>(ops.size(), 1);
   const ExportReportFn report = [&](double fraction) { emit_ogp_export_batch_progress(total, progress, fraction); };
-  const LayeredPsdRequest request{base_path,     ops.size(), layer_names,
-                                  output_path,   max_long_side, strokes,
-                                  {stroke_space_width, stroke_space_height}, steps};
+  const LayeredPsdRequest request{base_path, ops.size(), layer_names, output_path, max_long_side, stroke_layers, steps};
   auto outcome = export_layered_psd(request, report, replace_op_fusion());
   std::expected<std::string, EngineError> text =
       outcome ? std::expected<std::string, EngineError>(std::string("ok")) : std::unexpected(std::move(outcome.error()));
   return store_job_outcome(ogp_export_batch_slot(), std::move(text), kOgpExportErrorMarker);
+}
+
+std::expected<void, EngineError> compose_layered_psd_composite_with_progress(
+    const std::string& base_path, const std::vector<OgpReplaceOp>& ops, const std::vector<std::string>& layer_names,
+    uint32_t max_long_side, const std::vector<bridge::OgpFusionComposeStep>& steps,
+    ProgressSinkOf<bridge::ClusterProgress> progress) {
+  const uint64_t total = std::max<uint64_t>(ops.size(), 1);
+  const ExportReportFn report = [&](double fraction) { emit_ogp_export_batch_progress(total, progress, fraction); };
+  const std::string no_output;
+  const LayeredPsdRequest request{base_path, ops.size(), layer_names, no_output, max_long_side, {}, steps};
+  auto content = compose_layered_psd(request, report, replace_op_fusion());
+  std::expected<std::vector<uint8_t>, EngineError> packed =
+      content ? std::expected<std::vector<uint8_t>, EngineError>(pack_rgba(content->composite))
+              : std::unexpected(std::move(content.error()));
+  return store_job_outcome(ogp_export_batch_packed_slot(), std::move(packed), kOgpPreviewErrorMarker);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // The layered PSD export of a group photo: its edit timeline replayed at the export size, each face
 // replacement kept as a folder holding the replaced face over the hidden donor face, each AI patch and each
-// kind of retouch stroke as a layer, over the untouched base; the composite flattens them all.
+// run of retouch strokes as the app drew it, over the untouched base; the composite flattens them all.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,10 @@
 
 #include "bridge/records/cluster.h"
 #include "bridge/records/group_photo_edit.h"
+#include "image/rgb8_image.h"
+#include "ogp_psd_write/writer.h"
 #include "optimal_group_photo/compose/replace_layer.h"
 #include "optimal_group_photo/layered_export/layered_export_common.h"
-#include "optimal_group_photo/layered_export/psd_stroke_layers.h"
 #include "runtime/progress_sink.h"
 
 namespace engine {
@@ -24,8 +25,7 @@ struct LayeredPsdRequest {
   std::span<const std::string> layer_names;
   const std::string& output_path;
   uint32_t max_long_side = 0;  // 0: the full size, within the writer's limit
-  std::span<const bridge::OgpCloneStampStroke> strokes;
-  StrokeSpace stroke_space;
+  std::span<const bridge::OgpPsdStrokeLayer> stroke_layers;  // drawn over the composite of the steps
   std::span<const bridge::OgpFusionComposeStep> steps;
 };
 
@@ -35,7 +35,7 @@ struct LayeredPsdContent {
   Rgb8Image composite;
 };
 
-// The timeline replayed and the strokes added, reporting up to 0.93. Each face op is computed on the
+// The timeline replayed and the stroke layers added, reporting up to 0.93. Each face op is computed on the
 // composite as it stands, so the composite matches the timeline's JPEG export.
 std::expected<LayeredPsdContent, EngineError> compose_layered_psd(const LayeredPsdRequest& request,
                                                                   const ExportReportFn& report,
@@ -48,8 +48,16 @@ std::expected<void, EngineError> export_layered_psd(const LayeredPsdRequest& req
 // The bridge job: the outcome stays in the export slot ("ok" or the error marker form).
 std::expected<void, EngineError> export_batch_psd_with_progress(
     const std::string& base_path, const std::vector<OgpReplaceOp>& ops, const std::vector<std::string>& layer_names,
-    const std::string& output_path, uint32_t max_long_side, const std::vector<bridge::OgpCloneStampStroke>& strokes,
-    float stroke_space_width, float stroke_space_height, const std::vector<bridge::OgpFusionComposeStep>& steps,
+    const std::string& output_path, uint32_t max_long_side,
+    const std::vector<bridge::OgpPsdStrokeLayer>& stroke_layers,
+    const std::vector<bridge::OgpFusionComposeStep>& steps, ProgressSinkOf<bridge::ClusterProgress> progress);
+
+// The bridge job that gives the app the composite its retouch strokes are drawn over: the same document without
+// stroke layers, its composite left packed (u32 width and height, then RGBA) in the packed export slot, or the
+// preview marker form of its error.
+std::expected<void, EngineError> compose_layered_psd_composite_with_progress(
+    const std::string& base_path, const std::vector<OgpReplaceOp>& ops, const std::vector<std::string>& layer_names,
+    uint32_t max_long_side, const std::vector<bridge::OgpFusionComposeStep>& steps,
     ProgressSinkOf<bridge::ClusterProgress> progress);
 
 }  // namespace engine

@@ -1,11 +1,10 @@
-// The retouch strokes of a layered export as layers of their own: the clone-stamp paint, the eraser's
-// restored pixels and the blurred pixels, each over a transparent canvas, and the composite with every stroke
-// flattened in as the JPEG export draws them.
+// The retouch strokes of a layered PSD as the app's stroke drawing made them over the document's composite: the
+// layers checked against the canvas, added in their order, and flattened into the composite as the PSD stacks
+// them, so the stored composite is the bake's picture.
 #pragma once
 
 #include <expected>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "bridge/records/group_photo_edit.h"
@@ -15,22 +14,10 @@
 
 namespace engine {
 
-inline constexpr const char* kPsdCloneLayerName = "仿制图章";
-inline constexpr const char* kPsdEraserLayerName = "橡皮擦";
-inline constexpr const char* kPsdBlurLayerName = "模糊";
-
-struct StrokeSpace {
-  float width = 0;  // the preview content size the strokes were drawn in
-  float height = 0;
-};
-
-// The blur strokes' scale: 1 unless both sides are above 0, else the mean of the two axis factors.
-float psd_stroke_scale(uint32_t width, uint32_t height, StrokeSpace space);
-
-// Appends the layers that paint at least one pixel and flattens the strokes into `composite`. The restore
-// source is the opened photo at the composite's size: the export base, which is exactly that.
-void add_psd_stroke_layers(std::vector<ogp_psd::PsdLayerInput>& layers, Rgb8Image& composite,
-                           const Rgb8Image& restore_source, std::span<const bridge::OgpCloneStampStroke> strokes,
-                           StrokeSpace space);
+// Each layer appended and laid over `composite` by source-over of its straight alpha. Error, before anything is
+// added: "修图图层「{name}」超出画布或像素数不符" when a layer leaves the canvas or its pixels do not fill its rectangle.
+std::expected<void, EngineError> add_psd_stroke_layers(std::vector<ogp_psd::PsdLayerInput>& layers,
+                                                       Rgb8Image& composite,
+                                                       std::span<const bridge::OgpPsdStrokeLayer> stroke_layers);
 
 }  // namespace engine

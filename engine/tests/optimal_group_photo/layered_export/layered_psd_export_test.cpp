@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -59,14 +60,12 @@ bridge::OgpFusionComposeStep psd_patch_step(std::string path, double left, doubl
   return step;
 }
 
-bridge::OgpCloneStampStroke restore_stroke(std::vector<float> points) {
-  bridge::OgpCloneStampStroke stroke;
-  stroke.points = std::move(points);
-  stroke.brush_radius = 3;
-  stroke.opacity = 1;
-  stroke.hardness = 1;
-  stroke.kind = 1;
-  return stroke;
+// A layer of one straight-alpha colour over its rectangle.
+bridge::OgpPsdStrokeLayer stroke_layer(std::string name, uint32_t left, uint32_t top, uint32_t width, uint32_t height,
+                                       std::array<uint8_t, 4> rgba) {
+  bridge::OgpPsdStrokeLayer layer{std::move(name), left, top, width, height, {}};
+  for (size_t k = 0; k < size_t{width} * height; ++k) layer.rgba.insert(layer.rgba.end(), rgba.begin(), rgba.end());
+  return layer;
 }
 
 std::vector<std::string> layer_names_of(const std::vector<PsdLayerInput>& layers) {
@@ -92,7 +91,7 @@ class LayeredPsdTest : public ::testing::Test {
 
   LayeredPsdRequest request(const std::vector<std::string>& names, const std::vector<bridge::OgpFusionComposeStep>& steps,
                             size_t ops) {
-    return LayeredPsdRequest{base_path_, ops, names, output_, 0, strokes_, StrokeSpace{32, 16}, steps};
+    return LayeredPsdRequest{base_path_, ops, names, output_, 0, stroke_layers_, steps};
   }
 
   std::expected<LayeredPsdContent, EngineError> compose(const LayeredPsdRequest& r) {
@@ -102,14 +101,14 @@ class LayeredPsdTest : public ::testing::Test {
   testing::TempFolder folder_;
   std::string base_path_;
   std::string output_ = (folder_.path() / "out" / "deep" / "photo.psd").string();
-  std::vector<bridge::OgpCloneStampStroke> strokes_;
+  std::vector<bridge::OgpPsdStrokeLayer> stroke_layers_;
   ReplaceOpFusion fusion_;
   std::vector<double> reports_;
 };
 
 TEST_F(LayeredPsdTest, NamesOfAnotherCountFailBeforeThePhotoIsOpened) {
   const std::vector<std::string> names{"a", "b", "c"};
-  const LayeredPsdRequest r{"/missing/base.jpg", 2, names, output_, 0, {}, {}, {}};
+  const LayeredPsdRequest r{"/missing/base.jpg", 2, names, output_, 0, {}, {}};
   const auto done = export_layered_psd(r, [](double) {}, fusion_);
   ASSERT_FALSE(done);
   EXPECT_EQ(done.error().message, "layer_names 长度 3 与 ops 2 不一致");
@@ -221,35 +220,34 @@ TEST_F(LayeredPsdTest, PatchContextsAreInTheOpenedPhotosPixelsWhateverTheExportS
   EXPECT_EQ(ai.rgba[(size_t{8} * 32 + 8) * 4 + 3], 0);
 }
 
-TEST_F(LayeredPsdTest, OnlyRestoreStrokesGiveOnlyTheEraserLayerAndStrokesThatPaintNothingAddNone) {
+TEST_F(LayeredPsdTest, StrokeLayersStandAboveTheTimelinesLayersInTheirOrderAndFlattenIntoTheComposite) {
   const std::vector<std::string> names{"甲"};
-  strokes_ = {restore_stroke({2, 2, 6, 2}), restore_stroke({500, 500, 510, 500})};
+  stroke_layers_ = {stroke_layer("橡皮擦", 0, 0, 4, 2, {200, 200, 200, 255}),
+                    stroke_layer("仿制图章", 2, 0, 4, 2, {0, 0, 0, 255})};
   const auto content = compose(request(names, {psd_ops_step({expression_op(0, base_path_)})}, 1));
   ASSERT_TRUE(content) << content.error().text();
   const auto names_seen = layer_names_of(content->layers);
-  EXPECT_EQ(names_seen.back(), "橡皮擦");
-  EXPECT_EQ(std::count(names_seen.begin(), names_seen.end(), "仿制图章"), 0);
-  EXPECT_EQ(std::count(names_seen.begin(), names_seen.end(), "模糊"), 0);
-  const PsdLayerInput& eraser = content->layers.back();
-  EXPECT_EQ(eraser.rgba[(size_t{2} * 32 + 4) * 4], 100);  // the base restored where the stroke went
-  EXPECT_EQ(eraser.rgba[(size_t{2} * 32 + 4) * 4 + 3], 255);
-  EXPECT_EQ(eraser.rgba[(size_t{8} * 32 + 20) * 4 + 3], 0);
-  EXPECT_EQ(content->composite.pixels[(size_t{2} * 32 + 2) * 3], 100);  // restored in the composite too
+  ASSERT_GE(names_seen.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(names_seen.end() - 2, names_seen.end()),
+            (std::vector<std::string>{"橡皮擦", "仿制图章"}));
+  EXPECT_EQ(content->composite.pixels[(size_t{1} * 32 + 1) * 3], 200);  // the eraser's alone
+  EXPECT_EQ(content->composite.pixels[(size_t{1} * 32 + 3) * 3], 0);    // the later clone over it
 }
 
-TEST(LayeredExportStrokes, TheStrokeScaleIsOneWithoutAStrokeSpace) {
-  EXPECT_EQ(psd_stroke_scale(3000, 2000, StrokeSpace{0, 1000}), 1.0f);
-  EXPECT_EQ(psd_stroke_scale(3000, 2000, StrokeSpace{1500, 0}), 1.0f);
-  EXPECT_EQ(psd_stroke_scale(3000, 2000, StrokeSpace{1500, 500}), 3.0f);
+TEST_F(LayeredPsdTest, AStrokeLayerOffTheCanvasFailsTheExportWithItsName) {
+  stroke_layers_ = {stroke_layer("模糊", 30, 0, 4, 2, {0, 0, 0, 255})};
+  const auto content = compose(request({}, {}, 0));
+  ASSERT_FALSE(content);
+  EXPECT_EQ(content.error().text(), "修图图层「模糊」超出画布或像素数不符");
 }
 
 TEST_F(LayeredPsdTest, TheJobLeavesOkOrTheMarkerInTheExportSlot) {
   const ProgressSinkOf<bridge::ClusterProgress> unread(0);
-  const auto ok = export_batch_psd_with_progress(base_path_, {}, {}, output_, 0, {}, 32, 16, {}, unread);
+  const auto ok = export_batch_psd_with_progress(base_path_, {}, {}, output_, 0, {}, {}, unread);
   ASSERT_TRUE(ok) << ok.error().text();
   EXPECT_TRUE(std::filesystem::exists(output_));
   EXPECT_EQ(ogp_export_batch_slot().take().value_or("(empty)"), "ok");
-  const auto failed = export_batch_psd_with_progress(base_path_, {}, {"甲"}, output_, 0, {}, 32, 16, {}, unread);
+  const auto failed = export_batch_psd_with_progress(base_path_, {}, {"甲"}, output_, 0, {}, {}, unread);
   ASSERT_FALSE(failed);
   EXPECT_EQ(ogp_export_batch_slot().take().value_or("(empty)"),
             "__vx_ogp_export_error__\nlayer_names 长度 1 与 ops 0 不一致");
@@ -266,44 +264,31 @@ class LayeredPsdEndToEndTest : public ::testing::Test {
     steps_ = {psd_ops_step(ops_), psd_patch_step(patch_, 320, 200, 60, 60)};
   }
 
-  std::string export_psd(const std::string& name, const std::vector<bridge::OgpCloneStampStroke>& strokes) {
+  std::string export_psd(const std::string& name, const std::vector<bridge::OgpPsdStrokeLayer>& stroke_layers) {
     const std::string path = (folder_.path() / name).string();
-    const auto done = export_batch_psd_with_progress(photo_, ops_, names_, path, 0, strokes, 400, 300, steps_,
+    const auto done = export_batch_psd_with_progress(photo_, ops_, names_, path, 0, stroke_layers, steps_,
                                                      ProgressSinkOf<bridge::ClusterProgress>(0));
     EXPECT_TRUE(done) << done.error().text();
     EXPECT_EQ(ogp_export_batch_slot().take().value_or("(empty)"), "ok");
     return path;
   }
 
-  // The file written with one stroke of each kind; `expected_` gets the layers composed for the same inputs.
+  // The file written with a layer of each stroke kind; `expected_` gets the layers composed for the same inputs.
   std::string export_every_stroke_kind() {
     const auto strokes = every_stroke_kind();
     const std::string unused_output = (folder_.path() / "unused.psd").string();
-    const LayeredPsdRequest request{photo_,  ops_.size(), names_, unused_output, 0,
-                                    strokes, StrokeSpace{400, 300}, steps_};
+    const LayeredPsdRequest request{photo_, ops_.size(), names_, unused_output, 0, strokes, steps_};
     auto content = compose_layered_psd(request, [](double) {}, replace_op_fusion());
     EXPECT_TRUE(content) << content.error().text();
     if (content) expected_ = std::move(*content);
     return export_psd("layers.psd", strokes);
   }
 
-  // One stroke of each kind: a clone from below, an eraser stroke and a blur over the face's right side.
-  static std::vector<bridge::OgpCloneStampStroke> every_stroke_kind() {
-    bridge::OgpCloneStampStroke clone;
-    clone.points = {40, 40, 60, 40};
-    clone.brush_radius = 6;
-    clone.source_x = 40;
-    clone.source_y = 100;
-    clone.opacity = 1;
-    clone.hardness = 1;
-    bridge::OgpCloneStampStroke eraser = clone;
-    eraser.kind = 1;
-    eraser.points = {100, 60, 140, 60};
-    bridge::OgpCloneStampStroke blur = clone;
-    blur.kind = 2;
-    blur.points = {230, 110, 230, 190};
-    blur.brush_radius = 10;
-    return {clone, eraser, blur};
+  // An eraser run, a clone painted after it over part of it, and a half-transparent blur over the face's side.
+  static std::vector<bridge::OgpPsdStrokeLayer> every_stroke_kind() {
+    return {stroke_layer("橡皮擦", 100, 54, 40, 12, {120, 110, 100, 255}),
+            stroke_layer("仿制图章", 130, 50, 30, 20, {40, 60, 80, 255}),
+            stroke_layer("模糊", 220, 100, 20, 90, {150, 150, 150, 96})};
   }
 
   testing::TempFolder folder_;
@@ -357,7 +342,7 @@ TEST_F(LayeredPsdEndToEndTest, PsdToolsSeesTheFolderOfThePersonThePatchAndEveryS
   ASSERT_FALSE(expected_.layers.empty());
   const auto reading = testing::read_psd_with_psd_tools(psd, folder_.path() / "psd_tools");
   ASSERT_TRUE(reading) << reading.error();
-  EXPECT_EQ(reading->tree, "底图\n[甲]\n  来源人脸 hidden\n  换脸 mask\nAI重绘1\n仿制图章\n橡皮擦\n模糊\n");
+  EXPECT_EQ(reading->tree, "底图\n[甲]\n  来源人脸 hidden\n  换脸 mask\nAI重绘1\n橡皮擦\n仿制图章\n模糊\n");
   const auto written = pixel_layers_of(expected_);
   ASSERT_EQ(reading->pixel_layers.size(), written.size());
   for (size_t i = 0; i < written.size(); ++i) {
