@@ -47,3 +47,18 @@ std::expected<std::vector<PrRealPhoto>, QString> writePrRealPhotos(const QString
   }
   return written;
 }
+
+std::expected<QStringList, QString> writePrFillerPhotos(const QString& folder, int count) {
+  const QString source = sourcePath(QStringLiteral("camera.png"), {});
+  const QImage photo = QImage(source).convertToFormat(QImage::Format_RGB888);
+  if (photo.isNull()) return std::unexpected(QStringLiteral("cannot read the photo %1").arg(source));
+  QStringList names;
+  for (int i = 0; i < count; ++i) {
+    const QString name = QStringLiteral("z_补拍_%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
+    const QString path = QDir(folder).filePath(name);
+    if (!photo.scaled(480 + 40 * i, 640, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path, "JPEG", 90))
+      return std::unexpected(QStringLiteral("cannot write %1").arg(path));
+    names << name;
+  }
+  return names;
+}

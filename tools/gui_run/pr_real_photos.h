@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <vector>
@@ -17,3 +18,7 @@ struct PrRealPhoto {
 // Writes the photos into `folder` (created when missing); `sourceDir` is the source tree, whose .deps hold
 // facedetect's photos.
 std::expected<std::vector<PrRealPhoto>, QString> writePrRealPhotos(const QString& folder, const QString& sourceDir);
+
+// Writes `count` small JPEGs of skimage's camera man into `folder` beside the real photos, so that an import of
+// them all is large enough for the page to show its progress; their file names.
+std::expected<QStringList, QString> writePrFillerPhotos(const QString& folder, int count);

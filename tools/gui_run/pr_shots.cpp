@@ -62,6 +62,10 @@ constexpr int kColourTolerance = 14;
 // The exposure dragged to three quarters of its track brightens a mid-tone by far more than this.
 constexpr int kBrighterBy = 30;
 constexpr int kSampleSide = 40;
+// The page counts an import of 12 photos or more; the six real photos take six fillers beside them.
+constexpr int kFillerPhotos = 6;
+// Reading a dozen photos' sizes takes well under a second here; on the slowest machine a few seconds.
+constexpr std::chrono::seconds kFirstProgressWithin{20};
 
 struct PrPhotoFile {
   const char* name;
@@ -143,6 +147,7 @@ class PrRun {
   std::expected<void, QString> cropTall();
   std::expected<void, QString> deleteEditedPhoto();
   std::expected<void, QString> importRealPhotos(const QString& folder);
+  std::expected<void, QString> importProgressShown(int count);
   std::expected<void, QString> realPhotoDrawn(const PrRealPhoto& photo);
   std::expected<void, QString> editedPhotoDrawn(const PrRealPhoto& photo);
   QString realPhotoFault(const PrRealPhoto& photo) const;
@@ -536,17 +541,21 @@ QString photoZoomText(const PrRealPhoto& photo, double drawnWidth, double device
 }
 
 // A second import into the project, dropped on its page: real photos of several sizes and both shapes, PNG
-// and JPEG. The strip counts them and the import is told as the first one was; each photo chosen is drawn
-// at its own aspect inside the preview, with the zoom of its own pixels; the large one also beside the open
-// preset panel.
+// and JPEG, with small fillers enough for the page's progress. The progress counts from the first photo soon
+// after the drop, the strip counts them and the import is told as the first one was; each real photo chosen is
+// drawn at its own aspect inside the preview, with the zoom of its own pixels; the large one also beside the
+// open preset panel.
 std::expected<void, QString> PrRun::importRealPhotos(const QString& folder) {
   const auto photos = writePrRealPhotos(folder, QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")));
   if (!photos) return std::unexpected(photos.error());
-  const int before = static_cast<int>(_route->state().photos().size());
-  const int all = before + static_cast<int>(photos->size());
+  const auto fillers = writePrFillerPhotos(folder, kFillerPhotos);
+  if (!fillers) return std::unexpected(fillers.error());
+  const int added = static_cast<int>(photos->size()) + static_cast<int>(fillers->size());
+  const int all = static_cast<int>(_route->state().photos().size()) + added;
   if (page().dropTarget() == nullptr || !dropFolderOn(*page().dropTarget(), folder))
     return std::unexpected(QStringLiteral("the page refused the dropped folder %1").arg(folder));
-  const QString told = QStringLiteral("成功导入%1张照片").arg(photos->size());
+  if (auto progressed = importProgressShown(added); !progressed) return progressed;
+  const QString told = QStringLiteral("成功导入%1张照片").arg(added);
   const auto imported = waitUntil(
       [&] {
         const InfoBar* bar = shownInfoBar(told);
@@ -560,6 +569,28 @@ std::expected<void, QString> PrRun::importRealPhotos(const QString& folder) {
     if (auto drawn = realPhotoDrawn(photo); !drawn) return drawn;
   if (auto edited = editedPhotoDrawn(photos->front()); !edited) return edited;
   return largePhotoBesidePresets(photos->back());
+}
+
+// The overlay counting the import of `count` photos, its first count shown within kFirstProgressWithin of the
+// drop: an import that reads its photos for longer without a word is the stall this guards against.
+std::expected<void, QString> PrRun::importProgressShown(int count) {
+  const QString counting = QStringLiteral("正在导入照片 ");
+  const QString total = QStringLiteral("/%1").arg(count);
+  QString shown;
+  const auto first = waitUntil(
+      [&] {
+        shown = shownLoadingMessage();
+        return shown.startsWith(counting) && shown.endsWith(total);
+      },
+      kFirstProgressWithin,
+      QStringLiteral("the overlay counting the %1 photos within %2 s of the drop")
+          .arg(count)
+          .arg(std::chrono::duration_cast<std::chrono::seconds>(kFirstProgressWithin).count()));
+  if (!first) return first;
+  const int done = shown.mid(counting.size()).section(u'/', 0, 0).toInt();
+  if (done < 1 || done > count) return std::unexpected(QStringLiteral("the import's first count reads %1").arg(shown));
+  _shoot(QStringLiteral("pr_real_importing"), _window);
+  return {};
 }
 
 // The bounds of what is not black in `frame` of the shot: the picture as the user sees it.
