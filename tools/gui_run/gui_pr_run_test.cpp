@@ -16,7 +16,7 @@ TEST(GuiPrRun, ADroppedFolderBecomesAProjectWhosePhotosAreEditedComparedAndCropp
   expectToolScreens(QStringLiteral("pr_failure"), capturePrScreens,
                     {"pr_pane", "pr_create_dialog", "pr_page_colour", "pr_exposure_raised", "pr_show_original",
                      "pr_two_selected", "pr_raw_photo", "pr_page_portrait", "pr_later_sliders", "pr_crop_panel",
-                     "pr_crop_tall", "pr_cropped", "pr_delete_question", "pr_deleted", "pr_real_importing", "pr_real_imported",
+                     "pr_crop_tall", "pr_cropped", "pr_delete_question", "pr_deleted", "pr_real_imported",
                      "pr_real_e_肖像", "pr_real_f_肖像", "pr_real_g_咖啡", "pr_real_h_猫", "pr_real_i_肖像",
                      "pr_real_j_大图", "pr_real_edited", "pr_real_presets"});
 }

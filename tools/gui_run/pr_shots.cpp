@@ -19,6 +19,7 @@
 #include "desktop_drop.h"
 #include "event_loop_wait.h"
 #include "info_bar_seen.h"
+#include "painted_loading_count.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/custom_slider_track_area.h"
 #include "page/component/common/desktop_image_drop_target.h"
@@ -147,7 +148,6 @@ class PrRun {
   std::expected<void, QString> cropTall();
   std::expected<void, QString> deleteEditedPhoto();
   std::expected<void, QString> importRealPhotos(const QString& folder);
-  std::expected<void, QString> importProgressShown(int count);
   std::expected<void, QString> realPhotoDrawn(const PrRealPhoto& photo);
   std::expected<void, QString> editedPhotoDrawn(const PrRealPhoto& photo);
   QString realPhotoFault(const PrRealPhoto& photo) const;
@@ -552,9 +552,16 @@ std::expected<void, QString> PrRun::importRealPhotos(const QString& folder) {
   if (!fillers) return std::unexpected(fillers.error());
   const int added = static_cast<int>(photos->size()) + static_cast<int>(fillers->size());
   const int all = static_cast<int>(_route->state().photos().size()) + added;
+  // The import's progress as the window paints it, from the first photo and soon after the drop: an import
+  // that reads its photos for longer without a word is the stall this guards against.
+  const PaintedLoadingCount progress(QStringLiteral("正在导入照片"), added);
   if (page().dropTarget() == nullptr || !dropFolderOn(*page().dropTarget(), folder))
     return std::unexpected(QStringLiteral("the page refused the dropped folder %1").arg(folder));
-  if (auto progressed = importProgressShown(added); !progressed) return progressed;
+  const auto counted = waitUntil([&] { return progress.firstCount().has_value(); }, kFirstProgressWithin,
+                                 QStringLiteral("the overlay counting the %1 photos within %2 s of the drop")
+                                     .arg(added)
+                                     .arg(std::chrono::duration_cast<std::chrono::seconds>(kFirstProgressWithin).count()));
+  if (!counted) return counted;
   const QString told = QStringLiteral("成功导入%1张照片").arg(added);
   const auto imported = waitUntil(
       [&] {
@@ -569,28 +576,6 @@ std::expected<void, QString> PrRun::importRealPhotos(const QString& folder) {
     if (auto drawn = realPhotoDrawn(photo); !drawn) return drawn;
   if (auto edited = editedPhotoDrawn(photos->front()); !edited) return edited;
   return largePhotoBesidePresets(photos->back());
-}
-
-// The overlay counting the import of `count` photos, its first count shown within kFirstProgressWithin of the
-// drop: an import that reads its photos for longer without a word is the stall this guards against.
-std::expected<void, QString> PrRun::importProgressShown(int count) {
-  const QString counting = QStringLiteral("正在导入照片 ");
-  const QString total = QStringLiteral("/%1").arg(count);
-  QString shown;
-  const auto first = waitUntil(
-      [&] {
-        shown = shownLoadingMessage();
-        return shown.startsWith(counting) && shown.endsWith(total);
-      },
-      kFirstProgressWithin,
-      QStringLiteral("the overlay counting the %1 photos within %2 s of the drop")
-          .arg(count)
-          .arg(std::chrono::duration_cast<std::chrono::seconds>(kFirstProgressWithin).count()));
-  if (!first) return first;
-  const int done = shown.mid(counting.size()).section(u'/', 0, 0).toInt();
-  if (done < 1 || done > count) return std::unexpected(QStringLiteral("the import's first count reads %1").arg(shown));
-  _shoot(QStringLiteral("pr_real_importing"), _window);
-  return {};
 }
 
 // The bounds of what is not black in `frame` of the shot: the picture as the user sees it.

@@ -7,9 +7,6 @@
 
 #include "page/component/common/fade_in_image_widget.h"
 #include "page/component/common/info_bar.h"
-#include "page/component/common/loading_overlay.h"
-#include "page/component/common/runner_progress_dialog.h"
-#include "page/component/common/view_util_loading.h"
 
 QAbstractButton* shownButton(const QString& text) {
   for (QWidget* widget : QApplication::allWidgets()) {
@@ -39,10 +36,4 @@ bool photosFadedIn(const QWidget& root) {
   return std::ranges::all_of(root.findChildren<FadeInImageWidget*>(), [](const FadeInImageWidget* image) {
     return image->showsError() || image->opacity() >= 1.0;
   });
-}
-
-QString shownLoadingMessage() {
-  const auto* overlay = qobject_cast<LoadingOverlay*>(ViewUtilLoading::overlay());
-  if (overlay == nullptr || !overlay->isVisible() || overlay->dialog() == nullptr) return {};
-  return overlay->dialog()->messageLabel()->text();
 }

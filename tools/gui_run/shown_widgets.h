@@ -1,6 +1,6 @@
 // Finding what a running app shows, anywhere on screen (dialogs and flyouts may be windows of their own):
-// the visible widget of a type, a visible button by its text, the loading overlay's message, an info bar by its
-// words, and whether the photos under a widget have faded in.
+// the visible widget of a type, a visible button by its text, an info bar by its words, and whether the
+// photos under a widget have faded in.
 #pragma once
 
 #include <QApplication>
@@ -26,9 +26,6 @@ QAbstractButton* shownButton(const QString& text);
 
 // The visible label showing exactly `text`; null when none is.
 const QLabel* shownLabel(const QString& text);
-
-// The message of the app's loading overlay while it is shown; empty when it is not.
-QString shownLoadingMessage();
 
 // The visible info bar whose title or content is `text`; null when none is.
 const InfoBar* shownInfoBar(const QString& text);
