@@ -183,6 +183,11 @@ QCoro::Task<bridge::ImageDimensions> getImageDimensions(const QString& imagePath
   return api().getImageDimensions(imagePath);
 }
 
+QCoro::Task<QSize> getImagePixelSize(QString imagePath) {
+  const bridge::ImageDimensions dimensions = co_await api().getImageDimensions(imagePath);
+  co_return QSize(int(dimensions.width), int(dimensions.height));
+}
+
 QCoro::Task<QByteArray> resizeImage(const QString& imagePath, uint32_t maxLongSide, uint8_t quality) {
   return api().resizeImage(imagePath, maxLongSide, quality);
 }

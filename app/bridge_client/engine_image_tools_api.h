@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -118,6 +119,8 @@ APP_EXPORT QCoro::Task<QByteArray> decodeCameraRawPreviewJpeg(const QString& ima
 APP_EXPORT QCoro::Task<QByteArray> extractCameraRawEmbeddedJpeg(const QString& imagePath);
 APP_EXPORT QCoro::Task<QByteArray> generateCenterCropThumbnail(const QString& imagePath);
 APP_EXPORT QCoro::Task<bridge::ImageDimensions> getImageDimensions(const QString& imagePath);
+// The same as a size; throws what the engine answers for a file it cannot read.
+APP_EXPORT QCoro::Task<QSize> getImagePixelSize(QString imagePath);
 APP_EXPORT QCoro::Task<QByteArray> resizeImage(const QString& imagePath, uint32_t maxLongSide, uint8_t quality);
 APP_EXPORT QCoro::Task<QString> inpaintSavePreviewRgba(const QByteArray& rgba, uint32_t width, uint32_t height,
                                                        const QString& outputPath, uint32_t quality);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QGuiApplication>
 #include <QPixmapCache>
 #include <QPointer>
@@ -12,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "bridge_client/bridge_port_registry.h"
-#include "bridge_client/engine_lib.h"
 #include "constants/package_info.h"
 #include "controller/app_exit.h"
+#include "controller/app_pane_events.h"
 #include "controller/login_controller.h"
 #include "controller/main_controller.h"
 #include "controller/splash_startup.h"
@@ -23,65 +22,42 @@
 #include "data/app_storage.h"
 #include "data/main_window_frame_memory.h"
 #include "data/session_token_storage.h"
+#include "face_cluster/page/pane/face_cluster_home_pane.h"
+#include "group_photo_roster/page/pane/gpr_home_pane.h"
+#include "inpaint/page/pane/ip_home_pane.h"
 #include "main/app_startup_services.h"
+#include "main/app_tool_context.h"
 #include "main/app_window_listener.h"
+#include "main/face_cluster_wiring.h"
+#include "main/group_photo_roster_wiring.h"
 #include "main/home_pane_table.h"
+#include "main/home_tools_wiring.h"
+#include "main/launcher_navigator.h"
+#include "main/inpaint_wiring.h"
+#include "main/opened_app_storage.h"
+#include "main/optimal_group_photo_wiring.h"
+#include "main/photo_tools_wiring.h"
+#include "main/pick_photo_wiring.h"
+#include "main/portrait_matting_wiring.h"
+#include "main/portrait_retouch_wiring.h"
+#include "main/pp_pick_project_handoff.h"
 #include "main/shutdown_settle.h"
 #include "main/single_instance.h"
+#include "main/smart_pick_wiring.h"
 #include "main/startup_marks.h"
+#include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/component/window/desktop_window.h"
 #include "page/component/window/main_window_control.h"
-#include "face_cluster/page/fc_project_detail_route.h"
-#include "face_cluster/page/pane/face_cluster_home_pane.h"
-#include "optimal_group_photo/page/detail/ogp_project_detail_route.h"
-#include "group_photo_roster/controller/gpr_detail_engine.h"
-#include "group_photo_roster/page/detail/gpr_project_detail_route.h"
-#include "group_photo_roster/page/pane/gpr_home_pane.h"
-#include "page/component/common/overlay_view_util.h"
-#include "optimal_group_photo/page/pane/ogp_home_pane.h"
 #include "page/home/app_home_frame.h"
-#include "inpaint/page/ip_project_detail_route.h"
-#include "inpaint/page/pane/ip_home_pane.h"
-#include "inpaint/service/inpaint_service.h"
-#include "inpaint/service/ip_inpaint_engine.h"
-#include "portrait_matting/page/detail/pm_project_detail_route.h"
-#include "portrait_matting/page/pane/pm_home_pane.h"
-#include "smart_pick/page/detail/sp_project_detail_route.h"
-#include "smart_pick/page/pane/sp_home_pane.h"
-#include "smart_pick/service/sp_analysis_engine.h"
-#include "controller/app_pane_events.h"
-#include "jigsaw/controller/jigsaw_system_deps.h"
-#include "jigsaw/page/jigsaw_tool_dialog.h"
-#include "page/component/common/view_util_system.h"
-#include "photo_tools/page/tools_home_pane.h"
-#include "portrait_matting/service/id_photo_spec_service.h"
-#include "portrait_matting/service/pm_matting_engine.h"
-#include "portrait_matting/service/portrait_matting_service.h"
-#include "portrait_retouch/page/pane/pr_home_pane.h"
-#include "portrait_retouch/page/pr_project_detail_route.h"
-#include "page/home/home_pane_help.h"
-#include "page/home/home_tools.h"
-#include "page/component/model_download/model_download_dialog.h"
-#include "page/eye_detection/eye_detection_page.h"
-#include "page/face_restoration/face_restoration_page.h"
-#include "page/super_resolution/super_resolution_page.h"
 #include "page/login/login_page.h"
 #include "page/splash/splash_page.h"
-#include "main/pp_pick_app_services.h"
-#include "main/pp_pick_page_route.h"
-#include "main/pp_pick_project_handoff.h"
-#include "main/pp_remote_pick_route.h"
-#include "pick_photo/controller/pick_photo_controller.h"
 #include "pick_photo/page/pane/pp_home_pane.h"
-#include "pick_photo/page/presets/pp_pick_preset_manager_dialog.h"
-#include "pick_photo/page/templates/pp_upsell_template_dialog.h"
-#include "pick_photo/page/settings/pp_setting_dialog.h"
-#include "pick_photo/service/pick_server_bridge.h"
 #include "pick_photo/service/pick_server_service.h"
-#include "portrait_retouch/data/pr_preset_repository.h"
 #include "pick_photo/service/pp_app_route_seams.h"
 #include "pick_photo/service/pp_http_hooks.h"
 #include "pick_photo/service/pp_work_gate.h"
+#include "portrait_matting/page/pane/pm_home_pane.h"
+#include "portrait_retouch/page/pane/pr_home_pane.h"
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/app_shell.h"
@@ -92,23 +68,23 @@
 #include "service/ai_model/qt_model_http_client.h"
 #include "service/api/account_cloud_session.h"
 #include "service/api/cloud_service_context.h"
-#include "service/ai_image/ai_image_api_settings_storage.h"
 #include "service/api/helper_docs_cache.h"
 #include "service/app_data_reset_pending.h"
 #include "service/native/ai_engine_error_tracker.h"
 #include "service/native/model_engine_client.h"
 #include "service/native/model_init_manager.h"
 #include "service/native/onnx_infer_telemetry.h"
-#include "service/native/single_model_engine.h"
-#include "service/native/person_name_extractor.h"
 #include "service/tracking/crash_hooks.h"
 #include "service/tracking/crash_reporter.h"
 #include "service/tracking/tracking_service.h"
+#include "smart_pick/page/pane/sp_home_pane.h"
 #include "utils/app_clock.h"
 #include "utils/app_exiting_event.h"
 #include "utils/app_overlay_context.h"
+#include "utils/app_running_work.h"
 #include "utils/detached_tasks.h"
 #include "utils/event_bus.h"
+#include "utils/full_size_image_reads.h"
 #include "utils/method_channel.h"
 #include "utils/vexilo_http_overrides.h"
 
@@ -123,33 +99,6 @@ constexpr int kImageCacheKilobytes = 2 * 1024 * 1024;
 constexpr ShutdownSettleLimits kShutdownSettleLimits{.running = std::chrono::milliseconds(3000),
                                                      .tasks = std::chrono::milliseconds(3000),
                                                      .leftovers = std::chrono::milliseconds(3000)};
-
-// Forwards to the launcher's current navigator: the shell's, once its routes are installed (it shows the
-// sign-in page or the home frame). Should the install fail, the splash stays with its ready status.
-class LauncherNavigator final : public StartupNavigator {
- public:
-  explicit LauncherNavigator(StartupNavigator*& target) : _target(target) {}
-  void showLogin() override {
-    if (_target != nullptr) _target->showLogin();
-    else qWarning().noquote() << "[STARTUP] no sign-in page is wired in";
-  }
-  void showHome() override {
-    if (_target != nullptr) _target->showHome();
-    else qWarning().noquote() << "[STARTUP] no home frame is wired in";
-  }
-
- private:
-  StartupNavigator*& _target;
-};
-
-// The settings store while it is open; none before the start-up opened it or after a data reset.
-AppKeyValueStore* openedAppStorage() {
-  try {
-    return &appStorage();
-  } catch (const AppStorageStateError&) {
-    return nullptr;
-  }
-}
 
 QCoro::Task<bool> openThroughSplash(QPointer<SplashPage> splash) {
   if (!splash) co_return false;
@@ -208,7 +157,7 @@ AppLauncher::~AppLauncher() {
                     .servicesIdle = [this] { return !_pickService->busy(); },
                     .closePages =
                         [this] {
-                          delete _superResolution.data();
+                          if (_homeTools) _homeTools->closeDialogs();
                           delete _rootView.data();
                         }},
                    kShutdownSettleLimits);
@@ -218,6 +167,7 @@ QStackedWidget& AppLauncher::rootView() { return *_rootView; }
 
 std::optional<int> AppLauncher::prepare() {
   VexiloHttpOverrides::install();
+  appAllowFullSizeImageReads();
   const auto acquired = _lock->acquire(_host.arguments.mid(1));
   if (!acquired) {
     qCritical().noquote() << acquired.error();
@@ -267,7 +217,10 @@ QCoro::Task<> AppLauncher::startUserInterface() {
   listener.telemetry = &TrackingService::instance();
   listener.exit = _exit.get();
   listener.homeContext = [] { return appOverlayContext(); };
-  listener.confirmExit = showExitConfirmDialog;
+  _runningWork = std::make_unique<AppRunningWork>(bus());
+  listener.confirmExit = [running = _runningWork.get()](QWidget* context) {
+    return showExitConfirmDialog(context, running->names());
+  };
   listener.announceExit = [] { bus().emit(QString::fromLatin1(kAppExitingEvent)); };
   listener.saveWindowFrame = [window = QPointer<QWidget>(window)] {
     AppKeyValueStore* settings = openedAppStorage();
@@ -329,309 +282,47 @@ std::unique_ptr<QWidget> AppLauncher::createSplashPage() {
   return page;
 }
 
-namespace {
-
-// The portrait retouch presets as the pick project's create dialog offers them.
-QCoro::Task<std::vector<PpRetouchPresetChoice>> retouchPresetChoices(AppDatabase& database,
-                                                                   std::shared_ptr<AppClock> clock) {
-  PrPresetRepository presets(database, std::move(clock));
-  auto listing = presets.getAllPresets();
-  const std::vector<PrPreset> all = co_await listing;
-  std::vector<PpRetouchPresetChoice> choices;
-  for (const PrPreset& preset : all) choices.push_back({.id = preset.id, .name = preset.name});
-  co_return choices;
-}
-
-// The photos a new pick project takes in (when it was made from some photos of a folder), as its controller
-// compares them.
-std::optional<QSet<QString>> pickOnlyPaths(const std::optional<QStringList>& paths) {
-  if (!paths) return std::nullopt;
-  QSet<QString> normalized;
-  for (const QString& path : *paths) normalized.insert(QDir::cleanPath(path));
-  return normalized;
-}
-
-}  // namespace
-
-// Made on first use: they hold the engine client, which exists once the start-up has loaded the engine.
-PpPickAppServices& AppLauncher::pickPages() {
-  if (!_pickPages) {
-    _pickPages = std::make_unique<PpPickAppServices>(PpPickAppServicesDeps{
-        .database = *_database,
-        .engine = engineClient(),
-        .models = *_models,
-        .pickService = *_pickService,
-        .server = _server.get(),
-        .detachedTasks = _detachedTasks,
-        .clock = _clock,
-    });
-  }
-  return *_pickPages;
-}
-
 void AppLauncher::openPickPhotoPage(const PpProject& project, std::optional<QSet<QString>> pickOnlyNormalizedPaths) {
-  if (!_shell) return;
-  if (!_pickFeedback) _pickFeedback = std::make_unique<OverlayViewUtil>(nullptr, _clock);
-  ::openPickPhotoPage(
-      PpPickPageAppServices{
-          .router = [this]() -> AppRouter& { return _shell->router(); },
-          .registry = _shell->registry(),
-          .pick = pickPages(),
-          .events = bus(),
-          .viewUtil = *_pickFeedback,
-          .telemetry = TrackingService::instance(),
-          .clock = _clock,
-          .server = _server.get(),
-          .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
-          .database = _database.get(),
-          .pickService = _pickService.get(),
-          .cloud = [this] { return makeCloudServiceContext(_session, _clock); },
-      },
-      project, std::move(pickOnlyNormalizedPaths));
-}
-
-// What every tool's pane reaches; the shell they ask for exists once the panes are built.
-HomePaneServices AppLauncher::homePaneServices() {
-  return HomePaneServices{
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .router = [this]() -> const AppRouter* { return &_shell->router(); },
-      .database = *_database,
-      .events = bus(),
-      .cloud = makeCloudServiceContext(_session, _clock),
-  };
-}
-
-QCoro::Task<> AppLauncher::openJigsawTool(QWidget* context) {
-  if (!_toolsFeedback) _toolsFeedback = std::make_unique<OverlayViewUtil>(context->window(), _clock);
-  JigsawToolDeps tool = jigsawSystemDeps(_session, systemFilePickers());
-  tool.viewUtil = _toolsFeedback.get();
-  tool.telemetry = &TrackingService::instance();
-  tool.clock = _clock;
-  JigsawDialogDeps dialog;
-  dialog.pickers = systemFilePickers();
-  dialog.fetchSvg = tool.fetchSvgText;
-  dialog.revealFile = [](QString path) { return ViewUtilSystem::revealFile(path); };
-  dialog.viewUtil = _toolsFeedback.get();
-  return showJigsawToolDialog(context, std::move(tool), std::move(dialog));
+  if (_pickPhoto) _pickPhoto->openPage(project, std::move(pickOnlyNormalizedPaths));
 }
 
 void AppLauncher::installShell() {
   _session = appCloudSession();
+  _toolContext = std::make_unique<AppToolContext>(AppToolContext{
+      .database = *_database,
+      .models = *_models,
+      .engineErrors = *_engineErrors,
+      .downloads = *_downloads,
+      .http = *_http,
+      .pickService = *_pickService,
+      .server = _server.get(),
+      .window = *_window,
+      .mainController = *_mainController,
+      .detachedTasks = _detachedTasks,
+      .clock = _clock,
+      .session = _session,
+      .startupServices = _startupServices.get(),
+      .shell = [this] { return _shell.get(); },
+  });
+  const AppToolContext& tools = *_toolContext;
+  _pickPhoto = std::make_unique<PickPhotoWiring>(tools);
+  _roster = std::make_unique<GroupPhotoRosterWiring>(tools);
+  _matting = std::make_unique<PortraitMattingWiring>(tools);
+  _smartPick = std::make_unique<SmartPickWiring>(tools, [this]() -> DecodedImageCache& { return _pickPhoto->imageCache(); });
+  _inpaint = std::make_unique<InpaintWiring>(tools);
+  _photoTools = std::make_unique<PhotoToolsWiring>(tools);
+  _homeTools = std::make_unique<HomeToolsWiring>(tools, _rootView.data());
   // Each tool's pane joins the home frame's table by its rail index.
   HomePaneTable panes;
-  PpProjectPaneHooks pickPaneHooks;
-  pickPaneHooks.openProject = [this](const PpProject& project, const std::optional<QStringList>& onlyPaths) {
-    openPickPhotoPage(project, pickOnlyPaths(onlyPaths));
-  };
-  pickPaneHooks.openSettings = [this](QWidget* context, std::int64_t projectId) {
-    PpSettingDialog::open(context,
-                          PpSettingDialogDeps{
-                              .database = *_database,
-                              .events = &bus(),
-                              .afterProjectStructureChange =
-                                  [this](std::int64_t id) {
-                                    PickServerBridge(*_pickService, _server.get()).afterProjectStructureChange(id);
-                                  },
-                              .view = std::make_shared<OverlayViewUtil>(context, _clock),
-                              .ask = {},
-                              .pickPng = {},
-                              .openPickPage =
-                                  [this](std::int64_t id) { return openPickPhotoControllerOf(_shell->registry(), id); },
-                          },
-                          projectId, [] {});
-  };
-  pickPaneHooks.openRemotePick = [this](QWidget* context) {
-    openRemotePickDialog(context, _server.get(), TrackingService::instance(), _clock);
-  };
-  pickPaneHooks.openPresetManager = [this](QWidget* context) {
-    PpPickPresetManagerDialog::open(context, PpPickPresetManagerDeps{
-                                                 .database = *_database,
-                                                 .view = std::make_shared<OverlayViewUtil>(context, _clock),
-                                                 .pickPng = {},
-                                             });
-  };
-  pickPaneHooks.openTemplateManager = [this](QWidget* context) {
-    openPpUpsellTemplateManager(context, *_database, std::make_shared<OverlayViewUtil>(context, _clock));
-  };
-  panes[kPpPaneIndex] = ppHomePane({
-      .services = homePaneServices(),
-      .server = _server.get(),
-      .retouchPresets = [this] { return retouchPresetChoices(*_database, _clock); },
-      .hooks = pickPaneHooks,
-  });
-  panes[kFaceClusterPaneIndex] = faceClusterHomePane({
-      .services = homePaneServices(),
-      .openProject =
-          [this](const Project& project, const QStringList& initialImportPaths) {
-            openFcProjectDetailPage(
-                FcProjectDetailAppServices{
-                    .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-                    .router = [this]() -> AppRouter& { return _shell->router(); },
-                    .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
-                    .database = *_database,
-                    .events = bus(),
-                    .engine = engineClient(),
-                    .nameExtractor = PersonNameExtractor::instance(),
-                    .models = _models.get(),
-                    .telemetry = &TrackingService::instance(),
-                    .engineErrors = _engineErrors.get(),
-                    .clock = _clock,
-                    .makeClusteredView = {},
-                },
-                project, initialImportPaths);
-          },
-  });
-  _gprView = std::make_unique<OverlayViewUtil>(nullptr, _clock);
-  panes[kGprPaneIndex] = gprHomePane({
-      .services = homePaneServices(),
-      .openProject =
-          [this](const GprProject& project, const QStringList& initialImportPaths) {
-            if (!_gprEngine) _gprEngine = std::make_unique<GprDetailEngineClient>(engineClient());
-            openGprProjectDetailPage(
-                GprProjectDetailAppServices{
-                    .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-                    .router = [this]() -> AppRouter& { return _shell->router(); },
-                    .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
-                    .database = *_database,
-                    .events = bus(),
-                    .engine = *_gprEngine,
-                    .view = *_gprView,
-                    .telemetry = TrackingService::instance(),
-                    .nameExtractor = PersonNameExtractor::instance(),
-                    .models = *_models,
-                    .clock = _clock,
-                },
-                project, initialImportPaths);
-          },
-  });
-  panes[kOgpPaneIndex] = ogpHomePane({
-      .services = homePaneServices(),
-      .openProject =
-          [this](const OgpProject& project, const QStringList& initialImportPaths) {
-            openOgpProjectDetailPage(
-                OgpProjectDetailAppServices{
-                    .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-                    .router = [this]() -> AppRouter& { return _shell->router(); },
-                    .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
-                    .database = *_database,
-                    .events = bus(),
-                    .engine = engineClient(),
-                    .models = _models.get(),
-                    .telemetry = &TrackingService::instance(),
-                    .engineErrors = _engineErrors.get(),
-                    .clock = _clock,
-                    .aiImageSettings = _startupServices ? &_startupServices->aiImageApiSettings() : nullptr,
-                    .openHelpDocument =
-                        [cloud = makeCloudServiceContext(_session, _clock)](QWidget* context, QString docId) {
-                          openHomePaneHelpDocument(context, cloud, std::move(docId));
-                        },
-                    .settings = openedAppStorage(),
-                    .detachedTasks = &_detachedTasks,
-                },
-                project, initialImportPaths);
-          },
-  });
-  _pickHandoff = std::make_unique<PpPickProjectHandoff>(PpPickProjectHandoffDeps{
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .database = *_database,
-      .events = bus(),
-      .detachedTasks = _detachedTasks,
-      .openPage = [this](const PpProject& project) { openPickPhotoPage(project, std::nullopt); },
-      .clock = _clock,
-  });
-  panes[kPrPaneIndex] = prHomePane({
-      .services = homePaneServices(),
-      .openProject =
-          [this](const PrProject& project, const QStringList& initialImportPaths) {
-            openPrProjectDetailPage(
-                PrProjectDetailAppServices{
-                    .router = [this]() -> AppRouter& { return _shell->router(); },
-                    .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
-                    .database = *_database,
-                    .events = bus(),
-                    .engine = engineClient(),
-                    .models = _models.get(),
-                    .clock = _clock,
-                    .detachedTasks = &_detachedTasks,
-                    .pickers = {},
-                    .telemetry = &TrackingService::instance(),
-                    .pickProjects = _pickHandoff.get(),
-                },
-                project, initialImportPaths);
-          },
-  });
-  _pmEngine = std::make_unique<PmBridgeMattingEngine>();
-  _pmState = std::make_shared<PmMattingServiceState>();
-  _pmSpecs = std::make_unique<PmIdPhotoSpecsStore>(makeCloudServiceContext(_session, _clock));
-  panes[kPmPaneIndex] = pmHomePane({
-      .services = homePaneServices(),
-      .openProject =
-          [this](const PmProject& project, const QStringList& initialImportPaths) {
-            openPmProjectDetailPage(
-                PmProjectDetailAppServices{
-                    .router = [this]() -> AppRouter& { return _shell->router(); },
-                    .database = *_database,
-                    .events = bus(),
-                    .engine = *_pmEngine,
-                    .mattingState = _pmState,
-                    .specs = *_pmSpecs,
-                    .downloads = _downloads.get(),
-                    .detachedTasks = &_detachedTasks,
-                    .clock = _clock,
-                },
-                project, initialImportPaths);
-          },
-  });
-  _spEngine = std::make_unique<SpBridgeAnalysisEngine>([models = _models.get()] { return models->isReady(); });
-  panes[kSpPaneIndex] = spHomePane({
-      .services = homePaneServices(),
-      .openProject =
-          [this](const SpProject& project, const QStringList& initialImportPaths) {
-            openSpProjectDetailPage(
-                SpProjectDetailAppServices{
-                    .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-                    .router = [this]() -> AppRouter& { return _shell->router(); },
-                    .chrome = {.window = _window.get(), .mainController = _mainController.get(), .popRoute = {}},
-                    .database = *_database,
-                    .events = bus(),
-                    .engine = *_spEngine,
-                    .images = pickPages().imageCache(),
-                    .clock = _clock,
-                },
-                project, initialImportPaths);
-          },
-  });
-  _ipEngine = std::make_unique<IpBridgeInpaintEngine>();
-  _ipPacks = std::make_unique<IpModelInitPacks>(*_models);
-  _ipService = std::make_unique<InpaintService>(std::make_shared<InpaintServiceState>(), *_ipEngine, *_ipPacks);
-  panes[kIpPaneIndex] = ipHomePane({
-      .services = homePaneServices(),
-      .openProject =
-          [this](const IpProject& project, const QStringList& initialImportPaths) {
-            openIpProjectDetailPage(
-                IpProjectDetailAppServices{
-                    .router = [this]() -> AppRouter& { return _shell->router(); },
-                    .database = *_database,
-                    .events = bus(),
-                    .service = *_ipService,
-                    .telemetry = TrackingService::instance(),
-                    .http = _http.get(),
-                    .clock = _clock,
-                },
-                project, initialImportPaths);
-          },
-  });
-  panes[kToolsPaneIndex] = ptToolsHomePane({
-      .registry = [this]() -> ServiceRegistry& { return _shell->registry(); },
-      .telemetry = &TrackingService::instance(),
-      .clock = _clock,
-      .engine = [this]() -> EngineApiClient& { return engineClient(); },
-      .tasks = &_detachedTasks,
-      .otherTool = [this](const QString& key) -> std::function<QCoro::Task<>(QWidget*)> {
-        if (key != QStringLiteral("jigsaw")) return {};
-        return [this](QWidget* context) { return openJigsawTool(context); };
-      },
-  });
+  panes[kPpPaneIndex] = _pickPhoto->pane();
+  panes[kFaceClusterPaneIndex] = faceClusterPaneWiring(tools);
+  panes[kGprPaneIndex] = _roster->pane();
+  panes[kOgpPaneIndex] = optimalGroupPhotoPaneWiring(tools);
+  panes[kPrPaneIndex] = portraitRetouchPaneWiring(tools, _pickPhoto->handoff());
+  panes[kPmPaneIndex] = _matting->pane();
+  panes[kSpPaneIndex] = _smartPick->pane();
+  panes[kIpPaneIndex] = _inpaint->pane();
+  panes[kToolsPaneIndex] = _photoTools->pane();
   _shell = std::make_unique<AppShell>(AppShellDeps{
       .root = _rootView,
       .window = _window.get(),
@@ -647,7 +338,7 @@ void AppLauncher::installShell() {
       .loginPage = [this] { return createLoginPage(); },
       .checkVersion = {},
       .dialogs = {},
-      .tools = homeToolHooks(),
+      .tools = _homeTools->hooks(),
       .panes = homePanesByIndex(std::move(panes)),
       // A token the credential store refused at the sign-in lasts this run only; the sign-in page had
       // already passed.
@@ -658,61 +349,6 @@ void AppLauncher::installShell() {
     return;
   }
   _navigator = &_shell->startupNavigator();
-}
-
-SingleModelPageServices AppLauncher::singleModelPageServices() {
-  if (!_singleModelEngine) _singleModelEngine = std::make_unique<SingleModelBridgeEngine>();
-  return SingleModelPageServices{
-      .engine = *_singleModelEngine,
-      .downloads = *_downloads,
-      .telemetry = TrackingService::instance(),
-      .clock = _clock,
-      .view = {},
-      .pickers = {},
-      .isTopmost = {},
-      .endWork = &_detachedTasks,
-  };
-}
-
-HomeToolHooks AppLauncher::homeToolHooks() {
-  HomeToolHooks hooks;
-  hooks.openEyeDetection = [this] {
-    auto page = std::make_unique<EyeDetectionPage>(EyeDetectionPageDeps{
-        .service = EyeDetectionService(),
-        .downloads = *_downloads,
-        .telemetry = TrackingService::instance(),
-        .clock = _clock,
-        .view = {},
-        .pickers = {},
-        .isTopmost = {},
-        .downloadModels =
-            [this](QWidget* context, QString title, MissingModelFiles missing) {
-              return ModelDownloadDialog::show(context, std::move(title), std::move(missing),
-                                               ModelDownloadDialog::downloaderOver(*_http));
-            },
-        .linkOrCopy = {},
-        .openFolder = {},
-        .trackEngineError =
-            [this](const std::exception& error) { _engineErrors->trackAiEngineError(error, QStringLiteral("eye_detection")); },
-        .leave = [this] { _shell->router().pop(); },
-        .images = nullptr,
-    });
-    _shell->router().pushPage(std::move(page), QStringLiteral("/eye_detection"));
-  };
-  hooks.openFaceRestoration = [this] {
-    auto page = std::make_unique<FaceRestorationPage>(FaceRestorationPageDeps{
-        .services = singleModelPageServices(),
-        .readPixelSize = {},
-        .revealFile = {},
-        .leave = [this] { _shell->router().pop(); },
-    });
-    _shell->router().pushPage(std::move(page), QStringLiteral("/face_restoration"));
-  };
-  hooks.openSuperResolution = [this] {
-    _superResolution =
-        openSuperResolutionDialog(_rootView, SuperResolutionPageDeps{.services = singleModelPageServices(), .openFolder = {}});
-  };
-  return hooks;
 }
 
 std::unique_ptr<QWidget> AppLauncher::createLoginPage() {

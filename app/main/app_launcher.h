@@ -1,7 +1,7 @@
-// The app layer's entry: it prepares the process (outbound HTTP policy, single instance, crash hooks),
-// then, with the event loop running, applies a pending data reset, opens the settings store, builds the
-// root view on the splash screen and shows the frameless main window. It owns the shell's services for
-// the life of the process.
+// The app layer's entry: it prepares the process (outbound HTTP policy, Qt's image size limit, single
+// instance, crash hooks), then, with the event loop running, applies a pending data reset, opens the settings
+// store, builds the root view on the splash screen and shows the frameless main window. It owns the shell's
+// services for the life of the process.
 #pragma once
 
 #include <QPointer>
@@ -14,7 +14,6 @@
 
 #include "app_export.h"
 #include "main/app_host.h"
-#include "page/home/home_pane_services.h"
 #include "pick_photo/data/pp_project.h"
 #include "utils/detached_tasks.h"
 
@@ -24,12 +23,18 @@ class AppShell;
 class AppClock;
 class AppDatabase;
 class AppProcessControl;
+class AppRunningWork;
 class AppStartupServices;
 class CredentialStore;
 class AppWindowListener;
-class SuperResolutionPage;
-class GprDetailEngine;
-class ViewUtil;
+struct AppToolContext;
+class GroupPhotoRosterWiring;
+class HomeToolsWiring;
+class InpaintWiring;
+class PhotoToolsWiring;
+class PickPhotoWiring;
+class PortraitMattingWiring;
+class SmartPickWiring;
 class ListenerServerRunner;
 class BridgeModelEngineClient;
 class CrashHooks;
@@ -40,21 +45,8 @@ class MainWindowControl;
 class ModelDownloadService;
 class ModelInitManager;
 class OnnxInferTelemetry;
-class PpPickProjectHandoff;
 class PickServerService;
-class PmIdPhotoSpecsStore;
-class InpaintService;
-class IpInpaintEngine;
-class IpModelPacks;
-class SpAnalysisEngine;
-class PmMattingEngine;
-class SingleModelEngine;
-struct HomeToolHooks;
-struct SingleModelPageServices;
-struct PmMattingServiceState;
 class PpHttpHooks;
-class OverlayViewUtil;
-class PpPickAppServices;
 class QStackedWidget;
 class QWidget;
 class QtModelHttpClient;
@@ -97,23 +89,15 @@ class APP_EXPORT AppLauncher {
 
  private:
   QCoro::Task<> run();
-  HomePaneServices homePaneServices();
-  // The single-model tools the rail and the menu open: face restoration as a page on the root router, super
-  // resolution as a dialog over the window.
-  HomeToolHooks homeToolHooks();
-  // The engine (made on first use), downloads, telemetry and end-work keeper of the single-model pages.
-  SingleModelPageServices singleModelPageServices();
-  // The jigsaw tool from the tools pane, over the window of `context`; completes when its dialog has closed.
-  QCoro::Task<> openJigsawTool(QWidget* context);
   QCoro::Task<> startUserInterface();
+  // Builds each tool's wiring over the shared start-up objects and the shell on their panes, in rail order.
   void installShell();
-  // The services every pick page's controller uses, made on first use.
-  PpPickAppServices& pickPages();
   void activateMainWindow();
 
   AppHostContext _host;
   std::shared_ptr<CredentialStore> _credentials;
   std::shared_ptr<AppClock> _clock;
+  std::unique_ptr<AppRunningWork> _runningWork;  // named by the quit question; outlives its listener
   std::unique_ptr<AppDatabase> _database;
   std::unique_ptr<MainWindowControl> _window;
   std::unique_ptr<DesktopWindow> _desktopWindow;
@@ -134,36 +118,24 @@ class APP_EXPORT AppLauncher {
   std::unique_ptr<PpHttpHooks> _pickHttp;
   std::unique_ptr<ListenerServerRunner> _serverRunner;
   std::unique_ptr<Server> _server;
-  // What the pick pages' controllers use of the above, with the app-wide decoded-photo cache.
-  std::unique_ptr<PpPickAppServices> _pickPages;
-  std::unique_ptr<OverlayViewUtil> _pickFeedback;  // the pick pages' info bars, over the home frame
-  // What the retouch pages use to make a pick project of their export and open its page.
-  std::unique_ptr<PpPickProjectHandoff> _pickHandoff;
+  // What every tool's wiring uses of the above. The pick pages' services go before the shell, whose
+  // registry holds the pick controllers that use them.
+  std::unique_ptr<AppToolContext> _toolContext;
+  std::unique_ptr<PickPhotoWiring> _pickPhoto;
   std::unique_ptr<AppStartupServices> _startupServices;
   std::unique_ptr<AppWindowListener> _windowListener;
   std::shared_ptr<SplashStartup> _splashStartup;
   std::shared_ptr<AccountCloudSession> _session;
   std::unique_ptr<AppShell> _shell;
-  // The matting tool's engine client state and specifications, one each for the process.
-  std::unique_ptr<PmMattingEngine> _pmEngine;
-  std::unique_ptr<SingleModelEngine> _singleModelEngine;  // face restoration and super resolution
-  std::shared_ptr<PmMattingServiceState> _pmState;
-  std::unique_ptr<PmIdPhotoSpecsStore> _pmSpecs;
-  // The roster's engine client and its controllers' app-wide bars; they outlive every roster page.
-  std::unique_ptr<GprDetailEngine> _gprEngine;
-  std::unique_ptr<ViewUtil> _gprView;
-  std::unique_ptr<ViewUtil> _toolsFeedback;  // the jigsaw tool's info bars, over the home frame
-  // The inpaint tool's engine client and its hold on the model pack, one each for the process.
-  std::unique_ptr<IpInpaintEngine> _ipEngine;
-  std::unique_ptr<IpModelPacks> _ipPacks;
-  std::unique_ptr<InpaintService> _ipService;
-  // The smart pick tool's engine client, for the process.
-  std::unique_ptr<SpAnalysisEngine> _spEngine;
+  // Each tool's wiring with the objects only it uses.
+  std::unique_ptr<GroupPhotoRosterWiring> _roster;
+  std::unique_ptr<PortraitMattingWiring> _matting;
+  std::unique_ptr<SmartPickWiring> _smartPick;
+  std::unique_ptr<InpaintWiring> _inpaint;
+  std::unique_ptr<PhotoToolsWiring> _photoTools;
+  std::unique_ptr<HomeToolsWiring> _homeTools;
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
   QPointer<QStackedWidget> _rootView;  // owned by the host's window
-  // The enlargement dialog while it is open: a dialog of the host's window, outside the root view, whose
-  // page releases its model through _singleModelEngine when it goes.
-  QPointer<SuperResolutionPage> _superResolution;
   DetachedTasks _detachedTasks;  // closed pages' engine calls, drained before the services go
 };

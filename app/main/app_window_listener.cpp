@@ -60,9 +60,11 @@ QCoro::Task<> AppWindowListener::onCloseRequested() {
   if (self) _deps.exit->exitApp();
 }
 
-QCoro::Task<bool> showExitConfirmDialog(QWidget* context) {
+QCoro::Task<bool> showExitConfirmDialog(QWidget* context, QStringList runningWork) {
   ConfirmDialogOptions options;
-  options.content = QStringLiteral("期待下次再见~");
+  options.content = runningWork.isEmpty()
+                        ? QStringLiteral("期待下次再见~")
+                        : runningWork.join(QStringLiteral("、")) + QStringLiteral("正在进行，退出将中止。");
   options.cancelText = QStringLiteral("点错了");
   co_return co_await ViewUtilDialogs::askConfirmation(context, QStringLiteral("确定要退出吗？"), std::move(options));
 }

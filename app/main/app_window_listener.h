@@ -50,5 +50,6 @@ class APP_EXPORT AppWindowListener : public QObject {
   AppWindowListenerDeps _deps;
 };
 
-// The standard confirmation: "确定要退出吗？", "期待下次再见~", "点错了" and "确定".
-APP_EXPORT QCoro::Task<bool> showExitConfirmDialog(QWidget* context);
+// The standard confirmation: "确定要退出吗？", "期待下次再见~", "点错了" and "确定". While work runs that the quit
+// stops, its text names that work instead ("最佳合照的照片导入正在进行，退出将中止。").
+APP_EXPORT QCoro::Task<bool> showExitConfirmDialog(QWidget* context, QStringList runningWork = {});

@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "utils/unique_fd.h"
 
@@ -48,6 +51,60 @@ AppEntryType typeOfMode(mode_t mode) {
   if (S_ISDIR(mode)) return AppEntryType::Directory;
   if (S_ISLNK(mode)) return AppEntryType::Link;
   return AppEntryType::Other;
+}
+
+// Copies what is left of `in` from its offset; false when the kernel cannot copy between these two files
+// (an older kernel across file systems) or a read or write failed.
+bool copyInKernel(int in, int out) {
+  for (;;) {
+    const ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+    if (moved == 0) return true;
+    if (moved < 0 && errno != EINTR) return false;
+  }
+}
+
+bool copyThroughBuffer(int in, int out) {
+  if (::lseek(in, 0, SEEK_SET) != 0 || ::ftruncate(out, 0) != 0 || ::lseek(out, 0, SEEK_SET) != 0) return false;
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), static_cast<size_t>(buffer.size()));
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!writeAll(out, QByteArray::fromRawData(buffer.constData(), got))) return false;
+  }
+}
+
+// The source's bytes into a new file at `target`, with the source's permission bits: a clone of its blocks
+// where the file system shares them (no bytes written), else copied in the kernel.
+AppFsResult<void> cloneOrCopyInto(const QString& source, const QString& target) {
+  const UniqueFd in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (in.get() < 0 || ::fstat(in.get(), &info) != 0) return std::unexpected(errnoError("read", source));
+  const UniqueFd out(::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            info.st_mode & 07777));
+  if (out.get() < 0) return std::unexpected(errnoError("create", target));
+  if (::ioctl(out.get(), FICLONE, in.get()) == 0) return {};
+  if (!copyInKernel(in.get(), out.get()) && !copyThroughBuffer(in.get(), out.get()))
+    return std::unexpected(errnoError("copy", source + QStringLiteral(" -> ") + target));
+  return {};
+}
+
+// Writes a file beside `path` under a staging name of its own and renames it over `path`: whatever was at
+// `path` stays until the whole new file replaces it.
+AppFsResult<void> placeThroughStaging(const QString& path,
+                                      const std::function<AppFsResult<void>(const QString& staging)>& write) {
+  const QString staging = AppFileSystem::stagingPathFor(path);
+  const QByteArray stagingName = QFile::encodeName(staging);
+  AppFsResult<void> placed = write(staging);
+  if (placed && ::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0) {
+    placed = std::unexpected(errnoError("replace", path));
+  }
+  // The file at `path` is untouched; a half-written or unplaced copy beside it is of no use to anyone.
+  if (!placed) ::unlink(stagingName.constData());
+  return placed;
 }
 
 AppFileSystem*& installedFileSystem() {
@@ -120,15 +177,7 @@ AppFsResult<void> AppFileSystem::writeFileSynced(const QString& path, const QByt
 }
 
 AppFsResult<void> AppFileSystem::replaceFile(const QString& path, const QByteArray& bytes) {
-  const QString staging = stagingPathFor(path);
-  const QByteArray stagingName = QFile::encodeName(staging);
-  AppFsResult<void> replaced = writeFileSynced(staging, bytes);
-  if (replaced && ::rename(stagingName.constData(), QFile::encodeName(path).constData()) != 0) {
-    replaced = std::unexpected(errnoError("replace", path));
-  }
-  // The file at `path` is untouched; a half-written or unplaced copy beside it is of no use to anyone.
-  if (!replaced) ::unlink(stagingName.constData());
-  return replaced;
+  return placeThroughStaging(path, [&](const QString& staging) { return writeFileSynced(staging, bytes); });
 }
 
 QString AppFileSystem::stagingPathFor(const QString& path) {
@@ -140,6 +189,10 @@ AppFsResult<void> AppFileSystem::copyFile(const QString& from, const QString& to
   fs::copy_file(toNative(from), toNative(to), fs::copy_options::overwrite_existing, code);
   if (code) return std::unexpected(codeError("copy", from + QStringLiteral(" -> ") + to, code));
   return {};
+}
+
+AppFsResult<void> AppFileSystem::replaceWithCopy(const QString& from, const QString& to) {
+  return placeThroughStaging(to, [&](const QString& staging) { return cloneOrCopyInto(from, staging); });
 }
 
 AppFsResult<void> AppFileSystem::removeFile(const QString& path) {

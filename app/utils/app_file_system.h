@@ -83,6 +83,10 @@ class APP_EXPORT AppFileSystem {
   // writers of one path each place their own whole content.
   virtual AppFsResult<void> replaceFile(const QString& path, const QByteArray& bytes);
   virtual AppFsResult<void> copyFile(const QString& from, const QString& to);
+  // Puts a copy of `from` at `to` beside it and renames it over whatever was there, so a file at `to` that is
+  // a link to `from` is replaced, never written through. The copy shares the source's blocks where the file
+  // system can clone them, and is never a link: editing it leaves the source as it was.
+  virtual AppFsResult<void> replaceWithCopy(const QString& from, const QString& to);
   virtual AppFsResult<void> removeFile(const QString& path);
   // Deletes a file, a link or a folder with everything in it.
   virtual AppFsResult<void> removeRecursively(const QString& path);

@@ -53,6 +53,7 @@ constexpr char16_t kUnreadable[] = u"2 张照片无法读取";
 constexpr char16_t kConfirmCancel[] = u"确定取消";
 constexpr char16_t kNotNow[] = u"暂不";
 constexpr char16_t kQuitQuestion[] = u"确定要退出吗？";
+constexpr char16_t kQuitStopsTheImport[] = u"最佳合照的照片导入正在进行，退出将中止。";
 constexpr char16_t kConfirmQuit[] = u"确定";
 
 // Two group photos, a note named as a photo and a JPEG cut short inside its header.
@@ -375,6 +376,8 @@ std::expected<void, QString> quitDuringImport(QWidget& window, const QString& fo
                                QStringLiteral("the question \"确定要退出吗？\""));
   if (!asked) return asked;
   shoot(QStringLiteral("ogp_quit_during_import"), window);
+  if (shownLabel(QString::fromUtf16(kQuitStopsTheImport)) == nullptr)
+    return std::unexpected(QStringLiteral("the quit question does not say that the running import would stop"));
   QAbstractButton* confirm = shownButton(QString::fromUtf16(kConfirmQuit));
   if (confirm == nullptr) return std::unexpected(QStringLiteral("the quit question has no \"确定\""));
   if (auto confirmed = clickAsUserWhenFree(*confirm, safety); !confirmed) return confirmed;

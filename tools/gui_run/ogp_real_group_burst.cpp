@@ -21,6 +21,11 @@ const std::array<QRectF, 3> kPortraitFaces{QRectF(175, 70, 93, 93), QRectF(166, 
                                            QRectF(172, 100, 86, 90)};
 constexpr int kShadedPortrait = 1;  // Grace Hopper
 constexpr double kShade = 0.55;
+// Her eyes behind her glasses, in her portrait's pixels (measured once on the shipped file), and how much of
+// each a painted lid covers.
+const std::array<QPointF, 2> kShutPortraitEyes{QPointF(222, 172), QPointF(307, 170)};
+const QSizeF kLid(44, 22);
+constexpr int kShutPortrait = 1;
 
 struct Shot {
   const char* name;  // a .png is written with the camera's EXIF block and its JPEG thumbnail
@@ -28,6 +33,7 @@ struct Shot {
   QRect crop;       // of the moved group
   double scale;     // of the crop
   bool shaded;
+  bool shut = false;
 };
 
 // The sizes of the camera shots a user brings: 1880 px wide, a 2856 × 4284 portrait and 40 megapixels.
@@ -35,6 +41,12 @@ const std::array<Shot, 3> kShots{
     Shot{"合影_1.jpg", {0, 0}, QRect(QPoint(0, 0), kGroupSize), 1880.0 / 1800, true},
     Shot{"合影_2.png", {24, -14}, QRect(560, 280, 680, 1020), 4.2, false},
     Shot{"合影_3.jpg", {-30, 12}, QRect(QPoint(0, 0), kGroupSize), 7296.0 / 1800, false},
+};
+
+const std::array<Shot, 3> kShutEyeShots{
+    Shot{"连拍_1.jpg", {0, 0}, QRect(QPoint(0, 0), kGroupSize), 1880.0 / 1800, false, true},
+    Shot{"连拍_2.jpg", {10, -6}, QRect(QPoint(0, 0), kGroupSize), 1880.0 / 1800, false},
+    Shot{"连拍_3.jpg", {-8, 5}, QRect(QPoint(0, 0), kGroupSize), 1880.0 / 1800, false},
 };
 
 constexpr QSize kThumbnailSize(160, 120);
@@ -114,14 +126,45 @@ QImage shaded(const QImage& portrait) {
   return dark;
 }
 
-QImage group(const std::vector<QImage>& portraits, bool shade, QPointF shift) {
+// The skin just under an eye, where its lid is painted from.
+QColor skinBelow(const QImage& portrait, QPointF eye) {
+  const QRect patch = QRectF(eye + QPointF(-12, 22), QSizeF(24, 10)).toRect();
+  long red = 0, green = 0, blue = 0, count = 0;
+  for (int y = patch.top(); y <= patch.bottom(); ++y) {
+    for (int x = patch.left(); x <= patch.right(); ++x) {
+      const QRgb p = portrait.pixel(x, y);
+      red += qRed(p), green += qGreen(p), blue += qBlue(p), ++count;
+    }
+  }
+  return QColor(int(red / count), int(green / count), int(blue / count));
+}
+
+// Lids of skin over both eyes, each with the dark line of its lashes.
+QImage eyesShut(const QImage& portrait) {
+  QImage shut = portrait.copy();
+  QPainter painter(&shut);
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const QPointF& eye : kShutPortraitEyes) {
+    const QRectF lid(eye - QPointF(kLid.width() / 2, kLid.height() / 2), kLid);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(skinBelow(portrait, eye));
+    painter.drawEllipse(lid);
+    painter.setPen(QPen(QColor(60, 40, 30), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(lid.adjusted(2, -4, -2, -6), 200 * 16, 140 * 16);
+  }
+  return shut;
+}
+
+QImage group(const std::vector<QImage>& portraits, const Shot& shot) {
   QImage canvas(kGroupSize, QImage::Format_RGB32);
   canvas.fill(QColor(196, 188, 170));
   QPainter painter(&canvas);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (std::size_t i = 0; i < portraits.size(); ++i) {
-    const QImage& portrait = shade && i == kShadedPortrait ? shaded(portraits[i]) : portraits[i];
-    painter.drawImage(QPointF(kPortraitLefts[i], kPortraitTop) + shift, portrait);
+    QImage portrait = shot.shaded && i == kShadedPortrait ? shaded(portraits[i]) : portraits[i];
+    if (shot.shut && i == kShutPortrait) portrait = eyesShut(portrait);
+    painter.drawImage(QPointF(kPortraitLefts[i], kPortraitTop) + shot.shift, portrait);
   }
   return canvas;
 }
@@ -135,8 +178,10 @@ QStringList ogpRealGroupPortraits(const QString& sourceDir) {
           skimage + QStringLiteral("camera.png")};
 }
 
-std::expected<std::vector<OgpRealGroupShot>, QString> writeOgpRealGroupBurst(const QString& folder,
-                                                                             const QStringList& portraits) {
+namespace {
+
+std::expected<std::vector<OgpRealGroupShot>, QString> writeShots(const QString& folder, const QStringList& portraits,
+                                                                 const std::array<Shot, 3>& burst) {
   if (portraits.size() != static_cast<qsizetype>(kPortraitFaces.size()))
     return std::unexpected(QStringLiteral("the group needs %1 portraits").arg(kPortraitFaces.size()));
   std::vector<QImage> people;
@@ -150,11 +195,11 @@ std::expected<std::vector<OgpRealGroupShot>, QString> writeOgpRealGroupBurst(con
   }
   if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
   std::vector<OgpRealGroupShot> shots;
-  for (const Shot& shot : kShots) {
-    const QImage cropped = group(people, shot.shaded, shot.shift).copy(shot.crop);
+  for (const Shot& shot : burst) {
+    const QImage cropped = group(people, shot).copy(shot.crop);
     const QSize size = (QSizeF(cropped.size()) * shot.scale).toSize();
     const QImage photo = cropped.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    OgpRealGroupShot written{QDir(folder).filePath(QString::fromUtf8(shot.name)), size, {}, -1};
+    OgpRealGroupShot written{QDir(folder).filePath(QString::fromUtf8(shot.name)), size, {}, -1, -1};
     if (!savePhoto(photo, written.path)) return std::unexpected(QStringLiteral("cannot write %1").arg(written.path));
     const QRectF frame(QPointF(0, 0), QSizeF(size));
     for (std::size_t i = 0; i < kPortraitFaces.size(); ++i) {
@@ -164,9 +209,22 @@ std::expected<std::vector<OgpRealGroupShot>, QString> writeOgpRealGroupBurst(con
       // A face the crop cuts is not a face the shot must show.
       if (!frame.contains(onShot)) continue;
       if (shot.shaded && i == kShadedPortrait) written.shadedFace = static_cast<int>(written.faces.size());
+      if (shot.shut && i == kShutPortrait) written.shutFace = static_cast<int>(written.faces.size());
       written.faces.push_back(onShot);
     }
     shots.push_back(std::move(written));
   }
   return shots;
+}
+
+}  // namespace
+
+std::expected<std::vector<OgpRealGroupShot>, QString> writeOgpRealGroupBurst(const QString& folder,
+                                                                             const QStringList& portraits) {
+  return writeShots(folder, portraits, kShots);
+}
+
+std::expected<std::vector<OgpRealGroupShot>, QString> writeOgpShutEyeBurst(const QString& folder,
+                                                                           const QStringList& portraits) {
+  return writeShots(folder, portraits, kShutEyeShots);
 }

@@ -20,6 +20,7 @@ struct OgpRealGroupShot {
   QSize size;
   std::vector<QRectF> faces;  // in the shot's pixels
   int shadedFace = -1;        // the index in `faces` of the face in shadow, or -1
+  int shutFace = -1;          // the index in `faces` of the face with its eyes painted shut, or -1
 };
 
 // The portraits the group is made of, by their paths on this machine.
@@ -28,3 +29,7 @@ QStringList ogpRealGroupPortraits(const QString& sourceDir);
 // Writes the burst into `folder` (created when missing).
 std::expected<std::vector<OgpRealGroupShot>, QString> writeOgpRealGroupBurst(const QString& folder,
                                                                              const QStringList& portraits);
+// A burst of one framing as a camera shoots it: three shots of the whole group at one size, the group moved a
+// little between them, Grace Hopper's eyes painted shut on the first ("连拍_1.jpg").
+std::expected<std::vector<OgpRealGroupShot>, QString> writeOgpShutEyeBurst(const QString& folder,
+                                                                           const QStringList& portraits);

@@ -15,6 +15,7 @@
 #include "ogp_flyout_shots.h"
 #include "ogp_real_group_burst.h"
 #include "ogp_replaced_face_look.h"
+#include "ogp_result_shots.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/page/detail/ogp_project_detail_page.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
@@ -164,27 +165,48 @@ std::expected<void, QString> checkShownPhoto(QWidget& window, OgpProjectDetailPa
   return {};
 }
 
-// The target whose box lies on the shot's face in shadow.
-OgpFaceContextMenuTarget* shadedFaceTarget(QWidget& window, OgpProjectDetailPage& page, const OgpRealGroupShot& shot) {
+// The target whose box lies on the shot's face `index`.
+OgpFaceContextMenuTarget* faceTarget(QWidget& window, OgpProjectDetailPage& page, const OgpRealGroupShot& shot, int index) {
   const OgpImageFaceOverlay& preview = *page.preview();
   const QRect viewport = frameInShot(window, *preview.viewport());
   const QRect drawn = drawnPhoto(screenShotOf(window), viewport);
-  const QRectF face = onScreen(shot.faces[static_cast<std::size_t>(shot.shadedFace)], drawn, shot.size);
+  const QRectF face = onScreen(shot.faces[static_cast<std::size_t>(index)], drawn, shot.size);
   for (OgpFaceContextMenuTarget* target : preview.faceTargets()) {
     if (face.contains(frameInShot(window, *target).center())) return target;
   }
   return nullptr;
 }
 
-// The face in shadow about to be replaced, by its box, and the shot's other faces, where the screen shows them.
+// The face `index` about to be replaced, by its box, and the shot's other faces, where the screen shows them.
 OgpReplacedFaceScene replacedFaceScene(QWidget& window, OgpProjectDetailPage& page, const OgpRealGroupShot& shot,
-                                       const OgpFaceContextMenuTarget& target) {
+                                       const OgpFaceContextMenuTarget& target, int index) {
   const QRect drawn = drawnPhoto(screenShotOf(window), frameInShot(window, *page.preview()->viewport()));
   OgpReplacedFaceScene scene{frameInShot(window, target), {}};
   for (std::size_t i = 0; i < shot.faces.size(); ++i) {
-    if (static_cast<int>(i) != shot.shadedFace) scene.others.push_back(onScreen(shot.faces[i], drawn, shot.size));
+    if (static_cast<int>(i) != index) scene.others.push_back(onScreen(shot.faces[i], drawn, shot.size));
   }
   return scene;
+}
+
+// The burst dropped on the tool's pane and made into a project, its import finished and the highlight question
+// after it declined, so that the photos are free to click.
+std::expected<OgpProjectDetailPage*, QString> importBurstAsProject(QWidget& window, const QString& burstFolder, int photos,
+                                                                    std::chrono::milliseconds safety) {
+  const auto pane = openProjectPane(window, kOgpPaneIndex, 1, safety);
+  if (!pane) return std::unexpected(pane.error());
+  if (auto created = createProjectFromDrop(**pane, burstFolder, safety); !created) return std::unexpected(created.error());
+  const auto page = waitForImportedPage(window, photos, safety);
+  if (!page) return std::unexpected(page.error());
+  QAbstractButton* notNow = nullptr;
+  const auto asked = waitUntil(
+      [&] {
+        notNow = shownButton(QString::fromUtf16(kDeclineHighlight));
+        return notNow != nullptr && !clickRefusal(*notNow).has_value();
+      },
+      safety, QStringLiteral("the highlight question after the import"));
+  if (!asked) return std::unexpected(asked.error());
+  if (auto answered = clickAsUser(*notNow); !answered) return std::unexpected(answered.error());
+  return *page;
 }
 
 }  // namespace
@@ -194,35 +216,60 @@ std::expected<void, QString> captureOgpRealPhotos(QWidget& window, const QString
   const QString burstFolder = QDir(folder).filePath(QStringLiteral("真实合影"));
   const auto burst = writeOgpRealGroupBurst(burstFolder, ogpRealGroupPortraits(sourceDir));
   if (!burst) return std::unexpected(burst.error());
-  const auto pane = openProjectPane(window, kOgpPaneIndex, 1, safety);
-  if (!pane) return std::unexpected(pane.error());
-  if (auto created = createProjectFromDrop(**pane, burstFolder, safety); !created) return created;
-  const int photos = static_cast<int>(burst->size());
-  const auto page = waitForImportedPage(window, photos, safety);
+  const auto page = importBurstAsProject(window, burstFolder, static_cast<int>(burst->size()), safety);
   if (!page) return std::unexpected(page.error());
-  // A finished import asks whether to switch the highlight on; declined, it leaves the photos free to click.
-  QAbstractButton* notNow = nullptr;
-  const auto asked = waitUntil(
-      [&] {
-        notNow = shownButton(QString::fromUtf16(kDeclineHighlight));
-        return notNow != nullptr && !clickRefusal(*notNow).has_value();
-      },
-      safety, QStringLiteral("the highlight question after the import"));
-  if (!asked) return asked;
-  if (auto answered = clickAsUser(*notNow); !answered) return answered;
   for (const OgpRealGroupShot& shot : *burst) {
     if (auto checked = checkShownPhoto(window, **page, shot, safety, shoot); !checked) return checked;
   }
   const auto shaded = std::ranges::find_if(*burst, [](const OgpRealGroupShot& shot) { return shot.shadedFace >= 0; });
   if (auto shown = checkShownPhoto(window, **page, *shaded, safety, [](const QString&, QWidget&) {}); !shown) return shown;
-  OgpFaceContextMenuTarget* target = shadedFaceTarget(window, **page, *shaded);
+  OgpFaceContextMenuTarget* target = faceTarget(window, **page, *shaded, shaded->shadedFace);
   if (target == nullptr) return std::unexpected(QStringLiteral("no face box lies on the face in shadow"));
-  const OgpReplacedFaceScene scene = replacedFaceScene(window, **page, *shaded, *target);
+  const OgpReplacedFaceScene scene = replacedFaceScene(window, **page, *shaded, *target, shaded->shadedFace);
   const QImage before = screenShotOf(window);
   const QString prefix = replaceMode == kOgpReplaceModeDirect ? QStringLiteral("ogp_real_direct_face") : QStringLiteral("ogp_real_face");
   if (auto replaced = replaceFaceByMouse(window, **page, *target, safety, shoot, prefix, replaceMode); !replaced) return replaced;
   // The edit's follow-up (the project list's recount) ends before the run closes the window.
   if (auto still = waitForStillScreen(window, safety, QStringLiteral("the page after the replacement")); !still) return still;
   if (const auto fault = ogpReplacedFaceFault(before, screenShotOf(window), scene)) return std::unexpected(*fault);
+  return {};
+}
+
+std::expected<void, QString> captureOgpShutEyeBurst(QWidget& window, const QString& folder, const QString& sourceDir,
+                                                    std::chrono::milliseconds safety, const OgpShoot& shoot,
+                                                    OgpShutEyeMend mend) {
+  const QString burstFolder = QDir(folder).filePath(QStringLiteral("连拍"));
+  const auto burst = writeOgpShutEyeBurst(burstFolder, ogpRealGroupPortraits(sourceDir));
+  if (!burst) return std::unexpected(burst.error());
+  const auto page = importBurstAsProject(window, burstFolder, static_cast<int>(burst->size()), safety);
+  if (!page) return std::unexpected(page.error());
+  const OgpRealGroupShot& shut = burst->front();
+  if (auto shown = checkShownPhoto(window, **page, shut, safety, shoot); !shown) return shown;
+  OgpFaceContextMenuTarget* target = faceTarget(window, **page, shut, shut.shutFace);
+  if (target == nullptr) return std::unexpected(QStringLiteral("no face box lies on the face with shut eyes"));
+  const OgpReplacedFaceScene scene = replacedFaceScene(window, **page, shut, *target, shut.shutFace);
+  const QImage before = screenShotOf(window);
+  if (mend == OgpShutEyeMend::byMouse) {
+    // Her other shots are her donors: a flyout without them ("暂无该人脸的其他照片") stops the run here.
+    if (auto replaced = replaceFaceByMouse(window, **page, *target, safety, shoot, QStringLiteral("ogp_shut_eye_face"),
+                                           kOgpReplaceModeSmart);
+        !replaced)
+      return replaced;
+  } else {
+    const auto run = runOneClick(window, **page, safety, shoot);
+    if (!run) return std::unexpected(run.error());
+    if (run->stopped) return std::unexpected(QStringLiteral("the one-click run mended nothing: ") + *run->stopped);
+  }
+  if (auto still = waitForStillScreen(window, safety, QStringLiteral("the page after the shut eyes were mended")); !still)
+    return still;
+  const QImage after = screenShotOf(window);
+  if (mend == OgpShutEyeMend::byOneClick) shoot(QStringLiteral("ogp_shut_eye_one_click"), window);
+  if (const auto same = ogpReplacedFaceUnchanged(before, after, scene)) return std::unexpected(*same);
+  // The one-click run's smart replacement goes through the live-portrait models, of which these machines have
+  // only the stand-in, whose picture is nobody's face: its light is not judged, only that her face changed and
+  // nobody else's did.
+  const auto fault = mend == OgpShutEyeMend::byMouse ? ogpReplacedFaceFault(before, after, scene)
+                                                     : ogpOtherFacesChanged(before, after, scene);
+  if (fault) return std::unexpected(*fault);
   return {};
 }

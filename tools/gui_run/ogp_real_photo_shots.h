@@ -19,3 +19,16 @@
 // "ogp_real_direct_face" for "ogp_real_face" when replaced directly).
 std::expected<void, QString> captureOgpRealPhotos(QWidget& window, const QString& folder, const QString& sourceDir,
                                                   std::chrono::milliseconds safety, const OgpShoot& shoot, int replaceMode);
+
+// How the shut eyes of a burst are mended.
+enum class OgpShutEyeMend { byMouse, byOneClick };
+
+// A burst of one framing whose first shot shows Grace Hopper with her eyes shut (painted in a copy), made into a
+// project as above: her shut-eyed face is replaced by mouse through its flyout with her face from another
+// shot, or the one-click run on that shot mends it; either way the screen then shows her face changed and the
+// other people's faces as they were. Shoots "ogp_real_连拍_1" and, by mouse, "ogp_shut_eye_face_flyout" and
+// "ogp_shut_eye_face_replaced"; by one click, "ogp_one_click_dialog", "ogp_celebration" and
+// "ogp_shut_eye_one_click".
+std::expected<void, QString> captureOgpShutEyeBurst(QWidget& window, const QString& folder, const QString& sourceDir,
+                                                    std::chrono::milliseconds safety, const OgpShoot& shoot,
+                                                    OgpShutEyeMend mend);

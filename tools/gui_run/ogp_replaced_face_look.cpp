@@ -19,6 +19,8 @@ constexpr int kHarmonisedLevels = 20;
 // difference (redrawing the preview resamples edges a little).
 constexpr double kOtherFaceMargin = 1.5;
 constexpr double kKeptMeanDifference = 4;
+// Another shot's eyes, mouth and skin in place of the face's own differ from it by more than this.
+constexpr double kChangedMeanDifference = 6;
 
 QRect around(const QRectF& box, double scale, const QRect& bounds) {
   const QSizeF size = box.size() * scale;
@@ -49,11 +51,25 @@ std::optional<QString> ogpReplacedFaceFault(const QImage& before, const QImage& 
       kHarmonisedLevels)
     return QStringLiteral("the replaced face's middle is drawn %1 where the face it replaces was %2: not harmonised")
         .arg(colourText(now), colourText(was));
+  return ogpOtherFacesChanged(before, after, scene);
+}
+
+std::optional<QString> ogpOtherFacesChanged(const QImage& before, const QImage& after, const OgpReplacedFaceScene& scene) {
+  if (before.size() != after.size()) return QStringLiteral("the screen changed size during the replacement");
+  const QRect bounds = before.rect();
   for (const QRectF& other : scene.others) {
     const QRect area = around(other, kOtherFaceMargin, bounds);
     if (const double moved = meanDifference(before, after, area); moved > kKeptMeanDifference)
       return QStringLiteral("another face, drawn at (%1, %2), changed by %3 a sample on average")
           .arg(area.x()).arg(area.y()).arg(moved, 0, 'f', 1);
   }
+  return std::nullopt;
+}
+
+std::optional<QString> ogpReplacedFaceUnchanged(const QImage& before, const QImage& after, const OgpReplacedFaceScene& scene) {
+  if (before.size() != after.size()) return QStringLiteral("the screen changed size during the replacement");
+  const QRect middle = around(scene.replaced, kMiddleShare, before.rect());
+  if (const double changed = meanDifference(before, after, middle); changed < kChangedMeanDifference)
+    return QStringLiteral("the replaced face's middle changed by only %1 a sample on average").arg(changed, 0, 'f', 1);
   return std::nullopt;
 }

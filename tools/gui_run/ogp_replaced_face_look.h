@@ -18,3 +18,7 @@ struct OgpReplacedFaceScene {
 
 // What is wrong in `after`; none when the replacement looks as it should.
 std::optional<QString> ogpReplacedFaceFault(const QImage& before, const QImage& after, const OgpReplacedFaceScene& scene);
+// A fault when another face is drawn otherwise than before.
+std::optional<QString> ogpOtherFacesChanged(const QImage& before, const QImage& after, const OgpReplacedFaceScene& scene);
+// A fault when the middle of the replaced face is drawn much as before (shut eyes left shut).
+std::optional<QString> ogpReplacedFaceUnchanged(const QImage& before, const QImage& after, const OgpReplacedFaceScene& scene);

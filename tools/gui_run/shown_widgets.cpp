@@ -19,7 +19,8 @@ QAbstractButton* shownButton(const QString& text) {
 const QLabel* shownLabel(const QString& text) {
   for (QWidget* widget : QApplication::allWidgets()) {
     const auto* label = qobject_cast<QLabel*>(widget);
-    if (label != nullptr && label->isVisible() && label->text() == text) return label;
+    // A dialog's body is rich text for its line height; its plain words are its accessible name.
+    if (label != nullptr && label->isVisible() && (label->text() == text || label->accessibleName() == text)) return label;
   }
   return nullptr;
 }

@@ -24,7 +24,7 @@ T* shownWidget() {
 // The visible, enabled button showing exactly `text`; null when none is.
 QAbstractButton* shownButton(const QString& text);
 
-// The visible label showing exactly `text`; null when none is.
+// The visible label showing exactly `text` (as its text or, for rich text, its accessible name); null when none is.
 const QLabel* shownLabel(const QString& text);
 
 // The visible info bar whose title or content is `text`; null when none is.

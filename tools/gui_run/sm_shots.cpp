@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -483,6 +482,27 @@ std::expected<void, QString> SmRun::eyeDetectionRun() {
   return shotWhenSettled(QStringLiteral("sm_eye_closed_only"));
 }
 
+namespace {
+
+// The export holds the photo's bytes in a file of its own: writing into it in place leaves the photo as it was.
+std::expected<void, QString> independentCopyOf(const QString& exported, const QString& source) {
+  QFile original(source);
+  QFile copy(exported);
+  if (!original.open(QIODevice::ReadOnly) || !copy.open(QIODevice::ReadWrite))
+    return std::unexpected(QStringLiteral("the export or its photo cannot be opened"));
+  const QByteArray before = original.readAll();
+  if (copy.readAll() != before) return std::unexpected(QStringLiteral("the export differs from its photo"));
+  copy.seek(0);
+  copy.write("edited in place");
+  copy.close();
+  original.seek(0);
+  if (original.readAll() != before)
+    return std::unexpected(QStringLiteral("writing into the export changed the photo: the export is a link, not a copy"));
+  return {};
+}
+
+}  // namespace
+
 std::expected<void, QString> SmRun::eyeDetectionExport() {
   if (auto pressed = clickAsUserWhenFree(*eyes()->exportFolderButton(), _safety); !pressed) return pressed;
   if (auto chose = chooseFolderInOpenChooser(_photos.results, _safety); !chose) return chose;
@@ -492,17 +512,13 @@ std::expected<void, QString> SmRun::eyeDetectionExport() {
       !ready)
     return ready;
   const QString source = QDir(_photos.eyes).filePath(QStringLiteral("睁眼_3.png"));
-  const QString link = QDir(_photos.results).filePath(QStringLiteral("闭眼检测结果/睁眼_3.png"));
+  const QString copy = QDir(_photos.results).filePath(QStringLiteral("闭眼检测结果/睁眼_3.png"));
   if (auto pressed = clickAsUserWhenFree(*eyes()->exportButton(), _safety); !pressed) return pressed;
-  if (auto made = waitUntil([&] { return QFileInfo::exists(link); }, _safety, QStringLiteral("the exported open-eyed photo"));
+  if (auto made = waitUntil([&] { return QFileInfo::exists(copy); }, _safety, QStringLiteral("the exported open-eyed photo"));
       !made)
     return made;
-  struct stat linked {};
-  struct stat original {};
-  if (::stat(QFile::encodeName(link).constData(), &linked) != 0 || ::stat(QFile::encodeName(source).constData(), &original) != 0 ||
-      linked.st_ino != original.st_ino)
-    return std::unexpected(QStringLiteral("the export is no hard link of its photo"));
-  const QStringList exported = QDir(QFileInfo(link).path()).entryList(QDir::Files);
+  if (auto copied = independentCopyOf(copy, source); !copied) return copied;
+  const QStringList exported = QDir(QFileInfo(copy).path()).entryList(QDir::Files);
   if (exported != QStringList{QStringLiteral("睁眼_3.png")})
     return std::unexpected(QStringLiteral("the export folder holds %1").arg(exported.join(u',')));
   return shotWhenSettled(QStringLiteral("sm_eye_exported"));

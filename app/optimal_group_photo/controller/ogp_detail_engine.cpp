@@ -155,9 +155,9 @@ QCoro::Task<> OgpDetailEngineClient::drawStrokesIntoJpeg(QString path, QString w
   const std::expected<OgpStrokedPixels, QString> drawn = co_await drawing;
   if (!drawn) throw std::runtime_error(drawn.error().toStdString());
   // The engine's encoder keeps every pixel's colour (4:4:4): a subsampled encode bleeds a stroke's edge.
-  const auto width = static_cast<std::uint32_t>(drawn->size.width());
-  const auto height = static_cast<std::uint32_t>(drawn->size.height());
-  co_await EngineImageToolsApi(*_client).inpaintSavePreviewRgba(drawn->rgba, width, height, path, jpegQuality);
+  const auto width = static_cast<std::uint32_t>(drawn->image.width());
+  const auto height = static_cast<std::uint32_t>(drawn->image.height());
+  co_await EngineImageToolsApi(*_client).inpaintSavePreviewRgba(drawn->rgba(), width, height, path, jpegQuality);
   co_await copyExif(std::move(workingBasePath), std::move(path));
 }
 

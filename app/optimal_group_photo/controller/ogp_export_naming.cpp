@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utils/resolved_path.h"
+
 namespace {
 
 constexpr double kOgpCounterStart = 0.02;
@@ -27,7 +29,7 @@ QString ogpExportOutputPath(const QString& folder, const QString& imagePath, Ogp
   return QDir(folder).filePath(base);
 }
 
-QString ogpExportPathKey(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+QString ogpExportPathKey(const QString& path) { return sameFileKey(path); }
 
 QString ogpUniqueExportPath(const QString& wanted, const QSet<QString>& taken, bool isFolder) {
   if (!taken.contains(ogpExportPathKey(wanted))) return wanted;

@@ -11,7 +11,7 @@ enum class OgpExportFormat { jpg, psd, materialPack };
 // In the folder: the photo's base name without its extension, then ".jpg" or ".psd"; a material pack is a
 // folder of that name.
 APP_EXPORT QString ogpExportOutputPath(const QString& folder, const QString& imagePath, OgpExportFormat format);
-// The wanted path unless taken holds it (compared as clean absolute paths); else the first of name_2, name_3, …
+// The wanted path unless taken holds it (compared with links followed); else the first of name_2, name_3, …
 // that it does not hold, the number before the extension of a file and at the end of a folder's name.
 APP_EXPORT QString ogpUniqueExportPath(const QString& wanted, const QSet<QString>& taken, bool isFolder = false);
 // The path as ogpUniqueExportPath compares it.

@@ -28,6 +28,7 @@ void OgpImportProgressController::registerForImport(const QStringList& paths) {
   }
   setBackgroundAnalyzePaths({});
   _finishedCount = 0;
+  _failedCount = 0;
   _notify();
 }
 
@@ -49,8 +50,10 @@ void OgpImportProgressController::applyEngineImageEvent(const bridge::OgpImportI
     item->label = label;
     if (final) {
       item->isFinished = true;
+      const bool wasFailed = item->isFailed;
       item->isFailed = event.state == "failed";
       if (!wasFinished) ++_finishedCount;
+      _failedCount += int(item->isFailed) - int(wasFailed);
     }
     _notify();
     return;

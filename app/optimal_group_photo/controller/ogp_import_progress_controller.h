@@ -47,7 +47,9 @@ class APP_EXPORT OgpImportProgressController : public QObject, public OgpImportP
   bool isDisposed() const { return _disposed; }
   const QString& phaseMessage() const { return _phaseMessage; }
   int registeredCount() const { return static_cast<int>(_orderedPaths.size()); }
+  // Photos with a final event, failed ones included.
   int finishedCount() const { return _finishedCount; }
+  int failedCount() const { return _failedCount; }
   std::vector<OgpImportImageItem> itemsInOrder() const;
 
  Q_SIGNALS:
@@ -66,4 +68,5 @@ class APP_EXPORT OgpImportProgressController : public QObject, public OgpImportP
   QSet<QString> _backgroundPaths;
   QSet<QString> _finishedBackgroundPaths;
   int _finishedCount = 0;
+  int _failedCount = 0;
 };

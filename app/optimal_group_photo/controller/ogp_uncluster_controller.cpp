@@ -9,8 +9,9 @@
 
 #include "optimal_group_photo/service/import/ogp_import_notices.h"
 #include "optimal_group_photo/service/import/ogp_import_sources.h"
-#include "utils/app_overlay_context.h"
 #include "utils/app_exiting_event.h"
+#include "utils/app_overlay_context.h"
+#include "utils/app_running_work.h"
 #include "utils/drop_import_paths.h"
 
 namespace {
@@ -77,6 +78,7 @@ QCoro::Task<> OgpUnclusterController::_importImages(QStringList paths) {
   OgpImportEngine& engine = _deps.engine;
   EventBus& events = _deps.events;
   OgpImageImportService service(_deps.database, engine, projectId, _deps.clock);
+  const AppRunningWorkNotice running(events, QStringLiteral("最佳合照的照片导入"));
   ++_importing;
   _runningService = &service;
   OgpImageImportOutcome outcome;

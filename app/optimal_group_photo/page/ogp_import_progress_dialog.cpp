@@ -91,7 +91,8 @@ OgpImportProgressDialog::OgpImportProgressDialog(OgpImportProgressController& co
 
 void OgpImportProgressDialog::_rebuild() {
   if (!_controller) return;
-  _contentTitle->setText(ogpImportContentTitle(_controller->registeredCount(), _controller->finishedCount()));
+  _contentTitle->setText(ogpImportContentTitle(_controller->registeredCount(), _controller->finishedCount(),
+                                               _controller->failedCount()));
   _phase->setText(_controller->phaseMessage());
   _phase->setVisible(!_controller->phaseMessage().isEmpty());
   const std::vector<OgpImportImageItem> items = _controller->itemsInOrder();

@@ -25,9 +25,10 @@ QString ogpRowHint(const OgpImportImageItem& item, OgpImportRowStatus status) {
 
 }  // namespace
 
-QString ogpImportContentTitle(int registered, int finished) {
+QString ogpImportContentTitle(int registered, int finished, int failed) {
   if (registered == 0) return QStringLiteral("正在准备照片…");
-  return QStringLiteral("共 %1 张照片，已导入 %2 张").arg(registered).arg(finished);
+  const QString title = QStringLiteral("共 %1 张照片，已导入 %2 张").arg(registered).arg(finished - failed);
+  return failed > 0 ? title + QStringLiteral("，失败 %1 张").arg(failed) : title;
 }
 
 QString ogpFormatImportPercent(double value) { return QString::number(ogpLimitPercent(value), 'f', 1) + u'%'; }

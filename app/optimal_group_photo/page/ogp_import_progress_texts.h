@@ -29,7 +29,8 @@ struct APP_EXPORT OgpHintCounter {
   bool operator==(const OgpHintCounter&) const = default;
 };
 
-APP_EXPORT QString ogpImportContentTitle(int registered, int finished);
+// The photos imported are those finished without failing; failed ones are counted apart.
+APP_EXPORT QString ogpImportContentTitle(int registered, int finished, int failed);
 APP_EXPORT QString ogpFormatImportPercent(double value);
 APP_EXPORT OgpImportRowTexts ogpImportRowTexts(const OgpImportImageItem& item);
 // None when the hint holds no counter.

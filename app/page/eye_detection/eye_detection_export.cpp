@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 #include <exception>
 
 #include "service/native/ai_engine_error.h"
 #include "utils/app_clock.h"
+#include "utils/app_file_system.h"
 #include "utils/run_output_paths.h"
 
 namespace {
@@ -16,6 +19,10 @@ constexpr qint64 kEyeExportSettleMs = 100;
 bool liesInFolder(const QString& source, const QString& folder) {
   const QString sourceFolder = QFileInfo(source).absoluteDir().canonicalPath();
   return !sourceFolder.isEmpty() && sourceFolder == QDir(folder).canonicalPath();
+}
+
+AppFsResult<void> replaceWithCopyNow(const QString& source, const QString& target) {
+  return AppFileSystem::current().replaceWithCopy(source, target);
 }
 
 QString eyeExportCount(int done, int total) { return QStringLiteral("正在导出 (%1/%2)").arg(done).arg(total); }
@@ -36,6 +43,10 @@ QStringList eyeExportTargets(const QString& folder, const QStringList& sources) 
   QStringList targets = sources;
   for (qsizetype at = 0; at < outside; ++at) targets[order[at]] = named[at];
   return targets;
+}
+
+QCoro::Task<> eyeExportCopy(QString source, QString target) {
+  valueOrThrow(co_await QtConcurrent::run(replaceWithCopyNow, source, target));
 }
 
 EyeDetectionExport::EyeDetectionExport(EyeDetectionExportEnv env) : _env(std::move(env)) {}
@@ -71,8 +82,8 @@ QCoro::Task<> EyeDetectionExport::start(QStringList sources, QString folder) {
       continue;
     }
     try {
-      auto linking = env.linkOrCopy(source, targets[k]);
-      co_await linking;
+      auto copying = env.copy(source, targets[k]);
+      co_await copying;
       ++outcome.successes;
     } catch (const std::exception& error) {
       ++outcome.failures;

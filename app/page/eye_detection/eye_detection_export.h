@@ -1,5 +1,5 @@
-// The export of the photos without closed eyes into the result folder: each becomes a hard link to its file
-// (a copy across volumes) under its own name; photos of one export that share a name get name_1, name_2 …, a
+// The export of the photos without closed eyes into the result folder: each becomes a copy of its file under
+// its own name (never a link, so that editing an export leaves the original as it was); photos of one export that share a name get name_1, name_2 …, a
 // photo that already lies in the folder is its own target and is left untouched. Failures are counted while
 // the export goes on; the summary follows and the folder is opened.
 #pragma once
@@ -19,9 +19,13 @@ class AppClock;
 // One target per source, in the order of the sources.
 APP_EXPORT QStringList eyeExportTargets(const QString& folder, const QStringList& sources);
 
+// A copy of the source at the target for the export, replacing a file there; made on a worker thread, as photos
+// are large. Throws the file system's failure.
+APP_EXPORT QCoro::Task<> eyeExportCopy(QString source, QString target);
+
 struct EyeDetectionExportEnv {
   std::shared_ptr<AppClock> clock;
-  std::function<QCoro::Task<>(QString source, QString target)> linkOrCopy;
+  std::function<QCoro::Task<>(QString source, QString target)> copy;
   std::function<void(InfoBarSeverity severity, const QString& title, const QString& text)> infoBar;
   std::function<void(const QString& line)> debugLog;
   // The loading overlay: shown with its first message, given later ones, released.

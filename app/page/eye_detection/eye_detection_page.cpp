@@ -1,6 +1,7 @@
 #include "page/eye_detection/eye_detection_page.h"
 
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_image_tools_api.h"
 #include "page/component/common/decoded_image_cache.h"
 #include "page/component/common/overlay_view_util.h"
@@ -32,6 +32,7 @@
 #include "page/eye_detection/eye_detection_photo_grid.h"
 #include "page/eye_detection/eye_detection_run.h"
 #include "routes/topmost_route.h"
+#include "service/native/ai_engine_error.h"
 
 namespace {
 
@@ -75,11 +76,8 @@ EyeDetectionPage::EyeDetectionPage(EyeDetectionPageDeps deps, QWidget* parent)
   if (!_deps.isTopmost) _deps.isTopmost = [](const QWidget* view) { return isViewOnTopmostRoute(view, nullptr); };
   _deps.pickers = withSystemFilePickers(std::move(_deps.pickers));
   if (!_deps.view) _deps.view = std::make_shared<OverlayViewUtil>(this, _deps.clock);
-  if (!_deps.linkOrCopy) {
-    _deps.linkOrCopy = [](QString source, QString target) {
-      return EngineImageToolsApi(engineClient()).createHardLinkOrCopy(source, target);
-    };
-  }
+  if (!_deps.readPixelSize) _deps.readPixelSize = EngineImageTools::getImagePixelSize;
+  if (!_deps.exportCopy) _deps.exportCopy = eyeExportCopy;
   if (!_deps.openFolder) _deps.openFolder = &ViewUtilSystem::showFolder;
   if (!_deps.images) {
     _ownImages = std::make_unique<DecodedImageCache>();
@@ -114,7 +112,7 @@ EyeDetectionPage::EyeDetectionPage(EyeDetectionPageDeps deps, QWidget* parent)
   });
   _exporter = std::make_unique<EyeDetectionExport>(EyeDetectionExportEnv{
       .clock = _deps.clock,
-      .linkOrCopy = _deps.linkOrCopy,
+      .copy = _deps.exportCopy,
       .infoBar = [view = _deps.view](InfoBarSeverity severity, const QString& title, const QString& text) {
         showSingleModelInfoBar(*view, severity, title, text);
       },
@@ -394,8 +392,37 @@ void EyeDetectionPage::_notify(InfoBarSeverity severity, const QString& title, c
 
 void EyeDetectionPage::_append(const QStringList& paths) {
   EyePhotoList added = newEyePhotos(paths, _nextPhotoId);
+  std::vector<int> ids;
+  for (const EyePhotoState& photo : added) ids.push_back(photo.id);
   _photos.insert(_photos.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
   _redraw();
+  _keep(_nameUnreadable(std::move(ids)));
+}
+
+QCoro::Task<> EyeDetectionPage::_nameUnreadable(std::vector<int> ids) {
+  const QPointer<EyeDetectionPage> alive(this);
+  const auto readPixelSize = _deps.readPixelSize;  // the page may go while a size is read
+  QStringList named;
+  for (const int id : ids) {
+    const EyePhotoState* photo = findEyePhoto(_photos, id);
+    if (photo == nullptr) continue;
+    const QString path = photo->file;
+    QString reason;
+    try {
+      auto reading = readPixelSize(path);
+      if (const QSize size = co_await reading; size.isEmpty()) reason = QStringLiteral("无法读取此文件");
+    } catch (const std::exception& error) {
+      reason = aiEngineUserMessage(error, {});
+    }
+    if (!alive) co_return;
+    EyePhotoState* found = findEyePhoto(_photos, id);
+    if (reason.isEmpty() || found == nullptr) continue;
+    found->unreadable = reason;
+    named.append(QFileInfo(path).fileName() + QStringLiteral("：") + reason);
+  }
+  if (named.isEmpty()) co_return;
+  _redraw();
+  _notify(InfoBarSeverity::Warning, QStringLiteral("%1 张照片无法读取").arg(named.size()), named.join(u'\n'));
 }
 
 void EyeDetectionPage::_remove(int photoIndex) {
@@ -517,10 +544,7 @@ QCoro::Task<> EyeDetectionPage::_exportNormalPhotos() {
     _notify(InfoBarSeverity::Warning, {}, QStringLiteral("请先选择导出位置"));
     co_return;
   }
-  QStringList sources;
-  for (const EyePhotoState& photo : _photos)
-    if (photo.status == EyeStatus::Done && !photo.effectiveClosed()) sources.append(photo.file);
-  auto exporting = _exporter->start(sources, *_exportDir);
+  auto exporting = _exporter->start(exportableEyePhotos(_photos), *_exportDir);
   co_await exporting;
 }
 

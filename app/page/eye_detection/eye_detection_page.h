@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -52,8 +53,11 @@ struct EyeDetectionPageDeps {
   DesktopImageDropTarget::TopmostProbe isTopmost;  // none: on top while no dialog covers it
   // The modal download of the missing files under the title; true when every file arrived.
   std::function<QCoro::Task<bool>(QWidget* context, QString title, MissingModelFiles files)> downloadModels;
-  // A hard link at the target, or a copy where linking fails; none: the engine's.
-  std::function<QCoro::Task<>(QString source, QString target)> linkOrCopy;
+  // The photo's pixel size; throws the reason for a file that cannot be read. None: the engine's.
+  std::function<QCoro::Task<QSize>(QString path)> readPixelSize;
+  // A copy of the source at the target, replacing a file there; none: a copy of the app's own (a clone of the
+  // blocks where the file system offers one), never a link that would let an edit reach the source.
+  std::function<QCoro::Task<>(QString source, QString target)> exportCopy;
   // Shows the export folder (false: it could not, and the page says where the photos are); none: the system's
   // file browser.
   std::function<QCoro::Task<bool>(QString folder)> openFolder;
@@ -117,6 +121,8 @@ class APP_EXPORT EyeDetectionPage final : public QWidget {
   void _notify(InfoBarSeverity severity, const QString& title, const QString& text);
 
   void _append(const QStringList& paths);
+  // Reads the size of each newly added photo and names those that cannot be read, with the reason.
+  QCoro::Task<> _nameUnreadable(std::vector<int> ids);
   void _remove(int photoIndex);
   std::vector<MenuEntry> _menuOf(int photoIndex);
   void _openGallery(int photoIndex);

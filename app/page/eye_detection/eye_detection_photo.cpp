@@ -27,13 +27,22 @@ QString eyeClosedLabel(EyeClosedStrictness strictness) {
 }
 
 EyePhotoCounts countEyePhotos(const EyePhotoList& photos) {
-  EyePhotoCounts counts{.total = int(photos.size()), .detected = 0, .closed = 0, .normal = 0};
+  EyePhotoCounts counts{.total = int(photos.size()), .detected = 0, .closed = 0, .normal = 0, .unreadable = 0};
   for (const EyePhotoState& photo : photos) {
+    if (!photo.unreadable.isEmpty()) ++counts.unreadable;
     if (photo.status != EyeStatus::Done) continue;
     ++counts.detected;
-    ++(photo.effectiveClosed() ? counts.closed : counts.normal);
+    if (photo.checkedClosed()) ++counts.closed;
+    if (photo.checkedOpen()) ++counts.normal;
   }
   return counts;
+}
+
+QStringList exportableEyePhotos(const EyePhotoList& photos) {
+  QStringList files;
+  for (const EyePhotoState& photo : photos)
+    if (photo.checkedOpen()) files.append(photo.file);
+  return files;
 }
 
 QList<int> visibleEyePhotos(const EyePhotoList& photos, EyeDetectionPhase phase, EyePhotoFilter filter) {
@@ -41,9 +50,7 @@ QList<int> visibleEyePhotos(const EyePhotoList& photos, EyeDetectionPhase phase,
   const bool filtering = phase != EyeDetectionPhase::Idle && filter != EyePhotoFilter::All;
   for (int index = 0; index < int(photos.size()); ++index) {
     const EyePhotoState& photo = photos[std::size_t(index)];
-    if (filtering &&
-        (photo.status != EyeStatus::Done || photo.effectiveClosed() != (filter == EyePhotoFilter::Closed)))
-      continue;
+    if (filtering && !(filter == EyePhotoFilter::Closed ? photo.checkedClosed() : photo.checkedOpen())) continue;
     shown.append(index);
   }
   return shown;
@@ -66,7 +73,8 @@ EyePhotoList newEyePhotos(const QStringList& paths, int& nextId) {
                                    .manualClosed = std::nullopt,
                                    .closedRegions = {},
                                    .imageWidth = 0,
-                                   .imageHeight = 0});
+                                   .imageHeight = 0,
+                                   .unreadable = {}});
   return photos;
 }
 

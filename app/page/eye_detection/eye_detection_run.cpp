@@ -43,6 +43,7 @@ QCoro::Task<> EyeDetectionRun::start(EyeClosedStrictness strictness) {
     photo.status = EyeStatus::Pending;
     photo.detectedClosed.reset();
     photo.closedRegions.clear();
+    photo.unreadable.clear();
   }
   _env.redraw();
   const std::shared_ptr<bool> cancelled = _cancelRequested;
@@ -60,8 +61,10 @@ QCoro::Task<> EyeDetectionRun::start(EyeClosedStrictness strictness) {
   trackSingleModelRunFinish(_env.telemetry, kEyeModule, _env.clock->monotonicMs() - startedMs);
   const EyePhotoCounts counts = countEyePhotos(_env.photos);
   _env.redraw();
-  _env.infoBar(InfoBarSeverity::Success, QStringLiteral("完成"),
-               QStringLiteral("检测完成：共 %1 张，闭眼 %2 张，正常 %3 张").arg(total).arg(counts.closed).arg(counts.normal));
+  QString summary =
+      QStringLiteral("检测完成：共 %1 张，闭眼 %2 张，正常 %3 张").arg(total).arg(counts.closed).arg(counts.normal);
+  if (counts.unreadable > 0) summary += QStringLiteral("，%1 张无法读取").arg(counts.unreadable);
+  _env.infoBar(counts.unreadable > 0 ? InfoBarSeverity::Warning : InfoBarSeverity::Success, QStringLiteral("完成"), summary);
 }
 
 QCoro::Task<int> EyeDetectionRun::checkAll(double threshold) {
@@ -79,11 +82,13 @@ QCoro::Task<int> EyeDetectionRun::checkAll(double threshold) {
     _env.redraw();
     std::optional<bridge::EyeStateResult> verdict;
     QString failure;
+    QString reason;  // what the user reads
     try {
       auto detecting = service.detectEyeState(path, threshold);
       verdict = co_await detecting;
     } catch (const std::exception& error) {
       failure = eyeErrorText(error);
+      reason = aiEngineUserMessage(error, {});
     }
     if (!*alive) co_return 0;
     if (!verdict) _env.debugLog(QStringLiteral("检测失败: ") + path + QStringLiteral(", 错误: ") + failure);
@@ -91,11 +96,13 @@ QCoro::Task<int> EyeDetectionRun::checkAll(double threshold) {
     if (!found) continue;  // removed after a cancel; the loop stops at its next test
     EyePhotoState& photo = *found;
     photo.status = EyeStatus::Done;
-    photo.detectedClosed = verdict && verdict->has_closed_eyes;
-    photo.closedRegions = verdict ? verdict->closed_regions : std::vector<bridge::ClosedEyeRegion>{};
     if (verdict) {
+      photo.detectedClosed = verdict->has_closed_eyes;
+      photo.closedRegions = verdict->closed_regions;
       photo.imageWidth = int(verdict->image_width);
       photo.imageHeight = int(verdict->image_height);
+    } else {
+      photo.unreadable = reason.isEmpty() ? QStringLiteral("无法读取此文件") : reason;
     }
     if (!*cancelled) {
       _progress = double(i + 1) / total;

@@ -62,11 +62,14 @@ EyeTileMarks EyeTileMarks::of(const EyePhotoState& photo) {
   return {.regions = shows ? photo.closedRegions : std::vector<bridge::ClosedEyeRegion>{},
           .photoSize = shows ? QSizeF(photo.imageWidth, photo.imageHeight) : QSizeF(),
           .badge = photo.checkedClosed(),
-          .corrected = photo.manualClosed.has_value()};
+          .corrected = photo.manualClosed.has_value(),
+          .unreadable = !photo.unreadable.isEmpty()};
 }
 
 bool EyeTileMarks::matches(const EyePhotoState& photo) const {
-  if (badge != photo.checkedClosed() || corrected != photo.manualClosed.has_value()) return false;
+  if (badge != photo.checkedClosed() || corrected != photo.manualClosed.has_value() ||
+      unreadable != !photo.unreadable.isEmpty())
+    return false;
   if (!photo.showsRegions()) return regions.empty();
   return regions == photo.closedRegions && photoSize == QSizeF(photo.imageWidth, photo.imageHeight);
 }
@@ -108,6 +111,10 @@ void paintEyeTileMarks(QPainter& painter, const QRectF& tile, const EyeTileMarks
     } else {
       paintEyeClosedBadge(painter, corner);
     }
+  }
+  if (marks.unreadable) {
+    painter.setPen(QColor(255, 255, 255, 153));
+    painter.drawText(tile.adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("无法读取此文件"));
   }
   if (marks.corrected) {
     painter.setPen(Qt::NoPen);

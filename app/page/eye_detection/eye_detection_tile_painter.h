@@ -25,12 +25,13 @@ APP_EXPORT std::vector<QRectF> eyeRegionsOnCanvas(const std::vector<bridge::Clos
                                                   QSizeF canvas);
 
 // What a tile at rest shows over its photo: the closed eyes' rectangles (only when the photo shows them), the
-// badge and the correction dot. A tile drawn ahead is drawn again once these differ from the photo's.
+// badge, the correction dot and the notice of a photo that cannot be read. A tile drawn ahead is drawn again once these differ from the photo's.
 struct APP_EXPORT EyeTileMarks {
   std::vector<bridge::ClosedEyeRegion> regions;
   QSizeF photoSize;
   bool badge = false;
   bool corrected = false;
+  bool unreadable = false;  // "无法读取此文件" across the tile
 
   static EyeTileMarks of(const EyePhotoState& photo);
   bool matches(const EyePhotoState& photo) const;

@@ -40,11 +40,6 @@ QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent) {
   return label;
 }
 
-QCoro::Task<QSize> engineImageSize(QString path) {
-  const bridge::ImageDimensions dimensions = co_await EngineImageTools::getImageDimensions(path);
-  co_return QSize(int(dimensions.width), int(dimensions.height));
-}
-
 }  // namespace
 
 FaceRestorationPage::FaceRestorationPage(FaceRestorationPageDeps deps, QWidget* parent)
@@ -57,7 +52,7 @@ FaceRestorationPage::FaceRestorationPage(FaceRestorationPageDeps deps, QWidget* 
   setStyleSheet(QStringLiteral("#faceRestorationPage { background: #1e1e1e; }"));
   _deps.services.pickers = withSystemFilePickers(std::move(_deps.services.pickers));
   if (!_deps.services.view) _deps.services.view = std::make_shared<OverlayViewUtil>(this, _deps.services.clock);
-  if (!_deps.readPixelSize) _deps.readPixelSize = engineImageSize;
+  if (!_deps.readPixelSize) _deps.readPixelSize = EngineImageTools::getImagePixelSize;
   if (!_deps.revealFile) {
     _deps.revealFile = [this](const QString& file) { _keep([](QString path) -> QCoro::Task<> {
                                                      co_await ViewUtilSystem::revealFile(path);

@@ -24,7 +24,10 @@ SpPickSessionState spPickSessionStateFromDb(std::int64_t value) {
 }
 
 SpImageAnalysisState spImageAnalysisStateFromDb(std::int64_t value) {
-  return static_cast<SpImageAnalysisState>(std::min<std::int64_t>(std::max<std::int64_t>(value, 0), 4));
+  // 4 is stored for an unreadable photo only; any other value past done still reads done.
+  if (value == spIndex(SpImageAnalysisState::unreadable)) return SpImageAnalysisState::unreadable;
+  const std::int64_t done = spIndex(SpImageAnalysisState::done);
+  return static_cast<SpImageAnalysisState>(std::min<std::int64_t>(std::max<std::int64_t>(value, 0), done));
 }
 
 const char* spValueName(SpSensitivity value) { return kSensitivityNames.at(std::size_t(spIndex(value))); }

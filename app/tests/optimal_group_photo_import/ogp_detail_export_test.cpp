@@ -78,6 +78,20 @@ TEST_F(DetailExportTest, OutputsNeverOverwriteEachOtherNorASourceAndAnUneditedJp
   EXPECT_TRUE(detailEngine.resizes.empty());
 }
 
+// A folder reached through a link to the photos' own folder is that folder: its photo is still a source.
+TEST_F(DetailExportTest, AnExportFolderLinkedToThePhotosFolderStillSparesTheSource) {
+  const QString source = projectFolder + QStringLiteral("/a/a.jpg");
+  writeFile(source, kJpegBytes + "1");
+  addPhoto(projectId, source);
+  open();
+  const QString link = out(QStringLiteral("link"));
+  ASSERT_TRUE(QFile::link(projectFolder + QStringLiteral("/a"), link));
+
+  EXPECT_EQ(exportAll(OgpExportFormat::jpg, link), link + QStringLiteral("/a_2.jpg"));
+  EXPECT_EQ(read(source), kJpegBytes + "1");
+  EXPECT_EQ(read(projectFolder + QStringLiteral("/a/a_2.jpg")), kJpegBytes + "1");
+}
+
 TEST_F(DetailExportTest, AnUneditedBaseThatIsNoJpegIsEncodedAtItsOwnLongSideWithItsExif) {
   const QString png = projectFolder + QStringLiteral("/p.png");
   writeFile(png, "\x89PNG not a jpeg");

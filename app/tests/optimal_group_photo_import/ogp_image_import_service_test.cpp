@@ -2,7 +2,10 @@
 #include <sqlite3.h>
 
 #include "ogp_import_fixture.h"
+#include "ogp_shut_eye_burst.h"
+#include "optimal_group_photo/data/ogp_cluster_repository.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
+#include "optimal_group_photo/service/import/ogp_recluster_service.h"
 #include "optimal_group_photo/service/import/ogp_import_raw_paths.h"
 
 namespace ogp_import_test {
@@ -120,6 +123,65 @@ TEST_F(ImportServiceTest, SecondImportAnalysesOnlyTheNewPhotoAndClustersTheStore
   EXPECT_EQ(engine.clusterCalls[1][0].faces.size(), 2u) << "the stored faces, rebuilt";
   EXPECT_EQ(engine.clusterCalls[1][0].embeddings[0], (std::vector<float>{100, 0.5f, -1}));
   EXPECT_EQ(count(QStringLiteral("ogp_faces")), 3);
+}
+
+// The engine answers the shut-eye burst's shots as analysed, and groups them as clustering at the import's
+// threshold does: her shut-eyed face apart.
+class ShutEyeBurstImportTest : public OgpImportFixture {
+ protected:
+  void SetUp() override {
+    OgpImportFixture::SetUp();
+    project = addFolderProject(QStringLiteral("连拍"));
+  }
+  // The burst's paths, first shot first.
+  QStringList scriptBurst() {
+    const std::vector<bridge::ImageFaceResult> shots = shutEyeBurstShots(QStringLiteral("/shots"));
+    QStringList paths;
+    for (const bridge::ImageFaceResult& shot : shots) {
+      engine.importOutput.image_results.push_back(shot);
+      paths << QString::fromStdString(shot.image_path);
+    }
+    engine.clusterResult = shutEyeBurstClusters(shots);
+    return paths;
+  }
+
+  std::int64_t project = 0;
+};
+
+TEST_F(ShutEyeBurstImportTest, AShutEyedFaceOfABurstStaysWithHerPersonAndHerOtherShotsAreItsDonors) {
+  const QStringList paths = scriptBurst();
+  ASSERT_EQ(runImport(project, paths), OgpImageImportOutcome::success(kShutEyeBurstShots, 0));
+
+  // Two people, two persons; her shut-eyed face is on her person's card with the other three.
+  EXPECT_EQ(count(QStringLiteral("ogp_clusters")), 2);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT person_count FROM ogp_projects WHERE id = %1").arg(project)), 2);
+  const std::int64_t firstShot = queryInt(QStringLiteral("SELECT id FROM ogp_images WHERE path = '%1'").arg(paths[0]));
+  const std::int64_t shutFace = queryInt(QStringLiteral("SELECT id FROM ogp_faces WHERE image_id = %1 AND x < 2000").arg(firstShot));
+  const std::int64_t person = queryInt(QStringLiteral("SELECT cluster_id FROM ogp_faces WHERE id = %1").arg(shutFace));
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT image_count FROM ogp_clusters WHERE id = %1").arg(person)), kShutEyeBurstShots);
+  OgpClusterRepository clusters(database(), clock());
+  const std::vector<OgpFaceModel> donors =
+      test_support::runUntilDone(clusters.getReplacementCandidates(person, firstShot, project));
+  ASSERT_EQ(donors.size(), 3u);
+  for (const OgpFaceModel& donor : donors) EXPECT_LT(donor.x, 2000) << "a donor from her place, not her neighbour's";
+}
+
+// Grouping the stored faces anew places them by the stored photo sizes: her shut-eyed face stays with her.
+TEST_F(ShutEyeBurstImportTest, AReclusteredBurstKeepsTheShutEyedFaceWithHerPerson) {
+  ASSERT_EQ(runImport(project, scriptBurst()).kind, OgpImageImportOutcomeKind::success);
+  // The engine splits her off again, from what it is given: the stored faces.
+  engine.clusterItems = {{"clustering", 0, 8, 0.5, ""}};
+  engine.beforeClusterItem = [&](std::size_t) { engine.clusterResult = shutEyeBurstClusters(engine.clusterCalls.back()); };
+
+  OgpReclusterService reclusterer(database(), engine, clock());
+  ASSERT_TRUE(test_support::runUntilDone(
+      reclusterer.reclusterFromCachedFaces([] { return false; }, [](double, const QString&) {}, project)));
+
+  ASSERT_EQ(engine.clusterCalls.size(), 2u);
+  EXPECT_EQ(engine.clusterCalls[1][0].width, 4000u) << "the stored faces come with their photo's size";
+  EXPECT_EQ(count(QStringLiteral("ogp_clusters")), 2);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT person_count FROM ogp_projects WHERE id = %1").arg(project)), 2);
+  EXPECT_EQ(queryInt(QStringLiteral("SELECT COUNT(DISTINCT cluster_id) FROM ogp_faces WHERE x < 2000")), 1);
 }
 
 TEST_F(ImportServiceTest, AnUnusableStoredEmbeddingReanalysesEveryPhoto) {

@@ -76,7 +76,7 @@ TEST_F(ImportDialogTest, RowsFollowTheEngineEvents) {
   controller.applyEngineImageEvent({"/p/b.jpg", "failed", "", 0.2, 0, 0});
   controller.setPhaseMessage(QStringLiteral("正在分类人脸"));
   settle();
-  EXPECT_EQ(dialog->contentTitle()->text(), QStringLiteral("共 3 张照片，已导入 1 张"));
+  EXPECT_EQ(dialog->contentTitle()->text(), QStringLiteral("共 3 张照片，已导入 0 张，失败 1 张"));
   EXPECT_EQ(dialog->phaseLine()->text(), QStringLiteral("正在分类人脸"));
   EXPECT_EQ(rowStatuses(*dialog->imageList()),
             (QStringList{QStringLiteral("70.0%"), QStringLiteral("失败"), QStringLiteral("等待中")}));

@@ -36,19 +36,26 @@ TEST_F(ImportProgressTest, RowsNeverMoveBackAndShowTheirPercent) {
   EXPECT_EQ(row(0).label, QStringLiteral("检测"));
 }
 
-TEST_F(ImportProgressTest, AFinalEventCountsOnceAndFailuresCountAsImported) {
+TEST_F(ImportProgressTest, AFinalEventCountsOnceAndFailuresCountAsFailedNotImported) {
+  const auto title = [&] {
+    return ogpImportContentTitle(controller.registeredCount(), controller.finishedCount(), controller.failedCount());
+  };
   controller.applyEngineImageEvent(progressEvent("/p/a.jpg", "completed", 1));
   controller.applyEngineImageEvent(progressEvent("/p/a.jpg", "completed", 1));
   EXPECT_EQ(controller.finishedCount(), 1);
+  EXPECT_EQ(title(), QStringLiteral("共 2 张照片，已导入 1 张"));
+  controller.applyEngineImageEvent(progressEvent("/p/b.jpg", "failed", 0.3, ""));
   controller.applyEngineImageEvent(progressEvent("/p/b.jpg", "failed", 0.3, ""));
   EXPECT_EQ(controller.finishedCount(), 2);
+  EXPECT_EQ(controller.failedCount(), 1);
   const OgpImportRowTexts failed = ogpImportRowTexts(row(1));
   EXPECT_EQ(failed.statusText, QStringLiteral("失败"));
   EXPECT_EQ(failed.hint, QStringLiteral("失败"));
   EXPECT_EQ(failed.percent, 100);
-  EXPECT_EQ(ogpImportContentTitle(controller.registeredCount(), controller.finishedCount()),
-            QStringLiteral("共 2 张照片，已导入 2 张"));
-  EXPECT_EQ(ogpImportContentTitle(0, 0), QStringLiteral("正在准备照片…"));
+  EXPECT_EQ(title(), QStringLiteral("共 2 张照片，已导入 1 张，失败 1 张"));
+  controller.registerForImport({QStringLiteral("/p/c.jpg")});
+  EXPECT_EQ(title(), QStringLiteral("共 1 张照片，已导入 0 张")) << "a new batch starts its counts again";
+  EXPECT_EQ(ogpImportContentTitle(0, 0, 0), QStringLiteral("正在准备照片…"));
 }
 
 TEST_F(ImportProgressTest, WaitingAndQueuedRows) {

@@ -15,6 +15,7 @@
 #include "optimal_group_photo/data/ogp_project_repository.h"
 #include "optimal_group_photo/page/ogp_image_import_ui.h"
 #include "optimal_group_photo/service/import/ogp_import_raw_paths.h"
+#include "utils/app_running_work.h"
 
 namespace ogp_import_test {
 namespace {
@@ -166,6 +167,28 @@ TEST_F(UnclusterControllerTest, QuittingOrClosingDuringAnImportCancelsItAndStore
     EXPECT_EQ(count(QStringLiteral("ogp_images")), 0);
     EXPECT_TRUE(announced.empty());
     EXPECT_FALSE(controller->isImporting());
+  }
+}
+
+// While its import runs, the quit question knows of it; once it has ended, cancelled or not, no longer.
+TEST_F(UnclusterControllerTest, ARunningImportIsKnownToTheQuitQuestionUntilItEnds) {
+  const AppRunningWork running(events);
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit during the import" : "imported");
+    engine.reset();
+    makeController();
+    controller->onInit();
+    const QString path = quit ? QStringLiteral("/x/b.jpg") : QStringLiteral("/x/a.jpg");
+    engineAnswers({path}, 1);
+    engine.importItems = {{path.toStdString(), "started", "", 0.5, 1, 0}};
+    QStringList duringTheImport;
+    engine.beforeImportItem = [&](std::size_t) {
+      duringTheImport = running.names();
+      if (quit) events.emit(QStringLiteral("app_exiting"));
+    };
+    await(controller->importFromDroppedImagePaths({path}));
+    EXPECT_EQ(duringTheImport, QStringList{QStringLiteral("最佳合照的照片导入")});
+    EXPECT_TRUE(running.names().isEmpty());
   }
 }
 

@@ -101,6 +101,7 @@ class DetailPageTest : public DetailFaceEditTest {
     deps.previewLoader = loader;
     deps.aiInpaintOffered = [] { return false; };
     deps.revealFile = [this](const QString& path) { revealed << path; };
+    deps.settings = settings;
     return deps;
   }
 
@@ -172,6 +173,7 @@ class DetailPageTest : public DetailFaceEditTest {
   QStringList standInChecks;
   bool barsOnThePage = false;  // the page shows its own bars on screen, not through the recording view
   QStringList revealed;
+  AppKeyValueStore* settings = nullptr;
 };
 
 }  // namespace ogp_import_test

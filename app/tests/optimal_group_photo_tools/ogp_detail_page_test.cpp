@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include "ogp_detail_page_fixture.h"
+#include "optimal_group_photo/controller/ogp_export_format_memory.h"
 #include "optimal_group_photo/page/actions/ogp_detail_engine_hold.h"
 #include "optimal_group_photo/page/detail/ogp_detail_controller_tags.h"
 #include "optimal_group_photo/page/detail/ogp_detail_top_bar.h"
@@ -17,9 +19,11 @@
 #include "optimal_group_photo/preview/ogp_image_face_overlay.h"
 #include "optimal_group_photo/tools/ogp_eraser_protection_overlay.h"
 #include "optimal_group_photo/tools/ogp_shape_toggle_button.h"
+#include "page/component/common/dialog_route.h"
 #include "page/component/common/info_bar.h"
 #include "page/component/common/zoomable_viewport.h"
 #include "support/database_hold.h"
+#include "utils/app_key_value_store.h"
 
 namespace ogp_import_test {
 namespace {
@@ -426,6 +430,47 @@ TEST_F(DetailPageFlowTest, TheTopBarsActionsNeedPhotosAndTheOneClickDialogSorted
   QTest::mouseClick(page->topBar()->exportButton(), Qt::LeftButton);
   ogp_test::settle();
   EXPECT_NE(ogp_test::openDialog<OgpExportDialog>(*pageWindow), nullptr);
+}
+
+// The export dialog opens on the format last exported, after a restart too; JPG while none is kept or what is
+// kept is no format.
+TEST_F(DetailPageFlowTest, TheExportDialogOpensOnTheLastFormatExported) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  photoWithAFace(true);
+  struct Case {
+    const char* name;
+    std::function<void(AppKeyValueStore&)> before;
+    OgpExportFormat shown;
+  };
+  const Case cases[] = {
+      {"nothing kept", [](AppKeyValueStore&) {}, OgpExportFormat::jpg},
+      {"a PSD export", [](AppKeyValueStore& s) { ogpRememberExportFormat(s, OgpExportFormat::psd); }, OgpExportFormat::psd},
+      {"a material pack", [](AppKeyValueStore& s) { ogpRememberExportFormat(s, OgpExportFormat::materialPack); },
+       OgpExportFormat::materialPack},
+      {"nonsense kept", [](AppKeyValueStore& s) { s.write(QLatin1String(kOgpExportFormatKey), 7); }, OgpExportFormat::jpg},
+  };
+  for (const Case& c : cases) {
+    {
+      std::unique_ptr<AppKeyValueStore> before = test_support::runUntilDone(AppKeyValueStore::open(dir.path(), "settings"));
+      c.before(*before);
+      test_support::runUntilDone(before->flush());
+    }
+    std::unique_ptr<AppKeyValueStore> restarted = test_support::runUntilDone(AppKeyValueStore::open(dir.path(), "settings"));
+    settings = restarted.get();
+    openPage();
+    QTest::mouseClick(page->topBar()->exportButton(), Qt::LeftButton);
+    ogp_test::settle();
+    OgpExportDialog* dialog = ogp_test::openDialog<OgpExportDialog>(*pageWindow);
+    ASSERT_NE(dialog, nullptr) << c.name;
+    EXPECT_TRUE(dialog->formatButton(c.shown)->isChecked()) << c.name;
+    EXPECT_EQ(dialog->choice().format, c.shown) << c.name;
+    EXPECT_EQ(dialog->qualitySection()->isVisibleTo(dialog), c.shown == OgpExportFormat::jpg) << c.name;
+    DialogRoute::finishOf(dialog);
+    ogp_test::settle();
+    closePage();
+    settings = nullptr;
+  }
 }
 
 // On the eraser, each protection rectangle the user drags out over a real photo is drawn as soon as the

@@ -247,6 +247,31 @@ TEST_F(CelebrationTest, TheMergedPictureNeedsTheFusedFile) {
   EXPECT_EQ(finished, 2) << "the rest plays without the merged picture";
 }
 
+// The caption is drawn over the preview below its toolbar, never over the photo's name in the toolbar.
+TEST_F(CelebrationTest, TheCaptionStaysBelowThePreviewToolbar) {
+  // Thumbnails low on the strip, so that none flies through the toolbar's band.
+  make({[this] { return ogpWidgetBoxIn(preview, body.get()); },
+        [](int i) { return std::optional<QRectF>(QRectF(20, 500 + 60 * i, 40, 40)); }});
+  frame();
+  frame();
+  runFor(600);  // t = 0.2: the caption fully shown
+  const QImage shot = render();
+  const QRect preview = this->preview->geometry();
+  const QRgb dim = shot.pixel(preview.right() - 2, preview.bottom() - 2);
+  const auto inked = [&](int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = preview.left(); x <= preview.right(); ++x) count += shot.pixel(x, y) != dim ? 1 : 0;
+    }
+    return count;
+  };
+  const QRectF caption = ogpCelebrationCaptionRect(ogpCelebrationTargetRect(QRectF(preview)));
+  EXPECT_EQ(inked(preview.top(), preview.top() + 47), 0) << "nothing drawn over the toolbar";
+  EXPECT_GT(inked(int(caption.top()), int(caption.bottom())), 20) << "the caption under it";
+  EXPECT_GE(caption.top(), preview.top() + 47);
+  EXPECT_EQ(caption.center().x(), QRectF(preview).center().x());
+}
+
 TEST_F(CelebrationTest, ScrolledOutThumbnailsStayEmptyAndOnlyTheOthersFly) {
   OgpPhotoStrip strip(images, {}, clock, body.get());
   strip.setGeometry(0, 0, 120, 250);

@@ -1,6 +1,7 @@
 // The window's frames and the root view's window events: the size tolerance, the splash and login frames
 // through the window-layout channel, a maximise undone in a fixed frame, and quitting with and without
 // the confirmation.
+#include <QScreen>
 #include <QVariantMap>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -117,6 +118,37 @@ TEST_F(WindowFramesTest, RestoreLeavesMinimisedIntoThePreviousStateAndElseMaximi
     EXPECT_FALSE(window->isMinimized()) << c.name;
     EXPECT_FALSE(window->isFullScreen()) << c.name;
     EXPECT_EQ(window->isMaximized(), c.maximizedAfter) << c.name;
+  }
+}
+
+// A session that opens maximised from the splash's place: the place it comes back to holds the splash's
+// corner with the home frame's larger size, partly off the screen. Restored by the title bar, its
+// frame comes back whole on the screen, its title bar's buttons with it.
+TEST_F(WindowFramesTest, AWindowMaximisedFromTheSplashPlaceIsRestoredOnTheScreen) {
+  struct Case {
+    const char* name;
+    std::function<void(MainWindowControl&)> restore;
+  };
+  const Case cases[] = {
+      {"the title bar's restore", [](MainWindowControl& c) { c.restore(); }},
+      {"unmaximised", [](MainWindowControl& c) { c.unmaximize(); }},
+  };
+  const QRect area = window->screen()->availableGeometry();
+  const QRect splashPlaceHomeSize(area.center() - QPoint(area.width() / 5, area.height() / 5), area.size() * 3 / 4);
+  ASSERT_FALSE(area.contains(splashPlaceHomeSize));
+  for (const Case& c : cases) {
+    window->showNormal();
+    window->setGeometry(splashPlaceHomeSize);
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(control->isMaximized()) << c.name;
+    c.restore(*control);
+    QCoreApplication::processEvents();
+    const QRect frame = window->frameGeometry();
+    EXPECT_FALSE(control->isMaximized()) << c.name;
+    EXPECT_TRUE(area.contains(frame)) << c.name << ": " << frame.width() << " × " << frame.height() << " at " << frame.x()
+                                      << "," << frame.y() << " on " << area.width() << " × " << area.height();
+    EXPECT_EQ(frame.size(), splashPlaceHomeSize.size()) << c.name << ": moved, not shrunk";
   }
 }
 

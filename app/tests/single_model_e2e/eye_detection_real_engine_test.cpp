@@ -1,9 +1,9 @@
 // The closed-eye check and its export end to end on the real engine library, with the contract detector and
 // face mesh loaded as start-up loads them and the contract eye model placed where a finished download puts
 // it (the detector finds faces where red is bright, the eye model calls an eye without green closed): the
-// check's own load, verdicts with regions and sizes at each strictness, an unreadable photo checked as open,
-// then the export as hard links (one inode with the source), shared names apart and a photo already in the
-// result folder left as it was.
+// check's own load, verdicts with regions and sizes at each strictness, an unreadable photo named and left out,
+// then the export as copies (never a link: writing into an export leaves its source as it was), shared names
+// apart and a photo already in the result folder left as it was.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,7 +85,7 @@ class EyeDetectionRealEngineTest : public RealEngineModelsTest {
   QStringList notices;
 };
 
-TEST_F(EyeDetectionRealEngineTest, ACheckJudgesEachFaceAtEveryStrictnessAndTheExportLinksTheOpenOnes) {
+TEST_F(EyeDetectionRealEngineTest, ACheckJudgesEachFaceAtEveryStrictnessAndTheExportCopiesTheOpenOnes) {
   const QString exportDir = folder.filePath(QStringLiteral("picked/闭眼检测结果"));
   const QString open = face(QStringLiteral("shots/人像.png"), kEyesOpenFace);
   const QString otherOpen = face(QStringLiteral("other/人像.png"), kEyesOpenFace);
@@ -104,28 +104,25 @@ TEST_F(EyeDetectionRealEngineTest, ACheckJudgesEachFaceAtEveryStrictnessAndTheEx
     auto run = makeRun();
     runUntilDone(run->start(strictness));
     ASSERT_EQ(run->phase(), EyeDetectionPhase::Finished) << eyeClosedLabel(strictness).toStdString();
-    EXPECT_EQ(notices, QStringList{QStringLiteral("完成|检测完成：共 5 张，闭眼 1 张，正常 4 张")});
+    EXPECT_EQ(notices, QStringList{QStringLiteral("完成|检测完成：共 5 张，闭眼 1 张，正常 3 张，1 张无法读取")});
     EXPECT_EQ(photos[0].detectedClosed, false);
     EXPECT_EQ(photos[2].detectedClosed, true);
     EXPECT_FALSE(photos[2].closedRegions.empty());
     EXPECT_EQ(photos[2].imageWidth, 320);
     EXPECT_EQ(photos[2].imageHeight, 240);
     EXPECT_EQ(photos[4].status, EyeStatus::Done);
-    EXPECT_EQ(photos[4].detectedClosed, false) << "an unreadable photo is checked as open";
+    EXPECT_EQ(photos[4].detectedClosed, std::nullopt);
+    EXPECT_FALSE(photos[4].unreadable.isEmpty()) << "an unreadable photo is named, not checked as open";
   }
 
-  QStringList normal;
-  for (const EyePhotoState& photo : photos)
-    if (photo.status == EyeStatus::Done && !photo.effectiveClosed()) normal.append(photo.file);
-  EXPECT_EQ(normal, (QStringList{open, otherOpen, inFolder, unreadable}));
+  const QStringList normal = exportableEyePhotos(photos);
+  EXPECT_EQ(normal, (QStringList{open, otherOpen, inFolder}));
   const QByteArray inFolderBefore = fileSha256(inFolder);
   const ino_t inFolderInode = inodeOf(inFolder);
   QStringList opened;
   EyeDetectionExport exporter(EyeDetectionExportEnv{
       .clock = systemAppClock(),
-      .linkOrCopy = [](QString source, QString target) {
-        return EngineImageToolsApi(engineClient()).createHardLinkOrCopy(source, target);
-      },
+      .copy = eyeExportCopy,
       .infoBar = [this](InfoBarSeverity, const QString& title, const QString& text) { notices.append(title + u'|' + text); },
       .debugLog = [](const QString&) {},
       .showOverlay = [](const QString&) {},
@@ -136,19 +133,27 @@ TEST_F(EyeDetectionRealEngineTest, ACheckJudgesEachFaceAtEveryStrictnessAndTheEx
   notices.clear();
   runUntilDone(exporter.start(normal, exportDir));
 
-  EXPECT_EQ(notices, QStringList{QStringLiteral("导出成功|已导出 4 张未闭眼照片")});
+  EXPECT_EQ(notices, QStringList{QStringLiteral("导出成功|已导出 3 张未闭眼照片")});
   EXPECT_EQ(opened, QStringList{exportDir});
   const QString first = exportDir + QStringLiteral("/人像_1.png");
   const QString second = exportDir + QStringLiteral("/人像_2.png");
   ASSERT_TRUE(QFileInfo::exists(first));
   ASSERT_TRUE(QFileInfo::exists(second));
-  EXPECT_EQ(inodeOf(first), inodeOf(open)) << "a hard link to its source";
-  EXPECT_EQ(inodeOf(second), inodeOf(otherOpen));
+  EXPECT_EQ(fileSha256(first), fileSha256(open));
+  EXPECT_NE(inodeOf(first), inodeOf(open)) << "a copy, never a link to its source";
+  EXPECT_NE(inodeOf(second), inodeOf(otherOpen));
+  const QByteArray openBefore = fileSha256(open);
+  {
+    QFile edited(first);
+    ASSERT_TRUE(edited.open(QIODevice::ReadWrite));
+    edited.write("edited in place");
+  }
+  EXPECT_EQ(fileSha256(open), openBefore) << "editing an exported copy in place leaves the original as it was";
   EXPECT_EQ(inodeOf(inFolder), inFolderInode);
   EXPECT_EQ(fileSha256(inFolder), inFolderBefore) << "the photo in the folder is left as it was";
   EXPECT_FALSE(QFileInfo::exists(exportDir + QStringLiteral("/闭眼.png")));
-  EXPECT_EQ(inodeOf(exportDir + QStringLiteral("/坏.png")), inodeOf(unreadable)) << "a photo whose check failed goes too";
-  EXPECT_EQ(QDir(exportDir).entryList(QDir::Files).size(), 4);
+  EXPECT_FALSE(QFileInfo::exists(exportDir + QStringLiteral("/坏.png"))) << "a photo that cannot be read stays out";
+  EXPECT_EQ(QDir(exportDir).entryList(QDir::Files).size(), 3);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -63,8 +64,12 @@ class EyeDetectionPageTest : public single_model_test::SingleModelWindowTest {
           if (downloadSucceeds) eyes.answerMissing = {};
           co_return downloadSucceeds;
         },
-        .linkOrCopy = [this](QString source, QString target) -> QCoro::Task<> {
-          links.append(QFileInfo(source).fileName() + QStringLiteral(" -> ") + QFileInfo(target).fileName());
+        .readPixelSize = [this](QString path) -> QCoro::Task<QSize> {
+          if (notImages.contains(path)) throw std::runtime_error("无法识别的图片格式");
+          co_return QSize(400, 300);
+        },
+        .exportCopy = [this](QString source, QString target) -> QCoro::Task<> {
+          copies.append(QFileInfo(source).fileName() + QStringLiteral(" -> ") + QFileInfo(target).fileName());
           co_return;
         },
         .openFolder = [this](QString folder) -> QCoro::Task<bool> {
@@ -136,7 +141,8 @@ class EyeDetectionPageTest : public single_model_test::SingleModelWindowTest {
   EyeDetectionPage* page = nullptr;
   QStringList downloadTitles;
   bool downloadSucceeds = true;
-  QStringList links;
+  QStringList notImages;  // files whose size the engine cannot read
+  QStringList copies;
   QStringList openedFolders;
   bool folderShown = true;  // what the file manager answers
   int leaves = 0;
@@ -177,10 +183,10 @@ TEST_F(EyeDetectionPageTest, AFinishedCheckShowsCountsMarksTheClosedTileAndFilte
   EXPECT_TRUE(page->filterRow()->isVisible());
   EXPECT_EQ(value(QStringLiteral("已检测")), QStringLiteral("3"));
   EXPECT_EQ(value(QStringLiteral("闭眼")), QStringLiteral("1"));
-  EXPECT_EQ(value(QStringLiteral("正常")), QStringLiteral("2"));  // the failed photo counts as normal
-  EXPECT_TRUE(barTexts().contains(QStringLiteral("完成|检测完成：共 3 张，闭眼 1 张，正常 2 张")));
+  EXPECT_EQ(value(QStringLiteral("正常")), QStringLiteral("1")) << "a photo the check could not read is not normal";
+  EXPECT_TRUE(barTexts().contains(QStringLiteral("完成|检测完成：共 3 张，闭眼 1 张，正常 1 张，1 张无法读取")));
   EXPECT_FALSE(page->startButton()->isVisible()) << "a finished check offers no new one";
-  EXPECT_EQ(page->exportButton()->text(), QStringLiteral("导出未闭眼照片 (2 张)"));
+  EXPECT_EQ(page->exportButton()->text(), QStringLiteral("导出未闭眼照片 (1 张)"));
   EXPECT_GT(redPixelsOnTile(0), 100) << "the closed eyes' rectangle and the badge";
   EXPECT_EQ(redPixelsOnTile(1), 0);
 
@@ -191,20 +197,20 @@ TEST_F(EyeDetectionPageTest, AFinishedCheckShowsCountsMarksTheClosedTileAndFilte
   chooseMenuItem(QStringLiteral("标记为未闭眼"));
   EXPECT_TRUE(page->grid()->shown().isEmpty()) << "corrected to open, it leaves the closed filter at once";
   EXPECT_EQ(value(QStringLiteral("闭眼")), QStringLiteral("0"));
-  EXPECT_EQ(page->exportButton()->text(), QStringLiteral("导出未闭眼照片 (3 张)"));
+  EXPECT_EQ(page->exportButton()->text(), QStringLiteral("导出未闭眼照片 (2 张)"));
 
   clickOn(page->filterButton(EyePhotoFilter::Open));
-  EXPECT_EQ(page->grid()->shown(), (QList<int>{0, 1, 2}));
+  EXPECT_EQ(page->grid()->shown(), (QList<int>{0, 1})) << "the unreadable photo has no verdict to filter by";
   EXPECT_EQ(redPixelsOnTile(0), 0) << "open now: no marks, no badge";
   clickTile(0, Qt::RightButton);
   EXPECT_EQ(menuEntries(), (QStringList{QStringLiteral("标记为闭眼"), QStringLiteral("标记为未闭眼 (off)"),
                                         QStringLiteral("清除人工纠正")}));
   chooseMenuItem(QStringLiteral("清除人工纠正"));
-  EXPECT_EQ(page->grid()->shown(), (QList<int>{1, 2}));
+  EXPECT_EQ(page->grid()->shown(), (QList<int>{1}));
   EXPECT_EQ(value(QStringLiteral("闭眼")), QStringLiteral("1"));
 }
 
-TEST_F(EyeDetectionPageTest, TheExportAsksForAFolderFirstThenLinksTheOpenPhotosAndOpensTheFolder) {
+TEST_F(EyeDetectionPageTest, TheExportAsksForAFolderFirstThenCopiesTheOpenPhotosAndOpensTheFolder) {
   scriptThreePhotos();
   open();
   importPhotos({closedPhoto, openPhoto, brokenPhoto});
@@ -212,7 +218,7 @@ TEST_F(EyeDetectionPageTest, TheExportAsksForAFolderFirstThenLinksTheOpenPhotosA
   EXPECT_EQ(page->exportField()->text(), QStringLiteral("选择未闭眼照片的导出目录"));
   clickOn(page->exportButton());
   EXPECT_TRUE(barTexts().contains(QStringLiteral("|请先选择导出位置")));
-  EXPECT_TRUE(links.isEmpty());
+  EXPECT_TRUE(copies.isEmpty());
 
   folderToPick = root.filePath(QStringLiteral("picked"));
   clickOn(page->exportFolderButton());
@@ -220,8 +226,8 @@ TEST_F(EyeDetectionPageTest, TheExportAsksForAFolderFirstThenLinksTheOpenPhotosA
   EXPECT_EQ(page->exportField()->text(), folder);
   clickOn(page->exportButton());
   ASSERT_TRUE(pumpUntil([&] { return !openedFolders.isEmpty(); }));
-  EXPECT_EQ(links, (QStringList{QStringLiteral("open.png -> open.png"), QStringLiteral("broken.png -> broken.png")}));
-  EXPECT_TRUE(barTexts().contains(QStringLiteral("导出成功|已导出 2 张未闭眼照片")));
+  EXPECT_EQ(copies, QStringList{QStringLiteral("open.png -> open.png")}) << "never the photo the check could not read";
+  EXPECT_TRUE(barTexts().contains(QStringLiteral("导出成功|已导出 1 张未闭眼照片")));
   EXPECT_EQ(openedFolders, QStringList{folder});
   EXPECT_FALSE(barTexts().join(u' ').contains(QStringLiteral("无法打开文件管理器"))) << "the folder was shown";
 
@@ -231,6 +237,38 @@ TEST_F(EyeDetectionPageTest, TheExportAsksForAFolderFirstThenLinksTheOpenPhotosA
   ASSERT_TRUE(pumpUntil([&] { return !openedFolders.isEmpty(); }));
   settle();
   EXPECT_TRUE(barTexts().contains(QStringLiteral("|无法打开文件管理器，文件位于：") + folder)) << barTexts().join(u'\n').toStdString();
+}
+
+TEST_F(EyeDetectionPageTest, APhotoThatCannotBeReadIsNamedAtImportAndNeverCountedNormalNorExported) {
+  scriptThreePhotos();
+  const QString text = root.filePath(QStringLiteral("f_text.jpg"));
+  {
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a photo at all");
+  }
+  notImages = {text};
+  eyes.verdicts[text] = ScriptedEyeEngine::open();  // were it checked, it would read open
+  open();
+  importPhotos({openPhoto, text});
+  ASSERT_TRUE(pumpUntil([&] { return barTexts().join(u'\n').contains(QStringLiteral("f_text.jpg")); }));
+  EXPECT_TRUE(barTexts().contains(QStringLiteral("1 张照片无法读取|f_text.jpg：无法识别的图片格式")))
+      << barTexts().join(u'\n').toStdString();
+  const QImage tile = page->grid()->viewport()->grab(page->grid()->tileOfPhoto(1)).toImage();
+  int lightText = 0;
+  for (int y = 0; y < tile.height(); ++y)
+    for (int x = 0; x < tile.width(); ++x) lightText += qGray(tile.pixel(x, y)) > 120 ? 1 : 0;
+  EXPECT_GT(lightText, 40) << "the tile says it cannot be read";
+
+  eyes.failing = {text};  // the check cannot read it either
+  checkAll();
+  EXPECT_EQ(value(QStringLiteral("正常")), QStringLiteral("1"));
+  EXPECT_EQ(page->exportButton()->text(), QStringLiteral("导出未闭眼照片 (1 张)"));
+  folderToPick = root.filePath(QStringLiteral("picked"));
+  clickOn(page->exportFolderButton());
+  clickOn(page->exportButton());
+  ASSERT_TRUE(pumpUntil([&] { return !openedFolders.isEmpty(); }));
+  EXPECT_EQ(copies, QStringList{QStringLiteral("open.png -> open.png")});
 }
 
 TEST_F(EyeDetectionPageTest, MissingModelsOfferTheDownloadRefuseADropAndReachTheImportBoxAfterIt) {

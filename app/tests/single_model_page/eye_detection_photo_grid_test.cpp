@@ -38,7 +38,8 @@ class EyeDetectionPhotoGridTest : public ::testing::Test {
                                    .manualClosed = std::nullopt,
                                    .closedRegions = {{80, 100, 120, 60}},
                                    .imageWidth = 400,
-                                   .imageHeight = 300});
+                                   .imageHeight = 300,
+                                   .unreadable = {}});
     window.resize(400, 300);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

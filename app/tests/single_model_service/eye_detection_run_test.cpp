@@ -1,5 +1,5 @@
 // A closed-eye check and export against a scripted engine: the threshold of each strictness reaching the
-// engine, verdicts, regions and sizes kept per photo, a failed photo checked as open while the check goes on,
+// engine, verdicts, regions and sizes kept per photo, a photo that cannot be read named while the check goes on,
 // the progress and summary with corrections counted, the telemetry, missing models and a failed load, a cancel
 // during a photo, a new check keeping corrections, photos added while it runs; the export counting shared names
 // apart, a photo already in the folder left as it is, failures counted and the folder opened.
@@ -77,7 +77,7 @@ TEST_F(EyeDetectionRunTest, EachStrictnessSendsItsThreshold) {
   }
 }
 
-TEST_F(EyeDetectionRunTest, ACheckKeepsVerdictsCountsAFailureAsOpenAndSummarisesWithCorrections) {
+TEST_F(EyeDetectionRunTest, ACheckKeepsVerdictsNamesAPhotoItCannotReadAndSummarisesWithCorrections) {
   add({QStringLiteral("/closed.jpg"), QStringLiteral("/broken.jpg"), QStringLiteral("/open.jpg"),
        QStringLiteral("/open_but_marked.jpg")});
   engine.verdicts[QStringLiteral("/closed.jpg")] = ScriptedEyeEngine::closedAt({10, 20, 30, 8});
@@ -95,11 +95,13 @@ TEST_F(EyeDetectionRunTest, ACheckKeepsVerdictsCountsAFailureAsOpenAndSummarises
   EXPECT_EQ(photos[0].closedRegions, (std::vector<bridge::ClosedEyeRegion>{{10, 20, 30, 8}}));
   EXPECT_EQ(photos[0].imageWidth, 400);
   EXPECT_EQ(photos[0].imageHeight, 300);
-  EXPECT_EQ(photos[1].detectedClosed, false);
+  EXPECT_EQ(photos[1].detectedClosed, std::nullopt);
   EXPECT_TRUE(photos[1].closedRegions.empty());
+  EXPECT_EQ(photos[1].unreadable, QStringLiteral("无法读取图片"));
+  EXPECT_EQ(exportableEyePhotos(photos), QStringList{QStringLiteral("/open.jpg")}) << "never the unreadable photo";
   EXPECT_EQ(photos[3].manualClosed, true);
   EXPECT_EQ(debugLines, QStringList{QStringLiteral("检测失败: /broken.jpg, 错误: 无法读取图片")});
-  EXPECT_EQ(notices, QStringList{QStringLiteral("完成|检测完成：共 4 张，闭眼 2 张，正常 2 张")});
+  EXPECT_EQ(notices, QStringList{QStringLiteral("完成|检测完成：共 4 张，闭眼 2 张，正常 1 张，1 张无法读取")});
   ASSERT_EQ(telemetry.named(QStringLiteral("eye_detection_task_start")).size(), 1);
   const QList<RecordedTrackEvent> finished = telemetry.named(QStringLiteral("eye_detection_task_finish"));
   ASSERT_EQ(finished.size(), 1);
@@ -211,11 +213,11 @@ class EyeDetectionExportTest : public ::testing::Test {
   std::unique_ptr<EyeDetectionExport> makeExport() {
     return std::make_unique<EyeDetectionExport>(EyeDetectionExportEnv{
         .clock = systemAppClock(),
-        .linkOrCopy = [this](QString source, QString target) -> QCoro::Task<> {
+        .copy = [this](QString source, QString target) -> QCoro::Task<> {
           links.append(source + QStringLiteral(" -> ") + target);
-          if (failingSources.contains(source)) throw std::runtime_error("无法创建硬链接");
+          if (failingSources.contains(source)) throw std::runtime_error("无法复制");
           QFile::remove(target);
-          if (!QFile::link(source, target) && !QFile::copy(source, target)) throw std::runtime_error("无法复制");
+          if (!QFile::copy(source, target)) throw std::runtime_error("无法复制");
           co_return;
         },
         .infoBar = [this](InfoBarSeverity, const QString& title, const QString& text) { notices.append(title + u'|' + text); },
@@ -275,7 +277,7 @@ TEST_F(EyeDetectionExportTest, AFailedFileIsCountedWhileTheExportGoesOnAndNothin
   auto exporter = makeExport();
   runUntilDone(exporter->start({a, b}, folder));
   EXPECT_EQ(notices, QStringList{QStringLiteral("导出完成|成功 1 张，失败 1 张")});
-  EXPECT_EQ(debugLines, QStringList{QStringLiteral("导出失败: ") + a + QStringLiteral(", 错误: 无法创建硬链接")});
+  EXPECT_EQ(debugLines, QStringList{QStringLiteral("导出失败: ") + a + QStringLiteral(", 错误: 无法复制")});
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/b.jpg")));
   EXPECT_EQ(opened, QStringList{folder});
 

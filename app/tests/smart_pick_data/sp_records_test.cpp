@@ -127,18 +127,20 @@ TEST(SpSettingsTest, WrongTypesRaiseWhenReadDirectly) {
                SpSettingsTypeError);
 }
 
+// 4 is the stored form of a photo the analysis could not read; every other value out of range reads as the
+// nearest end of idle … done.
 TEST(SpRecordsTest, StoredStatesClampToTheNearestEnd) {
   struct Case {
     QVariant stored;
     SpPickSessionState session;
     SpImageAnalysisState analysis;
   };
-  const Case cases[] = {{5, SpPickSessionState::completed, SpImageAnalysisState::unreadable},
+  const Case cases[] = {{5, SpPickSessionState::completed, SpImageAnalysisState::done},
                         {4, SpPickSessionState::completed, SpImageAnalysisState::unreadable},
                         {3, SpPickSessionState::completed, SpImageAnalysisState::done},
                         {-1, SpPickSessionState::notStarted, SpImageAnalysisState::idle},
                         {QVariant(), SpPickSessionState::notStarted, SpImageAnalysisState::idle},
-                        {9, SpPickSessionState::completed, SpImageAnalysisState::unreadable},
+                        {9, SpPickSessionState::completed, SpImageAnalysisState::done},
                         {2, SpPickSessionState::completed, SpImageAnalysisState::analyzing},
                         {1, SpPickSessionState::running, SpImageAnalysisState::queued}};
   for (const Case& c : cases) {

@@ -199,6 +199,29 @@ TEST_F(SpRepositoryTest, StatsCountLivePhotosAndThoseWithoutAnyMarkThatCouldBeRe
   EXPECT_EQ(counted.updatedAt, nowMs());
 }
 
+// The project card's count of good photos and the grid's reading of each photo agree whatever state is stored.
+TEST_F(SpRepositoryTest, TheCardCountsAsGoodExactlyThePhotosTheGridReadsAsGood) {
+  addProject(1, QStringLiteral("a"), folder(QStringLiteral("a")));
+  const std::vector<std::int64_t> stored = {-1, 0, 3, 4, 5, 9};
+  std::vector<std::int64_t> ids;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const auto id = static_cast<std::int64_t>(i + 1);
+    addImage(id, 1, QStringLiteral("/s/%1.jpg").arg(stored[i]));  // named by its stored state
+    exec(QStringLiteral("UPDATE sp_images SET analysis_state = %1 WHERE id = %2").arg(stored[i]).arg(id));
+    ids.push_back(id);
+  }
+  await(_projects->updateProjectStats(1));
+  const std::vector<SpImage> photos = await(_images->getProjectImagesByIds(1, ids));
+  ASSERT_EQ(photos.size(), stored.size());
+  QStringList good;
+  for (const SpImage& photo : photos) {
+    if (photo.isNormal()) good << photo.path;
+    EXPECT_EQ(photo.analysisState == SpImageAnalysisState::unreadable, photo.path == QStringLiteral("/s/4.jpg"))
+        << photo.path.toStdString();
+  }
+  EXPECT_EQ(project(1).normalPhotoCount, good.size()) << good.join(u' ').toStdString();
+}
+
 // The reason an unreadable photo was given is read back with it, and goes with the next verdict or with a
 // reset of the project's analysis.
 TEST_F(SpRepositoryTest, AnUnreadablePhotosReasonLastsUntilAVerdictOrAReset) {

@@ -1,9 +1,12 @@
 // Replacing a file through the real file system: the new bytes arrive whole, two writers of one path each
-// place their own whole content, and a replace that fails leaves the old file and no staging copy beside it.
+// place their own whole content, and a replace that fails leaves the old file and no staging copy beside it;
+// a copy put in place of a file is never a link, also where the file there was a link to the source.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -90,6 +93,54 @@ TEST(AppFileSystemReplace, AFailedPlacementKeepsWhatWasThereAndRemovesTheStaging
   EXPECT_EQ(replaced.error().path, path);
   EXPECT_EQ(readAll(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
   EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("taken")});
+}
+
+ino_t inodeOf(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST(AppFileSystemReplaceWithCopy, ACopyReplacesEvenALinkToItsSourceAndEditingItLeavesTheSource) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString source = dir.filePath(QStringLiteral("原片.jpg"));
+  writeAll(source, QByteArray(300000, 'p'));
+  ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0640), 0);
+  AppFileSystem fileSystem;
+  struct Case {
+    const char* name;
+    bool targetIsALinkToTheSource;
+  };
+  for (const Case& c : {Case{"a new target", false}, Case{"a hard link left by an earlier export", true}}) {
+    SCOPED_TRACE(c.name);
+    const QString target = dir.filePath(QStringLiteral("导出.jpg"));
+    QFile::remove(target);
+    if (c.targetIsALinkToTheSource) {
+      ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()), 0);
+    }
+
+    const AppFsResult<void> copied = fileSystem.replaceWithCopy(source, target);
+    ASSERT_TRUE(copied) << copied.error().message().toStdString();
+    EXPECT_EQ(readAll(target), readAll(source));
+    EXPECT_NE(inodeOf(target), inodeOf(source));
+    EXPECT_EQ(QFile::permissions(target), QFile::permissions(source));
+    writeAll(target, "edited");
+    EXPECT_EQ(readAll(source), QByteArray(300000, 'p'));
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{QStringLiteral("原片.jpg"), QStringLiteral("导出.jpg")}));
+  }
+}
+
+TEST(AppFileSystemReplaceWithCopy, AMissingSourceFailsAndLeavesTheTargetAndNoStagingCopy) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString target = dir.filePath(QStringLiteral("导出.jpg"));
+  writeAll(target, "kept");
+  AppFileSystem fileSystem;
+
+  const AppFsResult<void> copied = fileSystem.replaceWithCopy(dir.filePath(QStringLiteral("gone.jpg")), target);
+  ASSERT_FALSE(copied);
+  EXPECT_EQ(readAll(target), QByteArray("kept"));
+  EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("导出.jpg")});
 }
 
 }  // namespace

@@ -79,6 +79,32 @@ TEST_F(ConfirmDialogTest, CallersThatGoOnAfterTheDialogLearnWhetherTheUserConfir
   EXPECT_FALSE(test_support::runUntilDone(std::move(dismissed)));
 }
 
+// The quit question says what the quit would stop; with nothing running it only takes its leave.
+TEST_F(ConfirmDialogTest, TheQuitQuestionNamesTheWorkAQuitWouldStop) {
+  struct Case {
+    const char* name;
+    QStringList running;
+    QString text;
+  };
+  const Case cases[] = {
+      {"nothing running", {}, QStringLiteral("期待下次再见~")},
+      {"an import", {QStringLiteral("最佳合照的照片导入")}, QStringLiteral("最佳合照的照片导入正在进行，退出将中止。")},
+      {"two kinds of work", {QStringLiteral("人脸分类"), QStringLiteral("最佳合照的照片导入")},
+       QStringLiteral("人脸分类、最佳合照的照片导入正在进行，退出将中止。")},
+  };
+  for (const Case& c : cases) {
+    QCoro::Task<bool> asking = showExitConfirmDialog(window.get(), c.running);
+    ASSERT_NE(openDialog(), nullptr) << c.name;
+    EXPECT_EQ(dialogView()->title(), QStringLiteral("确定要退出吗？")) << c.name;
+    auto* body = qobject_cast<QLabel*>(dialogView()->body());
+    ASSERT_NE(body, nullptr) << c.name;
+    EXPECT_EQ(body->accessibleName(), c.text) << c.name;
+    QTest::mouseClick(button(QStringLiteral("点错了")), Qt::LeftButton);
+    EXPECT_FALSE(test_support::runUntilDone(std::move(asking))) << c.name;
+    flushDeletes();
+  }
+}
+
 TEST_F(ConfirmDialogTest, CustomTextsAndButtonHeights) {
   ConfirmDialogOptions options;
   options.confirmText = QStringLiteral("删除");

@@ -7,11 +7,14 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "image/exif/exif_orientation.h"
 #include "image/jpeg_icc.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
+#include "support/other_decoder.h"
+#include "vexilo_test_paths.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime's allocator interface (GCC ships no header for it).
@@ -25,6 +28,11 @@ namespace {
 
 using testing::Bytes;
 using testing::TempFolder;
+
+Bytes read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 TEST(OpenImage, EmptyFolderAndUnknownContent) {
   TempFolder dir;
@@ -192,11 +200,8 @@ TEST(OpenImage, BadJpegsGiveErrorsOrDecodeWhatIsThere) {
 // A real photo shipped with Debian, whole, cut at 60 % of its bytes, and with stray bytes before its end marker
 // (a warning too, but the picture is all there); only the cut one is refused for work on the whole photo.
 TEST(OpenImage, AJpegWhoseDataEndsEarlyComesBackTruncated) {
-  const std::string source = "/usr/lib/python3/dist-packages/skimage/data/rocket.jpg";
-  std::ifstream in(source, std::ios::binary);
-  ASSERT_TRUE(in) << source << " (python3-skimage)";
-  const Bytes whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_GT(whole.size(), 1000u);
+  const Bytes whole = read_bytes("/usr/lib/python3/dist-packages/skimage/data/rocket.jpg");
+  ASSERT_GT(whole.size(), 1000u) << "python3-skimage";
   ASSERT_EQ(whole[whole.size() - 2], 0xFF);
   ASSERT_EQ(whole.back(), 0xD9);
   Bytes stray(whole.begin(), whole.end() - 2);
@@ -233,6 +238,80 @@ TEST(OpenImage, AJpegWhoseDataEndsEarlyComesBackTruncated) {
     const std::vector<uint8_t> last(image.u8().end() - static_cast<std::ptrdiff_t>(row), image.u8().end());
     const auto [lowest, highest] = std::minmax_element(last.begin(), last.end());
     EXPECT_EQ(*highest - *lowest < 3, c.truncated) << int(*lowest) << ".." << int(*highest);
+  }
+}
+
+// The same photo stored progressively: TurboJPEG re-codes its coefficients without decoding them.
+Bytes progressive_copy(const Bytes& jpeg) {
+  const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitTransform(), tjDestroy);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  tjtransform transform{};
+  transform.options = TJXOPT_PROGRESSIVE;
+  const int rc = tjTransform(handle.get(), jpeg.data(), jpeg.size(), 1, &out, &size, &transform, 0);
+  const std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
+  if (rc != 0) ADD_FAILURE() << tjGetErrorStr2(handle.get());
+  return Bytes(out, out + size);
+}
+
+// Where the last scan's header begins: inside entropy-coded data 0xFF is never followed by 0xDA.
+size_t last_scan_start(const Bytes& jpeg) {
+  constexpr uint8_t kStartOfScan[] = {0xFF, 0xDA};
+  const auto found = std::find_end(jpeg.begin(), jpeg.end(), std::begin(kStartOfScan), std::end(kStartOfScan));
+  return static_cast<size_t>(found - jpeg.begin());
+}
+
+Bytes first_bytes(const Bytes& bytes, size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
+
+// Some cameras and editors leave out the end marker after the last scan. Such a photo, baseline or progressive,
+// opens whole with the pixels of the whole file, which another decoder sees too; data cut inside a scan, or
+// before the progressive photo's last scan, is still refused for work on the whole photo.
+TEST(OpenImage, AJpegLackingOnlyItsEndMarkerOpensWhole) {
+  // A photo without a colour profile, so that another decoder's pixels are comparable with ours.
+  const Bytes baseline = read_bytes("/usr/lib/python3/dist-packages/skimage/data/retina.jpg");
+  const struct {
+    std::string kind;
+    Bytes whole;
+  } sources[] = {{"baseline", baseline},
+                 {"progressive", progressive_copy(baseline)},
+                 // Progressive as another encoder wrote it, with its own scans.
+                 {"progressive by another encoder",
+                  read_bytes(vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/photos/grace_hopper_512x512.jpg")}};
+  TempFolder dir;
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.kind);
+    ASSERT_GT(source.whole.size(), 1000u) << "python3-skimage and the set-up's photos";
+    ASSERT_EQ(source.whole[source.whole.size() - 2], 0xFF);
+    ASSERT_EQ(source.whole.back(), 0xD9);
+    const Bytes without_end = first_bytes(source.whole, source.whole.size() - 2);
+    const size_t last_scan = last_scan_start(source.whole);
+    const std::string whole_path = dir.write(source.kind + " whole.jpg", source.whole);
+    const DecodedImage full = open_image(whole_path).value();
+    const auto seen = testing::decode_with_other_decoder(whole_path, testing::OtherDecoderPixels::every_pixel);
+    ASSERT_TRUE(seen.has_value());
+    const struct {
+      const char* name;
+      Bytes bytes;
+      bool cut;
+    } cases[] = {
+        {"without its end marker", without_end, false},
+        {"cut inside its last scan", first_bytes(without_end, without_end.size() - 64), true},
+        {"cut inside its last scan's header", first_bytes(source.whole, last_scan + 6), true},
+        {"cut before its last scan", first_bytes(source.whole, last_scan), true},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string path = dir.write(source.kind + " " + c.name + ".jpg", c.bytes);
+      EXPECT_EQ(open_image(path).value().truncated, c.cut);
+      const auto opened = open_whole_image(path);
+      ASSERT_EQ(opened.has_value(), !c.cut) << (opened ? "" : opened.error().message);
+      if (!opened) {
+        EXPECT_EQ(opened.error().message, "照片数据不完整：文件在图像中途结束");
+        continue;
+      }
+      EXPECT_EQ(opened->u8(), full.u8());
+      EXPECT_TRUE(testing::pixels_within(*seen, opened->u8(), 3, testing::kSameJpegBound));
+    }
   }
 }
 

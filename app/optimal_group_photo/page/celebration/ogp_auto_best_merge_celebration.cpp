@@ -283,6 +283,6 @@ void OgpAutoBestMergeCelebration::_paintCaption(QPainter& painter, double t) con
   font.setWeight(QFont::Medium);
   painter.setFont(font);
   painter.setPen(QColor::fromRgba(app_style::kSecondaryText));
-  painter.drawText(QRectF(0, 18, width(), 20), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("正在融合最佳合照…"));
+  painter.drawText(ogpCelebrationCaptionRect(*_target), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("正在融合最佳合照…"));
   painter.restore();
 }

@@ -37,6 +37,12 @@ QRectF ogpCelebrationTargetRect(const QRectF& previewBox) {
           std::max(1.0, previewBox.height() - kToolbarHeight)};
 }
 
+QRectF ogpCelebrationCaptionRect(const QRectF& target) {
+  constexpr double kCaptionGap = 18;
+  constexpr double kCaptionHeight = 20;
+  return {target.left(), target.top() + kCaptionGap, target.width(), kCaptionHeight};
+}
+
 QRectF ogpCelebrationFlyEndSlot(const QRectF& target) {
   const double side = std::clamp(0.1 * std::min(target.width(), target.height()), 36.0, 72.0);
   return {target.center() - QPointF(side / 2, side / 2), QSizeF(side, side)};

@@ -20,6 +20,8 @@ APP_EXPORT double ogpCelebrationFillT(double t);
 
 APP_EXPORT double ogpCelebrationDimOpacity(double t);
 APP_EXPORT double ogpCelebrationCaptionOpacity(double t);  // 0 outside 0.04 < t < 0.56
+// The caption's line: across the target, below the preview's toolbar, which shows the photo's name.
+APP_EXPORT QRectF ogpCelebrationCaptionRect(const QRectF& target);
 
 struct OgpFlyingThumb {
   QPointF centre;

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QTimer>
 
+#include "optimal_group_photo/controller/ogp_export_format_memory.h"
 #include "optimal_group_photo/controller/ogp_project_detail_controller.h"
 #include "optimal_group_photo/controller/ogp_uncluster_controller.h"
 #include "optimal_group_photo/data/ogp_export_folder_memory.h"
@@ -203,6 +204,7 @@ void OgpProjectDetailPage::showExportDialog() {
   if (!folder) folder = _controller->defaultExportDirectoryForImageIds(chosen);
   OgpExportDialogInputs inputs = ogpExportDialogInputs(static_cast<int>(_controller->images().size()),
                                                        _controller->editedImageCount(), chosen, std::move(folder));
+  if (_deps.settings != nullptr) inputs.initialFormat = ogpRememberedExportFormat(*_deps.settings);
   QPointer<OgpProjectDetailController> controller = _controller;
   OgpExportCalls calls;
   calls.scopeIsEmpty = [controller, chosen](PrExportScope scope) {
@@ -211,7 +213,10 @@ void OgpProjectDetailPage::showExportDialog() {
   calls.run = [controller, chosen, settings = _deps.settings, projectId = _project.id](
                   OgpExportChoice choice, OgpProgressCallback onProgress) -> QCoro::Task<std::optional<QString>> {
     if (!controller) throw std::runtime_error("项目已关闭");
-    if (settings != nullptr) ogpRememberExportFolder(*settings, projectId, choice.folder);
+    if (settings != nullptr) {
+      ogpRememberExportFolder(*settings, projectId, choice.folder);
+      ogpRememberExportFormat(*settings, choice.format);
+    }
     co_return co_await controller->runExportJob(choice.targetFolder, choice.scope, choice.format, choice.quality,
                                                 choice.outputSize, chosen, std::move(onProgress));
   };

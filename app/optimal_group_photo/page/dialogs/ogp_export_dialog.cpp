@@ -36,7 +36,8 @@ OgpExportDialog::OgpExportDialog(OgpExportDialogInputs inputs, OnConfirm onConfi
       _onConfirm(std::move(onConfirm)),
       _pickFolder(pickFolder ? std::move(pickFolder) : systemFilePickers().pickFolderAt),
       _directory(_inputs.initialDirectory),
-      _scope(_inputs.initialScope) {
+      _scope(_inputs.initialScope),
+      _format(_inputs.initialFormat) {
   setTitle(QStringLiteral("导出设置"), 20);
   setBody(_buildBody());
   _cancel = addStyledAction(QStringLiteral("取消"), app_style_names::kPlainButton);

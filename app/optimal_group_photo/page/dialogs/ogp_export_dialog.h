@@ -1,7 +1,7 @@
 // The export settings of a best-group project: where to save, the format (JPG, layered PSD or material
-// pack), which photos, the JPEG quality and the long side. Every opening starts from JPG, quality 98, full
-// size, the caller's scope and the proposed folder; "确定" hands the choices to the caller, which closes the
-// dialog and runs the export.
+// pack), which photos, the JPEG quality and the long side. Every opening starts from the caller's format (the
+// last one exported), quality 98, full size, the caller's scope and the proposed folder; "确定" hands the
+// choices to the caller, which closes the dialog and runs the export.
 #pragma once
 
 #include <QString>
@@ -40,6 +40,7 @@ struct OgpExportDialogInputs {
   QString resultFolderName;
   PrExportScope initialScope = PrExportScope::edited;
   std::optional<QString> initialDirectory;
+  OgpExportFormat initialFormat = OgpExportFormat::jpg;
 };
 
 class APP_EXPORT OgpExportDialog final : public ContentDialog {

@@ -2,6 +2,7 @@
 
 #include "optimal_group_photo/service/import/ogp_cluster_progress_count.h"
 #include "optimal_group_photo/service/import/ogp_import_no_face_message.h"
+#include "optimal_group_photo/service/import/ogp_same_spot_clusters.h"
 #include "service/error_format.h"
 
 namespace {
@@ -56,5 +57,6 @@ QCoro::Task<std::optional<bridge::ClusterResult>> OgpImageImportClusterStep::run
     progress.setFailureReason(explainOgpImportNoFaces(analyzed));
     co_return std::nullopt;
   }
+  ogpJoinSameSpotClusters(result);
   co_return result;
 }

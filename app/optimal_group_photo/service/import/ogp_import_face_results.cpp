@@ -56,6 +56,11 @@ bridge::ImageFaceResult ogpEmptyImageFaceResult(const QString& path) {
 bridge::ImageFaceResult ogpImageFaceResultFromCachedFaces(const std::vector<OgpFaceModel>& faces,
                                                           const OgpImageModel& image) {
   bridge::ImageFaceResult result = ogpEmptyImageFaceResult(image.path);
+  // The photo's size places its faces for the same-spot join of a burst.
+  if (image.width.value_or(0) > 0 && image.height.value_or(0) > 0) {
+    result.width = static_cast<std::uint32_t>(*image.width);
+    result.height = static_cast<std::uint32_t>(*image.height);
+  }
   for (const OgpFaceModel& face : faces) {
     if (!face.feature || face.feature->size() < kOgpCachedMinEmbeddingBytes) continue;
     result.faces.push_back(ogpDetectionFromCachedFace(face));

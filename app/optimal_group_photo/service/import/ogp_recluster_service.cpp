@@ -11,6 +11,7 @@
 #include "optimal_group_photo/service/import/ogp_image_import_session.h"
 #include "optimal_group_photo/service/import/ogp_import_face_results.h"
 #include "optimal_group_photo/service/import/ogp_replacement_remap.h"
+#include "optimal_group_photo/service/import/ogp_same_spot_clusters.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ QCoro::Task<std::optional<bridge::ClusterResult>> OgpReclusterService::cluster(
     auto taking = _engine->takeClusterResult();
     bridge::ClusterResult result = co_await taking;
     if (!result.success || result.total_faces == 0) co_return std::nullopt;
+    ogpJoinSameSpotClusters(result);
     co_return result;
   } catch (const std::exception&) {
     co_return std::nullopt;

@@ -4,6 +4,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "optimal_group_photo/service/strokes/ogp_brush_stamp.h"
 #include "optimal_group_photo/service/strokes/ogp_committed_strokes.h"
@@ -50,24 +52,34 @@ std::vector<OgpRetouchStroke> scaledStrokes(const std::vector<OgpRetouchStroke>&
 }
 
 // The photo with the strokes drawn in, as RGB32; the photo itself when nothing draws. Bake and export draw
-// without protection regions: those are kept for the screen only.
-QImage drawnOnPhoto(const QImage& photo, const QImage& workingBase, const std::vector<OgpRetouchStroke>& strokes,
+// without protection regions: those are kept for the screen only. The photo is taken by value and drawn on in
+// place: a full-size photo held twice is hundreds of megabytes more.
+QImage drawnOnPhoto(QImage photo, const QImage& workingBase, const std::vector<OgpRetouchStroke>& strokes,
                     QSizeF strokeSpace) {
-  QImage out = photo.convertToFormat(QImage::Format_RGB32);
+  QImage out = std::move(photo).convertToFormat(QImage::Format_RGB32);
   if (out.isNull() || strokes.empty()) return out;
-  const QSizeF content = out.size();
-  OgpCommittedStrokesJob render{{out, QImage(), workingBase},
-                                content,
-                                scaledStrokes(strokes, strokeSpace, content),
-                                {},
-                                factorsFor(strokeSpace, content).mean()};
-  OgpBrushStampCache stamps;
-  const std::optional<QImage> picture = ogpRenderCommittedStrokes(render, stamps, [] { return true; });
+  std::optional<QImage> picture;
+  {
+    const QSizeF content = out.size();
+    const OgpCommittedStrokesJob render{{out, QImage(), workingBase},
+                                        content,
+                                        scaledStrokes(strokes, strokeSpace, content),
+                                        {},
+                                        factorsFor(strokeSpace, content).mean()};
+    OgpBrushStampCache stamps;
+    picture = ogpRenderCommittedStrokes(render, stamps, [] { return true; });
+  }  // the job's share of the photo ends here, so the painter below does not copy it
   if (!picture || picture->isNull()) return out;
   QPainter painter(&out);
   painter.drawImage(QPointF(0, 0), *picture);
   painter.end();
   return out;
+}
+
+bool needsWorkingBase(const std::vector<OgpRetouchStroke>& strokes) {
+  return std::ranges::any_of(strokes, [](const OgpRetouchStroke& s) {
+    return s.kind == kOgpStrokeKindEraser || s.kind == kOgpStrokeKindEraserDabs;
+  });
 }
 
 }  // namespace
@@ -76,17 +88,14 @@ std::expected<OgpStrokedPixels, QString> ogpReadPhotoWithStrokes(const QString& 
                                                                  const std::vector<OgpRetouchStroke>& strokes,
                                                                  QSizeF strokeSpace) {
   QString error;
-  const QImage photo = readUpright(path, error);
+  QImage photo = readUpright(path, error);
   if (photo.isNull()) return std::unexpected(error);
   QImage workingBase;
-  if (std::ranges::any_of(strokes, [](const OgpRetouchStroke& s) {
-        return s.kind == kOgpStrokeKindEraser || s.kind == kOgpStrokeKindEraserDabs;
-      })) {
+  if (needsWorkingBase(strokes)) {
     workingBase = readUpright(workingBasePath, error);
     if (workingBase.isNull()) return std::unexpected(error);
   }
-  const QImage drawn = drawnOnPhoto(photo, workingBase, strokes, strokeSpace).convertToFormat(QImage::Format_RGBA8888);
-  // Four bytes a pixel keep every row 32-bit aligned: the rows follow each other without padding.
-  return OgpStrokedPixels{QByteArray(reinterpret_cast<const char*>(drawn.constBits()), drawn.sizeInBytes()),
-                          drawn.size()};
+  QImage drawn = drawnOnPhoto(std::move(photo), workingBase, strokes, strokeSpace);
+  workingBase = QImage();
+  return OgpStrokedPixels{std::move(drawn).convertToFormat(QImage::Format_RGBA8888)};
 }

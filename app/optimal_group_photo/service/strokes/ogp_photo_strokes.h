@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSize>
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 
@@ -14,10 +14,15 @@
 #include "app_export.h"
 #include "optimal_group_photo/data/ogp_retouch_strokes.h"
 
-// A photo's pixels as RGBA bytes, row after row without padding.
+// A photo's pixels as RGBA8888: four bytes a pixel keep every row 32-bit aligned, so the rows follow each other
+// without padding.
 struct APP_EXPORT OgpStrokedPixels {
-  QByteArray rgba;
-  QSize size;
+  QImage image;
+
+  // The pixels, row after row; valid while `image` lives and stays unchanged.
+  QByteArray rgba() const {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+  }
 };
 
 // The photo at `path` (its EXIF orientation applied) with the strokes, drawn in the preview content size

@@ -87,7 +87,19 @@ void MainWindowControl::keepOnScreen() {
 }
 
 void MainWindowControl::unmaximize() {
-  if (_window && _window->isMaximized()) _window->showNormal();
+  if (_window && _window->isMaximized()) showNormalOnScreen();
+}
+
+void MainWindowControl::showNormalOnScreen() {
+  // The place the window comes back to may predate its minimum (the splash's corner, then the home frame's
+  // larger size): the restored frame is put where it lies whole on the screen, its title bar's buttons too.
+  const QRect normal = _window->normalGeometry();
+  _window->showNormal();
+  const QScreen* screen = _window->screen();
+  if (screen == nullptr || !normal.isValid()) return;
+  const QRect restored(normal.topLeft(), normal.size().expandedTo(_window->minimumSize()));
+  const QRect fitted = fitFrameInto(restored, screen->availableGeometry());
+  if (fitted != _window->geometry()) _window->setGeometry(fitted);
 }
 
 void MainWindowControl::restore() {
@@ -98,7 +110,7 @@ void MainWindowControl::restore() {
     _window->show();
     return;
   }
-  if (_window->isMaximized() || _window->isFullScreen()) _window->showNormal();
+  if (_window->isMaximized() || _window->isFullScreen()) showNormalOnScreen();
 }
 
 void MainWindowControl::show() {

@@ -43,9 +43,10 @@ class APP_EXPORT MainWindowControl : public QObject {
   void placeAt(QRect geometry);
   // Moves and, where needed, shrinks the window so that its whole frame lies on its screen's available area.
   void keepOnScreen();
-  // Leaves the maximised state; nothing otherwise.
+  // Leaves the maximised state, whole on the screen; nothing otherwise.
   void unmaximize();
-  // Out of the minimised state into the one before it; else out of maximised or full screen.
+  // Out of the minimised state into the one before it; else out of maximised or full screen, whole on the
+  // screen.
   void restore();
   void show();
   void focus();
@@ -72,6 +73,7 @@ class APP_EXPORT MainWindowControl : public QObject {
 
  private:
   void applyResizeLimits();
+  void showNormalOnScreen();
   void onStateChange(Qt::WindowStates before, Qt::WindowStates now);
   bool fillsItsScreen() const;
   void syncMaximized();

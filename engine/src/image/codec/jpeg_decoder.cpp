@@ -7,6 +7,7 @@
 #include "image/codec/decoder_support.h"
 #include "image/codec/decoders.h"
 #include "image/codec/exif_reader.h"
+#include "image/jpeg/jpeg_markers.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 
 namespace engine::codec {
@@ -18,10 +19,6 @@ struct FrameHeader {
   uint32_t components = 0;
   bool progressive = false;
 };
-
-bool is_start_of_frame(uint8_t marker) {
-  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
 
 std::expected<FrameHeader, std::string> read_jpeg_frame_header(ByteSource& source) {
   std::array<uint8_t, 2> soi{};
@@ -44,14 +41,14 @@ std::expected<FrameHeader, std::string> read_jpeg_frame_header(ByteSource& sourc
     if (marker == 0xD9 || marker == 0xDA) return std::unexpected(std::string("JPEG: no frame header before the scan"));
     const uint16_t length = static_cast<uint16_t>(head[2] << 8 | head[3]);
     if (length < 2) return std::unexpected(fmt::format("JPEG: bad segment length at offset {}", position));
-    if (is_start_of_frame(marker)) {
+    if (is_jpeg_start_of_frame(marker)) {
       std::array<uint8_t, 6> frame{};
       if (auto read = source.read_exact(position + 4, frame); !read) return std::unexpected("JPEG: " + read.error());
       FrameHeader header;
       header.height = static_cast<uint32_t>(frame[1] << 8 | frame[2]);
       header.width = static_cast<uint32_t>(frame[3] << 8 | frame[4]);
       header.components = frame[5];
-      header.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+      header.progressive = is_jpeg_progressive_frame(marker);
       if (marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF) {
         return std::unexpected(std::string("JPEG: lossless JPEG is not supported"));
       }
@@ -95,6 +92,10 @@ class JpegDecoder final : public ImageDecoder {
     if (!image) return std::unexpected(image.error());
     auto handle = TjHandle::decompressor();
     if (!handle) return std::unexpected("JPEG: " + handle.error());
+    const JpegDataEnd end = find_jpeg_data_end(*bytes);
+    // libjpeg would put in the missing end marker itself, with the warning it gives for a scan cut short;
+    // given the marker, a whole last scan decodes without a warning.
+    if (end == JpegDataEnd::after_last_scan) bytes->insert(bytes->end(), {kJpegMarkerPrefix, kJpegEndOfImage});
     const int format = header_.components == 1 ? TJPF_GRAY : (cmyk ? TJPF_CMYK : TJPF_RGB);
     const int pitch = static_cast<int>(header_.width * tjPixelSize[format]);
     const int status = tjDecompress2(handle->get(), bytes->data(), static_cast<unsigned long>(bytes->size()),
@@ -104,7 +105,7 @@ class JpegDecoder final : public ImageDecoder {
     if (status != 0 && tjGetErrorCode(handle->get()) != TJERR_WARNING) {
       return std::unexpected("JPEG: " + handle->error_text());
     }
-    const bool truncated = status != 0 && decode_ended_early(*handle, *bytes);
+    const bool truncated = decode_ended_early(*handle, status != 0, end);
     DecodedImage decoded = cmyk ? cmyk_to_rgb(std::move(*image)) : std::move(*image);
     decoded.truncated = truncated;
     return decoded;

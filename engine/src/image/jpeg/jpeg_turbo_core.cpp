@@ -11,16 +11,13 @@
 #include <utility>
 
 #include "image/codec/image_codec.h"
+#include "image/jpeg/jpeg_markers.h"
 #include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
 
 constexpr std::array<McuSize, 7> kMcuSizes = {{{8, 8}, {16, 8}, {16, 16}, {8, 8}, {8, 16}, {32, 8}, {8, 32}}};
-
-uint32_t big_endian_16(std::span<const uint8_t> bytes, size_t at) {
-  return (static_cast<uint32_t>(bytes[at]) << 8) | bytes[at + 1];
-}
 
 bool is_lossless_frame_marker(uint8_t marker) {
   return marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
@@ -40,12 +37,12 @@ std::optional<JpegHeader> lossless_frame_header(std::span<const uint8_t> jpeg) {
       i += 2;
       continue;
     }
-    const size_t length = big_endian_16(jpeg, i + 2);
+    const size_t length = jpeg_big_endian_16(jpeg, i + 2);
     if (length < 2) return std::nullopt;
     if (is_lossless_frame_marker(marker)) {
       if (length < 7 || i + 9 > jpeg.size()) return std::nullopt;
-      return JpegHeader{.width = big_endian_16(jpeg, i + 7),
-                        .height = big_endian_16(jpeg, i + 5),
+      return JpegHeader{.width = jpeg_big_endian_16(jpeg, i + 7),
+                        .height = jpeg_big_endian_16(jpeg, i + 5),
                         .subsampling = kSubsampUnknown,
                         .lossless = true};
     }
@@ -109,14 +106,19 @@ std::expected<JpegHeader, std::string> read_jpeg_header(const TjHandle& decompre
   return std::unexpected(decompressor.error_text());
 }
 
-bool decode_ended_early(const TjHandle& decompressor, std::span<const uint8_t> jpeg) {
-  if (tjGetErrorCode(decompressor.get()) != TJERR_WARNING) return false;
-  // libjpeg's own text for data that stops inside the scan. TurboJPEG keeps only the first warning's text,
-  // and an error that the cut causes afterwards (a scan header cut in half) replaces it; such data then
-  // lacks its end marker.
+bool decode_ended_early(const TjHandle& decompressor, bool warned, JpegDataEnd end) {
+  switch (end) {
+    case JpegDataEnd::early:
+      return true;
+    case JpegDataEnd::after_last_scan:
+      return warned;
+    case JpegDataEnd::end_marker:
+      break;
+  }
+  if (!warned || tjGetErrorCode(decompressor.get()) != TJERR_WARNING) return false;
+  // libjpeg's own text for data that stops inside the scan; TurboJPEG keeps only the first warning's text.
   constexpr std::string_view kPrematureEnd = "Premature end of JPEG file";
-  const bool ends_with_end_marker = jpeg.size() >= 2 && jpeg[jpeg.size() - 2] == 0xFF && jpeg.back() == 0xD9;
-  return decompressor.error_text().starts_with(kPrematureEnd) || !ends_with_end_marker;
+  return decompressor.error_text().starts_with(kPrematureEnd);
 }
 
 uint32_t scaled_side(uint32_t side, uint32_t denominator) {

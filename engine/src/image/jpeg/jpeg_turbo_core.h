@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image/jpeg/jpeg_data_end.h"
 #include "image/jpeg/jpeg_size_rules.h"
 #include "image/rgb8_image.h"
 
@@ -73,10 +74,11 @@ uint32_t scaled_side(uint32_t side, uint32_t denominator);
 std::expected<void, std::string> decompress_rgb8_into(const TjHandle& decompressor, std::span<const uint8_t> jpeg,
                                                       Rgb8Image& image);
 
-// Whether the handle's last decode of `jpeg` ran out of data before the picture's end. TurboJPEG counts that
-// as a warning, not a failure: it fills the rows past the cut itself and the decode call still delivers an
-// image.
-bool decode_ended_early(const TjHandle& decompressor, std::span<const uint8_t> jpeg);
+// Whether the handle's last decode (`warned`: it ended with a warning) left part of the picture out, given
+// where the data stops. TurboJPEG counts running out of data as a warning, not a failure: it fills the rows
+// past the cut itself and the decode call still delivers an image. Data that stops after its last scan must
+// have been decoded with its end marker put back, so that a warning then means the scan itself was cut.
+bool decode_ended_early(const TjHandle& decompressor, bool warned, JpegDataEnd end);
 
 // A zero-filled image of width × height; none when width × height × 3 exceeds the decoders' 512 MiB
 // allocation limit.

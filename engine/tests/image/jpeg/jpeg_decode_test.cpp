@@ -1,6 +1,9 @@
 // Reading JPEG headers and decoding through TurboJPEG: full size, DCT-scaled with orientation, bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "image/jpeg/jpeg_data_end.h"
 #include "image/jpeg/jpeg_scaled_decode.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/jpeg/jpeg_turbo_decode.h"
@@ -85,6 +88,59 @@ TEST(McuSize, FollowsTheSubsamplingTable) {
   }
   EXPECT_FALSE(mcu_size(kSubsampUnknown).has_value());
   EXPECT_FALSE(mcu_size(7).has_value());
+}
+
+TEST(FindJpegDataEnd, TellsTheEndMarkerALastScanWithoutItAndAnEarlyStop) {
+  const Rgb8Image image = testing::noise_image(64, 48, 7);
+  const std::vector<uint8_t> baseline = testing::tj_encode(image, kSubsamp420);
+  const std::vector<uint8_t> progressive = testing::tj_encode(image, kSubsamp420, 90, true);
+  const std::vector<uint8_t> grey = testing::tj_encode(image, kSubsampGray, 90, true);
+  const auto without_end = [](const std::vector<uint8_t>& jpeg) { return first_bytes(jpeg, jpeg.size() - 2); };
+  constexpr uint8_t kStartOfScan[] = {0xFF, 0xDA};
+  const auto last_scan = std::find_end(progressive.begin(), progressive.end(), std::begin(kStartOfScan),
+                                       std::end(kStartOfScan));
+  std::vector<uint8_t> padded = baseline;
+  padded.insert(padded.end(), {0x00, 0x00, 0x00});
+  std::vector<uint8_t> unmarked = {'x', 'y'};
+  unmarked.insert(unmarked.end(), baseline.begin(), baseline.end() - 2);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+    JpegDataEnd end;
+  };
+  const Case cases[] = {
+      {"whole", baseline, JpegDataEnd::end_marker},
+      {"zero bytes after the end marker", padded, JpegDataEnd::end_marker},
+      {"baseline without the end marker", without_end(baseline), JpegDataEnd::after_last_scan},
+      {"progressive without the end marker", without_end(progressive), JpegDataEnd::after_last_scan},
+      {"grey progressive without the end marker", without_end(grey), JpegDataEnd::after_last_scan},
+      // Whether the last scan's own data is whole only its decode can tell.
+      {"cut inside the last scan", first_bytes(baseline, baseline.size() - 12), JpegDataEnd::after_last_scan},
+      {"cut before the last progressive scan",
+       std::vector<uint8_t>(progressive.begin(), last_scan), JpegDataEnd::early},
+      {"cut inside the last scan's header",
+       std::vector<uint8_t>(progressive.begin(), last_scan + 5), JpegDataEnd::early},
+      {"cut inside the tables", first_bytes(baseline, 40), JpegDataEnd::early},
+      {"no start marker", unmarked, JpegDataEnd::early},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(find_jpeg_data_end(c.jpeg), c.end) << c.name;
+  }
+}
+
+// Every cut of a progressive file: before the last scan's header is whole the data stops early, after it the
+// last scan has begun; only the whole file reaches its end marker.
+TEST(FindJpegDataEnd, EveryCutOfAProgressiveFileIsToldByWhereItFalls) {
+  const std::vector<uint8_t> jpeg = testing::tj_encode(testing::noise_image(40, 24, 3), kSubsamp444, 90, true);
+  constexpr uint8_t kStartOfScan[] = {0xFF, 0xDA};
+  const auto last_scan = static_cast<size_t>(
+      std::find_end(jpeg.begin(), jpeg.end(), std::begin(kStartOfScan), std::end(kStartOfScan)) - jpeg.begin());
+  const size_t scan_data = last_scan + 2 + (size_t{jpeg[last_scan + 2]} << 8 | jpeg[last_scan + 3]);
+  for (size_t size = 0; size < jpeg.size(); ++size) {
+    const JpegDataEnd expected = size < scan_data ? JpegDataEnd::early : JpegDataEnd::after_last_scan;
+    ASSERT_EQ(find_jpeg_data_end(first_bytes(jpeg, size)), expected) << size << " of " << jpeg.size();
+  }
+  EXPECT_EQ(find_jpeg_data_end(jpeg), JpegDataEnd::end_marker);
 }
 
 TEST(DecodeJpegTurboRgb8, DecodesAtFullSize) {

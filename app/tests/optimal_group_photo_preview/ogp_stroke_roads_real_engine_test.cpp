@@ -1,28 +1,36 @@
 // The retouch strokes of a best group photo as a bake or a JPEG export draws them and as the layered PSD
-// composes them, on the real engine library, against the preview's own drawing of the same strokes over a
-// real photo: clone strokes whose source lies inside the photo or runs past its edge, blur and eraser strokes.
+// composes them, on the real engine library, against what the preview shows of the same strokes over a real
+// photo (the clone stamp overlay over the preview raster, grabbed as the screen shows it): clone strokes whose
+// source lies inside the photo or runs past its edge, blur and eraser strokes; and photos larger than Qt reads
+// by default.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
+#include <QThreadPool>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge_client/engine_api_client.h"
 #include "bridge_client/real_engine_models_fixture.h"
 #include "optimal_group_photo/controller/ogp_detail_engine.h"
 #include "optimal_group_photo/data/ogp_preview_paths.h"
+#include "optimal_group_photo/preview/ogp_clone_stamp_overlay.h"
 #include "optimal_group_photo/service/ogp_bridge_strokes.h"
 #include "optimal_group_photo/service/optimal_group_photo_service.h"
-#include "optimal_group_photo/service/strokes/ogp_brush_stamp.h"
-#include "optimal_group_photo/service/strokes/ogp_committed_strokes.h"
 #include "python_run.h"
 #include "support/ogp_ready_pack_gate.h"
+#include "utils/full_size_image_reads.h"
 
 namespace test_support {
 namespace {
@@ -81,16 +89,44 @@ std::vector<StrokeCase> strokeCases() {
   };
 }
 
-// The preview's drawing: the committed strokes' picture over the photo, the photo being clone and blur source
-// and working base alike (nothing else is edited).
-QImage previewOf(const QImage& photo, QSizeF content, const std::vector<OgpRetouchStroke>& strokes) {
-  OgpBrushStampCache stamps;
-  const std::optional<QImage> picture =
-      ogpRenderCommittedStrokes({{photo, QImage(), photo}, content, strokes, {}}, stamps, [] { return true; });
-  QImage shown = photo.scaled(content.toSize()).convertToFormat(QImage::Format_RGB32);
-  QPainter painter(&shown);
-  if (picture && !picture->isNull()) painter.drawImage(QPointF(0, 0), *picture);
-  return shown;
+// The preview raster as the detail page lays it under its overlays: at one screen pixel a preview pixel.
+class PreviewStage final : public QWidget {
+ public:
+  explicit PreviewStage(QImage raster) : _raster(std::move(raster)) { setFixedSize(_raster.size()); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, _raster); }
+
+ private:
+  QImage _raster;
+};
+
+// What the preview shows: the clone stamp overlay, given the preview raster as clone source and the working base
+// as the eraser's, renders the committed strokes on the thread pool; the stage is grabbed once that picture shows.
+QImage shownPreview(const QImage& raster, const QImage& workingBase, const std::vector<OgpRetouchStroke>& strokes) {
+  PreviewStage stage(raster);
+  auto* overlay = new OgpCloneStampOverlay(&stage);
+  overlay->setGeometry(stage.rect());
+  OgpCloneStampOverlayInputs inputs;
+  inputs.width = raster.width();
+  inputs.height = raster.height();
+  inputs.previewImage = raster;
+  inputs.eraserBaseImage = workingBase;
+  inputs.retouchStrokes = strokes;
+  overlay->setInputs(std::move(inputs));
+  for (int round = 0; round < 100 && overlay->committedRenderRunning(); ++round) {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(overlay->committedRenderRunning()) << "the overlay's render never landed";
+  return stage.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A JPEG read at `size` the way the test reads every large photo, so both sides of a comparison scale alike.
+QImage readAt(const QString& path, QSize size) {
+  QImageReader reader(path);
+  reader.setScaledSize(size);
+  return reader.read().convertToFormat(QImage::Format_RGB32);
 }
 
 struct Difference {
@@ -129,6 +165,11 @@ std::string describe(const Difference& d) {
 
 class OgpStrokeRoadsOnRealEngine : public RealEngineModelsTest {
  protected:
+  static void SetUpTestSuite() {
+    appAllowFullSizeImageReads();  // as the app's start-up does
+    RealEngineModelsTest::SetUpTestSuite();
+  }
+
   void SetUp() override {
     RealEngineModelsTest::SetUp();
     QImage real = QImage(kRealPhoto).convertToFormat(QImage::Format_RGB32);
@@ -154,6 +195,14 @@ class OgpStrokeRoadsOnRealEngine : public RealEngineModelsTest {
                       {png, path});
   }
 
+  // The photo scaled up to `size` and written over the fixture's photo; only the file stays in memory's stead.
+  void writeLargeCopy(QSize size) {
+    QImageWriter writer(photoPath_, "jpeg");
+    writer.setQuality(95);
+    ASSERT_TRUE(writer.write(QImage(kRealPhoto).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)))
+        << writer.errorString().toStdString();
+  }
+
   // The file a bake or a JPEG export of the unedited photo writes: its copy with the strokes drawn in.
   QImage bakedJpeg(const std::vector<OgpRetouchStroke>& strokes, const QString& name) {
     const QString out = folder.filePath(name + QStringLiteral(".jpg"));
@@ -163,17 +212,24 @@ class OgpStrokeRoadsOnRealEngine : public RealEngineModelsTest {
     return QImage(out).convertToFormat(QImage::Format_RGB32);
   }
 
-  // The layered PSD's composite image as an outside reader decodes it.
-  QImage psdComposite(const std::vector<OgpRetouchStroke>& strokes, const QString& name) {
+  // The layered PSD as psd-tools reads it: the composite image the file stores, and its layers composed anew.
+  struct PsdReading {
+    QImage stored;
+    QImage layers;
+  };
+  PsdReading readPsd(const std::vector<OgpRetouchStroke>& strokes, const QString& name) {
     const QString psd = folder.filePath(name + QStringLiteral(".psd"));
-    const QString png = folder.filePath(name + QStringLiteral("_psd.png"));
+    const QString stored = folder.filePath(name + QStringLiteral("_stored.png"));
+    const QString layers = folder.filePath(name + QStringLiteral("_layers.png"));
     runUntilDone(engine_.exportLayeredPsd(photoPath_, {}, folder.path(), {}, {}, 0, {},
                                           static_cast<float>(content_.height()), static_cast<float>(content_.width()),
                                           {}, psd, ogpBridgeStrokes(strokes)));
-    runPython3Snippet(QStringLiteral("import sys\nfrom PIL import Image\n"
-                                     "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])\n"),
-                      {psd, png});
-    return QImage(png).convertToFormat(QImage::Format_RGB32);
+    runPython3Snippet(QStringLiteral("import sys\nfrom psd_tools import PSDImage\n"
+                                     "psd = PSDImage.open(sys.argv[1])\n"
+                                     "psd.topil().convert('RGB').save(sys.argv[2])\n"
+                                     "psd.composite(force=True).convert('RGB').save(sys.argv[3])\n"),
+                      {psd, stored, layers});
+    return {QImage(stored).convertToFormat(QImage::Format_RGB32), QImage(layers).convertToFormat(QImage::Format_RGB32)};
   }
 
   QString photoPath_;
@@ -189,7 +245,7 @@ TEST_F(OgpStrokeRoadsOnRealEngine, BakeAndJpegExportDrawWhatThePreviewShows) {
   int index = 0;
   for (const StrokeCase& c : strokeCases()) {
     SCOPED_TRACE(c.name);
-    const QImage preview = previewOf(photo_, content_, c.strokes);
+    const QImage preview = shownPreview(photo_, photo_, c.strokes);
     EXPECT_EQ(differenceOf(preview, photo_).off > 0, c.previewChangesPhoto);
     const QImage baked = bakedJpeg(c.strokes, QStringLiteral("case%1").arg(index++));
     ASSERT_EQ(baked.size(), photo_.size());
@@ -202,27 +258,46 @@ TEST_F(OgpStrokeRoadsOnRealEngine, TheLayeredPsdComposesWhatThePreviewShows) {
   int index = 0;
   for (const StrokeCase& c : strokeCases()) {
     SCOPED_TRACE(c.name);
-    const QImage preview = previewOf(photo_, content_, c.strokes);
-    const QImage composite = psdComposite(c.strokes, QStringLiteral("case%1").arg(index++));
-    ASSERT_EQ(composite.size(), photo_.size());
-    const Difference d = differenceOf(composite, preview);
-    EXPECT_LE(double(d.off), kMostPixelsOff * double(photo_.width()) * photo_.height()) << describe(d);
+    const QImage preview = shownPreview(photo_, photo_, c.strokes);
+    const PsdReading read = readPsd(c.strokes, QStringLiteral("case%1").arg(index++));
+    for (const QImage& composite : {read.stored, read.layers}) {
+      ASSERT_EQ(composite.size(), photo_.size());
+      const Difference d = differenceOf(composite, preview);
+      EXPECT_LE(double(d.off), kMostPixelsOff * double(photo_.width()) * photo_.height()) << describe(d);
+    }
   }
 }
 
 // A photo larger than its preview: the strokes, drawn on the smaller preview, land on the photo scaled up, so
 // the bake brought down to the preview's size is the preview.
 TEST_F(OgpStrokeRoadsOnRealEngine, ABakeOfAPhotoLargerThanItsPreviewIsThePreviewScaledUp) {
-  const QImage large = QImage(kRealPhoto).scaled(photo_.size() * 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  saveFullChromaJpeg(large, photoPath_);
-  const QImage photo = QImage(photoPath_).convertToFormat(QImage::Format_RGB32);
-  content_ = ogpPreviewContentSize(photo.width(), photo.height());
-  ASSERT_LT(content_.width(), photo.width());
-  const QImage preview = previewOf(photo, content_, strokeCases()[3].strokes);
-  const QImage baked = bakedJpeg(strokeCases()[3].strokes, QStringLiteral("large"))
-                           .scaled(content_.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  const Difference d = differenceOf(baked, preview);
-  EXPECT_EQ(d.off, 0) << describe(d);
+  struct SizeCase {
+    const char* name;
+    QSize photo;
+  };
+  // A clone whose source lies inside: on a photo scaled up this much, only it changes pixels beyond the tolerance.
+  const std::vector<OgpRetouchStroke> strokes = strokeCases()[0].strokes;
+  // 40 MP: above the 128 MB that Qt reads by default (about 33.5 MP).
+  const std::vector<SizeCase> sizes = {{"eight times the photo", photo_.size() * 8}, {"40 MP", QSize(7752, 5160)}};
+  for (const SizeCase& c : sizes) {
+    SCOPED_TRACE(c.name);
+    writeLargeCopy(c.photo);
+    content_ = ogpPreviewContentSize(c.photo.width(), c.photo.height());
+    ASSERT_LT(content_.width(), c.photo.width());
+    const QImage raster = readAt(photoPath_, content_.toSize());
+    const QImage preview = shownPreview(raster, raster, strokes);
+    EXPECT_GT(differenceOf(preview, raster).off, 0) << "the strokes show on the preview";
+    const QString out = folder.filePath(QStringLiteral("large.jpg"));
+    QFile::remove(out);
+    ASSERT_TRUE(QFile::copy(photoPath_, out));
+    runUntilDone(engine_.drawStrokesIntoJpeg(out, photoPath_, 100, strokes, content_));
+    const QString written = runPython3Snippet(
+        QStringLiteral("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nprint(im.format, *im.size)\n"),
+        {out});
+    EXPECT_EQ(written, QStringLiteral("JPEG %1 %2").arg(c.photo.width()).arg(c.photo.height()));
+    const Difference d = differenceOf(readAt(out, content_.toSize()), preview);
+    EXPECT_EQ(d.off, 0) << describe(d);
+  }
 }
 
 }  // namespace
