@@ -1,5 +1,6 @@
-// The bridge functions by number. The numbers follow the alphabetical order of the functions' names;
-// both sides of the bridge use this one table.
+// The bridge functions by number. The numbers up to 127 follow the alphabetical order of the functions' names;
+// functions added since take the next numbers, so that no number already in use changes. Both sides of the
+// bridge use this one table.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 namespace bridge {
 
 inline constexpr int32_t kFirstFunctionId = 1;
-inline constexpr int32_t kLastFunctionId = 127;
+inline constexpr int32_t kLastFunctionId = 128;
 
 enum class FunctionId : int32_t {
   batch_process_with_progress = 1,
@@ -137,6 +138,7 @@ enum class FunctionId : int32_t {
   trim_memory = 125,
   update_preview = 126,
   warmup_portrait_matting = 127,
+  check_image_data_complete = 128,
 };
 
 constexpr int32_t to_int(FunctionId id) { return static_cast<int32_t>(id); }

@@ -134,7 +134,7 @@ using DispatchDeathTest = DispatchTest;
 
 TEST_F(DispatchDeathTest, IdsOutsideTheTableAbort) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (int32_t id : {0, 128, -1, INT32_MIN, INT32_MAX}) {
+  for (int32_t id : {0, bridge::kLastFunctionId + 1, -1, INT32_MIN, INT32_MAX}) {
     SCOPED_TRACE(id);
     EXPECT_DEATH(engine_dispatch(id, 1, nullptr, 0, 0), "out of range");
   }
