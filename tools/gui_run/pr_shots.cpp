@@ -148,6 +148,7 @@ class PrRun {
   std::expected<void, QString> cropTall();
   std::expected<void, QString> deleteEditedPhoto();
   std::expected<void, QString> importRealPhotos(const QString& folder);
+  std::expected<void, QString> importIncompletePhotos(const QString& folder, const QString& source);
   std::expected<void, QString> realPhotoDrawn(const PrRealPhoto& photo);
   std::expected<void, QString> editedPhotoDrawn(const PrRealPhoto& photo);
   QString realPhotoFault(const PrRealPhoto& photo) const;
@@ -690,6 +691,31 @@ std::expected<void, QString> PrRun::largePhotoBesidePresets(const PrRealPhoto& p
   return clickAsUser(*pane.toolbar()->presetsButton());
 }
 
+// A third import, dropped on the page: a copy of a real photo cut short and one lacking only its end marker.
+// The cut copy is named at import with its reason and left out of the strip, which counts the other one.
+std::expected<void, QString> PrRun::importIncompletePhotos(const QString& folder, const QString& source) {
+  if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
+  const auto incomplete = writePrIncompleteJpegs(folder, source);
+  if (!incomplete) return std::unexpected(incomplete.error());
+  const int all = static_cast<int>(_route->state().photos().size()) + 1;
+  if (page().dropTarget() == nullptr || !dropFolderOn(*page().dropTarget(), folder))
+    return std::unexpected(QStringLiteral("the page refused the dropped folder %1").arg(folder));
+  const QString told = QStringLiteral("成功导入1张照片，1 张无法读取，未导入");
+  const QString named = incomplete->cut + QStringLiteral("：照片数据不完整：文件在图像中途结束");
+  const auto imported = waitUntil(
+      [&] {
+        const InfoBar* bar = shownInfoBar(told);
+        return bar != nullptr && bar->content() == named && infoBarSeen(*bar) &&
+               page().photoList()->countLabel()->text().endsWith(QStringLiteral("共 %1 张").arg(all)) &&
+               stripPosition(*_route, incomplete->withoutEndMarker) >= 0 && stripPosition(*_route, incomplete->cut) < 0;
+      },
+      _safety,
+      QStringLiteral("the message %1 naming %2, and the strip counting %3 photos without the cut one").arg(told, named).arg(all));
+  if (!imported) return imported;
+  _shoot(QStringLiteral("pr_cut_photo_named"), _window);
+  return {};
+}
+
 std::expected<void, QString> PrRun::run(const QString& folder) {
   const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("王先生婚纱")));
   if (!photos) return std::unexpected(photos.error());
@@ -707,7 +733,10 @@ std::expected<void, QString> PrRun::run(const QString& folder) {
   if (auto dragged = dragBelowTheEyesTab(); !dragged) return dragged;
   if (auto cropped = cropTall(); !cropped) return cropped;
   if (auto deleted = deleteEditedPhoto(); !deleted) return deleted;
-  return importRealPhotos(QDir(folder).filePath(QStringLiteral("客户原片")));
+  const QString realPhotos = QDir(folder).filePath(QStringLiteral("客户原片"));
+  if (auto real = importRealPhotos(realPhotos); !real) return real;
+  return importIncompletePhotos(QDir(folder).filePath(QStringLiteral("残缺原片")),
+                                QDir(realPhotos).filePath(QStringLiteral("f_肖像.jpg")));
 }
 
 }  // namespace
