@@ -74,6 +74,10 @@ QCoro::Task<bridge::ImageDimensions> EngineImageToolsApi::getImageDimensions(con
   return _client->call<FunctionId::get_image_dimensions>(imagePath.toStdString());
 }
 
+QCoro::Task<> EngineImageToolsApi::checkImageDataComplete(const QString& imagePath) {
+  return _client->call<FunctionId::check_image_data_complete>(imagePath.toStdString());
+}
+
 QCoro::Task<QByteArray> EngineImageToolsApi::resizeImage(const QString& imagePath, uint32_t maxLongSide,
                                                          uint8_t quality) {
   return EngineResults::asByteArray(

@@ -47,6 +47,9 @@ class APP_EXPORT EngineImageToolsApi {
                                                       uint32_t aspectHeight, uint32_t longSide, uint8_t quality);
   // The displayed size, read without decoding the whole image.
   QCoro::Task<bridge::ImageDimensions> getImageDimensions(const QString& imagePath);
+  // Throws the engine's text for a photo whose data stops inside the picture ("照片数据不完整：…"); only a JPEG
+  // that lacks its end marker is decoded to tell.
+  QCoro::Task<> checkImageDataComplete(const QString& imagePath);
   QCoro::Task<QByteArray> resizeImage(const QString& imagePath, uint32_t maxLongSide, uint8_t quality);
   // Bare RGBA pixels (no size header) written at outputPath: PNG under a .png name, JPEG under .jpg, .jpeg or no
   // extension; any other extension is refused before anything is written. Answers "Saved".

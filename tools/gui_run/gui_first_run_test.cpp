@@ -1,19 +1,25 @@
 // The desktop program's first run on a real window under Xvfb: from an empty data folder, against the local
 // cloud stand-in and model host, through the splash's model download and load and the sign-in form, to the
-// home frame with its rail and the title bar's advert, the session token written into the session's keyring.
-// Again with a keyring that
-// looks items up but refuses to store one: the home frame then says that the sign-in lasts this run only.
+// home frame with its rail and the title bar's advert (the window showing the picture the cloud serves for it),
+// the session token written into the session's keyring. Again with a keyring that looks items up but refuses to
+// store one: the home frame then says that the sign-in lasts this run only.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "controller/splash_startup.h"
@@ -73,16 +79,36 @@ class RefusingCredentialStore final : public CredentialStore {
 // The stand-in's advert: its title, which its picture shows too.
 const QString kAdvertTitle = QStringLiteral("本地演示");
 
-// Pixels of the image that are near white, as the words on a coloured picture are.
-int whitePixels(const QImage& image) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::min({c.red(), c.green(), c.blue()}) > 200) ++count;
+// The advert's picture as the cloud serves it, fetched apart from the app.
+std::expected<QImage, QString> servedPicture(const QString& url) {
+  QNetworkAccessManager network;
+  const std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(url))));
+  const auto done = waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10),
+                              QStringLiteral("the advert's picture from %1").arg(url));
+  if (!done) return std::unexpected(done.error());
+  if (reply->error() != QNetworkReply::NoError) return std::unexpected(reply->errorString());
+  const QImage picture = QImage::fromData(reply->readAll());
+  if (picture.isNull()) return std::unexpected(QStringLiteral("%1 is no picture").arg(url));
+  return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture as a cover-fitted box of `size` shows it: scaled to fill, the overflow cut off evenly.
+QImage coverFitted(const QImage& picture, QSize size) {
+  const QImage filled = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  return filled.copy(QRect(QPoint((filled.width() - size.width()) / 2, (filled.height() - size.height()) / 2), size));
+}
+
+// The mean over pixels and channels of the absolute difference of two pictures of one size.
+double meanDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y);
+      const QColor q = b.pixelColor(x, y);
+      sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
     }
   }
-  return count;
+  return sum / (3.0 * std::max(1, a.width() * a.height()));
 }
 
 const QLabel* shownTooltip() {
@@ -92,17 +118,30 @@ const QLabel* shownTooltip() {
   return nullptr;
 }
 
-// The title bar's advert as the user meets it: a picture that says what it is, and its title in a tooltip
-// once the pointer rests on it.
+// The title bar's advert as the user meets it: the window shows the picture the cloud serves for it, and its
+// title in a tooltip once the pointer rests on it.
 std::expected<void, QString> advertNamesItself(QWidget& window) {
   constexpr std::chrono::seconds kSafety{5};
+  // The app's scaling and the test's differ by a fraction of a level; the same green without its words, or with
+  // them mirrored, differs by about ten.
+  constexpr double kSamePicture = 3;
+  const auto listed = waitUntil([] { return shownWidget<TitleBarAdBanner>() != nullptr; }, kSafety,
+                                QStringLiteral("the advert in the title bar"));
+  if (!listed) return listed;
+  const auto served = servedPicture(shownWidget<TitleBarAdBanner>()->advertisement().imageUrl);
+  if (!served) return std::unexpected(served.error());
+  double difference = 0;
   const auto drawn = waitUntil(
-      [] {
-        TitleBarAdBanner* banner = shownWidget<TitleBarAdBanner>();
-        return banner != nullptr && whitePixels(banner->grab().toImage()) > 30;
+      [&] {
+        const TitleBarAdBanner* banner = shownWidget<TitleBarAdBanner>();
+        if (banner == nullptr) return false;
+        const QRect frame = frameInShot(window, *banner);
+        const QImage shown = screenShotOf(window).copy(frame).convertToFormat(QImage::Format_RGB32);
+        difference = meanDifference(shown, coverFitted(*served, frame.size()));
+        return difference < kSamePicture;
       },
-      kSafety, QStringLiteral("the advert drawn with words on it"));
-  if (!drawn) return drawn;
+      kSafety, QStringLiteral("the advert showing the served picture (it differs by %1)").arg(difference));
+  if (!drawn) return std::unexpected(QStringLiteral("%1; it differs by %2").arg(drawn.error()).arg(difference));
   const TitleBarAdBanner& banner = *shownWidget<TitleBarAdBanner>();
   QWindow* handle = window.windowHandle();
   const QPoint on = handle->mapFromGlobal(banner.mapToGlobal(banner.rect().center()));

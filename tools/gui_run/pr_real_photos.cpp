@@ -1,6 +1,7 @@
 #include "pr_real_photos.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 namespace {
@@ -46,4 +47,44 @@ std::expected<std::vector<PrRealPhoto>, QString> writePrRealPhotos(const QString
     written.push_back(PrRealPhoto{name, recipe.size});
   }
   return written;
+}
+
+namespace {
+
+std::expected<void, QString> writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    return std::unexpected(QStringLiteral("cannot write %1").arg(path));
+  return {};
+}
+
+}  // namespace
+
+std::expected<PrIncompleteJpegs, QString> writePrIncompleteJpegs(const QString& folder, const QString& source) {
+  QFile file(source);
+  if (!file.open(QIODevice::ReadOnly)) return std::unexpected(QStringLiteral("cannot read %1").arg(source));
+  const QByteArray whole = file.readAll();
+  if (!whole.endsWith(QByteArrayLiteral("\xFF\xD9")))
+    return std::unexpected(QStringLiteral("%1 does not end with its end marker").arg(source));
+  const PrIncompleteJpegs names{QStringLiteral("k_残缺.jpg"), QStringLiteral("l_无结尾.jpg")};
+  if (auto cut = writeBytes(QDir(folder).filePath(names.cut), whole.left(whole.size() * 6 / 10)); !cut)
+    return std::unexpected(cut.error());
+  if (auto endless = writeBytes(QDir(folder).filePath(names.withoutEndMarker), whole.chopped(2)); !endless)
+    return std::unexpected(endless.error());
+  return names;
+}
+
+std::expected<QStringList, QString> writePrFillerPhotos(const QString& folder, int count) {
+  const QString source = sourcePath(QStringLiteral("camera.png"), {});
+  const QImage photo = QImage(source).convertToFormat(QImage::Format_RGB888);
+  if (photo.isNull()) return std::unexpected(QStringLiteral("cannot read the photo %1").arg(source));
+  QStringList names;
+  for (int i = 0; i < count; ++i) {
+    const QString name = QStringLiteral("z_补拍_%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
+    const QString path = QDir(folder).filePath(name);
+    if (!photo.scaled(480 + 40 * i, 640, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path, "JPEG", 90))
+      return std::unexpected(QStringLiteral("cannot write %1").arg(path));
+    names << name;
+  }
+  return names;
 }

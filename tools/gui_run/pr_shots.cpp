@@ -19,6 +19,7 @@
 #include "desktop_drop.h"
 #include "event_loop_wait.h"
 #include "info_bar_seen.h"
+#include "painted_loading_count.h"
 #include "page/component/common/custom_slider.h"
 #include "page/component/common/custom_slider_track_area.h"
 #include "page/component/common/desktop_image_drop_target.h"
@@ -63,6 +64,10 @@ constexpr int kColourTolerance = 14;
 // The exposure dragged to three quarters of its track brightens a mid-tone by far more than this.
 constexpr int kBrighterBy = 30;
 constexpr int kSampleSide = 40;
+// The page counts an import of 12 photos or more; the six real photos take six fillers beside them.
+constexpr int kFillerPhotos = 6;
+// Reading a dozen photos' sizes takes well under a second here; on the slowest machine a few seconds.
+constexpr std::chrono::seconds kFirstProgressWithin{20};
 
 struct PrPhotoFile {
   const char* name;
@@ -149,6 +154,7 @@ class PrRun {
   std::expected<void, QString> cropTall();
   std::expected<void, QString> deleteEditedPhoto();
   std::expected<void, QString> importRealPhotos(const QString& folder);
+  std::expected<void, QString> importIncompletePhotos(const QString& folder, const QString& source);
   std::expected<void, QString> realPhotoDrawn(const PrRealPhoto& photo);
   std::expected<void, QString> editedPhotoDrawn(const PrRealPhoto& photo);
   QString realPhotoFault(const PrRealPhoto& photo) const;
@@ -542,17 +548,28 @@ QString photoZoomText(const PrRealPhoto& photo, double drawnWidth, double device
 }
 
 // A second import into the project, dropped on its page: real photos of several sizes and both shapes, PNG
-// and JPEG. The strip counts them and the import is told as the first one was; each photo chosen is drawn
-// at its own aspect inside the preview, with the zoom of its own pixels; the large one also beside the open
-// preset panel.
+// and JPEG, with small fillers enough for the page's progress. The progress counts from the first photo soon
+// after the drop, the strip counts them and the import is told as the first one was; each real photo chosen is
+// drawn at its own aspect inside the preview, with the zoom of its own pixels; the large one also beside the
+// open preset panel.
 std::expected<void, QString> PrRun::importRealPhotos(const QString& folder) {
   const auto photos = writePrRealPhotos(folder, QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")));
   if (!photos) return std::unexpected(photos.error());
-  const int before = static_cast<int>(_route->state().photos().size());
-  const int all = before + static_cast<int>(photos->size());
+  const auto fillers = writePrFillerPhotos(folder, kFillerPhotos);
+  if (!fillers) return std::unexpected(fillers.error());
+  const int added = static_cast<int>(photos->size()) + static_cast<int>(fillers->size());
+  const int all = static_cast<int>(_route->state().photos().size()) + added;
+  // The import's progress as the window paints it, from the first photo and soon after the drop: an import
+  // that reads its photos for longer without a word is the stall this guards against.
+  const PaintedLoadingCount progress(QStringLiteral("正在导入照片"), added);
   if (page().dropTarget() == nullptr || !dropFolderOn(*page().dropTarget(), folder))
     return std::unexpected(QStringLiteral("the page refused the dropped folder %1").arg(folder));
-  const QString told = QStringLiteral("成功导入%1张照片").arg(photos->size());
+  const auto counted = waitUntil([&] { return progress.firstCount().has_value(); }, kFirstProgressWithin,
+                                 QStringLiteral("the overlay counting the %1 photos within %2 s of the drop")
+                                     .arg(added)
+                                     .arg(std::chrono::duration_cast<std::chrono::seconds>(kFirstProgressWithin).count()));
+  if (!counted) return counted;
+  const QString told = QStringLiteral("成功导入%1张照片").arg(added);
   const auto imported = waitUntil(
       [&] {
         const InfoBar* bar = shownInfoBar(told);
@@ -680,6 +697,31 @@ std::expected<void, QString> PrRun::largePhotoBesidePresets(const PrRealPhoto& p
   return clickAsUser(*pane.toolbar()->presetsButton());
 }
 
+// A third import, dropped on the page: a copy of a real photo cut short and one lacking only its end marker.
+// The cut copy is named at import with its reason and left out of the strip, which counts the other one.
+std::expected<void, QString> PrRun::importIncompletePhotos(const QString& folder, const QString& source) {
+  if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("cannot create %1").arg(folder));
+  const auto incomplete = writePrIncompleteJpegs(folder, source);
+  if (!incomplete) return std::unexpected(incomplete.error());
+  const int all = static_cast<int>(_route->state().photos().size()) + 1;
+  if (page().dropTarget() == nullptr || !dropFolderOn(*page().dropTarget(), folder))
+    return std::unexpected(QStringLiteral("the page refused the dropped folder %1").arg(folder));
+  const QString told = QStringLiteral("成功导入1张照片，1 张无法读取，未导入");
+  const QString named = incomplete->cut + QStringLiteral("：照片数据不完整：文件在图像中途结束");
+  const auto imported = waitUntil(
+      [&] {
+        const InfoBar* bar = shownInfoBar(told);
+        return bar != nullptr && bar->content() == named && infoBarSeen(*bar) &&
+               page().photoList()->countLabel()->text().endsWith(QStringLiteral("共 %1 张").arg(all)) &&
+               stripPosition(*_route, incomplete->withoutEndMarker) >= 0 && stripPosition(*_route, incomplete->cut) < 0;
+      },
+      _safety,
+      QStringLiteral("the message %1 naming %2, and the strip counting %3 photos without the cut one").arg(told, named).arg(all));
+  if (!imported) return imported;
+  _shoot(QStringLiteral("pr_cut_photo_named"), _window);
+  return {};
+}
+
 std::expected<void, QString> PrRun::run(const QString& folder) {
   const auto photos = writePhotos(QDir(folder).filePath(QStringLiteral("王先生婚纱")));
   if (!photos) return std::unexpected(photos.error());
@@ -697,7 +739,10 @@ std::expected<void, QString> PrRun::run(const QString& folder) {
   if (auto dragged = dragBelowTheEyesTab(); !dragged) return dragged;
   if (auto cropped = cropTall(); !cropped) return cropped;
   if (auto deleted = deleteEditedPhoto(); !deleted) return deleted;
-  return importRealPhotos(QDir(folder).filePath(QStringLiteral("客户原片")));
+  const QString realPhotos = QDir(folder).filePath(QStringLiteral("客户原片"));
+  if (auto real = importRealPhotos(realPhotos); !real) return real;
+  return importIncompletePhotos(QDir(folder).filePath(QStringLiteral("残缺原片")),
+                                QDir(realPhotos).filePath(QStringLiteral("f_肖像.jpg")));
 }
 
 }  // namespace

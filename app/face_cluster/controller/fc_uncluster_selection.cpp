@@ -7,6 +7,7 @@
 #include "face_cluster/controller/fc_photo_selection.h"
 #include "face_cluster/controller/fc_uncluster_controller.h"
 #include "face_cluster/controller/fc_uncluster_repositories.h"
+#include "service/error_format.h"
 #include "utils/view_util.h"
 
 void FcUnclusterController::toggleSelection(std::int64_t imageId, int position, const std::vector<ImageModel>& images,
@@ -38,9 +39,8 @@ QCoro::Task<> FcUnclusterController::deleteSelectedImages(std::vector<ImageModel
     auto deleting = _deleteAndAnnounce(std::move(ids));
     co_await deleting;
   } catch (const std::exception& error) {
-    const QString text = QString::fromUtf8(error.what());
-    if (self) _log(QString::fromUtf8("删除照片失败: ") + text);
-    view->showInfoBar(InfoBarOptions{.content = QString::fromUtf8("删除照片时发生错误: ") + text,
+    if (self) _log(QString::fromUtf8("删除照片失败: ") + QString::fromUtf8(error.what()));
+    view->showInfoBar(InfoBarOptions{.content = QString::fromUtf8("删除照片时发生错误: ") + formatUserError(error),
                                      .title = QString::fromUtf8("删除失败"),
                                      .severity = InfoBarSeverity::Error,
                                      .seconds = std::nullopt});

@@ -156,7 +156,7 @@ QCoro::Task<std::pair<bool, int>> GprProjectDetailController::_detectGroupFacesA
     }
     co_return co_await _seatAndStoreDetectedFaces(*found, spanEnd);
   } catch (const std::exception& error) {
-    _showError(QString::fromUtf8(error.what()));
+    _showError(error);
   }
   co_return std::pair{false, 0};
 }

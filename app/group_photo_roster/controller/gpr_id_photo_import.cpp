@@ -20,6 +20,7 @@
 #include "group_photo_roster/data/gpr_blobs.h"
 #include "group_photo_roster/data/gpr_id_photo_file.h"
 #include "group_photo_roster/data/gpr_store_repository.h"
+#include "service/error_format.h"
 #include "service/native/person_name_extractor.h"
 #include "utils/app_paths.h"
 
@@ -97,7 +98,7 @@ QCoro::Task<bool> GprProjectDetailController::_prepareTextRecognition(GprPageHan
     co_await _deps.nameExtractor.initialize();
     co_return true;
   } catch (const std::exception& error) {
-    failure = QString::fromUtf8(error.what());
+    failure = formatUserError(error);
   }
   if (packTaken) co_await _releaseTextRecognition();
   if (page) {

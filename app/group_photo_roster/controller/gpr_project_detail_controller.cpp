@@ -10,6 +10,7 @@
 #include "group_photo_roster/controller/gpr_progress.h"
 #include "group_photo_roster/data/gpr_project_repository.h"
 #include "group_photo_roster/data/gpr_store_repository.h"
+#include "service/error_format.h"
 #include "utils/event_bus.h"
 
 GprProjectDetailController::GprProjectDetailController(GprProject project, GprProjectDetailControllerDeps deps,
@@ -59,7 +60,7 @@ QCoro::Task<> GprProjectDetailController::initData() {
     co_await _loadOrShowError();
   } catch (const std::exception& error) {
     // Without this the page would spin on a load that has already ended.
-    _showError(QString::fromUtf8(error.what()));
+    _showError(error);
   }
   _loading = false;
   _notify();
@@ -200,6 +201,8 @@ void GprProjectDetailController::_showError(const QString& text) const {
   _showInfoBar(QStringLiteral("错误"), text, InfoBarSeverity::Error);
 }
 
+void GprProjectDetailController::_showError(const std::exception& error) const { _showError(formatUserError(error)); }
+
 QCoro::Task<bool> GprProjectDetailController::_runLongTask(GprPageHandle page, GprBusyTest busyTest,
                                                            std::function<QCoro::Task<>()> steps) {
   if (busyTest == GprBusyTest::refuseWhenBusy && _busy) co_return false;
@@ -214,7 +217,7 @@ QCoro::Task<bool> GprProjectDetailController::_runLongTask(GprPageHandle page, G
     co_await _openImportProgressDialog(page);
     co_await steps();
   } catch (const std::exception& error) {
-    _showError(QString::fromUtf8(error.what()));
+    _showError(error);
     _emitFinal(QString::fromUtf8(gpr_final_message::kFailed));
   }
   // The dialog closes only on a last event, so a way out that published none still ends it.

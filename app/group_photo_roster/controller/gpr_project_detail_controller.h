@@ -246,6 +246,8 @@ class APP_EXPORT GprProjectDetailController : public QObject, public RegisteredC
   QCoro::Task<> _finishWith(QString message);
   void _showInfoBar(const QString& title, const QString& content, InfoBarSeverity severity) const;
   void _showError(const QString& text) const;
+  // The failure as the user reads it: the engine's own text, never an exception's name.
+  void _showError(const std::exception& error) const;
 
   // The task protocol. Refuses (false) when it tests busy and a task runs, when the engines are not ready
   // or when the page is gone. Otherwise sets busy, opens the progress dialog and runs the steps; an error

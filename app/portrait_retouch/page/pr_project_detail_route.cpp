@@ -32,6 +32,14 @@ std::function<QCoro::Task<PrPixelSize>(QString)> engineImageDimensions(EngineApi
   };
 }
 
+// The engine's check that a photo's data reaches the end of its picture.
+std::function<QCoro::Task<>(QString)> engineDataCompleteCheck(EngineApiClient& engine) {
+  return [&engine](QString path) -> QCoro::Task<> {
+    EngineImageToolsApi tools(engine);
+    co_await tools.checkImageDataComplete(path);
+  };
+}
+
 // The engine's development of a camera RAW file into a JPEG.
 PrRawDevelop engineRawDevelop(EngineApiClient& engine) {
   return [&engine](QString path, std::uint32_t maxSide, std::uint8_t quality) -> QCoro::Task<QByteArray> {
@@ -58,6 +66,7 @@ PrPageStateDeps pageStateDeps(const PrProjectDetailAppServices& services, PrReto
       .events = services.events,
       .clock = services.clock,
       .imageDimensions = engineImageDimensions(services.engine),
+      .checkDataComplete = engineDataCompleteCheck(services.engine),
       .ensurePack = [models, pack]() { return models->ensurePack(pack); },
       .releasePack =
           [models, pack, detached]() {

@@ -92,6 +92,8 @@ class EngineImageToolsApiTest : public BridgeClientTest {
          [api]() mutable {
            return expectResult(api.generateCenterCropThumbnail("/p/a.jpg", 4, 3, 300, 80), asQByteArray(kJpeg));
          }},
+        {"checkImageDataComplete", FunctionId::check_image_data_complete, WireBytes().str("/p/残缺.jpg"),
+         successMessage(), true, [api]() mutable { return api.checkImageDataComplete(QStringLiteral("/p/残缺.jpg")); }},
         {"getImageDimensions", FunctionId::get_image_dimensions, WireBytes().str("/p/竖图.heic"),
          WireBytes().success().u32(4000).u32(6000), true,
          [api]() mutable {

@@ -10,6 +10,7 @@
 
 #include "bridge_client/engine_exceptions.h"
 #include "face_cluster_uncluster/fc_uncluster_fixture.h"
+#include "service/error_format.h"
 #include "utils/app_file_system.h"
 
 namespace fc_test {
@@ -102,7 +103,8 @@ TEST_F(FcUnclusterControllerTest, AFailedRemovalIsLoggedAndShownAndKeepsTheSelec
   EXPECT_EQ(viewUtil->bars[0].title, QStringLiteral("删除失败"));
   EXPECT_EQ(viewUtil->bars[0].severity, InfoBarSeverity::Error);
   const QString detail = log[0].mid(QStringLiteral("删除照片失败: ").size());
-  EXPECT_EQ(viewUtil->bars[0].content, QStringLiteral("删除照片时发生错误: ") + detail);
+  // The log keeps the database's words; the bar says them as every error bar does.
+  EXPECT_EQ(viewUtil->bars[0].content, QStringLiteral("删除照片时发生错误: ") + formatUserErrorText(detail));
   EXPECT_TRUE(controller->isSelected(images[0].id));
   EXPECT_EQ(controller->lastSelectedIndex(), 0);
   EXPECT_TRUE(notices.isEmpty());

@@ -8,17 +8,20 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "bridge_client/engine_exceptions.h"
 #include "group_photo_roster/controller/gpr_detail_engine.h"
 #include "group_photo_roster/controller/gpr_progress.h"
 #include "group_photo_roster/controller/gpr_project_detail_controller.h"
 #include "group_photo_roster/data/gpr_store_repository.h"
 #include "group_photo_roster_data/gpr_data_fixture.h"
+#include "service/error_format.h"
 #include "service/native/person_name_extractor.h"
 #include "support/recording_telemetry.h"
 #include "utils/event_bus.h"
@@ -54,6 +57,7 @@ class ScriptedEngine : public GprDetailEngine {
       if (afterItem) afterItem(i);
     }
     if (!calls.stillWanted()) co_return std::nullopt;
+    if (pipelineFailure) std::rethrow_exception(pipelineFailure);
     if (!answerFor && !result) throw std::runtime_error("engine crashed");
     bridge::ClusterResult answer = answerFor ? answerFor(request) : *result;  // co_return moves from what it names
     // An image result without a path answers for the path asked (a crop's name is made at run time).
@@ -114,6 +118,8 @@ class ScriptedEngine : public GprDetailEngine {
   int faceTaskCancels = 0;
   std::vector<bridge::ClusterProgress> items;
   std::optional<bridge::ClusterResult> result;
+  // Raised once the stream has ended, before any result (the engine's refusal of the run).
+  std::exception_ptr pipelineFailure;
   // Answers instead of `result` when set (a task that runs the pipeline more than once).
   std::function<bridge::ClusterResult(const GprFacePipelineRequest&)> answerFor;
   std::function<void(std::size_t)> afterItem;
@@ -134,6 +140,31 @@ class TaskHarness : public GprProjectDetailController {
   void publishFinal(const QString& message) { _emitFinal(message); }
   QCoro::Task<> finishWith(QString message) { return _finishWith(std::move(message)); }
 };
+
+// The engine's refusals as the bridge client raises them: the engine's own words, words naming its runtime and
+// a model file, and a fault.
+inline std::vector<std::exception_ptr> engineRefusals() {
+  return {std::make_exception_ptr(EngineCallException("人脸检测失败：图片无法解码")),
+          std::make_exception_ptr(EngineCallException("onnxruntime session run failed: /opt/models/det.onnx")),
+          std::make_exception_ptr(EnginePanicException("识别任务中断"))};
+}
+
+// What a bar says of the failure: the shared formatter's text, behind `prefix`.
+inline QString userTextOf(const std::exception_ptr& failure, const QString& prefix = {}) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return prefix + formatUserError(error);
+  }
+}
+
+// No bar names an exception class.
+inline void expectNoClassNameShown(const std::vector<InfoBarOptions>& bars) {
+  for (const InfoBarOptions& bar : bars) {
+    EXPECT_FALSE(bar.content.contains(QStringLiteral("Exception"))) << bar.content.toStdString();
+    EXPECT_FALSE(bar.title.contains(QStringLiteral("Exception"))) << bar.title.toStdString();
+  }
+}
 
 inline GprProject projectRecord(std::int64_t id, const QString& name = {}) {
   GprProject project;
@@ -215,7 +246,7 @@ class GprDetailControllerFixture : public GprDataFixture {
                                 .nameExtractor = nameExtractor,
                                 .ensurePack = [this](QString pack) -> QCoro::Task<> {
                                   packCalls.push_back(QStringLiteral("take ") + pack);
-                                  if (packFailure) throw std::runtime_error(packFailure->toStdString());
+                                  if (packFailure) std::rethrow_exception(packFailure);
                                   co_return;
                                 },
                                 .releasePack = [this](QString pack) -> QCoro::Task<> {
@@ -291,7 +322,7 @@ class GprDetailControllerFixture : public GprDataFixture {
                                       co_return QList<std::optional<QString>>(texts.size());
                                     }};
   std::vector<QString> packCalls;
-  std::optional<QString> packFailure;
+  std::exception_ptr packFailure;
   // The save chooser's answer, and what it was asked.
   std::optional<QString> savePath;
   std::vector<std::pair<QString, FilePickerTypeGroup>> savePrompts;

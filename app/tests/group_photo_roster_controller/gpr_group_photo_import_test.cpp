@@ -195,6 +195,25 @@ TEST_F(GprGroupPhotoImportTest, EveryWayOutEndsWithOneLastEventAndTheBarThePartN
   }
 }
 
+TEST_F(GprGroupPhotoImportTest, AnEngineRefusalOfTheDetectionIsShownInTheFormattersWords) {
+  for (const std::exception_ptr& refusal : gpr_test::engineRefusals()) {
+    SCOPED_TRACE(gpr_test::userTextOf(refusal).toStdString());
+    resetScript();
+    engine.pipelineFailure = refusal;
+    auto page = std::make_unique<QWidget>();
+
+    import(source, page.get());
+    await(controller->idle());
+
+    ASSERT_EQ(view.bars.size(), 1u);
+    EXPECT_EQ(view.bars[0].title, QStringLiteral("错误"));
+    EXPECT_EQ(view.bars[0].content.toStdString(), gpr_test::userTextOf(refusal).toStdString());
+    gpr_test::expectNoClassNameShown(view.bars);
+    ASSERT_EQ(finalEvents().size(), 1u);
+    EXPECT_FALSE(controller->busy());
+  }
+}
+
 TEST_F(GprGroupPhotoImportTest, APageClosedDuringTheDetectionEndsTheTaskWithoutItsInfoBar) {
   auto page = std::make_unique<QWidget>();
   engine.afterItem = [&](std::size_t) { page.reset(); };

@@ -239,7 +239,7 @@ TEST_F(GprIdPhotoImportTest, RecognisedNamesComeFromLabelsAndNameListsAndBlankWh
        {QStringLiteral("李雷"), QString(), QStringLiteral("王小明")}, both, std::nullopt},
       {"recognition batch fails", [this] { engine.textsFor = {}; }, {QString(), QString(), QString()}, both,
        std::nullopt},
-      {"models cannot be taken", [this] { packFailure = QStringLiteral("模型包缺失"); },
+      {"models cannot be taken", [this] { packFailure = std::make_exception_ptr(std::runtime_error("模型包缺失")); },
        {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}, {QStringLiteral("take ocr")},
        QStringLiteral("OCR 初始化失败，已改为按文件名命名：模型包缺失")},
   };
@@ -277,6 +277,24 @@ TEST_F(GprIdPhotoImportTest, RecognisedNamesComeFromLabelsAndNameListsAndBlankWh
     }
     ASSERT_EQ(finalEvents().size(), 1u);
     EXPECT_EQ(finalEvents()[0].message, QStringLiteral("完成"));
+  }
+}
+
+TEST_F(GprIdPhotoImportTest, AnEngineRefusalOfTheRecognitionModelsIsShownInTheFormattersWords) {
+  for (const std::exception_ptr& refusal : gpr_test::engineRefusals()) {
+    SCOPED_TRACE(gpr_test::userTextOf(refusal).toStdString());
+    resetScript();
+    packFailure = refusal;
+    auto page = std::make_unique<QWidget>();
+
+    importPhotos(sources, page.get(), GprIdImportNamingMode::ocr, true);
+
+    ASSERT_FALSE(view.bars.empty());
+    EXPECT_EQ(view.bars[0].severity, InfoBarSeverity::Warning);
+    EXPECT_EQ(view.bars[0].content.toStdString(),
+              gpr_test::userTextOf(refusal, QStringLiteral("OCR 初始化失败，已改为按文件名命名：")).toStdString());
+    gpr_test::expectNoClassNameShown(view.bars);
+    EXPECT_EQ(controller->idImages().size(), 3u) << "named by their file names";
   }
 }
 

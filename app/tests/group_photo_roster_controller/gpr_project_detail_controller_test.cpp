@@ -194,6 +194,27 @@ TEST_F(GprProjectDetailControllerTest, EveryWayOutOfALongTaskEndsWithExactlyOneL
   }
 }
 
+TEST_F(GprProjectDetailControllerTest, AnEngineRefusalThatEndsALongTaskIsShownInTheFormattersWords) {
+  for (const std::exception_ptr& refusal : gpr_test::engineRefusals()) {
+    SCOPED_TRACE(gpr_test::userTextOf(refusal).toStdString());
+    progress.clear();
+    view.bars.clear();
+    auto page = std::make_unique<QWidget>();
+
+    EXPECT_TRUE(runTask(GprPageHandle(page.get()), GprBusyTest::refuseWhenBusy, [&]() -> QCoro::Task<> {
+      std::rethrow_exception(refusal);
+      co_return;
+    }));
+
+    ASSERT_EQ(view.bars.size(), 1u);
+    EXPECT_EQ(view.bars[0].title, QStringLiteral("错误"));
+    EXPECT_EQ(view.bars[0].content.toStdString(), gpr_test::userTextOf(refusal).toStdString());
+    gpr_test::expectNoClassNameShown(view.bars);
+    ASSERT_EQ(finalEvents().size(), 1u);
+    EXPECT_EQ(finalEvents()[0].message, QStringLiteral("失败"));
+  }
+}
+
 TEST_F(GprProjectDetailControllerTest, ATaskThatCannotStartPublishesNothingAndLeavesBusyAsItWas) {
   auto page = std::make_unique<QWidget>();
   bool ran = false;

@@ -116,10 +116,11 @@ TEST_F(PrPageExportRealEngineTest, ThreePhotosWithARawOneAreExportedSmallAndTheS
 }
 
 // Real photos beside a text file named .jpg, a JPEG cut at 60 % of its bytes and one lacking only its end
-// marker, imported with the engine's reading of their sizes: the text file is named with the engine's reason
-// and left out; the export of all writes the whole photos, the one without its end marker among them, read by
-// Pillow, and names the cut one with its reason instead of a grey-filled copy.
-TEST_F(PrPageExportRealEngineTest, AnUnreadableFileIsLeftOutAtImportAndACutPhotoIsNamedByTheExport) {
+// marker, imported with the engine's reading of their sizes and of their data: the text file and the cut photo
+// are named with the engine's reasons in one message and left out; the one without its end marker is imported
+// whole. The export of all writes the whole photos, read by Pillow, and names a photo cut after its import with
+// its reason instead of a grey-filled copy.
+TEST_F(PrPageExportRealEngineTest, UnreadableAndCutFilesAreNamedAndLeftOutAtImportAndAPhotoCutLaterByTheExport) {
   ASSERT_TRUE(QDir().mkpath(shots()));
   const auto copy = [this](const QString& name, const QByteArray& bytes) {
     const QString path = shots() + u'/' + name;
@@ -134,10 +135,10 @@ TEST_F(PrPageExportRealEngineTest, AnUnreadableFileIsLeftOutAtImportAndACutPhoto
     return file.readAll();
   };
   const QByteArray rocket = debian("rocket.jpg");
+  const QByteArray cut = rocket.left(rocket.size() * 6 / 10);
   const QStringList chosen{copy(QStringLiteral("coffee.png"), debian("coffee.png")),
                            copy(QStringLiteral("notes.jpg"), QByteArrayLiteral("not a photo, only some words\n")),
-                           copy(QStringLiteral("cut.jpg"), rocket.left(rocket.size() * 6 / 10)),
-                           copy(QStringLiteral("no end.jpg"), rocket.chopped(2)),
+                           copy(QStringLiteral("cut.jpg"), cut), copy(QStringLiteral("no end.jpg"), rocket.chopped(2)),
                            copy(QStringLiteral("rocket.jpg"), rocket)};
   PrProjectRepository projects(*_database);
   _project = *runUntilDone(projects.getProject(runUntilDone(projects.createProject(QStringLiteral("人像精修")))));
@@ -150,6 +151,10 @@ TEST_F(PrPageExportRealEngineTest, AnUnreadableFileIsLeftOutAtImportAndACutPhoto
                         const bridge::ImageDimensions size = co_await tools.getImageDimensions(path);
                         co_return PrPixelSize{.width = size.width, .height = size.height};
                       },
+                      .checkDataComplete = [this](QString path) -> QCoro::Task<> {
+                        EngineImageToolsApi tools(engineClient());
+                        co_await tools.checkImageDataComplete(path);
+                      },
                       .feedback = &feedback,
                       .retouch = &_service},
       _project);
@@ -161,23 +166,25 @@ TEST_F(PrPageExportRealEngineTest, AnUnreadableFileIsLeftOutAtImportAndACutPhoto
   QStringList imported;
   for (const PrImage& photo : _page->photos()) imported << QFileInfo(photo.path).fileName();
   imported.sort();
-  EXPECT_EQ(imported, (QStringList{"coffee.png", "cut.jpg", "no end.jpg", "rocket.jpg"}));
+  EXPECT_EQ(imported, (QStringList{"coffee.png", "no end.jpg", "rocket.jpg"}));
   ASSERT_FALSE(feedback.shown.isEmpty());
   const QString refused = feedback.shown.last();
-  EXPECT_TRUE(refused.startsWith(QStringLiteral("成功导入4张照片，1 张无法读取，未导入|notes.jpg：无法")))
-      << "the last message names the file left out: " << feedback.shown.join(u'\n').toStdString();
+  EXPECT_TRUE(refused.startsWith(QStringLiteral("成功导入3张照片，2 张无法读取，未导入|notes.jpg：无法")))
+      << "the last message names the files left out: " << feedback.shown.join(u'\n').toStdString();
+  EXPECT_TRUE(refused.endsWith(QStringLiteral("\ncut.jpg：照片数据不完整：文件在图像中途结束"))) << refused.toStdString();
   EXPECT_FALSE(refused.contains(QStringLiteral("Exception"))) << "the engine's words, not the exception's type";
 
+  copy(QStringLiteral("rocket.jpg"), cut);  // cut after its import
   const QString out = folder.filePath(QStringLiteral("out/初修结果"));
   ASSERT_TRUE(runUntilDone(_page->doExport(job(out, 0, 90))));
   EXPECT_EQ(feedback.shown.last(),
-            QStringLiteral("完成|已完成：成功 3 张，失败 1 张\ncut.jpg：照片数据不完整：文件在图像中途结束"));
-  EXPECT_FALSE(QFile::exists(out + QStringLiteral("/cut.jpg"))) << "no grey-filled copy";
+            QStringLiteral("完成|已完成：成功 2 张，失败 1 张\nrocket.jpg：照片数据不完整：文件在图像中途结束"));
+  EXPECT_FALSE(QFile::exists(out + QStringLiteral("/rocket.jpg"))) << "no grey-filled copy";
   const QString report = runPython3Snippet(
       QStringLiteral("import sys\nfrom PIL import Image\nfor p in sys.argv[1:]:\n    im = Image.open(p)\n    im.load()\n"
                      "    print(im.format, im.size[0], im.size[1])\n"),
-      {out + QStringLiteral("/coffee.png"), out + QStringLiteral("/no end.jpg"), out + QStringLiteral("/rocket.jpg")});
-  EXPECT_EQ(report.trimmed(), QStringLiteral("PNG 600 400\nJPEG 640 427\nJPEG 640 427")) << report.toStdString();
+      {out + QStringLiteral("/coffee.png"), out + QStringLiteral("/no end.jpg")});
+  EXPECT_EQ(report.trimmed(), QStringLiteral("PNG 600 400\nJPEG 640 427")) << report.toStdString();
 }
 
 // A real photo saved by Pillow at 300 dpi as a JPEG with only its JFIF density (no EXIF) and as a portrait PNG

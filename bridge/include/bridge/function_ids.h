@@ -8,7 +8,7 @@
 namespace bridge {
 
 inline constexpr int32_t kFirstFunctionId = 1;
-inline constexpr int32_t kLastFunctionId = 128;
+inline constexpr int32_t kLastFunctionId = 129;
 
 enum class FunctionId : int32_t {
   batch_process_with_progress = 1,
@@ -139,6 +139,7 @@ enum class FunctionId : int32_t {
   update_preview = 126,
   warmup_portrait_matting = 127,
   optimal_group_photo_compose_layered_psd_composite_with_progress = 128,
+  check_image_data_complete = 129,
 };
 
 constexpr int32_t to_int(FunctionId id) { return static_cast<int32_t>(id); }

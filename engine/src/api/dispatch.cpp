@@ -17,6 +17,7 @@
 #include "face_cluster/face_embedding_functions.h"
 #include "face_restoration/restoration.h"
 #include "image/crop_bridge_functions.h"
+#include "image/image_data_complete.h"
 #include "image/image_dimensions.h"
 #include "image/raw/raw_bridge_functions.h"
 #include "inpaint/inpaint_bridge_functions.h"
@@ -95,6 +96,7 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::onnx_gpu_acceleration_active, onnx_gpu_acceleration_active>(table);
   wire<FunctionId::release_deferred_model, release_deferred_model>(table);
   wire<FunctionId::get_image_dimensions, read_image_dimensions>(table);
+  wire<FunctionId::check_image_data_complete, check_image_data_complete>(table);
   wire<FunctionId::copy_exif_to_jpeg_from_source, copy_exif_into_jpeg>(table);
   wire<FunctionId::create_hard_link_or_copy, create_hard_link_or_copy>(table);
   wire<FunctionId::extract_face_avatar, extract_face_avatar>(table);

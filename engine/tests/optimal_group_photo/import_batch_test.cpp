@@ -321,7 +321,9 @@ TEST_F(ImportBatchTest, APoisonedGuardOrSlotIsReported) {
 }
 
 // The workers of a batch take the loaded detector and a second session in turn, each keeping its own, when the
-// batch has photos for two workers and its memory guard holds the session beside the largest photo.
+// batch has photos for two workers and its memory guard holds the session beside the largest photo. Which worker
+// takes which photo is the scheduler's choice, so where every worker can hold a photo at once the first photos
+// wait until each worker holds one: then every worker is seen with its session.
 TEST_F(ImportBatchTest, WorkersTakeASecondDetectorSessionInTurnWhenTheMemoryGuardHoldsIt) {
   const auto second = std::make_shared<SlotModel>();
   const struct {
@@ -331,7 +333,7 @@ TEST_F(ImportBatchTest, WorkersTakeASecondDetectorSessionInTurnWhenTheMemoryGuar
     uint64_t budget;
     uint32_t width;  // of every photo, 1000 px high
     bool opened;
-    bool two_at_once;  // the guard admits two photos at once
+    bool all_at_once;  // the guard admits a photo for every worker at once
   } cases[] = {
       {"room for the session", 8, 4, 4096 * MiB, 6000, true, true},
       {"one photo: one worker", 1, 4, 4096 * MiB, 6000, false, false},
@@ -348,15 +350,15 @@ TEST_F(ImportBatchTest, WorkersTakeASecondDetectorSessionInTurnWhenTheMemoryGuar
     std::mutex mutex;
     std::map<std::thread::id, std::set<const SlotModel*>> sessions_of_thread;
     int opened = 0;
-    // Where two photos fit at once the first two wait for each other: two workers hold them.
-    std::latch first_two(2);
-    std::atomic<int> started{0};
+    // A worker blocked on its photo takes no other, so the first photos, one per worker, are held by all workers.
+    std::latch every_worker(c.threads);
+    std::atomic<uint32_t> started{0};
     auto photo = [&](const ImportPhotoRequest& request, const ImportPhotoPoster& poster) {
       {
         std::lock_guard lock(mutex);
         sessions_of_thread[std::this_thread::get_id()].insert(request.detector.get());
       }
-      if (c.two_at_once && started.fetch_add(1) < 2) first_two.arrive_and_wait();
+      if (c.all_at_once && started.fetch_add(1) < c.threads) every_worker.arrive_and_wait();
       return completed_photo(request, poster);
     };
     ImportBatchSteps steps = fake_steps(c.threads, photo);
@@ -369,17 +371,21 @@ TEST_F(ImportBatchTest, WorkersTakeASecondDetectorSessionInTurnWhenTheMemoryGuar
     ASSERT_TRUE(run(std::move(inputs), steps)) << c.name;
     EXPECT_EQ(take().image_results.size(), c.photos) << c.name;
     EXPECT_EQ(opened, c.opened ? 1 : 0) << c.name;
-    std::set<const SlotModel*> used;
+    std::map<const SlotModel*, uint32_t> workers_of_session;
     for (const auto& [thread, sessions] : sessions_of_thread) {
       EXPECT_EQ(sessions.size(), 1u) << c.name << ": a worker keeps its session";
-      used.insert(sessions.begin(), sessions.end());
+      for (const SlotModel* session : sessions) ++workers_of_session[session];
     }
     if (!c.opened) {
-      EXPECT_EQ(used, std::set<const SlotModel*>{nullptr}) << c.name;
-    } else if (c.two_at_once) {
-      EXPECT_EQ(used, (std::set<const SlotModel*>{nullptr, second.get()})) << c.name;
+      EXPECT_EQ(workers_of_session.size(), 1u) << c.name;
+      EXPECT_TRUE(workers_of_session.contains(nullptr)) << c.name;
+    } else if (c.all_at_once) {
+      const std::map<const SlotModel*, uint32_t> in_turn{{nullptr, c.threads / 2}, {second.get(), c.threads / 2}};
+      EXPECT_EQ(workers_of_session, in_turn) << c.name;
     } else {
-      EXPECT_TRUE(std::ranges::includes(std::set<const SlotModel*>{nullptr, second.get()}, used)) << c.name;
+      for (const auto& entry : workers_of_session) {
+        EXPECT_TRUE(entry.first == nullptr || entry.first == second.get()) << c.name;
+      }
     }
     EXPECT_EQ(lines.lines_containing(fmt::format("detector_sessions={}", c.opened ? 2 : 1)).size(), 1u) << c.name;
     log.clear();

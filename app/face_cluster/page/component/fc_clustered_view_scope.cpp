@@ -4,6 +4,8 @@
 #include <QDebug>
 #include <QIODevice>
 
+#include "service/error_format.h"
+
 namespace {
 
 QCoro::Task<> reportUncaught(QCoro::Task<> task, FcClusteredViewScope::UncaughtErrorHandler handler) {
@@ -53,7 +55,7 @@ QString fcErrorText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& exception) {
-    return QString::fromUtf8(exception.what());
+    return formatUserError(exception);
   } catch (...) {
     return QStringLiteral("未知错误");
   }

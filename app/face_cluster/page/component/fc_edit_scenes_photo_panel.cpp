@@ -17,6 +17,7 @@
 #include "face_cluster/page/component/fc_edit_scenes_repositories.h"
 #include "face_cluster/page/component/fc_scene_photo_grid.h"
 #include "page/component/common/decoded_image_cache.h"
+#include "service/error_format.h"
 #include "face_cluster/page/view/fc_uncluster_tiles.h"
 #include "utils/event_bus.h"
 
@@ -197,7 +198,7 @@ QCoro::Task<> FcEditScenesDialog::moveImagesToScene(std::vector<std::int64_t> im
     _showBar(InfoBarSeverity::Success, QStringLiteral("移动成功"),
              QStringLiteral("已将 %1 张照片移动到 ").arg(imageIds.size()) + targetName);
   } catch (const std::exception& error) {
-    if (self) _showBar(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("移动失败: ") + QString::fromUtf8(error.what()));
+    if (self) _showBar(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("移动失败: ") + formatUserError(error));
   }
 }
 
@@ -221,7 +222,7 @@ QCoro::Task<> FcEditScenesDialog::deleteSelectedSceneImages() {
     if (!alive) co_return;
     _showBar(InfoBarSeverity::Success, QStringLiteral("删除成功"), QStringLiteral("已删除 %1 张照片").arg(ids.size()));
   } catch (const std::exception& error) {
-    if (self) _showBar(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("删除失败: ") + QString::fromUtf8(error.what()));
+    if (self) _showBar(InfoBarSeverity::Error, QStringLiteral("错误"), QStringLiteral("删除失败: ") + formatUserError(error));
   }
 }
 
@@ -259,7 +260,7 @@ QCoro::Task<> FcEditScenesDialog::copyImagesToScenes(std::vector<std::int64_t> t
     _showBar(InfoBarSeverity::Success, QStringLiteral("复制成功"),
              QStringLiteral("已将 %1 张照片复制到：").arg(ids.size()) + joined(names));
   } catch (const std::exception& error) {
-    if (self) _showBar(InfoBarSeverity::Error, QStringLiteral("错误"), QString::fromUtf8(error.what()));
+    if (self) _showBar(InfoBarSeverity::Error, QStringLiteral("错误"), formatUserError(error));
   }
 }
 

@@ -33,6 +33,7 @@
 #include "page/component/window/title_bar.h"
 #include "data/app_storage.h"
 #include "routes/service_registry.h"
+#include "service/error_format.h"
 #include "utils/app_key_value_store.h"
 #include "utils/image_folder_walk.h"
 #include "utils/view_util.h"
@@ -707,7 +708,7 @@ QCoro::Task<std::optional<QString>> GprProjectDetailPage::_exportTransparentRost
     saved = co_await showGprTransparentRosterExportDialog(this, std::move(deps));
   } catch (const std::exception& error) {
     if (self) {
-      self->_deps.view->showInfoBar({.content = QString::fromUtf8(error.what()),
+      self->_deps.view->showInfoBar({.content = formatUserError(error),
                                      .title = QStringLiteral("导出失败"),
                                      .severity = InfoBarSeverity::Error,
                                      .seconds = std::nullopt});

@@ -172,15 +172,18 @@ QCoro::Task<> PrPageState::importPaths(QStringList paths) {
   }
 }
 
-// The photos whose size can be read; those the engine answers it cannot read (a text file named .jpg, a broken
-// file) are named with the reason and stay out of the project. Without an answer (no engine) a photo is kept.
+// The photos whose size can be read and whose data is whole; those the engine answers it cannot read (a text
+// file named .jpg, a broken file, a JPEG cut short) are named with the reason and stay out of the project.
+// Without an answer (no engine) a photo is kept.
 QCoro::Task<QStringList> PrPageState::_readablePhotos(QStringList paths, std::vector<PhotoFailure>& unreadable) {
   if (!_deps.imageDimensions) co_return paths;
   const std::function<QCoro::Task<PrPixelSize>(QString)> measure = _deps.imageDimensions;
+  const std::function<QCoro::Task<>(QString)> checkComplete = _deps.checkDataComplete;
   QStringList readable;
   for (const QString& path : paths) {
     try {
       co_await measure(path);
+      if (checkComplete) co_await checkComplete(path);
       readable << path;
     } catch (const EngineReplyException& error) {
       unreadable.push_back(PhotoFailure{.path = path, .reason = aiEngineErrorText(error)});

@@ -51,6 +51,9 @@ struct PrPageStateDeps {
   std::shared_ptr<AppClock> clock = systemAppClock();
   // Pixel size of a photo; throws when it cannot be read.
   std::function<QCoro::Task<PrPixelSize>(QString path)> imageDimensions{};
+  // At import, after the size: throws when the photo's data stops inside the picture (a JPEG cut short), which
+  // editing and export would refuse. None: no photo is checked.
+  std::function<QCoro::Task<>(QString path)> checkDataComplete{};
   // Loads the retouch model pack; throws with the load's error.
   std::function<QCoro::Task<>()> ensurePack{};
   std::function<void()> releasePack{};

@@ -34,6 +34,8 @@ struct Declaration<FunctionId::ogp_convert_raw_to_jpeg>
 template <>
 struct Declaration<FunctionId::get_image_dimensions> : Declared<ImageDimensions(std::string path)> {};
 template <>
+struct Declaration<FunctionId::check_image_data_complete> : Declared<void(std::string path)> {};
+template <>
 struct Declaration<FunctionId::copy_exif_to_jpeg_from_source>
     : Declared<void(std::string source, std::string target, std::optional<uint32_t> width,
                     std::optional<uint32_t> height)> {};

@@ -1,13 +1,14 @@
 // The face parts model as set-up fits it (the face mesh network inside, colour cues outside the face),
 // through the retouch's face and hair parsing passes on real photos and their darkened and mirrored copies:
-// each part the face mesh outlines gets its class, the hair above the face is hair and the background
-// around the person is no class.
+// each part drawn by hand on the photo (brows, eyes, nose, lips, skin) gets its class, the hair above the face
+// is hair and the background around the person is no class.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "face/public_models/drawn_face_parts.h"
 #include "face/public_models/mesh_regions.h"
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/real_photos.h"
@@ -17,6 +18,14 @@ namespace engine::testing {
 namespace {
 
 constexpr float kPartFound = 0.9f;
+// Most of a part drawn by hand, which lies a pixel or two inside its part; half of a brow, three or four photo
+// pixels thick, where an outline a pixel off takes a third of it.
+constexpr float kDrawnPartFound = 0.7f;
+constexpr float kDrawnBrowFound = 0.5f;
+
+float drawn_share_needed(uint32_t label) {
+  return label == kBrowAClass || label == kBrowBClass ? kDrawnBrowFound : kDrawnPartFound;
+}
 constexpr uint32_t kHair = 17;
 
 // The class of every pixel of a 512 × 512 face space (0 where no kept class is), and the face-space
@@ -109,18 +118,23 @@ struct PhotoCase {
   Rgb8Image photo;
   FaceBox face;
   bool has_hair_above;
+  std::vector<DrawnPart> drawn;
 };
 
 std::vector<PhotoCase> photo_cases() {
   const Rgb8Image astronaut = read_real_photo(skimage_photo("astronaut.png"));
   const Rgb8Image hopper = read_real_photo(facedetect_photo("grace_hopper_512x512.jpg"));
+  const std::vector<DrawnPart> astronaut_parts = astronaut_drawn_parts();
+  const std::vector<DrawnPart> hopper_parts = hopper_drawn_parts();
   return {
-      {"astronaut", astronaut, kAstronautFace, true},
-      {"astronaut darkened", brightened(astronaut, 0.55f), kAstronautFace, true},
-      {"astronaut mirrored", mirrored(astronaut), mirrored_box(kAstronautFace, astronaut.width), true},
-      {"hopper", hopper, kHopperFace, false},  // a cap above the face
-      {"hopper darkened", brightened(hopper, 0.55f), kHopperFace, false},
-      {"hopper mirrored", mirrored(hopper), mirrored_box(kHopperFace, hopper.width), false},
+      {"astronaut", astronaut, kAstronautFace, true, astronaut_parts},
+      {"astronaut darkened", brightened(astronaut, 0.55f), kAstronautFace, true, astronaut_parts},
+      {"astronaut mirrored", mirrored(astronaut), mirrored_box(kAstronautFace, astronaut.width), true,
+       mirrored_parts(astronaut_parts, astronaut.width)},
+      {"hopper", hopper, kHopperFace, false, hopper_parts},  // a cap above the face
+      {"hopper darkened", brightened(hopper, 0.55f), kHopperFace, false, hopper_parts},
+      {"hopper mirrored", mirrored(hopper), mirrored_box(kHopperFace, hopper.width), false,
+       mirrored_parts(hopper_parts, hopper.width)},
   };
 }
 
@@ -132,29 +146,19 @@ class PublicFaceParsingModel : public ::testing::Test {
   }
 };
 
-TEST_F(PublicFaceParsingModel, EveryPartTheMeshOutlinesGetsItsClass) {
-  struct Part {
-    uint32_t label;
-    MeshPart contour;
-  };
-  const std::vector<Part> parts = {{2, MeshPart::brow_a},     {3, MeshPart::brow_b},      {4, MeshPart::eye_a},
-                                   {5, MeshPart::eye_b},      {10, MeshPart::nose},       {11, MeshPart::mouth_opening},
-                                   {12, MeshPart::upper_lip}, {13, MeshPart::lower_lip}};
+TEST_F(PublicFaceParsingModel, EveryPartDrawnByHandGetsItsClass) {
   for (const PhotoCase& c : photo_cases()) {
     SCOPED_TRACE(c.name);
     const Parsed parsed = parse_with_retouch_passes(c.photo, c.face);
     ASSERT_TRUE(parsed.face.parsing) << "no face parsing";
-    ASSERT_EQ(parsed.mesh.size(), 478u);
-    const FaceSpace space(*parsed.face.parsing);
-    const std::vector<FacePoint> mesh = space.mapped(parsed.mesh);
-    PixelRegion skin = mesh_polygon(mesh, mesh_contour(MeshPart::oval), kFaceSpaceSide, kFaceSpaceSide);
-    for (const Part& part : parts) {
-      const PixelRegion region = mesh_polygon(mesh, mesh_contour(part.contour), kFaceSpaceSide, kFaceSpaceSide);
-      ASSERT_GT(region.count(), 100u) << "class " << part.label;
-      EXPECT_GE(space.share(region, part.label), kPartFound) << "class " << part.label;
-      skin = without(std::move(skin), region);
+    const FaceParsingEntry& faces = *parsed.face.parsing;
+    const FaceSpace space(faces);
+    for (const DrawnPart& part : c.drawn) {
+      const PixelRegion drawn = drawn_region(part, c.photo.width, c.photo.height);
+      const PixelRegion region = face_space_region(space, faces, drawn, {0, 0, 511, 511});
+      ASSERT_GT(region.count(), 40u) << part.name;
+      EXPECT_GE(space.share(region, part.label), drawn_share_needed(part.label)) << part.name << ", class " << part.label;
     }
-    EXPECT_GE(space.share(skin, 1), kPartFound) << "skin";
   }
 }
 
