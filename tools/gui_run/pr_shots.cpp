@@ -564,12 +564,14 @@ std::expected<void, QString> PrRun::importRealPhotos(const QString& folder) {
   const PaintedLoadingCount progress(QStringLiteral("正在导入照片"), added);
   if (page().dropTarget() == nullptr || !dropFolderOn(*page().dropTarget(), folder))
     return std::unexpected(QStringLiteral("the page refused the dropped folder %1").arg(folder));
-  const auto counted = waitUntil([&] { return progress.firstCount().has_value(); }, kFirstProgressWithin,
-                                 QStringLiteral("the overlay counting the %1 photos within %2 s of the drop")
+  // An import that ends before the window paints its first count has not stalled either: it is told.
+  const QString told = QStringLiteral("成功导入%1张照片").arg(added);
+  const auto counted = waitUntil([&] { return progress.firstCount().has_value() || shownInfoBar(told) != nullptr; },
+                                 kFirstProgressWithin,
+                                 QStringLiteral("the overlay counting the %1 photos, or the import told, within %2 s of the drop")
                                      .arg(added)
                                      .arg(std::chrono::duration_cast<std::chrono::seconds>(kFirstProgressWithin).count()));
   if (!counted) return counted;
-  const QString told = QStringLiteral("成功导入%1张照片").arg(added);
   const auto imported = waitUntil(
       [&] {
         const InfoBar* bar = shownInfoBar(told);
