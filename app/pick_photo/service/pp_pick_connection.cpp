@@ -12,6 +12,11 @@ QByteArray pp_close::rateLimitedReason(std::int64_t retryAfterSeconds) {
   return "pick_rate_limited retry_after=" + QByteArray::number(retryAfterSeconds);
 }
 
+void PpPickConnection::markRegistered() {
+  _registered = true;
+  _socket->trust();
+}
+
 bool PpPickConnection::send(const QByteArray& text) {
   if (_ended) return false;
   if (_socket->unsentBytes() > kMaxUnsentBytes) {

@@ -45,7 +45,8 @@ class APP_EXPORT PpPickConnection : public QObject {
 
   // Authenticated and listed under its project, until it ends.
   bool registered() const { return _registered && !_ended; }
-  void markRegistered() { _registered = true; }
+  // Also tells the socket its peer is trusted.
+  void markRegistered();
   bool ended() const { return _ended; }
 
   // False when the connection ended, or ends now because the browser does not read what it was sent.

@@ -60,6 +60,15 @@ QCoro::Task<HttpAnswer> PpPickThumbRoute::thumbnail(std::int64_t imageId, PpThum
   if (std::optional<QByteArray> cached = _cache.find(imageId, version)) {
     co_return thumbAnswer(HttpAnswer::text(200, *cached, "image/jpeg"), version, watermarked);
   }
+  const QByteArray key = version;
+  std::function<QCoro::Task<HttpAnswer>()> making = [this, imageId, &inputs, &version] {
+    return make(imageId, std::move(inputs), std::move(version));
+  };
+  co_return co_await _makings.once(imageId, key, std::move(making));
+}
+
+QCoro::Task<HttpAnswer> PpPickThumbRoute::make(std::int64_t imageId, PpThumbInputs inputs, QByteArray version) {
+  const bool watermarked = inputs.watermarkRecord.has_value();
   std::optional<PpWorkGate::Slot> slot = co_await _engineCalls.enter();
   if (!slot) co_return ppEngineBusyAnswer();
   QByteArray jpeg;

@@ -1,6 +1,7 @@
 // "/pick/api/thumb": a photo of a pick project as a JPEG thumbnail within the project's long-edge limit,
 // with the project's watermark when it is on. The engine makes a thumbnail once per version (the source
-// file's identity, the limit and the watermark, see pp_thumb_version.h); it is then answered from memory,
+// file's identity, the limit and the watermark, see pp_thumb_version.h), also for requests that come while
+// it is being made (they wait for it and share its bytes); it is then answered from memory,
 // and a browser that names the version in If-None-Match is answered 304. Answers in plain text on
 // failure; database errors escape to the caller. Runs on the UI thread.
 #pragma once
@@ -15,6 +16,7 @@
 
 #include "app_export.h"
 #include "pick_photo/service/pp_thumb_cache.h"
+#include "pick_photo/service/pp_thumb_makings.h"
 #include "pick_photo/service/pp_thumb_version.h"
 #include "server/http/http_exchange.h"
 
@@ -41,6 +43,8 @@ class APP_EXPORT PpPickThumbRoute {
       : _database(database), _seams(std::move(seams)), _engineCalls(engineCalls), _cache(cacheByteBound) {}
 
   QCoro::Task<HttpAnswer> answer(HttpRequestView request);
+  // Requests waiting for a thumbnail another request is making.
+  int waitingForAMaking() const { return _makings.waiting(); }
 
  private:
   struct Watermark {
@@ -49,9 +53,11 @@ class APP_EXPORT PpPickThumbRoute {
   };
   QCoro::Task<Watermark> watermark(const PpPickThumbRows& rows);
   QCoro::Task<HttpAnswer> thumbnail(std::int64_t imageId, PpThumbInputs inputs, QByteArray version);
+  QCoro::Task<HttpAnswer> make(std::int64_t imageId, PpThumbInputs inputs, QByteArray version);
 
   AppDatabase& _database;
   PpPickThumbSeams _seams;
   PpWorkGate& _engineCalls;
   PpThumbCache _cache;
+  PpThumbMakings _makings;
 };

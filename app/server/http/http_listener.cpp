@@ -188,11 +188,16 @@ class HttpSession final : public beast_listener::Session {
     http::response<http::span_body<const char>> response;
   };
 
+  // 1xx, 204 and 304 answers end with their head.
+  static bool hasBody(int status) { return status >= 200 && status != 204 && status != 304; }
+
   // The answer to a HEAD names the length of the body it leaves out.
   void sendBytes(const HttpAnswer& answer, std::optional<std::uint64_t> headLength = std::nullopt) {
     _bytes = std::make_unique<BytesSend>();
     fillHead(_bytes->response, answer);
-    if (_headOnly) {
+    if (!hasBody(answer.status)) {
+      // Neither a body nor a length: a 304 names none, so a cache keeps the length of what it holds.
+    } else if (_headOnly) {
       _bytes->response.content_length(headLength.value_or(static_cast<std::uint64_t>(answer.body.size())));
     } else {
       _bytes->body = answer.body;

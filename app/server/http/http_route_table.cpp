@@ -7,6 +7,11 @@ namespace {
 constexpr char kPagePolicy[] =
     "default-src 'self'; connect-src 'self' ws:; img-src 'self' blob: data:; frame-ancestors 'none'";
 
+// A hashed asset never changes under its name; the page, which names the assets, is asked for again on
+// every visit (a browser revalidates it before use).
+constexpr char kHashedAssetCache[] = "public, max-age=31536000, immutable";
+constexpr char kPageCache[] = "no-cache";
+
 // HEAD is a GET whose body the listener leaves out.
 bool isRead(const QByteArray& method) { return method == "GET" || method == "HEAD"; }
 
@@ -58,7 +63,12 @@ std::optional<HttpAnswer> HttpRouteTable::webFile(const QString& relativePath) c
   answer.filePath = file;
   const QByteArray type = ServerRoutes::contentTypeFor(relativePath);
   answer.setHeader("Content-Type", type);
-  if (type.startsWith("text/html")) answer.setHeader("Content-Security-Policy", kPagePolicy);
+  if (type.startsWith("text/html")) {
+    answer.setHeader("Content-Security-Policy", kPagePolicy);
+    answer.setHeader("Cache-Control", kPageCache);
+  } else if (ServerRoutes::isContentHashedAsset(relativePath)) {
+    answer.setHeader("Cache-Control", kHashedAssetCache);
+  }
   return answer;
 }
 

@@ -26,6 +26,9 @@ inline constexpr std::size_t kWsConnectionsPerAddress = 8;
 // page is never dropped, however long it sits unused.
 inline constexpr std::int64_t kWsQuietBeforePingMs = 20'000;
 inline constexpr std::int64_t kWsPongWaitMs = 15'000;
+// Once the server sends its close frame, the peer's answer is waited for this long at most (also when the
+// frame itself cannot leave): a refused peer that never answers holds nothing.
+inline constexpr std::int64_t kWsCloseWaitMs = 1'500;
 inline constexpr std::size_t kWsMessageMaxBytes = 64 * 1024;
 inline constexpr std::size_t kFileChunkBytes = 256 * 1024;
 // How often deadlines are checked against the clock.

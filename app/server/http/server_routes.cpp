@@ -18,6 +18,21 @@ bool ServerRoutes::isPublicWebPath(const QString& path) {
   return path.startsWith(u"/assets/") || path == u"/favicon.svg" || path == u"/favicon.ico";
 }
 
+bool ServerRoutes::isContentHashedAsset(const QString& relativePath) {
+  constexpr qsizetype kHashLength = 8;
+  if (!relativePath.startsWith(u"assets/")) return false;
+  const qsizetype nameStart = relativePath.lastIndexOf(u'/') + 1;
+  const qsizetype dot = relativePath.lastIndexOf(u'.');
+  if (dot <= nameStart) return false;
+  const qsizetype hashStart = dot - kHashLength;
+  if (hashStart - 1 <= nameStart || relativePath[hashStart - 1] != u'-') return false;
+  for (qsizetype i = hashStart; i < dot; ++i) {
+    const QChar c = relativePath[i];
+    if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) return false;
+  }
+  return true;
+}
+
 QByteArray ServerRoutes::contentTypeFor(const QString& path) {
   static constexpr std::pair<const char*, const char*> kTypes[] = {
       {".js", "application/javascript; charset=utf-8"},

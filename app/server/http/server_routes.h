@@ -1,5 +1,5 @@
 // The route prefixes the HTTP and WebSocket servers share, the public paths of the web client and the
-// content types of its files.
+// content types and caching of its files.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +15,9 @@ class APP_EXPORT ServerRoutes {
   static bool isUnderDeliverPrefix(const QString& path);
   // Below "/assets/", or one of the two icons.
   static bool isPublicWebPath(const QString& path);
+  // A built asset whose name carries its content's hash ("assets/app-RF2HDPXZ.js": a dash, then eight
+  // capitals or digits before the extension): new content always comes under a new name.
+  static bool isContentHashedAsset(const QString& relativePath);
   // By the lower-cased end of the path; "application/octet-stream" for anything unknown.
   static QByteArray contentTypeFor(const QString& path);
 };

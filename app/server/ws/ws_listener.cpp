@@ -40,6 +40,7 @@ class WsHandle final : public WsConnection {
   void send(QByteArray text) override;
   void close() override;
   void closeWith(std::uint16_t code, QByteArray reason) override;
+  void trust() override;
   std::size_t unsentBytes() const override { return _unsent->load(); }
   // Shared with the session, which counts down what it wrote or dropped.
   std::shared_ptr<std::atomic_size_t> unsentCounter() const { return _unsent; }
@@ -87,6 +88,10 @@ class WsSession final : public beast_listener::Session {
 
   void closeSocket() { close(); }
 
+  void trust() {
+    if (!_closing) setYielding(false);
+  }
+
   // A quiet open connection is pinged once; a stalled write, or silence after the ping, closes it.
   void onDeadline() override {
     if (!_handle || !_outbox.empty() || _pingSentMs) return close();
@@ -103,8 +108,8 @@ class WsSession final : public beast_listener::Session {
  private:
   std::shared_ptr<WsSession> self() { return std::static_pointer_cast<WsSession>(shared_from_this()); }
 
+  // The connection keeps yielding past its head: only its owner's trust ends that.
   void onHead(error_code error) {
-    setYielding(false);
     if (error == http::error::end_of_stream || error == boost::asio::error::eof ||
         error == boost::asio::error::operation_aborted)
       return close();
@@ -152,12 +157,13 @@ class WsSession final : public beast_listener::Session {
   }
 
   void writeNext() {
-    setDeadlineIn(kStalledAnswerTimeoutMs);
     if (_outbox.front().closeReason) {
+      setDeadlineIn(kWsCloseWaitMs);
       if (_pingInFlight) return;  // a close waits for the ping under way
       _ws->async_close(*_outbox.front().closeReason, [self = self()](error_code) { self->close(); });
       return;
     }
+    setDeadlineIn(kStalledAnswerTimeoutMs);
     _ws->text(true);
     _ws->async_write(boost::asio::buffer(_outbox.front().text), [self = self()](error_code error, std::size_t) {
       if (error) return self->close();
@@ -229,6 +235,10 @@ void WsHandle::closeWith(std::uint16_t code, QByteArray reason) {
   _defer([frame = std::move(frame)](beast_listener::Session& session) mutable {
     static_cast<WsSession&>(session).queueClose(std::move(frame));
   });
+}
+
+void WsHandle::trust() {
+  _defer([](beast_listener::Session& session) { static_cast<WsSession&>(session).trust(); });
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // A WebSocket server on one IPv6 address and port, on a network thread of its own: the upgrade request is
 // read under the HTTP heads' limits and time-out, a path the owner does not accept is answered 404, a
 // request that is no upgrade 426; messages are at most 64 KiB and each connection writes in order. The
-// connections are capped in all, per source /64 and per /128; an open one that stays silent is pinged, and
-// closed when it does not answer (server_limits.h).
+// connections are capped in all, per source /64 and per /128; until its owner trusts it (the peer showed
+// valid credentials), an open one gives way to a newcomer like one still sending its head. An open one that
+// stays silent is pinged, and closed when it does not answer; a close frame waits briefly for the peer's
+// answer (server_limits.h).
 #pragma once
 
 #include <QByteArray>
@@ -36,6 +38,8 @@ class APP_EXPORT WsConnection {
   // Sends a close frame after the messages queued before it (no code when `code` is 0), then ends the
   // connection.
   virtual void closeWith(std::uint16_t code, QByteArray reason) = 0;
+  // The peer showed valid credentials: the connection no longer gives way to a newcomer.
+  virtual void trust() = 0;
   // The bytes handed to `send` that the peer has not yet taken.
   virtual std::size_t unsentBytes() const = 0;
 };

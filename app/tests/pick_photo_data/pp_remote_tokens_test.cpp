@@ -38,10 +38,12 @@ class RecordedSocket final : public WsConnection {
     closed = true;
     closeCode = code;
   }
+  void trust() override { trusted = true; }
   std::size_t unsentBytes() const override { return 0; }
 
   QList<QByteArray> sent;
   bool closed = false;
+  bool trusted = false;
   std::optional<std::uint16_t> closeCode;
 };
 
@@ -234,8 +236,12 @@ TEST_F(PpRemoteTokensTest, NoTokenReachesTheLog) {
   const WsHandlers handlers = service->buildWsHandler();
   const auto accepted = openPickSocket(handlers, id, tokens[3]);
   EXPECT_FALSE(accepted->closeCode) << "the live token opens the connection";
-  for (const QString& refused : {guessed, tokens[0]})
-    EXPECT_EQ(openPickSocket(handlers, id, refused)->closeCode, pp_close::kTokenInvalid);
+  EXPECT_TRUE(accepted->trusted) << "a connection with the live token must stop giving way to newcomers";
+  for (const QString& refused : {guessed, tokens[0]}) {
+    const auto socket = openPickSocket(handlers, id, refused);
+    EXPECT_EQ(socket->closeCode, pp_close::kTokenInvalid);
+    EXPECT_FALSE(socket->trusted) << "a refused connection was trusted";
+  }
   valid(id, PpLinkKind::Pick, QStringLiteral("guessed"));
 
   const QStringList lines = log.lines();

@@ -2,8 +2,8 @@
 // tool's hook, which answers from the UI thread over a real database, with a recording engine in place of
 // the image tools: the failure table, the source file, the long-edge limit, the watermark record key by
 // key and the cache lifetimes; one engine call per version of a thumbnail, made anew when anything it
-// follows from changes, and the entity tag a browser confirms its copy with; then the bound on engine
-// calls and its queue.
+// follows from changes, also for requests that come while it is being made, and the entity tag a browser
+// confirms its copy with; then the bound on engine calls and its queue.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -16,9 +16,11 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "pick_photo/service/pp_work_gate.h"
 #include "pp_route_fixture.h"
+#include "pump_until.h"
 #include "run_until_done.h"
 
 namespace {
@@ -378,6 +380,44 @@ TEST_F(PpPickThumbRouteTest, ATagIsConfirmedAfterItsThumbnailHasLeftMemory) {
   EXPECT_EQ(confirmed.status, 304);
   EXPECT_TRUE(confirmed.body.isEmpty());
   EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(PpPickThumbRouteTest, RequestsForAThumbnailBeingMadeWaitForItAndShareItsAnswer) {
+  const struct {
+    const char* name;
+    const char* file;
+    int status;
+  } cases[] = {
+      {"a thumbnail made", "c.jpg", 200},
+      {"a making that fails", "broken.jpg", 500},
+  };
+  constexpr int kRequests = 4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    // The engine's one slot is taken, so the first making stays under way until the test lets it go.
+    PpWorkGate gate(1, 8);
+    std::optional<PpWorkGate::Slot> held = await(gate.enter());
+    ASSERT_TRUE(held);
+    PpPickThumbRoute route(database(), seams(), gate);
+    const HttpRequestView request = routeRequest(addPhoto(project, QString::fromLatin1(c.file)));
+    std::vector<QCoro::Task<HttpAnswer>> answers;
+    for (int i = 0; i < kRequests; ++i) answers.push_back(route.answer(request));
+    // Every request has come to the thumbnail: queued for the engine, or waiting for the making under way.
+    ASSERT_TRUE(test_support::pumpUntil([&] { return gate.waiting() + route.waitingForAMaking() == kRequests; }));
+    held.reset();
+    std::vector<HttpAnswer> answered;
+    for (auto& answer : answers) answered.push_back(await(std::move(answer)));
+    EXPECT_EQ(calls.size(), 1u) << "each waiting request made the thumbnail again";
+    for (const HttpAnswer& answer : answered) {
+      EXPECT_EQ(answer.status, c.status);
+      EXPECT_EQ(answer.body, answered.front().body);
+    }
+    EXPECT_EQ(route.waitingForAMaking(), 0);
+    // After the making ended, a made thumbnail is answered from memory and a failed one is tried anew.
+    EXPECT_EQ(await(route.answer(request)).status, c.status);
+    EXPECT_EQ(calls.size(), c.status == 200 ? 1u : 2u);
+  }
 }
 
 TEST_F(PpPickThumbRouteTest, BeyondTheEngineBoundAndItsQueueTheAnswerIsBusy) {

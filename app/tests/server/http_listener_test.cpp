@@ -78,6 +78,11 @@ class HttpListenerTest : public ::testing::Test {
       return respond(answer);
     }
     if (request.path == u"/missing") return respond(HttpAnswer::text(404, kDigits));
+    if (request.path == u"/unchanged") {
+      HttpAnswer answer = HttpAnswer::empty(304);
+      answer.setHeader("ETag", "\"d1\"");
+      return respond(answer);
+    }
     QByteArray body = request.method + ' ' + request.path.toUtf8();
     for (auto it = request.query.cbegin(); it != request.query.cend(); ++it)
       body += ' ' + it.key().toUtf8() + '=' + it.value().toUtf8();
@@ -381,6 +386,30 @@ TEST_F(HttpListenerTest, HeadAnswersTheHeadOfTheGetWithoutItsBody) {
   const QByteArray second = both.mid(first.head.size());
   EXPECT_TRUE(second.startsWith("HTTP/1.1 200")) << both.toStdString();
   EXPECT_TRUE(second.endsWith(QByteArray("\r\n\r\n") + kDigits)) << both.toStdString();
+}
+
+TEST_F(HttpListenerTest, ANotModifiedAnswerNamesNoBodyLength) {
+  ASSERT_TRUE(listener);
+  RawClient peer = client();
+  peer.send("GET /unchanged HTTP/1.1\r\nHost: x\r\n\r\nHEAD /unchanged HTTP/1.1\r\nHost: x\r\n\r\n"
+            "GET /digits HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  const QByteArray all = peer.readToClose();
+  QList<QByteArray> heads;
+  for (qsizetype from = 0; heads.size() < 3;) {
+    const qsizetype end = all.indexOf("\r\n\r\n", from);
+    if (end < 0) break;
+    heads.append(all.mid(from, end + 2 - from));
+    from = end + 4;
+  }
+  ASSERT_EQ(heads.size(), 3);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(heads[i].startsWith("HTTP/1.1 304")) << heads[i].toStdString();
+    EXPECT_EQ(server_test::headerValue(heads[i], "Content-Length"), "") << heads[i].toStdString();
+    EXPECT_EQ(server_test::headerValue(heads[i], "ETag"), "\"d1\"") << heads[i].toStdString();
+  }
+  // The connection stays in step: the answer after the two is whole.
+  EXPECT_TRUE(heads[2].startsWith("HTTP/1.1 200")) << heads[2].toStdString();
+  EXPECT_TRUE(all.endsWith(QByteArray("\r\n\r\n") + kDigits)) << all.toStdString();
 }
 
 TEST_F(HttpListenerTest, AbsoluteFormTargetsAreServedOnlyWhenTheyNameThisServer) {

@@ -33,6 +33,8 @@ class HttpRouteTableTest : public ::testing::Test {
     writeFile(web + "/index.html", "<html>index</html>");
     writeFile(web + "/assets/app-3f2a.js", "console.log(1)");
     writeFile(web + "/assets/style.css", "body{}");
+    writeFile(web + "/assets/app-RF2HDPXZ.js", "built()");
+    writeFile(web + "/assets/app-7QX4M2AB.css", "p{}");
     writeFile(web + "/favicon.ico", "ICO");
     writeFile(web + "/favicon.svg", "<svg/>");
     writeFile(web + "/static/app.js", "static()");
@@ -143,14 +145,43 @@ TEST_F(HttpRouteTableTest, RequestsAnswerAsTheTableSays) {
     EXPECT_EQ(answer.header("Content-Type"), c.type) << c.request;
     EXPECT_EQ(answer.header("X-Content-Type-Options"), "nosniff") << c.request;
     EXPECT_EQ(answer.header("Referrer-Policy"), "no-referrer") << c.request;
-    EXPECT_EQ(answer.header("Cache-Control"), "") << c.request;
     const bool page = c.type.startsWith("text/html");
+    EXPECT_EQ(answer.header("Cache-Control"), page ? "no-cache" : "") << c.request;
     EXPECT_EQ(answer.header("Content-Security-Policy"),
               page ? QByteArray("default-src 'self'; connect-src 'self' ws:; img-src 'self' blob: data:; "
                                 "frame-ancestors 'none'")
                    : QByteArray())
         << c.request;
   }
+}
+
+TEST_F(HttpRouteTableTest, HashedAssetsAreKeptForGoodAndThePageIsRevalidated) {
+  ASSERT_TRUE(listener);
+  constexpr char kForGood[] = "public, max-age=31536000, immutable";
+  const struct {
+    const char* request;
+    QByteArray cache;
+  } cases[] = {
+      {"/assets/app-RF2HDPXZ.js", kForGood},
+      {"/assets/app-7QX4M2AB.css", kForGood},
+      {"/pick/12?t=abc", "no-cache"},
+      {"/deliver/7", "no-cache"},
+      // Names without a whole hash may change under the same name.
+      {"/assets/app-3f2a.js", ""},
+      {"/assets/style.css", ""},
+      {"/favicon.svg", ""},
+      {"/pick/static/app.js", ""},
+  };
+  for (const auto& c : cases) {
+    const auto answer = curlGet(listener->port(), c.request);
+    EXPECT_EQ(answer.status, 200) << c.request;
+    EXPECT_EQ(answer.header("Cache-Control"), c.cache) << c.request;
+  }
+  for (const char* name : {"assets/app-RF2HDPXZ.js", "assets/a-b-0123ABCD.woff2"})
+    EXPECT_TRUE(ServerRoutes::isContentHashedAsset(QString::fromLatin1(name))) << name;
+  for (const char* name : {"assets/app-rf2hdpxz.js", "assets/app-RF2HDPX.js", "assets/RF2HDPXZ.js", "assets/-RF2HDPXZ.js",
+                           "assets/appRF2HDPXZ.js", "static/app-RF2HDPXZ.js", "assets/app-RF2HDPXZ", "assets/sub.d/x"})
+    EXPECT_FALSE(ServerRoutes::isContentHashedAsset(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(HttpRouteTableTest, PagesSayNotBuiltWithoutIndexWhileApiRoutesWork) {

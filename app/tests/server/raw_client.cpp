@@ -37,6 +37,13 @@ bool bindSource(int fd, bool isV6, const QString& source) {
 
 }  // namespace
 
+QByteArray emptyClientFrame(int opcode) {
+  QByteArray frame;
+  frame.append(char(0x80 | opcode));  // the final fragment
+  frame.append(char(0x80));           // masked, no payload
+  return frame + QByteArray("\x01\x02\x03\x04", 4);
+}
+
 RawClient::RawClient(const QString& address, quint16 port, int receiveBufferBytes, const QString& source) {
   const QByteArray text = address.toLatin1();
   sockaddr_in6 v6{};

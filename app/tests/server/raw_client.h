@@ -15,6 +15,9 @@ inline constexpr int kSafetyMs = 10'000;
 // The value of a field in an answer's head; empty when absent.
 QByteArray headerValue(const QByteArray& head, const QByteArray& name);
 
+// A masked WebSocket frame from a client with no payload: a ping (0x9), a pong (0xA).
+QByteArray emptyClientFrame(int opcode);
+
 struct RawAnswer {
   int status = 0;
   QByteArray head;

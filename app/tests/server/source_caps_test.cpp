@@ -23,6 +23,7 @@ namespace {
 using server_test::LoopbackSources;
 using server_test::ManualServerClock;
 using server_test::RawClient;
+using server_test::emptyClientFrame;
 
 const QString kServer = QStringLiteral("::1");
 constexpr char kHalfHead[] = "GET / HTTP/1.1\r\nHost:";
@@ -106,8 +107,10 @@ TEST_F(SourceCapsTest, HalfOpenHttpFloodsLeaveEveryOtherSourceServed) {
   }
 }
 
-// Connections of one source, upgraded one after another; the count of those the listener took.
-int upgradedFrom(Clients& kept, const std::function<std::unique_ptr<RawClient>()>& connect, int attempts) {
+// Connections of one source, upgraded one after another, each settled (trusted by its owner) before the
+// next comes; the count of those the listener took.
+int upgradedFrom(Clients& kept, const std::function<std::unique_ptr<RawClient>()>& connect, int attempts,
+                 const std::function<void()>& settle) {
   int upgraded = 0;
   for (int i = 0; i < attempts; ++i) {
     auto client = connect();
@@ -115,40 +118,49 @@ int upgradedFrom(Clients& kept, const std::function<std::unique_ptr<RawClient>()
     if (!client->readHead().startsWith("HTTP/1.1 101")) continue;
     ++upgraded;
     kept.push_back(std::move(client));
+    settle();
   }
   return upgraded;
 }
 
 TEST_F(SourceCapsTest, WebSocketConnectionsAreCappedPerAddressPerNetworkAndInAll) {
-  auto bound = WsListener::bind(QHostAddress(kServer), 0, upgradeAnyPath());
+  // The owner trusts every connection it is given, as it does one with valid credentials.
+  std::atomic_int opened{0};
+  WsHandlers handlers = upgradeAnyPath();
+  handlers.opened = [&opened](std::shared_ptr<WsConnection> connection, HttpRequestView) {
+    connection->trust();
+    ++opened;
+  };
+  auto bound = WsListener::bind(QHostAddress(kServer), 0, handlers);
   ASSERT_TRUE(bound) << bound.error().toStdString();
   const quint16 port = (*bound)->port();
   Clients kept;
+  // The upgrade ends on the network thread a moment after the 101 arrives; a round trip there after it
+  // has the trust applied.
+  const auto settle = [&] {
+    for (QDeadlineTimer safety(server_test::kSafetyMs); opened < int(kept.size());) {
+      ASSERT_FALSE(safety.hasExpired()) << "the upgrade did not end";
+      QThread::yieldCurrentThread();
+    }
+    (*bound)->connectionCount();
+  };
   // 70 half-open upgrades from one address: none of them stops another source's upgrade.
   Clients halfOpen;
   open(halfOpen, 0, 0, port, 70, "GET /pick/ws HTTP/1.1\r\nHost: x\r\nUpgrade: web");
-  EXPECT_EQ(upgradedFrom(kept, [&] { return from(1, 0, port); }, 1), 1);
-  EXPECT_EQ(upgradedFrom(kept, [&] { return std::make_unique<RawClient>(kServer, port); }, 1), 1) << "from ::1";
+  EXPECT_EQ(upgradedFrom(kept, [&] { return from(1, 0, port); }, 1, settle), 1);
+  EXPECT_EQ(upgradedFrom(kept, [&] { return std::make_unique<RawClient>(kServer, port); }, 1, settle), 1) << "from ::1";
   halfOpen.clear();
 
-  EXPECT_EQ(upgradedFrom(kept, [&] { return from(2, 0, port); }, 12), int(server_limits::kWsConnectionsPerAddress));
-  EXPECT_EQ(upgradedFrom(kept, [&] { return from(2, 1, port); }, 12) +
-                upgradedFrom(kept, [&] { return from(2, 2, port); }, 12),
+  EXPECT_EQ(upgradedFrom(kept, [&] { return from(2, 0, port); }, 12, settle), int(server_limits::kWsConnectionsPerAddress));
+  EXPECT_EQ(upgradedFrom(kept, [&] { return from(2, 1, port); }, 12, settle) +
+                upgradedFrom(kept, [&] { return from(2, 2, port); }, 12, settle),
             int(server_limits::kWsConnectionsPerNetwork - server_limits::kWsConnectionsPerAddress));
   int many = 0;
   for (int network = 3; network < kNetworks; ++network)
-    for (int host = 0; host < kHosts; ++host) many += upgradedFrom(kept, [&] { return from(network, host, port); }, 8);
+    for (int host = 0; host < kHosts; ++host) many += upgradedFrom(kept, [&] { return from(network, host, port); }, 8, settle);
   EXPECT_EQ(kept.size(), server_limits::kWsConnections);
   EXPECT_EQ((*bound)->connectionCount(), server_limits::kWsConnections);
   EXPECT_EQ(many, int(server_limits::kWsConnections - 2 - server_limits::kWsConnectionsPerNetwork));
-}
-
-// A masked frame from the client with no payload.
-QByteArray emptyClientFrame(int opcode) {
-  QByteArray frame;
-  frame.append(char(0x80 | opcode));  // the final fragment
-  frame.append(char(0x80));           // masked, no payload
-  return frame + QByteArray("\x01\x02\x03\x04", 4);
 }
 
 TEST(WsQuietConnectionTest, AQuietConnectionIsPingedAndClosedUnlessItAnswers) {

@@ -8,7 +8,6 @@ export const texts = {
   all: '全部',
   selectedOnly: '已选',
   picked: (count: number, limit: number) => `已选 ${count} / ${limit} 张`,
-  pickedNoLimit: (count: number) => `已选 ${count} 张`,
   extra: (yuan: string) => `需补差价 ¥${yuan}`,
   done: '选好了',
   packages: '套餐',
