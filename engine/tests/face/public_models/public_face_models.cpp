@@ -7,9 +7,12 @@
 
 #include <fmt/format.h>
 
+#include "face/detection/detection_window_plan.h"
+#include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "models/load_model.h"
+#include "optimal_group_photo/large_photo_detection.h"
 #include "vexilo_test_paths.h"
 
 namespace engine::testing {
@@ -82,6 +85,17 @@ std::vector<DetectedFace> detect_with_public_detector(const Rgb8Image& photo) {
   auto faces = detect_faces_tiled_rgb8(*model, photo, photo.width, photo.height, kThreshold);
   EXPECT_TRUE(faces) << (faces ? "" : faces.error().text());
   return faces ? *faces : std::vector<DetectedFace>{};
+}
+
+std::vector<DetectedFace> import_windowed_search(const SlotModel& detector, const Rgb8Image& photo) {
+  const DetectionWindowPlan plan = plan_detection_windows(
+      photo.width, photo.height, detector_min_face_px(detector, kLargePhotoLogModule), kMinFaceLongSide);
+  EXPECT_TRUE(plan.windowed()) << photo.width << "x" << photo.height << " is searched whole";
+  auto faces = detect_faces_large_photo(photo, detector, {}, plan.grid);
+  EXPECT_TRUE(faces) << (faces ? "" : faces.error().text());
+  if (!faces) return {};
+  drop_faces_below_min_side(*faces);
+  return *faces;
 }
 
 namespace {

@@ -33,6 +33,10 @@ std::vector<std::string> write_jpegs(const TempFolder& folder, const std::vector
 // all; a failing run fails the test.
 std::vector<DetectedFace> detect_with_public_detector(const Rgb8Image& photo);
 
+// The faces the group-photo import's window-by-window search finds in `photo` with `detector`, those below the
+// smallest face the engine embeds dropped; a photo the plan searches whole, or a failing run, fails the test.
+std::vector<DetectedFace> import_windowed_search(const SlotModel& detector, const Rgb8Image& photo);
+
 // The detection that lies on `truth`: its centre inside and its width within half to one and a half times.
 const DetectedFace* face_on(const std::vector<DetectedFace>& faces, const FaceBox& truth);
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bridge/records/group_photo_import.h"
-#include "face/detection/detection_window_plan.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
 #include "face/public_models/few_people_photos.h"
@@ -24,21 +23,9 @@ namespace engine::testing {
 namespace {
 
 constexpr float kSameBoxIou = 0.5f;
-constexpr std::string_view kTestLog = "vexilo_ai_native::face_cluster::service";
 
 std::vector<DetectedFace> whole_photo_pass(const SlotModel& detector, const Rgb8Image& photo) {
   auto faces = detect_faces_once_rgb8(detector, photo, photo.width, photo.height, kLargePhotoScoreThreshold);
-  EXPECT_TRUE(faces) << (faces ? "" : faces.error().text());
-  if (!faces) return {};
-  drop_faces_below_min_side(*faces);
-  return *faces;
-}
-
-std::vector<DetectedFace> import_windowed_search(const SlotModel& detector, const Rgb8Image& photo) {
-  const DetectionWindowPlan plan =
-      plan_detection_windows(photo.width, photo.height, detector_min_face_px(detector, kTestLog), kMinFaceLongSide);
-  EXPECT_TRUE(plan.windowed()) << photo.width << "x" << photo.height << " is searched whole";
-  auto faces = detect_faces_large_photo(photo, detector, {}, plan.grid);
   EXPECT_TRUE(faces) << (faces ? "" : faces.error().text());
   if (!faces) return {};
   drop_faces_below_min_side(*faces);
