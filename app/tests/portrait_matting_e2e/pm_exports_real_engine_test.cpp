@@ -66,6 +66,7 @@ QStringList pillowReads(const QString& path, const std::vector<QPoint>& points) 
 // What an outside reader prints of a file, trimmed.
 QString outsideReaderSays(const QString& program, const QStringList& arguments) {
   QProcess reader;
+  // test-programs: from callers of outsideReaderSays (program)
   reader.start(program, arguments);
   if (!reader.waitForFinished(60000)) return program + QStringLiteral(" did not finish");
   return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
