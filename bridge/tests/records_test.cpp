@@ -527,7 +527,7 @@ template <>
 struct Sample<PsdTemplateSlot> {
   static constexpr const char* name = "PsdTemplateSlot";
   static constexpr Travels travels = Travels::engine_to_app;
-  static constexpr const char* layout = "u32 String f32 f32 f32 f32 bytes";
+  static constexpr const char* layout = "u32 String f32 f32 f32 f32 bytes bytes";
   static PsdTemplateSlot make() {
     return {.index = 2,
             .name = "照片 1",
@@ -535,7 +535,8 @@ struct Sample<PsdTemplateSlot> {
             .top = 20,
             .width = 300,
             .height = 400,
-            .mask_png = {0x89, 'P', 'N', 'G'}};
+            .mask_png = {0x89, 'P', 'N', 'G'},
+            .cover_png = {0x89, 'P', 'N'}};
   }
 };
 

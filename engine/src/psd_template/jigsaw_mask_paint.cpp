@@ -37,7 +37,9 @@ void paint_through_mask(DecodedImage& output, const DecodedImage& crop, const De
       if (m == 0) continue;
       uint8_t src[4];
       std::copy_n(&photo[(size_t{y} * crop.width + x) * 4], 4, src);
-      if (cover && y < cover->height && x < cover->width) cover_over(src, &cover->u8()[(size_t{y} * cover->width + x) * 4]);
+      if (cover && y < cover->height && x < cover->width) {
+        cover_over(src, &cover->u8()[(size_t{y} * cover->width + x) * 4]);
+      }
       uint8_t* dst = &out[(static_cast<size_t>(ty) * output.width + static_cast<size_t>(tx)) * 4];
       const unsigned a = src[3] * m / 255;
       for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a + dst[c] * (255 - a)) / 255);
