@@ -638,10 +638,14 @@ template <>
 struct Sample<SpSmartPickAnalysisOutput> {
   static constexpr const char* name = "SpSmartPickAnalysisOutput";
   static constexpr Travels travels = Travels::engine_to_app;
-  static constexpr const char* layout = "bool bool bool bool u64";
+  static constexpr const char* layout = "bool bool bool bool u64 f32";
   static SpSmartPickAnalysisOutput make() {
-    return {
-        .closed_eye = true, .blurry = true, .overexposed = true, .underexposed = true, .phash = 0xF0F0'0000'1234'5678};
+    return {.closed_eye = true,
+            .blurry = true,
+            .overexposed = true,
+            .underexposed = true,
+            .phash = 0xF0F0'0000'1234'5678,
+            .duplicate_quality = -3.5f};
   }
 };
 
