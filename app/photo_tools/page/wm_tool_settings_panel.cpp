@@ -158,10 +158,14 @@ QWidget* PtWmSettingsPanel::buildTextControls(QWidget* parent) {
   // The box takes no more than the export draws, so what is typed is what every photo shows.
   _text->setMaxLength(WatermarkToolController::kMaxTextLength);
   _text->setFixedHeight(36);
+  _textCounter = new QLabel(controls);
+  showTextCount(_text->text());
   connect(_text, &QLineEdit::textChanged, this, [this](const QString& text) {
+    showTextCount(text);
     if (!_controller.exporting()) _controller.setWmText(text);
   });
   column->addWidget(_text);
+  column->addWidget(_textCounter);
   column->addWidget(heading(QStringLiteral("字体颜色"), controls));
   _colour = new QPushButton(QStringLiteral("选择颜色"), controls);
   _colour->setFixedSize(110, 32);
@@ -236,6 +240,14 @@ QWidget* PtWmSettingsPanel::buildExportControls() {
   connect(_export, &QPushButton::clicked, this, [this] { _tasks.keep(_controller.exportAll()); });
   column->addWidget(_export);
   return controls;
+}
+
+void PtWmSettingsPanel::showTextCount(const QString& text) {
+  const int limit = WatermarkToolController::kMaxTextLength;
+  const bool full = text.size() >= limit;
+  const QString count = QStringLiteral("%1/%2").arg(text.size()).arg(limit);
+  _textCounter->setText(full ? count + QStringLiteral("，已达上限：水印文字最多 %1 个字").arg(limit) : count);
+  _textCounter->setStyleSheet(full ? QStringLiteral("color: #E5A03A;") : QStringLiteral("color: #8A8A8A;"));
 }
 
 void PtWmSettingsPanel::chooseTextMode() {

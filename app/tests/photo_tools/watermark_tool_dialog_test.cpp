@@ -250,6 +250,30 @@ TEST_F(WatermarkToolDialogTest, SlidersLayoutItemsAndAnchorSetTheControllerAndSh
   EXPECT_TRUE(panel()->layoutItem(0)->text().startsWith(QStringLiteral("○")));
 }
 
+// Key presses carrying each character, as an input method delivers Chinese text.
+void typeText(QWidget* into, const QString& text) {
+  for (const QChar character : text) QTest::sendKeyEvent(QTest::Click, into, Qt::Key_unknown, character, Qt::NoModifier);
+}
+
+TEST_F(WatermarkToolDialogTest, TheTextFieldCountsItsCharactersAndSaysWhenTheLimitStopsTyping) {
+  open();
+  QLineEdit* field = panel()->textField();
+  ptClickOn(field);
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  typeText(field, QStringLiteral("光影"));
+  EXPECT_TRUE(panel()->textCounter()->isVisible());
+  EXPECT_EQ(panel()->textCounter()->text(), QStringLiteral("2/10"));
+  // An 18-character studio line: the field keeps 10 and the counter says why the rest is missing.
+  typeText(field, QStringLiteral("工作室 2024 春季婚纱"));
+  EXPECT_EQ(field->text(), QStringLiteral("光影工作室 2024"));
+  EXPECT_EQ(controller()->settings().wmText, field->text());
+  EXPECT_EQ(panel()->textCounter()->text(), QStringLiteral("10/10，已达上限：水印文字最多 10 个字"));
+  QTest::keyClick(field, Qt::Key_Backspace);
+  EXPECT_EQ(panel()->textCounter()->text(), QStringLiteral("9/10"));
+}
+
 TEST_F(WatermarkToolDialogTest, ColourDialogStoresThePickedColourOnlyWhenConfirmed) {
   open();
   const auto typeColour = [this](const char* name) {
