@@ -21,6 +21,7 @@
 #include "page/component/common/view_util_dialogs.h"
 #include "photo_tools/controller/watermark_tool_controller.h"
 #include "photo_tools/page/wm_nine_grid_anchor.h"
+#include "photo_tools/page/wm_tool_shown_angle.h"
 
 namespace {
 
@@ -265,7 +266,15 @@ void PtWmSettingsPanel::refreshSliders(bool exporting) {
   showSlider(_textScale, settings.fontSizeLogical, setter(&WatermarkToolController::setTextScalePercent));
   showSlider(_imageScale, settings.imageScalePercent, setter(&WatermarkToolController::setImageScalePercent));
   showSlider(_opacity, settings.wmOpacity, setter(&WatermarkToolController::setOpacity));
-  showSlider(_angle, settings.angleDeg, setter(&WatermarkToolController::setAngleDeg));
+  // The control shows the angle drawn, which the tiled layout turns further.
+  const int layout = settings.wmLayout;
+  std::function<void(int)> setAngle;
+  if (tool) setAngle = [tool, layout](int shown) { tool->setAngleDeg(wmStoredAngleDeg(shown, layout)); };
+  CustomSliderConfig range = _angle->config();
+  range.min = wmShownAngleRange(layout).min;
+  range.max = wmShownAngleRange(layout).max;
+  _angle->setConfig(range);
+  showSlider(_angle, wmShownAngleDeg(settings.angleDeg, layout), setAngle);
 }
 
 void PtWmSettingsPanel::refresh() {
