@@ -18,6 +18,7 @@
 #include "support/image_fixtures.h"
 #include "support/jpeg_test_images.h"
 #include "support/other_decoder.h"
+#include "support/outside_command.h"
 
 namespace engine {
 namespace {
@@ -101,6 +102,36 @@ TEST_F(CompressToolTest, SizeModeScalesToTheMaxSideAndSamplesByQuality) {
     EXPECT_EQ((std::pair{r.width, r.height}), (std::pair{c.width, c.height}));
     EXPECT_EQ(view.format, "JPEG");
     EXPECT_EQ(view.jpeg_sampling, c.sampling);
+  }
+}
+
+TEST_F(CompressToolTest, ASourceThatAlreadyMeetsTheSettingIsNeverOutgrown) {
+  // Noise saved at quality 50 grows when encoded again at 95; a PNG squeezed by another encoder grows too.
+  const std::string small_jpeg = jpeg("small.jpg", 400, 300, 50);
+  const std::string squeezed_png = (folder_.path() / "squeezed.png").string();
+  const auto made = testing::run_outside_command(
+      "convert /usr/lib/python3/dist-packages/skimage/data/astronaut.png -define png:compression-level=9 "
+      "-define png:compression-filter=5 " + testing::shell_quoted(squeezed_png) + " 2>&1");
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const struct {
+    const char* name;
+    std::string input;
+    uint32_t max_side;
+    bool kept;  // the source's own bytes
+  } cases[] = {
+      {"JPEG at its own size", small_jpeg, 1000, true},
+      {"JPEG shrunk to 100", small_jpeg, 100, false},
+      {"PNG at its own size", squeezed_png, 1000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = out(c.name);
+    const auto r = compress_tool_image(c.input, folder.string(), c.max_side, kNoSide, 95, kNoTarget).value();
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_LE(r.output_bytes, r.input_bytes);
+    EXPECT_EQ(fs::file_size(r.output_path.value()), r.output_bytes);
+    EXPECT_EQ(file_bytes(r.output_path.value()) == file_bytes(c.input), c.kept);
+    EXPECT_EQ(r.message, c.kept ? "原图已符合设置且更小，已保留原图" : "");
   }
 }
 
