@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "compression/carried_metadata.h"
 #include "compression/output_file.h"
 #include "compression/output_name.h"
 #include "compression/png_shrink.h"
@@ -15,6 +16,7 @@
 #include "image/open_image.h"
 #include "image/resample.h"
 #include "image/rgb8_image.h"
+#include "image/source_print_resolution.h"
 
 namespace engine {
 namespace {
@@ -47,7 +49,15 @@ struct CompressCall {
   uint8_t quality;
   uint64_t target_bytes;
   uint64_t input_bytes;
+  compress::CarriedMetadata metadata;  // written into JPEG outputs
 };
+
+// The target an encoder search aims at, leaving room for the metadata written afterwards (0: none).
+uint64_t search_target(const CompressCall& call) {
+  if (call.target_bytes == 0) return 0;
+  const uint64_t room = compress::carried_metadata_bytes(call.metadata);
+  return call.target_bytes > room ? call.target_bytes - room : 1;
+}
 
 BatchCompressResult failed(BatchCompressResult result, std::string_view message) {
   result.message = message;
@@ -111,18 +121,21 @@ CompressResult write_attempt(BatchCompressResult result, const CompressCall& cal
                              std::expected<compress::AttemptRef, EngineError> attempt, const SourceFit& fit) {
   if (!attempt) return std::unexpected(std::move(attempt.error()));
   const compress::EncodeAttempt& chosen = **attempt;
-  if (larger_than_source(chosen.byte_count(), call, fit)) {
+  auto jpeg = compress::with_carried_metadata(chosen.bytes, call.metadata, chosen.width, chosen.height);
+  if (!jpeg) return std::unexpected(std::move(jpeg.error()));
+  if (larger_than_source(jpeg->size(), call, fit)) {
     return keep_source(std::move(result), call, fit.width, fit.height, kSourceAlreadySmaller);
   }
-  if (auto done = compress::write_output_file(call.output_path, chosen.bytes); !done) {
+  if (auto done = compress::write_output_file(call.output_path, *jpeg); !done) {
     return std::unexpected(std::move(done.error()));
   }
-  return written(std::move(result), call, chosen.byte_count(), chosen.width, chosen.height);
+  return written(std::move(result), call, jpeg->size(), chosen.width, chosen.height);
 }
 
 CompressResult compress_png(BatchCompressResult result, const CompressCall& call, DecodedImage image) {
   const SourceFit fit = source_fit(image, call);
-  auto png = compress::encode_png_towards(prepare(std::move(image), call), call.target_bytes);
+  auto png = compress::encode_png_towards(prepare(std::move(image), call), call.target_bytes,
+                                         read_source_print_resolution(call.input_path));
   if (!png) return std::unexpected(std::move(png.error()));
   if (larger_than_source(png->bytes.size(), call, fit)) {
     return keep_source(std::move(result), call, fit.width, fit.height, kSourceAlreadySmaller);
@@ -138,7 +151,7 @@ CompressResult compress_jpeg_to_volume(BatchCompressResult result, const Compres
     return keep_source(std::move(result), call, image.width, image.height, kTargetNotBelowInput);
   }
   return write_attempt(std::move(result), call,
-                       compress::search_volume(to_rgb8(std::move(image)), call.target_bytes, call.input_bytes), {});
+                       compress::search_volume(to_rgb8(std::move(image)), search_target(call), call.input_bytes), {});
 }
 
 CompressResult compress_jpeg_to_size(BatchCompressResult result, const CompressCall& call, DecodedImage image) {
@@ -146,7 +159,7 @@ CompressResult compress_jpeg_to_size(BatchCompressResult result, const CompressC
   const Rgb8Image prepared = to_rgb8(prepare(std::move(image), call));
   return write_attempt(
       std::move(result), call,
-      compress::encode_size_mode(prepared, jpeg_quality_from_byte(call.quality), call.target_bytes, call.min_side),
+      compress::encode_size_mode(prepared, jpeg_quality_from_byte(call.quality), search_target(call), call.min_side),
       fit);
 }
 
@@ -171,7 +184,9 @@ CompressResult compress_tool_image(const std::string& input_path, const std::str
                           min_side,
                           quality,
                           target_bytes,
-                          result.input_bytes};
+                          result.input_bytes,
+                          *format == OutputFormat::Jpeg ? compress::read_carried_metadata(input_path)
+                                                        : compress::CarriedMetadata{}};
   if (*format == OutputFormat::Png) return compress_png(std::move(result), call, std::move(*image));
   const bool automatic_volume = max_side == 0 && target_bytes > 0 && min_side == 0;
   if (automatic_volume) return compress_jpeg_to_volume(std::move(result), call, std::move(*image));
