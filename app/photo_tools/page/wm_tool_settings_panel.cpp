@@ -269,12 +269,12 @@ void PtWmSettingsPanel::refreshSliders(bool exporting) {
   // The control shows the angle drawn, which the tiled layout turns further.
   const int layout = settings.wmLayout;
   std::function<void(int)> setAngle;
-  if (tool) setAngle = [tool, layout](int shown) { tool->setAngleDeg(wmStoredAngleDeg(shown, layout)); };
+  if (tool) setAngle = [tool, layout](int shown) { tool->setAngleDeg(ptWmStoredAngleDeg(shown, layout)); };
   CustomSliderConfig range = _angle->config();
-  range.min = wmShownAngleRange(layout).min;
-  range.max = wmShownAngleRange(layout).max;
+  range.min = ptWmShownAngleRange(layout).min;
+  range.max = ptWmShownAngleRange(layout).max;
   _angle->setConfig(range);
-  showSlider(_angle, wmShownAngleDeg(settings.angleDeg, layout), setAngle);
+  showSlider(_angle, ptWmShownAngleDeg(settings.angleDeg, layout), setAngle);
 }
 
 void PtWmSettingsPanel::refresh() {

@@ -4,15 +4,15 @@ namespace {
 
 constexpr int kTiledLayout = 1;
 
-int extraTurn(int layout) { return layout == kTiledLayout ? kWmTiledExtraTurnDeg : 0; }
+int extraTurn(int layout) { return layout == kTiledLayout ? kPtWmTiledExtraTurnDeg : 0; }
 
 }  // namespace
 
-int wmShownAngleDeg(int storedDeg, int layout) { return storedDeg + extraTurn(layout); }
+int ptWmShownAngleDeg(int storedDeg, int layout) { return storedDeg + extraTurn(layout); }
 
-int wmStoredAngleDeg(int shownDeg, int layout) { return shownDeg - extraTurn(layout); }
+int ptWmStoredAngleDeg(int shownDeg, int layout) { return shownDeg - extraTurn(layout); }
 
-WmAngleRange wmShownAngleRange(int layout) {
-  const WmAngleRange stored;
+PtWmAngleRange ptWmShownAngleRange(int layout) {
+  const PtWmAngleRange stored;
   return {stored.min + extraTurn(layout), stored.max + extraTurn(layout)};
 }

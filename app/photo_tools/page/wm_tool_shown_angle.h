@@ -5,17 +5,17 @@
 #include "app_export.h"
 
 // The tiled layout's extra turn, in degrees (clockwise on screen).
-inline constexpr int kWmTiledExtraTurnDeg = 45;
+inline constexpr int kPtWmTiledExtraTurnDeg = 45;
 
-struct WmAngleRange {
+struct PtWmAngleRange {
   int min = -180;
   int max = 180;
-  bool operator==(const WmAngleRange&) const = default;
+  bool operator==(const PtWmAngleRange&) const = default;
 };
 
 // The angle drawn for the stored angle under the layout (0 nine-grid, 1 tiled, 2 free).
-APP_EXPORT int wmShownAngleDeg(int storedDeg, int layout);
+APP_EXPORT int ptWmShownAngleDeg(int storedDeg, int layout);
 // The stored angle that draws the shown one under the layout.
-APP_EXPORT int wmStoredAngleDeg(int shownDeg, int layout);
+APP_EXPORT int ptWmStoredAngleDeg(int shownDeg, int layout);
 // The shown angles the stored range -180..180 gives under the layout.
-APP_EXPORT WmAngleRange wmShownAngleRange(int layout);
+APP_EXPORT PtWmAngleRange ptWmShownAngleRange(int layout);

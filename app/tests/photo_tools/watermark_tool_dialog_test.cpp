@@ -278,13 +278,13 @@ TEST_F(WatermarkToolDialogTest, TheTextFieldCountsItsCharactersAndSaysWhenTheLim
 TEST(WmShownAngleTest, TheTiledLayoutShowsAndTakesTheAngleItDraws) {
   const struct {
     int stored, layout, shown;
-    WmAngleRange range;
+    PtWmAngleRange range;
   } cases[] = {{0, 0, 0, {-180, 180}}, {0, 1, 45, {-135, 225}}, {-45, 1, 0, {-135, 225}},
                {180, 1, 225, {-135, 225}}, {-30, 2, -30, {-180, 180}}};
   for (const auto& c : cases) {
-    EXPECT_EQ(wmShownAngleDeg(c.stored, c.layout), c.shown) << c.stored << " in layout " << c.layout;
-    EXPECT_EQ(wmStoredAngleDeg(c.shown, c.layout), c.stored) << c.shown << " in layout " << c.layout;
-    EXPECT_EQ(wmShownAngleRange(c.layout), c.range) << c.layout;
+    EXPECT_EQ(ptWmShownAngleDeg(c.stored, c.layout), c.shown) << c.stored << " in layout " << c.layout;
+    EXPECT_EQ(ptWmStoredAngleDeg(c.shown, c.layout), c.stored) << c.shown << " in layout " << c.layout;
+    EXPECT_EQ(ptWmShownAngleRange(c.layout), c.range) << c.layout;
   }
 }
 
