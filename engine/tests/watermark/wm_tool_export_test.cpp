@@ -139,7 +139,7 @@ TEST_F(WmToolExportTest, TheSourcesPrintResolutionIsKeptInJpegAndPng) {
     SCOPED_TRACE(c.source);
     const std::string input = dir_.path(c.source);
     const auto made = testing::run_outside_command(
-        std::string("convert /usr/lib/python3/dist-packages/skimage/data/astronaut.png -resize 200x200 ") + c.density +
+        "convert /usr/lib/python3/dist-packages/skimage/data/astronaut.png -resize 200x200 " + std::string(c.density) +
         " " + testing::shell_quoted(input) + " 2>&1");
     ASSERT_EQ(made.exit_code, 0) << made.output;
     const std::string output = dir_.path(c.output);
