@@ -537,7 +537,7 @@ template <>
 struct Sample<PsdTemplateSlot> {
   static constexpr const char* name = "PsdTemplateSlot";
   static constexpr Travels travels = Travels::engine_to_app;
-  static constexpr const char* layout = "u32 String f32 f32 f32 f32 bytes";
+  static constexpr const char* layout = "u32 String f32 f32 f32 f32 bytes bytes";
   static PsdTemplateSlot make() {
     return {.index = 2,
             .name = "照片 1",
@@ -545,7 +545,8 @@ struct Sample<PsdTemplateSlot> {
             .top = 20,
             .width = 300,
             .height = 400,
-            .mask_png = {0x89, 'P', 'N', 'G'}};
+            .mask_png = {0x89, 'P', 'N', 'G'},
+            .cover_png = {0x89, 'P', 'N'}};
   }
 };
 
@@ -647,10 +648,14 @@ template <>
 struct Sample<SpSmartPickAnalysisOutput> {
   static constexpr const char* name = "SpSmartPickAnalysisOutput";
   static constexpr Travels travels = Travels::engine_to_app;
-  static constexpr const char* layout = "bool bool bool bool u64";
+  static constexpr const char* layout = "bool bool bool bool u64 f32";
   static SpSmartPickAnalysisOutput make() {
-    return {
-        .closed_eye = true, .blurry = true, .overexposed = true, .underexposed = true, .phash = 0xF0F0'0000'1234'5678};
+    return {.closed_eye = true,
+            .blurry = true,
+            .overexposed = true,
+            .underexposed = true,
+            .phash = 0xF0F0'0000'1234'5678,
+            .duplicate_quality = -3.5f};
   }
 };
 

@@ -137,7 +137,7 @@ class JigsawPsdHost : public JigsawPreviewHost {
       painter.end();
       const QString maskPath = folder.filePath(QStringLiteral("poster.slot_%1.mask.png").arg(i));
       mask.save(maskPath);
-      layout.slots.append(PsdPhotoSlot{slots[i], maskPath});
+      layout.slots.append(PsdPhotoSlot{slots[i], maskPath, {}});
     }
     controller.changeJigsawType(3);
     controller.selectTemplate(JigsawTemplate{"psd_poster", "poster", 3, TemplateType::psd, layout});

@@ -48,10 +48,11 @@ struct SvgLayout {
 };
 
 // One photo slot of an imported PSD template: its rectangle in canvas pixels and the PNG whose alpha says
-// where the photo shows.
+// where the photo shows, and the PNG of the template's layers drawn over the photo (empty when none).
 struct PsdPhotoSlot {
   QRectF rect;
   QString maskPath;
+  QString coverPath;
   bool operator==(const PsdPhotoSlot&) const = default;
 };
 

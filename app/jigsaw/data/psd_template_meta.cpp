@@ -42,7 +42,7 @@ PsdTemplateSlotMeta slotFromJson(const PsdJson& object) {
   if (!object.is_object()) throw PsdMetaTypeError{QStringLiteral("slots")};
   return PsdTemplateSlotMeta{integerOf(object, "index"), textOf(object, "name"),   numberOf(object, "left"),
                              numberOf(object, "top"),    numberOf(object, "width"), numberOf(object, "height"),
-                             textOf(object, "maskPath")};
+                             textOf(object, "maskPath"), textOf(object, "coverPath")};
 }
 
 QString withoutFinalPsd(const QString& psdPath) {
@@ -62,6 +62,7 @@ std::string PsdTemplateMeta::toJson() const {
     entry["width"] = slot.width;
     entry["height"] = slot.height;
     entry["maskPath"] = slot.maskPath.toStdString();
+    entry["coverPath"] = slot.coverPath.toStdString();
     slotArray.push_back(std::move(entry));
   }
   PsdJson object;
@@ -101,7 +102,8 @@ std::expected<PsdTemplateMeta, QString> PsdTemplateMeta::fromJson(const std::str
 JigsawTemplate jigsawTemplateFromPsdMeta(const PsdTemplateMeta& meta) {
   PsdLayout layout{meta.psdPath, meta.previewPath, meta.canvasWidth, meta.canvasHeight, {}};
   for (const PsdTemplateSlotMeta& slot : meta.slots)
-    layout.slots.append(PsdPhotoSlot{QRectF(slot.left, slot.top, slot.width, slot.height), slot.maskPath});
+    layout.slots.append(
+        PsdPhotoSlot{QRectF(slot.left, slot.top, slot.width, slot.height), slot.maskPath, slot.coverPath});
   return JigsawTemplate{QStringLiteral("psd_") + meta.id, meta.name, meta.photoCount, TemplateType::psd,
                         std::move(layout)};
 }
@@ -112,4 +114,8 @@ QString psdPreviewFilePath(const QString& psdPath) { return withoutFinalPsd(psdP
 
 QString psdMaskFilePath(const QString& psdPath, int slotIndex) {
   return withoutFinalPsd(psdPath) + QStringLiteral(".slot_%1.mask.png").arg(slotIndex);
+}
+
+QString psdCoverFilePath(const QString& psdPath, int slotIndex) {
+  return withoutFinalPsd(psdPath) + QStringLiteral(".slot_%1.cover.png").arg(slotIndex);
 }

@@ -19,6 +19,7 @@ struct APP_EXPORT PsdTemplateSlotMeta {
   double width = 0;
   double height = 0;
   QString maskPath;
+  QString coverPath;  // empty when no layer lies over the slot
   bool operator==(const PsdTemplateSlotMeta&) const = default;
 };
 
@@ -43,8 +44,9 @@ struct APP_EXPORT PsdTemplateMeta {
 // "psd_" and the meta's id, with a PSD layout of one slot per slot meta in the meta's order.
 APP_EXPORT JigsawTemplate jigsawTemplateFromPsdMeta(const PsdTemplateMeta& meta);
 
-// B.psd gives B.psd.meta.json, B.preview.png and B.slot_<index>.mask.png; the final ".psd" is matched in
-// any case.
+// B.psd gives B.psd.meta.json, B.preview.png, B.slot_<index>.mask.png and B.slot_<index>.cover.png; the
+// final ".psd" is matched in any case.
 APP_EXPORT QString psdMetaFilePath(const QString& psdPath);
 APP_EXPORT QString psdPreviewFilePath(const QString& psdPath);
 APP_EXPORT QString psdMaskFilePath(const QString& psdPath, int slotIndex);
+APP_EXPORT QString psdCoverFilePath(const QString& psdPath, int slotIndex);

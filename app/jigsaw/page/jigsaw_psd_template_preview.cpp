@@ -87,16 +87,30 @@ std::optional<QPoint> JigsawPsdTemplatePreview::actionsAt() const {
   return QPoint(int(slot.right() + 10), int(slot.top()));
 }
 
-const QImage* JigsawPsdTemplatePreview::maskOf(int index, const QString& path) const {
-  auto found = _masks.find(index);
-  if (found == _masks.end() || found->path != path) {
-    // A missing file keeps what an earlier load gave.
-    if (!QFileInfo::exists(path)) return found == _masks.end() ? nullptr : &found->boosted;
-    const QImage mask(path);
-    if (mask.isNull()) return nullptr;
-    found = _masks.insert(index, LoadedMask{path, boostedMask(mask)});
+namespace {
+
+// The slot's image at `path`, loaded and prepared once; a missing file keeps what an earlier load gave.
+template <typename Slots, typename Prepare>
+const QImage* cachedSlotImage(Slots& cache, int index, const QString& path, Prepare prepare) {
+  auto found = cache.find(index);
+  if (found == cache.end() || found->path != path) {
+    if (!QFileInfo::exists(path)) return found == cache.end() ? nullptr : &found->image;
+    const QImage loaded(path);
+    if (loaded.isNull()) return nullptr;
+    found = cache.insert(index, {path, prepare(loaded)});
   }
-  return &found->boosted;
+  return &found->image;
+}
+
+}  // namespace
+
+const QImage* JigsawPsdTemplatePreview::maskOf(int index, const QString& path) const {
+  return cachedSlotImage(_masks, index, path, boostedMask);
+}
+
+const QImage* JigsawPsdTemplatePreview::coverOf(int index, const QString& path) const {
+  if (path.isEmpty()) return nullptr;
+  return cachedSlotImage(_covers, index, path, [](const QImage& cover) { return cover; });
 }
 
 void JigsawPsdTemplatePreview::paintEvent(QPaintEvent*) {
@@ -146,7 +160,8 @@ void JigsawPsdTemplatePreview::paintBackground(QPainter& painter) const {
 void JigsawPsdTemplatePreview::paintSlotPhoto(QPainter& painter, int index) const {
   const JigsawToolState& state = _controller.state();
   const QRectF box = slotRect(index);
-  const QImage* mask = maskOf(index, psdOf(state)->slots[index].maskPath);
+  const PsdPhotoSlot& psdSlot = psdOf(state)->slots[index];
+  const QImage* mask = maskOf(index, psdSlot.maskPath);
   const std::optional<QImage> photo = displayPhoto(index);
   if (!mask || !photo || photo->isNull() || box.isEmpty()) return painter.fillRect(box, QColor(255, 255, 255, 20));
   // The slot is painted on its own layer, so that the mask cuts only the photo.
@@ -161,6 +176,9 @@ void JigsawPsdTemplatePreview::paintSlotPhoto(QPainter& painter, int index) cons
     QPainterPath whole;
     whole.addRect(QRectF(QPointF(), box.size()));
     paintJigsawCellPhoto(slot, state, index, photo, QRectF(QPointF(), box.size()), whole);
+    // The template's layers above the slot stay over the photo, as in the export.
+    if (const QImage* cover = coverOf(index, psdSlot.coverPath))
+      slot.drawImage(QRectF(QPointF(), box.size()), *cover);
     slot.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     slot.drawImage(QRectF(QPointF(), box.size()), *mask);
   }

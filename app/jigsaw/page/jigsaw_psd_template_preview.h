@@ -33,19 +33,21 @@ class APP_EXPORT JigsawPsdTemplatePreview : public JigsawPreviewView {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  // A slot's mask with its alpha boosted once, kept while its path stays the same.
-  struct LoadedMask {
+  // A slot's mask (its alpha boosted once) or cover, kept while its path stays the same.
+  struct LoadedSlotImage {
     QString path;
-    QImage boosted;
+    QImage image;
   };
 
   QSizeF canvasSize() const;
   std::optional<int> slotAt(QPointF point) const;
   const QImage* maskOf(int index, const QString& path) const;
+  const QImage* coverOf(int index, const QString& path) const;
   void paintBackground(QPainter& painter) const;
   void paintSlotPhoto(QPainter& painter, int index) const;
   void paintEmptySlot(QPainter& painter, const QRectF& box) const;
   void dragStep(QPointF at, QPointF delta);
 
-  mutable QHash<int, LoadedMask> _masks;
+  mutable QHash<int, LoadedSlotImage> _masks;
+  mutable QHash<int, LoadedSlotImage> _covers;
 };

@@ -62,7 +62,8 @@ bool namesOnlyFolderFiles(const QString& folder, const PsdTemplateMeta& meta) {
   if (!meta.psdPath.endsWith(QStringLiteral(".psd"), Qt::CaseInsensitive)) return false;
   if (!psdStoreHolds(folder, meta.psdPath) || !psdStoreHolds(folder, meta.previewPath)) return false;
   return std::ranges::all_of(meta.slots, [&](const PsdTemplateSlotMeta& slot) {
-    return psdStoreHolds(folder, slot.maskPath);
+    return psdStoreHolds(folder, slot.maskPath) &&
+           (slot.coverPath.isEmpty() || psdStoreHolds(folder, slot.coverPath));
   });
 }
 
@@ -77,8 +78,10 @@ QCoro::Task<PsdTemplateMeta> parseAndPersistWith(std::shared_ptr<const JigsawPsd
   for (const bridge::PsdTemplateSlot& slot : parsed.slots) {
     const QString maskPath = psdMaskFilePath(psdPath, int(slot.index));
     if (!slot.mask_png.empty()) writeReplacing(folder, maskPath, bytesOf(slot.mask_png));
+    const QString coverPath = slot.cover_png.empty() ? QString() : psdCoverFilePath(psdPath, int(slot.index));
+    if (!coverPath.isEmpty()) writeReplacing(folder, coverPath, bytesOf(slot.cover_png));
     meta.slots.append(PsdTemplateSlotMeta{int(slot.index), QString::fromStdString(slot.name), slot.left, slot.top,
-                                          slot.width, slot.height, maskPath});
+                                          slot.width, slot.height, maskPath, coverPath});
   }
   meta.id = QFileInfo(psdPath).completeBaseName();
   meta.name = displayName.isEmpty() ? meta.id : displayName;
@@ -211,7 +214,8 @@ QCoro::Task<> PsdTemplateService::deleteTemplate(PsdTemplateMeta meta) const {
   try {
     const QString folder = canonicalFolder(co_await _deps->templateFolder());
     QStringList files;
-    for (const PsdTemplateSlotMeta& slot : meta.slots) files.append(slot.maskPath);
+    for (const PsdTemplateSlotMeta& slot : meta.slots)
+      files << slot.maskPath << psdCoverFilePath(meta.psdPath, slot.index);
     files << meta.previewPath << psdMetaFilePath(meta.psdPath) << meta.psdPath;
     for (const QString& path : files) {
       const QFileInfo file(path);

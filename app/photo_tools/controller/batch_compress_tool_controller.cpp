@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "photo_tools/controller/pt_file_size_text.h"
 #include "photo_tools/controller/pt_photo_files.h"
 #include "service/error_format.h"
 
@@ -141,7 +142,12 @@ QCoro::Task<> BatchCompressToolController::compressOne(int index, uint64_t targe
                            static_cast<uint8_t>(_quality), targetBytes);
     if (result.success) {
       ++_successCount;
-      _statusText = done + QString::fromUtf8("（成功）");
+      _bytesBefore += result.input_bytes;
+      _bytesAfter += result.output_bytes;
+      const QString note =
+          result.message.empty() ? QString() : QString::fromUtf8("，") + QString::fromStdString(result.message);
+      _statusText = done + QString::fromUtf8("（成功，%1 → %2%3）")
+                               .arg(ptFileSizeText(result.input_bytes), ptFileSizeText(result.output_bytes), note);
       if (_targetSizeKb > 0 && !result.target_met)
         qDebug().noquote() << QString::fromUtf8("未达目标体积: ") + path + QString::fromUtf8(" -> ") +
                                   QString::fromStdString(result.output_path.value_or(std::string())) +
@@ -164,6 +170,7 @@ QCoro::Task<> BatchCompressToolController::compressOne(int index, uint64_t targe
 qint64 BatchCompressToolController::startRun() {
   _running = true;
   _successCount = _failCount = _currentIndex = 0;
+  _bytesBefore = _bytesAfter = 0;
   _lastError.reset();
   _progress = 0;
   _currentFileName.clear();
@@ -183,11 +190,14 @@ void BatchCompressToolController::finishRun(qint64 startedMs) {
                                        QJsonObject{{QString::fromUtf8("input_count"), _files.size()},
                                                    {QString::fromUtf8("success_count"), _successCount},
                                                    {QString::fromUtf8("fail_count"), _failCount}}));
+  const QString sizes = QString::fromUtf8("共 %1 → %2").arg(ptFileSizeText(_bytesBefore), ptFileSizeText(_bytesAfter));
   if (_failCount > 0) {
+    const QString reason = _lastError.value_or(QString());
     _env.infoBar(InfoBarSeverity::Warning,
                  QString::fromUtf8("完成：成功 %1，失败 %2").arg(_successCount).arg(_failCount),
-                 _lastError.value_or(QString()));
+                 _successCount > 0 ? sizes + QLatin1Char('\n') + reason : reason);
   } else {
-    _env.infoBar(InfoBarSeverity::Success, {}, QString::fromUtf8("完成：成功 %1 张").arg(_successCount));
+    _env.infoBar(InfoBarSeverity::Success, {},
+                 QString::fromUtf8("完成：成功 %1 张，%2").arg(_successCount).arg(sizes));
   }
 }

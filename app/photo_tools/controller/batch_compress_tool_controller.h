@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "app_export.h"
@@ -87,6 +88,9 @@ class APP_EXPORT BatchCompressToolController : public QObject, public Registered
   bool _running = false;
   int _currentIndex = 0;
   int _successCount = 0;
+  // What the written files weighed before and after, over the run's successes.
+  std::uint64_t _bytesBefore = 0;
+  std::uint64_t _bytesAfter = 0;
   int _failCount = 0;
   std::optional<QString> _lastError;
   double _progress = 0;

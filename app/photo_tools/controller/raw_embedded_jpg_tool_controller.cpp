@@ -122,10 +122,10 @@ QCoro::Task<> RawEmbeddedJpgToolController::worker(const QStringList& paths, con
       if (written) {
         ++_successCount;
       } else {
-        noteFailure(path, written.error().message());
+        noteFailure(index, path, written.error().message());
       }
     } catch (const std::exception& error) {
-      noteFailure(path, errorOwnText(error));
+      noteFailure(index, path, errorOwnText(error));
     }
     ++_processed;
     _progress = static_cast<double>(_processed) / _total * 100.0;
@@ -134,8 +134,9 @@ QCoro::Task<> RawEmbeddedJpgToolController::worker(const QStringList& paths, con
   }
 }
 
-void RawEmbeddedJpgToolController::noteFailure(const QString& path, const QString& error) {
+void RawEmbeddedJpgToolController::noteFailure(int index, const QString& path, const QString& error) {
   ++_failCount;
+  _failures.insert(index, ptFileName(path) + QString::fromUtf8("：") + error);
   qDebug().noquote() << QString::fromUtf8("raw embedded jpg ") + path + QString::fromUtf8(" ") + error;
 }
 
@@ -144,6 +145,7 @@ qint64 RawEmbeddedJpgToolController::startRun(int total) {
   _cancelled = false;
   _total = total;
   _processed = _successCount = _failCount = 0;
+  _failures.clear();
   _progress = 0;
   _statusText = QString::fromUtf8("准备提取…");
   Q_EMIT changed();
@@ -164,14 +166,17 @@ void RawEmbeddedJpgToolController::endRun(qint64 startedMs) {
                                                    {QString::fromUtf8("success_count"), _successCount},
                                                    {QString::fromUtf8("fail_count"), _failCount},
                                                    {QString::fromUtf8("cancelled"), wasCancelled}}));
+  const QString failedFiles = failures().join(QLatin1Char('\n'));
   if (wasCancelled) {
+    const QString counts = QString::fromUtf8("成功 %1，失败 %2，未处理 %3")
+                               .arg(_successCount)
+                               .arg(_failCount)
+                               .arg(_total - _processed);
     _env.infoBar(InfoBarSeverity::Warning, QString::fromUtf8("已取消"),
-                 QString::fromUtf8("成功 %1，失败 %2，未处理 %3")
-                     .arg(_successCount)
-                     .arg(_failCount)
-                     .arg(_total - _processed));
+                 failedFiles.isEmpty() ? counts : counts + QLatin1Char('\n') + failedFiles);
   } else if (_failCount > 0) {
-    _env.infoBar(InfoBarSeverity::Warning, QString::fromUtf8("完成：成功 %1，失败 %2").arg(_successCount).arg(_failCount));
+    _env.infoBar(InfoBarSeverity::Warning, QString::fromUtf8("完成：成功 %1，失败 %2").arg(_successCount).arg(_failCount),
+                 failedFiles);
   } else {
     _env.infoBar(InfoBarSeverity::Success, {}, QString::fromUtf8("完成：成功 %1 个").arg(_successCount));
   }

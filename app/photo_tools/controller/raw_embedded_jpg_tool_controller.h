@@ -2,6 +2,7 @@
 // four at a time into one flat folder "已提取JPG" inside the output folder.
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,8 @@ class APP_EXPORT RawEmbeddedJpgToolController : public QObject, public Registere
   int successCount() const { return _successCount; }
   int failCount() const { return _failCount; }
   double progress() const { return _progress; }
+  // "{file name}：{reason}" for each file that failed in the last run, in the order of the scan.
+  QStringList failures() const { return _failures.values(); }
   const QString& statusText() const { return _statusText; }
 
   // A chosen RAW folder also becomes the output folder while none is set.
@@ -52,7 +55,7 @@ class APP_EXPORT RawEmbeddedJpgToolController : public QObject, public Registere
  private:
   bool checkFolders();
   QCoro::Task<> worker(const QStringList& paths, const QStringList& names, const QString& target);
-  void noteFailure(const QString& path, const QString& error);
+  void noteFailure(int index, const QString& path, const QString& error);
   // Enters running and records the start; answers the start time.
   qint64 startRun(int total);
   void endRun(qint64 startedMs);
@@ -70,6 +73,7 @@ class APP_EXPORT RawEmbeddedJpgToolController : public QObject, public Registere
   int _processed = 0;
   int _successCount = 0;
   int _failCount = 0;
+  QMap<int, QString> _failures;  // by the file's place in the scan
   double _progress = 0;
   QString _statusText;
   int _nextIndex = 0;

@@ -21,6 +21,7 @@
 #include "page/component/common/view_util_dialogs.h"
 #include "photo_tools/controller/watermark_tool_controller.h"
 #include "photo_tools/page/wm_nine_grid_anchor.h"
+#include "photo_tools/page/wm_tool_shown_angle.h"
 
 namespace {
 
@@ -158,10 +159,14 @@ QWidget* PtWmSettingsPanel::buildTextControls(QWidget* parent) {
   // The box takes no more than the export draws, so what is typed is what every photo shows.
   _text->setMaxLength(WatermarkToolController::kMaxTextLength);
   _text->setFixedHeight(36);
+  _textCounter = new QLabel(controls);
+  showTextCount(_text->text());
   connect(_text, &QLineEdit::textChanged, this, [this](const QString& text) {
+    showTextCount(text);
     if (!_controller.exporting()) _controller.setWmText(text);
   });
   column->addWidget(_text);
+  column->addWidget(_textCounter);
   column->addWidget(heading(QStringLiteral("字体颜色"), controls));
   _colour = new QPushButton(QStringLiteral("选择颜色"), controls);
   _colour->setFixedSize(110, 32);
@@ -238,6 +243,14 @@ QWidget* PtWmSettingsPanel::buildExportControls() {
   return controls;
 }
 
+void PtWmSettingsPanel::showTextCount(const QString& text) {
+  const int limit = WatermarkToolController::kMaxTextLength;
+  const bool full = text.size() >= limit;
+  const QString count = QStringLiteral("%1/%2").arg(text.size()).arg(limit);
+  _textCounter->setText(full ? count + QStringLiteral("，已达上限：水印文字最多 %1 个字").arg(limit) : count);
+  _textCounter->setStyleSheet(full ? QStringLiteral("color: #E5A03A;") : QStringLiteral("color: #8A8A8A;"));
+}
+
 void PtWmSettingsPanel::chooseTextMode() {
   _controller.setWmType(kTextType);
   if (_text->text() != _controller.settings().wmText) _text->setText(_controller.settings().wmText);
@@ -253,7 +266,15 @@ void PtWmSettingsPanel::refreshSliders(bool exporting) {
   showSlider(_textScale, settings.fontSizeLogical, setter(&WatermarkToolController::setTextScalePercent));
   showSlider(_imageScale, settings.imageScalePercent, setter(&WatermarkToolController::setImageScalePercent));
   showSlider(_opacity, settings.wmOpacity, setter(&WatermarkToolController::setOpacity));
-  showSlider(_angle, settings.angleDeg, setter(&WatermarkToolController::setAngleDeg));
+  // The control shows the angle drawn, which the tiled layout turns further.
+  const int layout = settings.wmLayout;
+  std::function<void(int)> setAngle;
+  if (tool) setAngle = [tool, layout](int shown) { tool->setAngleDeg(ptWmStoredAngleDeg(shown, layout)); };
+  CustomSliderConfig range = _angle->config();
+  range.min = ptWmShownAngleRange(layout).min;
+  range.max = ptWmShownAngleRange(layout).max;
+  _angle->setConfig(range);
+  showSlider(_angle, ptWmShownAngleDeg(settings.angleDeg, layout), setAngle);
 }
 
 void PtWmSettingsPanel::refresh() {

@@ -32,6 +32,8 @@ class APP_EXPORT PtWmSettingsPanel : public QWidget {
   QPushButton* textModeButton() const { return _textMode; }
   QPushButton* imageModeButton() const { return _imageMode; }
   QLineEdit* textField() const { return _text; }
+  // How many of the characters the mark takes are typed, and a hint once the limit is reached.
+  QLabel* textCounter() const { return _textCounter; }
   QPushButton* colourButton() const { return _colour; }
   QPushButton* addPictureButton() const { return _addPicture; }
   QPushButton* changePictureButton() const { return _changePicture; }
@@ -60,6 +62,7 @@ class APP_EXPORT PtWmSettingsPanel : public QWidget {
   void refreshProgress();
   void refreshSliders(bool exporting);
   void chooseTextMode();
+  void showTextCount(const QString& text);
   QCoro::Task<> showTextColorDialog();
 
   WatermarkToolController& _controller;
@@ -69,6 +72,7 @@ class APP_EXPORT PtWmSettingsPanel : public QWidget {
   QPushButton* _imageMode = nullptr;
   QStackedWidget* _modeControls = nullptr;
   QLineEdit* _text = nullptr;
+  QLabel* _textCounter = nullptr;
   QPushButton* _colour = nullptr;
   CustomSlider* _textScale = nullptr;
   QPushButton* _addPicture = nullptr;

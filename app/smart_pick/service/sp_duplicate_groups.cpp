@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 
@@ -25,8 +27,8 @@ class UnionFind {
   std::vector<std::size_t> _parent;
 };
 
-int issueCount(const SpDupAnalyzed& photo) {
-  return int(photo.hasClosedEye) + int(photo.isBlurry) + int(photo.isOverexposed) + int(photo.isUnderexposed);
+float rankOf(const SpDupAnalyzed& photo) {
+  return std::isnan(photo.quality) ? -std::numeric_limits<float>::infinity() : photo.quality;
 }
 
 }  // namespace
@@ -62,9 +64,9 @@ std::vector<SpDuplicateFlag> spDuplicateFlags(const std::vector<SpDupAnalyzed>& 
   flags.reserve(n);
   for (std::vector<std::size_t>& members : ordered) {
     std::ranges::sort(members, [&analyzed](std::size_t a, std::size_t b) {
-      const int ia = issueCount(analyzed[a]);
-      const int ib = issueCount(analyzed[b]);
-      return ia != ib ? ia < ib : analyzed[a].imageId < analyzed[b].imageId;
+      const float qa = rankOf(analyzed[a]);
+      const float qb = rankOf(analyzed[b]);
+      return qa != qb ? qa > qb : analyzed[a].imageId < analyzed[b].imageId;
     });
     for (std::size_t place = 0; place < members.size(); ++place) {
       flags.push_back({.imageId = analyzed[members[place]].imageId, .duplicate = place > 0});

@@ -1,5 +1,5 @@
 // Near-duplicate grouping of analysed photos by the Hamming distance of their perceptual hashes: connected
-// groups, in each of which the photo with the fewest issues (then the smallest id) is kept.
+// groups, in each of which the photo of the highest measured quality (then the smallest id) is kept.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,7 @@
 struct SpDupAnalyzed {
   std::int64_t imageId = 0;
   std::uint64_t perceptualHash = 0;  // 0: none, never grouped
-  bool hasClosedEye = false;
-  bool isBlurry = false;
-  bool isOverexposed = false;
-  bool isUnderexposed = false;
+  float quality = 0;                 // the engine's duplicate quality: sharpness, exposure, faces, verdicts
 };
 
 struct SpDuplicateFlag {
@@ -28,5 +25,6 @@ struct SpDuplicateFlag {
 APP_EXPORT int spDupMaxHamming(SpDuplicateSimilarity similarity);
 
 // One flag per analysed photo, in write order: groups by their first member's place in `analyzed`, each
-// group's members sorted by issue count and id, the first kept.
+// group's members sorted by quality (highest first; a quality that is not a number counts lowest) and id,
+// the first kept.
 APP_EXPORT std::vector<SpDuplicateFlag> spDuplicateFlags(const std::vector<SpDupAnalyzed>& analyzed, int maxDistance);

@@ -201,10 +201,7 @@ QCoro::Task<> SpSmartPickAnalysisService::storeResult(std::shared_ptr<Run> run, 
   if (!run->duplicateEnabled) co_return;
   run->analyzed.push_back({.imageId = imageId,
                            .perceptualHash = output.phash,
-                           .hasClosedEye = output.closed_eye,
-                           .isBlurry = output.blurry,
-                           .isOverexposed = output.overexposed,
-                           .isUnderexposed = output.underexposed});
+                           .quality = output.duplicate_quality});
 }
 
 void SpSmartPickAnalysisService::freeSlot(Run& run) {

@@ -100,22 +100,22 @@ class EngineEyeSmartPickApiTest : public BridgeClientTest {
          [api]() mutable { return expectResult(api.detectEyeState("/p/a.png", 0.7f), kNoFaces); }},
         {"spAnalyzeImageForSmartPick with every check on", FunctionId::sp_analyze_image_for_smart_pick,
          analyzeArguments("/p/一.CR2", allChecksOn()), WireBytes().success().boolean(true).boolean(false).boolean(true)
-                                                            .boolean(false).u64(0x0123456789ABCDEFull),
+                                                            .boolean(false).u64(0x0123456789ABCDEFull).f32(-7.25f),
          true,
          [api]() mutable {
            return expectResult(api.spAnalyzeImageForSmartPick("/p/一.CR2", allChecksOn()),
-                               SpSmartPickAnalysisOutput{true, false, true, false, 0x0123456789ABCDEFull});
+                               SpSmartPickAnalysisOutput{true, false, true, false, 0x0123456789ABCDEFull, -7.25f});
          }},
         {"spAnalyzeImageForSmartPick sends the clear-face confidence it is given", FunctionId::sp_analyze_image_for_smart_pick,
          analyzeArguments("/p/b.jpg", otherConfidence), WireBytes().success().boolean(false).boolean(true).boolean(false)
-                                                          .boolean(true).u64(~0ull),
+                                                          .boolean(true).u64(~0ull).f32(3.5f),
          true,
          [api, otherConfidence]() mutable {
            return expectResult(api.spAnalyzeImageForSmartPick("/p/b.jpg", otherConfidence),
-                               SpSmartPickAnalysisOutput{false, true, false, true, ~0ull});
+                               SpSmartPickAnalysisOutput{false, true, false, true, ~0ull, 3.5f});
          }},
         {"spAnalyzeImageForSmartPick with every check off", FunctionId::sp_analyze_image_for_smart_pick,
-         analyzeArguments("/p/c.jpg", allOff), WireBytes().success().u8(0).u8(0).u8(0).u8(0).u64(0), true,
+         analyzeArguments("/p/c.jpg", allOff), WireBytes().success().u8(0).u8(0).u8(0).u8(0).u64(0).f32(0), true,
          [api, allOff]() mutable {
            return expectResult(api.spAnalyzeImageForSmartPick("/p/c.jpg", allOff), SpSmartPickAnalysisOutput{});
          }},

@@ -27,16 +27,18 @@ Bytes jpegReply() { return WireBytes().success().bytes(kJpeg); }
 
 const Bytes kPng{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-// Two slots, the second with an empty mask, and a preview: every field differs from its neighbours.
+// Two slots, the first without a cover, the second with an empty mask, and a preview: every field differs
+// from its neighbours.
 bridge::PsdTemplateParseResult psdTemplate() {
-  return {1200, 1800, {{0, "照片 1", 10.5f, 20, 300, 400.25f, kPng}, {1, "slot-2", 0, 0.5f, 1200, 600, {}}}, kJpeg};
+  return {1200, 1800, {{0, "照片 1", 10.5f, 20, 300, 400.25f, kPng, {}}, {1, "slot-2", 0, 0.5f, 1200, 600, {}, kPng}},
+          kJpeg};
 }
 
 Bytes psdTemplateReply() {
   WireBytes wire;
   wire.success().u32(1200).u32(1800).count(2);
-  wire.u32(0).str("照片 1").f32(10.5f).f32(20).f32(300).f32(400.25f).bytes(kPng);
-  wire.u32(1).str("slot-2").f32(0).f32(0.5f).f32(1200).f32(600).bytes({});
+  wire.u32(0).str("照片 1").f32(10.5f).f32(20).f32(300).f32(400.25f).bytes(kPng).bytes({});
+  wire.u32(1).str("slot-2").f32(0).f32(0.5f).f32(1200).f32(600).bytes({}).bytes(kPng);
   return wire.bytes(kJpeg);
 }
 

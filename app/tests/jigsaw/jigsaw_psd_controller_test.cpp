@@ -21,7 +21,7 @@ class JigsawPsdControllerTest : public ::testing::Test {
  protected:
   JigsawPsdControllerTest() {
     doubles.psdParse = bridge::PsdTemplateParseResult{640, 480, {}, psdBytes("preview")};
-    doubles.psdParse.slots.push_back(bridge::PsdTemplateSlot{0, "照片", 10, 10, 200, 100, psdBytes("mask")});
+    doubles.psdParse.slots.push_back(bridge::PsdTemplateSlot{0, "照片", 10, 10, 200, 100, psdBytes("mask"), {}});
   }
   void TearDown() override { controller.drainStartedWork(std::chrono::seconds(5)); }
 
@@ -110,8 +110,9 @@ TEST_F(JigsawPsdControllerTest, RenameAndDeleteGoByMetaIdAndListingKeepsTheSelec
 
 PsdLayout psdThreeSlots() {
   PsdLayout layout{"/t/a.psd", "/t/a.preview.png", 1000, 500, {}};
-  layout.slots = {PsdPhotoSlot{QRectF(0, 0, 100, 100), "/t/0.png"}, PsdPhotoSlot{QRectF(100, 0, 200, 100), "/t/1.png"},
-                  PsdPhotoSlot{QRectF(300, 0, 100, 50), "/t/2.png"}};
+  layout.slots = {PsdPhotoSlot{QRectF(0, 0, 100, 100), "/t/0.png", {}},
+                  PsdPhotoSlot{QRectF(100, 0, 200, 100), "/t/1.png", {}},
+                  PsdPhotoSlot{QRectF(300, 0, 100, 50), "/t/2.png", {}}};
   return layout;
 }
 

@@ -48,9 +48,16 @@ class JigsawPsdPreviewTest : public ::testing::Test {
     mask.fill(Qt::transparent);
     QPainter(&mask).fillRect(0, 0, 50, 100, Qt::white);
     ASSERT_TRUE(mask.save(folder.filePath("t.mask.png")));
+    // The first slot has a blue bar over its rows 40-59 (a layer above it in the template).
+    QImage cover(100, 100, QImage::Format_ARGB32);
+    cover.fill(Qt::transparent);
+    QPainter(&cover).fillRect(0, 40, 100, 20, Qt::blue);
+    ASSERT_TRUE(cover.save(folder.filePath("t.slot_0.cover.png")));
     PsdLayout layout{folder.filePath("t.psd"), folder.filePath("t.preview.png"), 400, 300, {}};
-    for (int i = 0; i < 3; ++i)
-      layout.slots.append(PsdPhotoSlot{QRectF(20 + i * 130, 100, 100, 100), folder.filePath("t.mask.png")});
+    for (int i = 0; i < 3; ++i) {
+      layout.slots.append(PsdPhotoSlot{QRectF(20 + i * 130, 100, 100, 100), folder.filePath("t.mask.png"),
+                                       i == 0 ? folder.filePath("t.slot_0.cover.png") : QString()});
+    }
     controller.changeJigsawType(3);
     controller.selectTemplate(JigsawTemplate{"psd_t", "t", 3, TemplateType::psd, layout});
     pickers.pickOpenFile = [this](FilePickerTypeGroup) -> QCoro::Task<std::optional<QString>> {
@@ -65,7 +72,7 @@ class JigsawPsdPreviewTest : public ::testing::Test {
     preview->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
     ASSERT_TRUE(test_support::pumpUntil([this] { return !controller.state().needsAutoScale; }));
-    ASSERT_TRUE(test_support::pumpUntil([this] { return shown(inSlot(0, 25, 50)) == QColor(Qt::red); }));
+    ASSERT_TRUE(test_support::pumpUntil([this] { return shown(inSlot(0, 25, 20)) == QColor(Qt::red); }));
   }
   void TearDown() override {
     preview.reset();
@@ -89,9 +96,11 @@ class JigsawPsdPreviewTest : public ::testing::Test {
   std::unique_ptr<JigsawPsdTemplatePreview> preview;
 };
 
-TEST_F(JigsawPsdPreviewTest, PhotoShowsOnlyWhereItsMaskIsOpaqueOverTheTemplatesPreview) {
+TEST_F(JigsawPsdPreviewTest, PhotoShowsOnlyWhereItsMaskIsOpaqueOverTheTemplatesPreviewUnderItsCover) {
   EXPECT_DOUBLE_EQ(preview->drawingScale(), 1);
-  EXPECT_EQ(shown(inSlot(0, 25, 50)), QColor(Qt::red));
+  EXPECT_EQ(shown(inSlot(0, 25, 20)), QColor(Qt::red));
+  EXPECT_EQ(shown(inSlot(0, 25, 80)), QColor(Qt::red));
+  EXPECT_EQ(shown(inSlot(0, 25, 50)), QColor(Qt::blue));  // the layer above the slot stays over the photo
   EXPECT_EQ(shown(inSlot(0, 75, 50)), QColor(128, 128, 128));  // masked out: the preview shows
   EXPECT_EQ(shown(QPoint(5, 5)), QColor(128, 128, 128));
   // Slots 2 and 3 are placeholders of black at 15 % over the preview.

@@ -25,8 +25,8 @@ std::vector<uint8_t> bytes(const char* text) { return std::vector<uint8_t>(text,
 
 bridge::PsdTemplateParseResult twoSlots() {
   bridge::PsdTemplateParseResult result{800, 600, {}, bytes("preview")};
-  result.slots.push_back(bridge::PsdTemplateSlot{0, "照片1", 10, 20, 300.5, 200, bytes("mask0")});
-  result.slots.push_back(bridge::PsdTemplateSlot{1, "照片2", 400, 20, 300, 200, bytes("mask1")});
+  result.slots.push_back(bridge::PsdTemplateSlot{0, "照片1", 10, 20, 300.5, 200, bytes("mask0"), {}});
+  result.slots.push_back(bridge::PsdTemplateSlot{1, "照片2", 400, 20, 300, 200, bytes("mask1"), bytes("cover1")});
   return result;
 }
 
@@ -95,10 +95,13 @@ class JigsawPsdStoreTest : public ::testing::Test {
 TEST_F(JigsawPsdStoreTest, ImportCopiesThePsdInLowerCaseAndWritesItsFilesAndAUniqueNameTheSecondTime) {
   const PsdTemplateMeta first = importFile("a.PSD");
   EXPECT_EQ(folderFiles(), (QStringList{"a.preview.png", "a.psd", "a.psd.meta.json", "a.slot_0.mask.png",
-                                        "a.slot_1.mask.png"}));
+                                        "a.slot_1.cover.png", "a.slot_1.mask.png"}));
   EXPECT_EQ(contentOf(inFolder("a.psd")), "8BPS fake");
   EXPECT_EQ(contentOf(inFolder("a.preview.png")), "preview");
   EXPECT_EQ(contentOf(inFolder("a.slot_1.mask.png")), "mask1");
+  EXPECT_EQ(contentOf(inFolder("a.slot_1.cover.png")), "cover1");
+  EXPECT_EQ(first.slots.value(0).coverPath, "") << "nothing lies over slot 0";
+  EXPECT_EQ(first.slots.value(1).coverPath, inFolder("a.slot_1.cover.png"));
   EXPECT_EQ(first.id, "a");
   EXPECT_EQ(first.name, "a");
   EXPECT_EQ(first.photoCount, 2);
@@ -126,7 +129,7 @@ print(type(meta['canvasWidth']).__name__)
 )", {inFolder("海报.psd.meta.json")});
   EXPECT_EQ(keys,
             "id,name,psdPath,previewPath,canvasWidth,canvasHeight,photoCount,slots\n"
-            "index,name,left,top,width,height,maskPath\n"
+            "index,name,left,top,width,height,maskPath,coverPath\n"
             "海报 照片1 float 400.0\n"
             "int");
 }
@@ -192,7 +195,7 @@ TEST(JigsawPsdMetaTest, ReadsEachFieldLenientlyAndRefusesValuesOfAnotherType) {
   }
   const auto slot = PsdTemplateMeta::fromJson(R"({"slots":[{"index":2.9,"left":7,"maskPath":"/m.png"}]})");
   ASSERT_TRUE(slot.has_value());
-  EXPECT_EQ(slot->slots.value(0), (PsdTemplateSlotMeta{2, "", 7.0, 0, 0, 0, "/m.png"}));
+  EXPECT_EQ(slot->slots.value(0), (PsdTemplateSlotMeta{2, "", 7.0, 0, 0, 0, "/m.png", ""}));
 }
 
 TEST(JigsawPsdMetaTest, DerivedFileNamesReplaceOnlyTheFinalPsdInAnyCase) {
@@ -229,14 +232,14 @@ TEST_F(JigsawPsdStoreTest, RenameStoresTheTrimmedNameAndIgnoresBlanks) {
   EXPECT_EQ(list().value(0).name, "婚礼 海报");
 }
 
-TEST_F(JigsawPsdStoreTest, DeleteRemovesPreviewMetaAndPsdWhenMasksAreAlreadyGone) {
+TEST_F(JigsawPsdStoreTest, DeleteRemovesPreviewCoversMetaAndPsdWhenMasksAreAlreadyGone) {
   const PsdTemplateMeta meta = importFile("a.psd");
   const PsdTemplateMeta kept = importFile("b.psd");
   QFile::remove(meta.slots[0].maskPath);
   QFile::remove(meta.slots[1].maskPath);
   runUntilDone(service.deleteTemplate(meta));
   EXPECT_EQ(folderFiles(), (QStringList{"b.preview.png", "b.psd", "b.psd.meta.json", "b.slot_0.mask.png",
-                                        "b.slot_1.mask.png"}));
+                                        "b.slot_1.cover.png", "b.slot_1.mask.png"}));
   EXPECT_EQ(list().value(0).id, kept.id);
 }
 

@@ -36,6 +36,10 @@ class BatchCompressDialogTest : public PtDialogTest {
           bridge::BatchCompressResult result;
           result.success = true;
           result.target_met = true;
+          // A JPEG and a PNG of the sizes a shoot gives.
+          const bool png = input.endsWith(QStringLiteral(".png"));
+          result.input_bytes = png ? 3'095'754 : 221'049;
+          result.output_bytes = png ? 2'500'000 : 180'000;
           co_return result;
         }));
     ASSERT_NE(dialog, nullptr);
@@ -84,7 +88,8 @@ TEST_F(BatchCompressDialogTest, PhotosPickedSizeTypedAndStartedFromTheScreen) {
   ptExpectIdleLook(*dialog->startButton(), QStringLiteral("开始压缩"));
   EXPECT_TRUE(dialog->startButton()->isEnabled());
   EXPECT_TRUE(dialog->closeButton()->isEnabled());
-  EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("完成：成功 2 张"));
+  EXPECT_EQ(dialog->statusLabel()->text(), QStringLiteral("第 2 张完成：b.png（成功，2.95 MB → 2.38 MB）"));
+  EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("完成：成功 2 张，共 3.16 MB → 2.56 MB"));
   ptClickOn(dialog->removeButton(0));
   EXPECT_EQ(dialog->countLabel()->text(), QStringLiteral("已选 1 张"));
 }
@@ -155,7 +160,7 @@ TEST_F(BatchCompressDialogTest, EscapeDuringARunClosesTheDialogAndTheRunStillRep
   ASSERT_TRUE(tool);
   gate.open();
   QCoreApplication::processEvents();
-  EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("完成：成功 1 张"));
+  EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("完成：成功 1 张，共 216 KB → 176 KB"));
   EXPECT_EQ(openedFolders, QStringList{folder.path()});
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(tool);

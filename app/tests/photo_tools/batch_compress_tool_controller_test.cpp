@@ -28,6 +28,8 @@ bridge::BatchCompressResult compressed(bool ok, bool targetMet, const QString& i
   result.target_met = targetMet;
   result.input_path = input.toStdString();
   if (ok) result.output_path = input.toStdString() + ".out";
+  result.input_bytes = 2048;
+  if (ok) result.output_bytes = 1024;
   result.message = message;
   return result;
 }
@@ -203,7 +205,7 @@ TEST_F(BatchCompressTest, RunCompressesEachPhotoInOrderAndReports) {
     EXPECT_EQ(call.targetBytes, 0u);
   }
   EXPECT_EQ(statusDuringCall, (QStringList{QStringLiteral("正在处理：a.jpg"), QStringLiteral("正在处理：b.png")}));
-  EXPECT_EQ(tool->statusText(), QStringLiteral("第 2 张完成：b.png（成功）"));
+  EXPECT_EQ(tool->statusText(), QStringLiteral("第 2 张完成：b.png（成功，2.0 KB → 1.0 KB）"));
   EXPECT_DOUBLE_EQ(progress.back(), 100.0);
   EXPECT_NE(std::find(progress.begin(), progress.end(), 50.0), progress.end());
   EXPECT_FALSE(tool->running());
@@ -220,7 +222,7 @@ TEST_F(BatchCompressTest, RunCompressesEachPhotoInOrderAndReports) {
   EXPECT_EQ(finish.fields.eventProps, (QJsonObject{{"input_count", 2}, {"success_count", 2}, {"fail_count", 0}}));
   ASSERT_EQ(viewUtil.bars.size(), 1u);
   EXPECT_EQ(viewUtil.bars[0].severity, InfoBarSeverity::Success);
-  EXPECT_EQ(viewUtil.bars[0].content, QStringLiteral("完成：成功 2 张"));
+  EXPECT_EQ(viewUtil.bars[0].content, QStringLiteral("完成：成功 2 张，共 4.0 KB → 2.0 KB"));
   EXPECT_EQ(openedFolders, QStringList{out});
 }
 
@@ -237,7 +239,7 @@ TEST_F(BatchCompressTest, TargetModePassesBytesAndUnmetTargetStillSucceeds) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].maxLongEdge, 0u);
   EXPECT_EQ(calls[0].targetBytes, 300u * 1024u);
-  EXPECT_EQ(tool->statusText(), QStringLiteral("第 1 张完成：a.jpg（成功）"));
+  EXPECT_EQ(tool->statusText(), QStringLiteral("第 1 张完成：a.jpg（成功，2.0 KB → 1.0 KB）"));
   EXPECT_EQ(tool->successCount(), 1);
 }
 
@@ -260,7 +262,7 @@ TEST_F(BatchCompressTest, RefusalsAndCallErrorsCountAsFailuresWithTheLastReason)
   ASSERT_EQ(viewUtil.bars.size(), 1u);
   EXPECT_EQ(viewUtil.bars[0].severity, InfoBarSeverity::Warning);
   EXPECT_EQ(viewUtil.bars[0].title, QStringLiteral("完成：成功 1，失败 2"));
-  EXPECT_EQ(viewUtil.bars[0].content, QStringLiteral("写入失败: disk full"));
+  EXPECT_EQ(viewUtil.bars[0].content, QStringLiteral("共 2.0 KB → 1.0 KB\n写入失败: disk full"));
   EXPECT_EQ(telemetry.named(QStringLiteral("batch_compress_task_finish")).front().fields.eventProps,
             (QJsonObject{{"input_count", 3}, {"success_count", 1}, {"fail_count", 2}}));
   EXPECT_EQ(openedFolders, QStringList{folder.path()});

@@ -14,6 +14,7 @@
 #include "photo_tools/controller/batch_compress_tool_controller.h"
 #include "photo_tools/controller/image_to_pdf_tool_controller.h"
 #include "photo_tools/controller/raw_embedded_jpg_tool_controller.h"
+#include "photo_tools/controller/pt_file_size_text.h"
 #include "photo_tools/service/pt_engine_calls.h"
 #include "pt_real_engine_fixture.h"
 #include "python_run.h"
@@ -33,7 +34,13 @@ TEST_F(PtRealEngineTest, CompressionWritesBoundedCopiesBesideEachOther) {
   runUntilDone(tool.runBatch());
   EXPECT_EQ(tool.successCount(), 3);
   EXPECT_EQ(pillowSizes(out), QStringLiteral("tall.png PNG 171 400\nwide.jpg JPEG 400 267\nwide_1.jpg JPEG 400 267"));
-  EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("完成：成功 3 张"));
+  // The sizes before and after are those of the files on disk.
+  qint64 written = 0;
+  for (const QFileInfo& file : QDir(out).entryInfoList(QDir::Files)) written += file.size();
+  const qint64 sources = 2 * QFileInfo(jpeg).size() + QFileInfo(png).size();
+  EXPECT_EQ(viewUtil.bars.at(0).content, QStringLiteral("完成：成功 3 张，共 %1 → %2")
+                                             .arg(ptFileSizeText(std::uint64_t(sources)),
+                                                  ptFileSizeText(std::uint64_t(written))));
   EXPECT_EQ(telemetry.named("batch_compress_task_finish").at(0).fields.eventProps,
             (QJsonObject{{"input_count", 3}, {"success_count", 3}, {"fail_count", 0}}));
   EXPECT_EQ(openedFolders, QStringList{out});

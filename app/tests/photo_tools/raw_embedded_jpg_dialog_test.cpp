@@ -4,6 +4,8 @@
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "answer_gate.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
 #include "pt_busy_seen.h"
@@ -17,8 +19,16 @@ class RawEmbeddedJpgDialogTest : public PtDialogTest {
  protected:
   void open() {
     dialog = openDialog<RawEmbeddedJpgDialog>(
-        showRawEmbeddedJpgDialog(&window, registry, env(), [this](QString) -> QCoro::Task<QByteArray> {
+        showRawEmbeddedJpgDialog(&window, registry, env(), [this](QString path) -> QCoro::Task<QByteArray> {
           co_await gate.pass();
+          // The engine's own texts for a file cut short and for an empty one.
+          if (path.endsWith(QStringLiteral("半截.NEF")))
+            throw std::runtime_error(("RAW 打开失败 " + path + ": 文件数据已损坏（libraw error: DataError）").toStdString());
+          if (path.endsWith(QStringLiteral("empty.dng"))) {
+            throw std::runtime_error(
+                ("RAW 打开失败 " + path + ": 文件无法读取（为空、不完整或不是相机 RAW 文件）（libraw error: IoError）")
+                    .toStdString());
+          }
           co_return QByteArray("jpeg");
         }));
     ASSERT_NE(dialog, nullptr);
@@ -64,6 +74,28 @@ TEST_F(RawEmbeddedJpgDialogTest, FoldersChosenThenARunCancelledFromTheScreen) {
   ptClickOn(dialog->closeButton());
   waitClosed();
   EXPECT_EQ(controller(), nullptr);
+}
+
+TEST_F(RawEmbeddedJpgDialogTest, TheClosingMessageNamesEachFailedFileWithItsReason) {
+  open();
+  touch(QStringLiteral("raw/IMG_1.CR2"));
+  touch(QStringLiteral("raw/婚礼 半截.NEF"));
+  touch(QStringLiteral("raw/IMG_2.CR2"));
+  touch(QStringLiteral("raw/empty.dng"));
+  pickedFolder = folder.filePath("raw");
+  ptClickOn(dialog->rawRow().path);
+  QCoreApplication::processEvents();
+  ptClickOn(dialog->startButton());
+  ASSERT_TRUE(pumpUntil([this] { return controller() && !controller()->busy(); }));
+  ASSERT_EQ(viewUtil.bars.size(), 1u);
+  EXPECT_EQ(viewUtil.bars.at(0).severity, InfoBarSeverity::Warning);
+  EXPECT_EQ(viewUtil.bars.at(0).title, QStringLiteral("完成：成功 2，失败 2"));
+  const QString raw = folder.filePath("raw");
+  EXPECT_EQ(viewUtil.bars.at(0).content,
+            QStringLiteral("empty.dng：RAW 打开失败 %1/empty.dng: 文件无法读取（为空、不完整或不是相机 RAW 文件）"
+                           "（libraw error: IoError）\n"
+                           "婚礼 半截.NEF：RAW 打开失败 %1/婚礼 半截.NEF: 文件数据已损坏（libraw error: DataError）")
+                .arg(raw));
 }
 
 TEST_F(RawEmbeddedJpgDialogTest, StartWithoutFoldersExplainsWhatIsMissing) {

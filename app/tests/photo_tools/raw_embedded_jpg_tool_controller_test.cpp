@@ -132,6 +132,7 @@ TEST_F(RawEmbeddedJpgTest, RunWritesEachPreviewUnderItsFlatName) {
   ASSERT_EQ(viewUtil.bars.size(), 1u);
   EXPECT_EQ(viewUtil.bars[0].severity, InfoBarSeverity::Warning);
   EXPECT_EQ(viewUtil.bars[0].title, QStringLiteral("完成：成功 2，失败 1"));
+  EXPECT_EQ(viewUtil.bars[0].content, QStringLiteral("broken.dng：RAW 打开失败"));
   EXPECT_EQ(openedFolders, QStringList{target()});
 }
 

@@ -26,6 +26,7 @@
 #include "photo_tools/page/wm_nine_grid_anchor.h"
 #include "photo_tools/page/wm_tool_photo_column.h"
 #include "photo_tools/page/wm_tool_settings_panel.h"
+#include "photo_tools/page/wm_tool_shown_angle.h"
 #include "pt_dialog_fixture.h"
 #include "support/project_pane_probe.h"
 #include "support/pump_until.h"
@@ -248,6 +249,60 @@ TEST_F(WatermarkToolDialogTest, SlidersLayoutItemsAndAnchorSetTheControllerAndSh
   ptClickOn(panel()->layoutItem(2));
   EXPECT_EQ(controller()->settings().wmLayout, 2);
   EXPECT_TRUE(panel()->layoutItem(0)->text().startsWith(QStringLiteral("○")));
+}
+
+// Key presses carrying each character, as an input method delivers Chinese text.
+void typeText(QWidget* into, const QString& text) {
+  for (const QChar character : text) QTest::sendKeyEvent(QTest::Click, into, Qt::Key_unknown, character, Qt::NoModifier);
+}
+
+TEST_F(WatermarkToolDialogTest, TheTextFieldCountsItsCharactersAndSaysWhenTheLimitStopsTyping) {
+  open();
+  QLineEdit* field = panel()->textField();
+  ptClickOn(field);
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  typeText(field, QStringLiteral("光影"));
+  EXPECT_TRUE(panel()->textCounter()->isVisible());
+  EXPECT_EQ(panel()->textCounter()->text(), QStringLiteral("2/10"));
+  // An 18-character studio line: the field keeps 10 and the counter says why the rest is missing.
+  typeText(field, QStringLiteral("工作室 2024 春季婚纱"));
+  EXPECT_EQ(field->text(), QStringLiteral("光影工作室 2024"));
+  EXPECT_EQ(controller()->settings().wmText, field->text());
+  EXPECT_EQ(panel()->textCounter()->text(), QStringLiteral("10/10，已达上限：水印文字最多 10 个字"));
+  QTest::keyClick(field, Qt::Key_Backspace);
+  EXPECT_EQ(panel()->textCounter()->text(), QStringLiteral("9/10"));
+}
+
+TEST(WmShownAngleTest, TheTiledLayoutShowsAndTakesTheAngleItDraws) {
+  const struct {
+    int stored, layout, shown;
+    PtWmAngleRange range;
+  } cases[] = {{0, 0, 0, {-180, 180}}, {0, 1, 45, {-135, 225}}, {-45, 1, 0, {-135, 225}},
+               {180, 1, 225, {-135, 225}}, {-30, 2, -30, {-180, 180}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ptWmShownAngleDeg(c.stored, c.layout), c.shown) << c.stored << " in layout " << c.layout;
+    EXPECT_EQ(ptWmStoredAngleDeg(c.shown, c.layout), c.stored) << c.shown << " in layout " << c.layout;
+    EXPECT_EQ(ptWmShownAngleRange(c.layout), c.range) << c.layout;
+  }
+}
+
+TEST_F(WatermarkToolDialogTest, InTheTiledLayoutTheAngleControlShowsTheTurnTheMarksAreDrawnWith) {
+  open();
+  ASSERT_EQ(controller()->settings().angleDeg, 0);
+  EXPECT_EQ(panel()->angleSlider()->displayText(), QStringLiteral("0°"));
+  ptClickOn(panel()->layoutItem(1), {4, panel()->layoutItem(1)->height() / 2});
+  ASSERT_EQ(controller()->settings().wmLayout, 1);
+  EXPECT_EQ(panel()->angleSlider()->displayText(), QStringLiteral("45°"));  // tiled marks lie diagonally
+  clickTrackAt(panel()->angleSlider(), 0.0);
+  EXPECT_EQ(panel()->angleSlider()->displayText(), QStringLiteral("-135°"));
+  EXPECT_EQ(controller()->settings().angleDeg, -180);  // drawn 45° further
+  clickTrackAt(panel()->angleSlider(), 1.0);
+  EXPECT_EQ(panel()->angleSlider()->displayText(), QStringLiteral("225°"));
+  EXPECT_EQ(controller()->settings().angleDeg, 180);
+  ptClickOn(panel()->layoutItem(0), {4, panel()->layoutItem(0)->height() / 2});
+  EXPECT_EQ(panel()->angleSlider()->displayText(), QStringLiteral("180°"));
 }
 
 TEST_F(WatermarkToolDialogTest, ColourDialogStoresThePickedColourOnlyWhenConfirmed) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "smart_pick/data/sp_image_repository.h"
@@ -103,11 +104,13 @@ TEST(SpDuplicateGroupsTest, ConnectedGroupsKeepTheirBestPhoto) {
   const std::uint64_t a = 0xFF00;
   const std::uint64_t b = a ^ 0x1F;          // 5 from A
   const std::uint64_t c = b ^ (0x1FULL << 20);  // 5 from B, 10 from A
-  // Fewest flags stays; among equals the smallest id.
-  const std::vector<SpDupAnalyzed> chain{{.imageId = 7, .perceptualHash = c},
-                                         {.imageId = 3, .perceptualHash = a, .isBlurry = true},
-                                         {.imageId = 5, .perceptualHash = b}};
-  EXPECT_EQ(spDuplicateFlags(chain, 6), (std::vector<SpDuplicateFlag>{{5, false}, {7, true}, {3, true}}));
+  // The highest quality stays; among equals the smallest id; a quality that is no number ranks last.
+  const std::vector<SpDupAnalyzed> chain{{.imageId = 7, .perceptualHash = c, .quality = -1},
+                                         {.imageId = 3, .perceptualHash = a, .quality = -8},
+                                         {.imageId = 5, .perceptualHash = b, .quality = -1},
+                                         {.imageId = 2, .perceptualHash = b, .quality = std::nanf("")}};
+  EXPECT_EQ(spDuplicateFlags(chain, 6),
+            (std::vector<SpDuplicateFlag>{{5, false}, {7, true}, {3, true}, {2, true}}));
 
   struct Case {
     int distance;
@@ -209,22 +212,29 @@ TEST_F(SpAnalysisServiceTest, AnUnreadablePhotoKeepsTheReasonTheUserIsToldUntilA
           {4, SpImageAnalysisState::done, QString()}});
 }
 
-TEST_F(SpAnalysisServiceTest, TheDuplicatePassFlagsAllButTheBestOfEachGroup) {
-  addPhotos(4);
-  engine.outputs[QStringLiteral("1.jpg")] = {.blurry = true, .phash = 0xF0F0};
-  engine.outputs[QStringLiteral("2.jpg")] = {.phash = 0xF0F1};
-  engine.outputs[QStringLiteral("3.jpg")] = {.phash = 0xF0F3};
-  engine.outputs[QStringLiteral("4.jpg")] = {.phash = 0x0F0F0F0F0F0F0F0FULL};
+TEST_F(SpAnalysisServiceTest, TheDuplicatePassKeepsTheBestPhotoOfEachGroupByItsMeasuredQuality) {
+  // One scene's copies in folder order, the degraded ones first, with the verdicts and qualities the engine
+  // gives them; the mildly darkened copy and the near duplicate get no verdict, as the original does.
+  addPhotos(8);
+  const std::pair<const char*, bridge::SpSmartPickAnalysisOutput> outputs[] = {
+      {"1.jpg", {.closed_eye = true, .phash = 0xF0F0, .duplicate_quality = -7.1f}},      // eyes shut
+      {"2.jpg", {.blurry = true, .phash = 0xF0F1, .duplicate_quality = -14.1f}},         // blurred
+      {"3.jpg", {.phash = 0xF0F3, .duplicate_quality = -3.0f}},                          // darkened
+      {"4.jpg", {.overexposed = true, .phash = 0xF0F2, .duplicate_quality = -10.0f}},    // over-exposed
+      {"5.jpg", {.phash = 0xF0F7, .duplicate_quality = -1.6f}},                          // near duplicate
+      {"6.jpg", {.phash = 0xF0F0, .duplicate_quality = -1.1f}},                          // the original
+      {"7.jpg", {.phash = 0xF0F0, .duplicate_quality = -1.1f}},                          // its PNG copy
+      {"8.jpg", {.phash = 0x0F0F0F0F0F0F0F0FULL}},                                       // another scene
+  };
+  for (const auto& [name, output] : outputs) engine.outputs[QString::fromUtf8(name)] = output;
   EXPECT_EQ(run(), std::nullopt);
-  EXPECT_EQ(column("ai_duplicate", 1), 1);
-  EXPECT_EQ(column("ai_duplicate", 2), 0);
-  EXPECT_EQ(column("ai_duplicate", 3), 1);
-  EXPECT_EQ(column("ai_duplicate", 4), 0);
-  EXPECT_EQ(refreshes, 9);
+  for (std::int64_t id = 1; id <= 8; ++id)
+    EXPECT_EQ(column("ai_duplicate", id), id == 6 || id == 8 ? 0 : 1) << id << ".jpg";
+  EXPECT_EQ(refreshes, 17);
   // The duplicate pass's one refresh names every photo whose flag it wrote.
   std::vector<std::int64_t> flagged = refreshedIds.back();
   std::ranges::sort(flagged);
-  EXPECT_EQ(flagged, (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(flagged, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 TEST_F(SpAnalysisServiceTest, AStopLetsTheStartedAnalysesFinishAndSkipsTheDuplicatePass) {

@@ -26,14 +26,15 @@ DecodedImage shrunk(const DecodedImage& image) {
 
 }  // namespace
 
-std::expected<PngOutput, EngineError> encode_png_towards(DecodedImage image, uint64_t target_bytes) {
-  auto png = encode_png(image);
+std::expected<PngOutput, EngineError> encode_png_towards(DecodedImage image, uint64_t target_bytes,
+                                                        const std::optional<PrintResolution>& resolution) {
+  auto png = encode_png(image, resolution);
   if (!png) return std::unexpected(std::move(png.error()));
   for (int step = 0;
        step < kMaxPngShrinkSteps && over_target(*png, target_bytes) && longest_side(image) > kMinPngShrinkSide;
        ++step) {
     image = shrunk(image);
-    png = encode_png(image);
+    png = encode_png(image, resolution);
     if (!png) return std::unexpected(std::move(png.error()));
   }
   return PngOutput{std::move(*png), image.width, image.height};

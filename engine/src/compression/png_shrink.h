@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <vector>
 
 #include "image/decoded_image.h"
+#include "image/print_resolution.h"
 #include "runtime/engine_error.h"
 
 namespace engine::compress {
@@ -23,7 +25,9 @@ struct PngOutput {
 };
 
 // Each step makes the image 8 % smaller (8-bit RGB, triangle filter) and encodes it again. The layout is
-// kept when no step runs. Errors: those of the PNG encoder.
-std::expected<PngOutput, EngineError> encode_png_towards(DecodedImage image, uint64_t target_bytes);
+// kept when no step runs; the resolution, when given, is stated in every encoding. Errors: those of the PNG
+// encoder.
+std::expected<PngOutput, EngineError> encode_png_towards(DecodedImage image, uint64_t target_bytes,
+                                                        const std::optional<PrintResolution>& resolution);
 
 }  // namespace engine::compress

@@ -12,7 +12,8 @@
 
 namespace engine {
 
-// Slots are the layers whose names contain "照片", top-most first. Errors: the system's text when the file
+// Slots are the layers whose names contain "照片", in the order the numbers in their names give (see
+// order_slots_by_name_number), each with the layers above it that cover it. Errors: the system's text when the file
 // cannot be read; "不是有效的 PSD 文件: {path}" without the "8BPS" signature; the reader's message for a
 // file it rejects (version, limits, truncation, memory); the PNG encoder's message. Also the bridge
 // function parsePsdTemplate.

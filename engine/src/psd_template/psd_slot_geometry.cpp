@@ -31,25 +31,40 @@ SlotRect fallback_rect(const PsdRect& bounds) {
                   std::max<uint32_t>(as_reader_side(bounds.height()), 1)};
 }
 
-std::expected<DecodedImage, std::string> slot_mask(const DecodedImage& flattened, const SlotRect& rect) {
+std::expected<DecodedImage, std::string> canvas_crop(const DecodedImage& flattened, const SlotRect& rect) {
   if (auto ok = check_allocation(uint64_t{rect.width} * rect.height, 4, "照片位蒙版"); !ok) {
     return std::unexpected(ok.error());
   }
-  DecodedImage mask{rect.width, rect.height, PixelLayout::RGBA8,
-                    std::vector<uint8_t>(size_t{rect.width} * rect.height * 4)};
-  auto& out = mask.u8();
+  DecodedImage crop{rect.width, rect.height, PixelLayout::RGBA8,
+                    std::vector<uint8_t>(size_t{rect.width} * rect.height * 4, 0)};
+  auto& out = crop.u8();
   const auto& in = flattened.u8();
   for (uint32_t y = 0; y < rect.height; ++y) {
     const int64_t cy = rect.top + y;
     for (uint32_t x = 0; x < rect.width; ++x) {
       const int64_t cx = rect.left + x;
-      const bool inside = cx >= 0 && cy >= 0 && cx < flattened.width && cy < flattened.height;
-      uint8_t* pixel = &out[(size_t{y} * rect.width + x) * 4];
-      pixel[0] = pixel[1] = pixel[2] = 255;
-      pixel[3] = inside ? in[(static_cast<size_t>(cy) * flattened.width + static_cast<size_t>(cx)) * 4 + 3] : 0;
+      if (cx < 0 || cy < 0 || cx >= flattened.width || cy >= flattened.height) continue;
+      const size_t from = (static_cast<size_t>(cy) * flattened.width + static_cast<size_t>(cx)) * 4;
+      std::copy_n(&in[from], 4, &out[(size_t{y} * rect.width + x) * 4]);
     }
   }
+  return crop;
+}
+
+std::expected<DecodedImage, std::string> slot_mask(const DecodedImage& flattened, const SlotRect& rect) {
+  auto mask = canvas_crop(flattened, rect);
+  if (!mask) return mask;
+  auto& px = mask->u8();
+  for (size_t at = 0; at < px.size(); at += 4) px[at] = px[at + 1] = px[at + 2] = 255;
   return mask;
+}
+
+bool paints_nothing(const DecodedImage& rgba) {
+  const auto& px = rgba.u8();
+  for (size_t at = 3; at < px.size(); at += 4) {
+    if (px[at] != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace engine::psd

@@ -27,6 +27,13 @@ std::optional<SlotRect> opaque_bounds(const DecodedImage& rgba);
 // (the layer size as the reader keeps it) and raised to 1.
 SlotRect fallback_rect(const PsdRect& bounds);
 
+// The flattened image's pixels inside the rectangle, clear beyond the canvas. Refused above the allocation
+// limit.
+std::expected<DecodedImage, std::string> canvas_crop(const DecodedImage& flattened, const SlotRect& rect);
+
+// Whether every pixel of the RGBA image is fully transparent.
+bool paints_nothing(const DecodedImage& rgba);
+
 // White RGBA of the rectangle's size whose alpha is the flattened image's alpha at the same canvas pixel,
 // 0 beyond the canvas. Refused above the allocation limit.
 std::expected<DecodedImage, std::string> slot_mask(const DecodedImage& flattened, const SlotRect& rect);

@@ -1,5 +1,7 @@
 #include "psd_template/psd_slot_layers.h"
 
+#include <algorithm>
+
 namespace engine::psd {
 
 bool is_slot_layer_name(std::string_view name) { return name.find("照片") != std::string_view::npos; }
@@ -16,6 +18,15 @@ std::vector<size_t> slot_layer_set(const std::vector<bool>& clipping_base, size_
   for (size_t j = first; j <= i; ++j) set.push_back(j);
   for (size_t j = i + 1; j < clipping_base.size() && !clipping_base[j]; ++j) set.push_back(j);
   return set;
+}
+
+std::vector<size_t> layers_over_slot(const std::vector<size_t>& slot_set, const std::vector<bool>& in_slot_sets) {
+  const size_t top = slot_set.empty() ? 0 : *std::ranges::min_element(slot_set);
+  std::vector<size_t> over;
+  for (size_t k = 0; k < std::min(top, in_slot_sets.size()); ++k) {
+    if (!in_slot_sets[k]) over.push_back(k);
+  }
+  return over;
 }
 
 }  // namespace engine::psd

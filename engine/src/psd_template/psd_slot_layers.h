@@ -15,4 +15,8 @@ bool is_slot_layer_name(std::string_view name);
 // the layers after i that are not bases.
 std::vector<size_t> slot_layer_set(const std::vector<bool>& clipping_base, size_t i);
 
+// The layers drawn over a slot's photo: those above the top-most layer of its set that belong to no slot's
+// set (`in_slot_sets`, one flag per layer).
+std::vector<size_t> layers_over_slot(const std::vector<size_t>& slot_set, const std::vector<bool>& in_slot_sets);
+
 }  // namespace engine::psd

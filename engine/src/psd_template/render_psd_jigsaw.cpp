@@ -1,6 +1,7 @@
 #include "psd_template/render_psd_jigsaw.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "image/exif/exif_orientation.h"
 #include "image/image_crop.h"
@@ -44,7 +45,13 @@ std::expected<void, EngineError> paint_photo(DecodedImage& output, const bridge:
   const DecodedImage crop = crop_image(scaled, place.crop_x, place.crop_y, place.crop_width, place.crop_height);
   auto mask = decode_rgba8_bytes(slot.mask_png);
   if (!mask) return std::unexpected(std::move(mask.error()));
-  paint_through_mask(output, crop, *mask, place.paste_x, place.paste_y);
+  std::optional<DecodedImage> cover;
+  if (!slot.cover_png.empty()) {
+    auto decoded = decode_rgba8_bytes(slot.cover_png);
+    if (!decoded) return std::unexpected(std::move(decoded.error()));
+    cover = std::move(*decoded);
+  }
+  paint_through_mask(output, crop, *mask, cover ? &*cover : nullptr, place.paste_x, place.paste_y);
   return {};
 }
 

@@ -18,6 +18,7 @@
 #include "runtime/logging.h"
 #include "smart_pick/blur_check.h"
 #include "smart_pick/dup_hash.h"
+#include "smart_pick/duplicate_quality.h"
 #include "smart_pick/exposure_check.h"
 #include "smart_pick/exposure_correction.h"
 #include "smart_pick/gray_image.h"
@@ -122,6 +123,10 @@ std::expected<FaceFindings, EngineError> face_findings(DecodedImage& photo, cons
   return findings;
 }
 
+DuplicateVerdicts verdicts_of(const bridge::SpSmartPickAnalysisOutput& output) {
+  return {output.closed_eye, output.blurry, output.overexposed, output.underexposed};
+}
+
 }  // namespace
 
 std::expected<bridge::SpSmartPickAnalysisOutput, EngineError> analyze_image_for_smart_pick(std::string path,
@@ -143,7 +148,11 @@ std::expected<bridge::SpSmartPickAnalysisOutput, EngineError> analyze_image_for_
                                                         : smart_pick_exposure_check(photo->image, path, params);
   output.overexposed = exposure.over;
   output.underexposed = exposure.under;
-  output.phash = params.duplicate_enabled ? smart_pick_dup_hash(photo->image) : 0;
+  if (params.duplicate_enabled) {
+    output.phash = smart_pick_dup_hash(photo->image);
+    output.duplicate_quality = duplicate_rank(duplicate_quality(photo->image), verdicts_of(output),
+                                              findings.faces.size());
+  }
   return output;
 }
 

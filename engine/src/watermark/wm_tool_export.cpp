@@ -6,11 +6,13 @@
 
 #include "image/exif/exif_block_reader.h"
 #include "image/exif/exif_jpeg_segment.h"
+#include "image/jpeg/jfif_density.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/open_image.h"
 #include "image/png_encode.h"
 #include "image/replace_file.h"
+#include "image/source_print_resolution.h"
 #include "watermark/cjk_font.h"
 #include "watermark/wm_tool_export_json.h"
 #include "watermark/wm_tool_watermark.h"
@@ -44,8 +46,9 @@ std::expected<void, EngineError> copy_unchanged(const std::string& input_path, c
   return {};
 }
 
-std::expected<void, EngineError> write_png(Rgb8Image&& photo, const std::string& output_path) {
-  const auto png = encode_png(to_decoded_image(std::move(photo)));
+std::expected<void, EngineError> write_png(Rgb8Image&& photo, const std::optional<PrintResolution>& resolution,
+                                           const std::string& output_path) {
+  const auto png = encode_png(to_decoded_image(std::move(photo)), resolution);
   if (!png) return std::unexpected(prefixed("png save: ", png.error().text()));
   // Written beside and renamed over, so a failed save leaves no half file.
   if (auto written = replace_file_contents(output_path, *png); !written) {
@@ -55,9 +58,15 @@ std::expected<void, EngineError> write_png(Rgb8Image&& photo, const std::string&
 }
 
 std::expected<void, EngineError> write_jpeg(const Rgb8Image& photo, const std::optional<ExifBlock>& exif,
+                                            const std::optional<PrintResolution>& resolution,
                                             const std::string& output_path) {
   auto jpeg = encode_jpeg_turbo(photo, kSubsamp444, kToolJpegQuality);
   if (!jpeg) return std::unexpected(std::move(jpeg.error()));
+  if (resolution) {
+    if (auto stated = write_jfif_density(*jpeg, jfif_density(*resolution)); !stated) {
+      return std::unexpected(std::move(stated.error()));
+    }
+  }
   if (exif) {
     jpeg = embed_exif_in_jpeg(std::move(*jpeg), *exif, photo.width, photo.height);
     if (!jpeg) return std::unexpected(std::move(jpeg.error()));
@@ -85,13 +94,15 @@ std::expected<void, EngineError> export_watermark_tool_image_using(const std::st
   if (opacity_from_percent(settings->mark.wm_opacity) <= 0.0f) return copy_unchanged(input_path, output_path);
 
   const auto exif = read_exif_block(input_path);
+  // The print resolution the source states stays the output's, as the retouch export keeps it.
+  const std::optional<PrintResolution> resolution = read_source_print_resolution(input_path);
   auto image = open_image(input_path);
   if (!image) return std::unexpected(std::move(image.error()));
   Rgb8Image photo = to_rgb8(std::move(*image));
   if (auto drawn = draw_tool_watermark(photo, *settings, find_font); !drawn) return drawn;
 
-  if (ends_with_png(output_path)) return write_png(std::move(photo), output_path);
-  return write_jpeg(photo, exif, output_path);
+  if (ends_with_png(output_path)) return write_png(std::move(photo), resolution, output_path);
+  return write_jpeg(photo, exif, resolution, output_path);
 }
 
 }  // namespace engine

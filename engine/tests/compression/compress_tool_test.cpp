@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "support/image_fixtures.h"
 #include "support/jpeg_test_images.h"
 #include "support/other_decoder.h"
+#include "support/exiftool_tags.h"
+#include "support/outside_command.h"
+#include "support/outside_resolution.h"
 
 namespace engine {
 namespace {
@@ -102,6 +106,81 @@ TEST_F(CompressToolTest, SizeModeScalesToTheMaxSideAndSamplesByQuality) {
     EXPECT_EQ(view.format, "JPEG");
     EXPECT_EQ(view.jpeg_sampling, c.sampling);
   }
+}
+
+TEST_F(CompressToolTest, ASourceThatAlreadyMeetsTheSettingIsNeverOutgrown) {
+  // Noise saved at quality 50 grows when encoded again at 95; a PNG squeezed by another encoder grows too.
+  const std::string small_jpeg = jpeg("small.jpg", 400, 300, 50);
+  const std::string squeezed_png = (folder_.path() / "squeezed.png").string();
+  const auto made = testing::run_outside_command(
+      "convert /usr/lib/python3/dist-packages/skimage/data/astronaut.png -define png:compression-level=9 "
+      "-define png:compression-filter=5 " + testing::shell_quoted(squeezed_png) + " 2>&1");
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const struct {
+    const char* name;
+    std::string input;
+    uint32_t max_side;
+    bool kept;  // the source's own bytes
+  } cases[] = {
+      {"JPEG at its own size", small_jpeg, 1000, true},
+      {"JPEG shrunk to 100", small_jpeg, 100, false},
+      {"PNG at its own size", squeezed_png, 1000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = out(c.name);
+    const auto r = compress_tool_image(c.input, folder.string(), c.max_side, kNoSide, 95, kNoTarget).value();
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_LE(r.output_bytes, r.input_bytes);
+    EXPECT_EQ(fs::file_size(r.output_path.value()), r.output_bytes);
+    EXPECT_EQ(file_bytes(r.output_path.value()) == file_bytes(c.input), c.kept);
+    EXPECT_EQ(r.message, c.kept ? "原图已符合设置且更小，已保留原图" : "");
+  }
+}
+
+TEST_F(CompressToolTest, TheCamerasExifAndThePrintResolutionAreCarriedOver) {
+  // A camera JPEG: EXIF with the camera and the shot, JFIF at 240 dpi, stored turned (orientation 6).
+  const std::string camera = (folder_.path() / "camera.jpg").string();
+  const auto made = testing::run_outside_command(
+      "convert /usr/lib/python3/dist-packages/skimage/data/astronaut.png -units PixelsPerInch -density 240 "
+      "-quality 98 " + testing::shell_quoted(camera) + " && exiftool -q -overwrite_original -Make=Canon "
+      "'-Model=Canon EOS R5' '-DateTimeOriginal=2024:05:01 12:00:00' -Orientation#=6 " +
+      testing::shell_quoted(camera) + " 2>&1");
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  const uint64_t target = fs::file_size(camera) / 4;
+  const struct {
+    const char* name;
+    uint32_t max_side;
+    uint64_t target;
+  } cases[] = {{"by size", 200, kNoTarget}, {"by volume", kNoSide, target}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = out(c.name);
+    const auto r = compress_tool_image(camera, folder.string(), c.max_side, kNoSide, 90, c.target).value();
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_TRUE(r.target_met) << r.output_bytes << " over " << c.target;
+    const std::string output = r.output_path.value();
+    const auto tags = testing::read_tags_with_exiftool(
+        output, {"EXIF:Make", "EXIF:Model", "EXIF:DateTimeOriginal", "EXIF:Orientation", "JFIF:XResolution"});
+    ASSERT_TRUE(tags) << tags.error();
+    EXPECT_EQ(*tags, (std::map<std::string, std::string>{{"Make", "Canon"},
+                                                         {"Model", "Canon EOS R5"},
+                                                         {"DateTimeOriginal", "2024:05:01 12:00:00"},
+                                                         {"Orientation", "Horizontal (normal)"},
+                                                         {"XResolution", "240"}}));
+    EXPECT_EQ(testing::resolution_seen_outside(output), "identify 240.00 240.00 PixelsPerInch, Pillow 240.00 240.00");
+  }
+
+  // A scan as PNG at 300 dpi, shrunk: its pHYs states the same (per metre, as PNG does).
+  const std::string scan = (folder_.path() / "scan.png").string();
+  const auto scanned = testing::run_outside_command(
+      "convert /usr/lib/python3/dist-packages/skimage/data/astronaut.png -units PixelsPerInch -density 300 " +
+      testing::shell_quoted(scan) + " 2>&1");
+  ASSERT_EQ(scanned.exit_code, 0) << scanned.output;
+  const auto png = compress_tool_image(scan, out("png").string(), 200, kNoSide, 90, kNoTarget).value();
+  ASSERT_TRUE(png.success) << png.message;
+  EXPECT_EQ(testing::resolution_seen_outside(png.output_path.value()),
+            "identify 118.11 118.11 PixelsPerCentimeter, Pillow 300.00 300.00");
 }
 
 TEST_F(CompressToolTest, QualityOutsideOneToHundredIsClamped) {

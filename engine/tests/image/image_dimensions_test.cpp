@@ -133,7 +133,9 @@ TEST(ReadImageDimensions, CameraRawFiles) {
   EXPECT_EQ(read_image_dimensions(huge).error().message, "RAW 文件过大（601 MB），上限 600 MB");
 
   const std::string not_raw = dir.write("fake.cr2", Bytes{'n', 'o', 'p', 'e'});
-  EXPECT_TRUE(read_image_dimensions(not_raw).error().message.starts_with("RAW 打开失败 " + not_raw + ": libraw error: "));
+  const std::string refused = read_image_dimensions(not_raw).error().message;
+  EXPECT_TRUE(refused.starts_with("RAW 打开失败 " + not_raw + ": ")) << refused;
+  EXPECT_NE(refused.find("（libraw error: "), std::string::npos) << refused;
 }
 
 }  // namespace

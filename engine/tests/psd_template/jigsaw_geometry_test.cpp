@@ -55,23 +55,30 @@ DecodedImage rgba(uint32_t width, uint32_t height, std::vector<uint8_t> pixel) {
   return image;
 }
 
-TEST(PaintThroughMaskTest, BlendsThePhotoByItsAlphaTimesTheMaskCoverageIntoAnOpaqueResult) {
+TEST(PaintThroughMaskTest, BlendsThePhotoUnderItsCoverByItsAlphaTimesTheMaskCoverageIntoAnOpaqueResult) {
+  const std::vector<uint8_t> no_cover;
   const struct {
     const char* label;
     uint8_t photo_alpha;
     uint8_t mask_alpha;
+    std::vector<uint8_t> cover;     // none when empty
     std::vector<uint8_t> expected;  // over the background (10, 20, 30, 77) with the photo (200, 100, 50)
   } cases[] = {
-      {"mask 236 covers fully", 255, 236, {200, 100, 50, 255}},
-      {"mask 235 keeps 1/255 of the background", 255, 235, {199, 99, 49, 255}},
-      {"mask 0 leaves the background alone", 255, 0, {10, 20, 30, 77}},
-      {"transparent photo shows the background, opaque", 0, 255, {10, 20, 30, 255}},
-      {"half transparent photo", 128, 255, {105, 60, 40, 255}},
+      {"mask 236 covers fully", 255, 236, no_cover, {200, 100, 50, 255}},
+      {"mask 235 keeps 1/255 of the background", 255, 235, no_cover, {199, 99, 49, 255}},
+      {"mask 0 leaves the background alone", 255, 0, no_cover, {10, 20, 30, 77}},
+      {"transparent photo shows the background, opaque", 0, 255, no_cover, {10, 20, 30, 255}},
+      {"half transparent photo", 128, 255, no_cover, {105, 60, 40, 255}},
+      {"an opaque cover hides the photo", 255, 255, {0, 0, 255, 255}, {0, 0, 255, 255}},
+      {"a half transparent cover over the photo", 255, 255, {0, 0, 255, 128}, {99, 49, 152, 255}},
+      {"a clear cover shows the photo", 255, 255, {0, 0, 255, 0}, {200, 100, 50, 255}},
+      {"mask 0 leaves the background alone under a cover", 255, 0, {0, 0, 255, 255}, {10, 20, 30, 77}},
   };
   for (const auto& c : cases) {
     DecodedImage output = rgba(1, 1, {10, 20, 30, 77});
-    paint_through_mask(output, rgba(1, 1, {200, 100, 50, c.photo_alpha}), rgba(1, 1, {255, 255, 255, c.mask_alpha}), 0,
-                       0);
+    const DecodedImage cover = rgba(1, 1, c.cover.empty() ? std::vector<uint8_t>{0, 0, 0, 0} : c.cover);
+    paint_through_mask(output, rgba(1, 1, {200, 100, 50, c.photo_alpha}), rgba(1, 1, {255, 255, 255, c.mask_alpha}),
+                       c.cover.empty() ? nullptr : &cover, 0, 0);
     EXPECT_EQ(output.u8(), c.expected) << c.label;
   }
 }
@@ -79,7 +86,7 @@ TEST(PaintThroughMaskTest, BlendsThePhotoByItsAlphaTimesTheMaskCoverageIntoAnOpa
 TEST(PaintThroughMaskTest, PaintsOnlyWhereCropMaskAndOutputOverlap) {
   DecodedImage output = rgba(3, 3, {0, 0, 0, 0});
   // A 3 × 2 crop through a 2 × 2 mask pasted one column left of the output and one row down.
-  paint_through_mask(output, rgba(3, 2, {9, 9, 9, 255}), rgba(2, 2, {255, 255, 255, 255}), -1, 1);
+  paint_through_mask(output, rgba(3, 2, {9, 9, 9, 255}), rgba(2, 2, {255, 255, 255, 255}), nullptr, -1, 1);
   std::vector<int> painted;
   for (int i = 0; i < 9; ++i) {
     if (output.u8()[static_cast<size_t>(i) * 4 + 3] != 0) painted.push_back(i);

@@ -100,17 +100,49 @@ TEST_F(ParsePsdTemplateTest, ThePreviewIsTheStoredMergedImageAndDecodesWithAnoth
   EXPECT_EQ(mask->rgba, decoded(result->slots[0].mask_png).u8());
 }
 
-TEST_F(ParsePsdTemplateTest, SlotsAreNumberedFromTheTopOfTheStackWhateverTheirNames) {
+TEST_F(ParsePsdTemplateTest, SlotsComeInTheOrderOfTheNumbersInTheirNamesThenFromTheTopOfTheStack) {
   const auto result = parse_psd_template(write(slots_template({
       testing::solid_layer("照片A", {5, 60, 25, 90}, 1, 1, 1),
       testing::solid_layer("photo", {0, 0, 10, 10}, 1, 1, 1),
+      testing::solid_layer("照片10", {40, 60, 50, 70}, 1, 1, 1),
       testing::solid_layer("我的照片框", {30, 5, 50, 30}, 1, 1, 1),
-      testing::solid_layer("照片1", {5, 5, 25, 30}, 1, 1, 1),
+      testing::solid_layer("照片２ 小图", {40, 80, 50, 90}, 1, 1, 1),
+      testing::solid_layer("照片1 大图", {5, 5, 25, 30}, 1, 1, 1),
   })));
   ASSERT_TRUE(result.has_value()) << result.error().text();
-  EXPECT_EQ(slot_views(*result),
-            (std::vector<SlotView>{{"照片A", 60, 5, 30, 20}, {"我的照片框", 5, 30, 25, 20}, {"照片1", 5, 5, 25, 20}}));
+  EXPECT_EQ(slot_views(*result), (std::vector<SlotView>{{"照片1 大图", 5, 5, 25, 20},
+                                                        {"照片２ 小图", 80, 40, 10, 10},
+                                                        {"照片10", 60, 40, 10, 10},
+                                                        {"照片A", 60, 5, 30, 20},
+                                                        {"我的照片框", 5, 30, 25, 20}}));
   for (uint32_t i = 0; i < result->slots.size(); ++i) EXPECT_EQ(result->slots[i].index, i);
+}
+
+TEST_F(ParsePsdTemplateTest, ASlotCarriesTheLayersAboveItInsideItsRectangleAsItsCover) {
+  // The bar over the left slot crosses its rows 2-3; the right slot lies above the bar, so nothing covers it;
+  // the other slot's layer never counts as a cover.
+  const auto result = parse_psd_template(write(slots_template({
+      testing::solid_layer("照片2", {0, 30, 10, 40}, 1, 1, 1),
+      testing::solid_layer("横条", {2, 0, 4, 25}, 9, 8, 7, 128),
+      testing::solid_layer("照片1", {0, 0, 10, 10}, 1, 1, 1),
+      testing::solid_layer("照片3", {0, 3, 10, 8}, 1, 1, 1),
+  })));
+  ASSERT_TRUE(result.has_value()) << result.error().text();
+  ASSERT_EQ(result->slots.size(), 3u);
+  EXPECT_TRUE(result->slots[1].cover_png.empty()) << "nothing lies over 照片2";
+  for (const size_t s : {size_t{0}, size_t{2}}) {
+    const auto& slot = result->slots[s];
+    const DecodedImage cover = decoded(slot.cover_png);
+    ASSERT_EQ(cover.width, static_cast<uint32_t>(slot.width)) << slot.name;
+    ASSERT_EQ(cover.height, static_cast<uint32_t>(slot.height)) << slot.name;
+    for (uint32_t y = 0; y < cover.height; ++y) {
+      const std::vector<uint8_t> expected =
+          y == 2 || y == 3 ? std::vector<uint8_t>{9, 8, 7, 128} : std::vector<uint8_t>{0, 0, 0, 0};
+      const size_t at = size_t{y} * cover.width * 4;
+      EXPECT_EQ(std::vector<uint8_t>(cover.u8().begin() + at, cover.u8().begin() + at + 4), expected)
+          << slot.name << " row " << y;
+    }
+  }
 }
 
 TEST_F(ParsePsdTemplateTest, ATransparentSlotTakesItsBoundsWithAClearWhiteMask) {

@@ -16,6 +16,7 @@
 #include "support/bridge_call.h"
 #include "support/image_fixtures.h"
 #include "support/other_decoder.h"
+#include "support/psd_outside_layers.h"
 
 namespace engine {
 namespace {
@@ -38,6 +39,36 @@ testing::TestPsd two_slot_template() {
   psd.layers.push_back(testing::solid_layer("照片2", {2, 22, 12, 32}, 0, 0, 0));
   psd.layers.push_back(testing::solid_layer("背景", {0, 0, 20, 40}, 50, 60, 70));
   psd.merged_rgba = testing::solid_rgba(40, 20, 50, 60, 70);
+  return psd;
+}
+
+// A layer of one colour whose name psd-tools reads too (the Unicode name beside the Pascal one).
+testing::TestLayer named_layer(const std::string& name, testing::TestRect bounds, const Pixel& colour) {
+  testing::TestLayer layer = testing::solid_layer(name, bounds, colour[0], colour[1], colour[2]);
+  layer.unicode_name = name;
+  return layer;
+}
+
+const Pixel kBar{200, 200, 0, 255};
+
+// The two-slot canvas whose right slot is "照片1 大图" though it lies lower in the stack than "照片2", with a
+// bar on top of both crossing rows 8 and 9; the merged image shows what the layers draw.
+testing::TestPsd barred_template() {
+  testing::TestPsd psd;
+  psd.width = 40;
+  psd.height = 20;
+  psd.layers.push_back(named_layer("横条", {8, 0, 10, 40}, kBar));
+  psd.layers.push_back(named_layer("照片2", {2, 2, 12, 12}, {0, 0, 0, 255}));
+  psd.layers.push_back(named_layer("照片1 大图", {2, 22, 12, 32}, {0, 0, 0, 255}));
+  psd.layers.push_back(named_layer("背景", {0, 0, 20, 40}, kBackground));
+  psd.merged_rgba = testing::solid_rgba(40, 20, 50, 60, 70);
+  for (uint32_t y = 0; y < 20; ++y) {
+    for (uint32_t x = 0; x < 40; ++x) {
+      const bool slot = y >= 2 && y < 12 && ((x >= 2 && x < 12) || (x >= 22 && x < 32));
+      const Pixel& p = y == 8 || y == 9 ? kBar : slot ? Pixel{0, 0, 0, 255} : kBackground;
+      std::copy(p.begin(), p.end(), psd.merged_rgba.begin() + (size_t{y} * 40 + x) * 4);
+    }
+  }
   return psd;
 }
 
@@ -155,6 +186,31 @@ TEST_F(RenderPsdJigsawTest, TheWrittenPngDecodesTheSameWithAnotherDecoder) {
   EXPECT_EQ(other->width, 40u);
   EXPECT_EQ(other->height, 20u);
   EXPECT_EQ(other->rgba, decode_rgba8_bytes(*png).value().u8());
+}
+
+TEST_F(RenderPsdJigsawTest, PhotosFillSlotsByTheNumbersInTheirNamesUnderTheLayersAboveThem) {
+  const std::string barred = folder_.write("barred.psd", testing::write_psd(barred_template()));
+  // A plain 8-bit RGB file as another reader sees it: the bar at the top of the stack.
+  const auto outside = testing::read_psd_with_psd_tools(barred, folder_.path() / "psd_tools");
+  ASSERT_TRUE(outside.has_value()) << outside.error();
+  EXPECT_EQ(outside->tree, "背景\n照片1 大图\n照片2\n横条\n");
+
+  const auto png = render_psd_jigsaw(barred, {{red_green_, false, false, -50, 0}, {blue_, false, false, 0, 0}}, 40, 20);
+  ASSERT_TRUE(png.has_value()) << png.error().text();
+  const auto read = testing::decode_with_other_decoder(folder_.write("barred.png", *png),
+                                                       testing::OtherDecoderPixels::every_pixel);
+  ASSERT_TRUE(read.has_value()) << "the collage does not decode";
+  const DecodedImage out{read->width, read->height, PixelLayout::RGBA8, read->rgba};
+  const struct {
+    uint32_t x, y;
+    Pixel expected;
+  } cases[] = {
+      {22, 2, kRed},  {31, 11, kRed},  {26, 7, kRed},  {26, 10, kRed},  // photo 1 in "照片1 大图"
+      {2, 2, kBlue},  {11, 11, kBlue}, {6, 7, kBlue},  {6, 10, kBlue},  // photo 2 in "照片2"
+      {22, 8, kBar},  {31, 9, kBar},   {2, 8, kBar},   {11, 9, kBar},   // the bar stays over both photos
+      {16, 8, kBar},  {0, 0, kBackground}, {16, 5, kBackground},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pixel(out, c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
 TEST_F(RenderPsdJigsawTest, FailsWithTheErrorOfTheTemplateOrThePhoto) {

@@ -10,6 +10,7 @@
 
 #include "eye_detection/eye_test_support.h"
 #include "smart_pick/analysis.h"
+#include "smart_pick/duplicate_quality.h"
 #include "smart_pick/smart_pick_params.h"
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
@@ -97,11 +98,14 @@ TEST_F(SmartPickAnalysis, APhotoThatCannotBeReadWholeIsRefusedNotJudged) {
 
 TEST_F(SmartPickAnalysis, ExposureAndDuplicateChecksNeedNoDetector) {
   const std::string white = write_png(folder_, "white.png", patched_photo(80, 60, {255, 255, 255}, {}));
+  // Flat photos: no sharpness; all clipped, their mean 137 (118) levels from mid-grey.
   EXPECT_EQ(analyze_image_for_smart_pick(white, exposure_and_duplicate_params()),
-            (SpSmartPickAnalysisOutput{false, false, true, false, ~uint64_t{0}}));
+            (SpSmartPickAnalysisOutput{false, false, true, false, ~uint64_t{0},
+                                       duplicate_rank({0, -137.0f / 128}, {.overexposed = true}, 0)}));
   const std::string black = write_png(folder_, "black.png", patched_photo(80, 60, kBlack, {}));
   EXPECT_EQ(analyze_image_for_smart_pick(black, exposure_and_duplicate_params()),
-            (SpSmartPickAnalysisOutput{false, false, false, true, ~uint64_t{0}}));
+            (SpSmartPickAnalysisOutput{false, false, false, true, ~uint64_t{0},
+                                       duplicate_rank({0, -118.0f / 128}, {.underexposed = true}, 0)}));
 }
 
 TEST_F(SmartPickAnalysis, FaceChecksNeedTheDetector) {

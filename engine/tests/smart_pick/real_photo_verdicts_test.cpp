@@ -10,6 +10,7 @@
 #include "smart_pick/bad_copies.h"
 #include "smart_pick/blur_check.h"
 #include "smart_pick/dup_hash.h"
+#include "smart_pick/duplicate_quality.h"
 #include "smart_pick/exposure_check.h"
 #include "smart_pick/smart_pick_params.h"
 #include "support/image_fixtures.h"
@@ -80,6 +81,27 @@ TEST(SmartPickRealPhotoVerdicts, EachCopyGetsTheVerdictOfWhatWasDoneToIt) {
       const Verdicts got = measured_verdicts(opened(path), path);
       EXPECT_EQ(got, c.expected) << c.copy << ":" << text_of(got) << " instead of" << text_of(c.expected);
     }
+  }
+}
+
+// A group of copies keeps the one that ranks highest: the photo or its duplicate, never a blurred, darkened,
+// brightened or eyes-shut copy, whatever the verdicts they share with it.
+TEST(SmartPickRealPhotoVerdicts, ThePhotoOutranksEveryDegradedCopyOfIt) {
+  for (const char* name : {"astronaut.png", "coffee.png", "chelsea.png", "rocket.jpg", "motorcycle_left.png",
+                           "camera.png", "coins.png"}) {
+    SCOPED_TRACE(name);
+    testing::TempFolder folder;
+    testing::make_bad_copies(kDebianPhotos + name, folder.path());
+    const auto rank_of = [&](const char* copy, bool closed_eye = false) {
+      const std::string path = (folder.path() / copy).string();
+      const DecodedImage photo = opened(path);
+      const Verdicts v = measured_verdicts(photo, path);
+      return duplicate_rank(duplicate_quality(photo), {closed_eye, v.blurred, v.over, v.under}, 0);
+    };
+    const float original = rank_of("original.png");
+    EXPECT_EQ(rank_of("duplicate.png"), original);
+    for (const char* copy : {"blurred.png", "dark.png", "bright.png"}) EXPECT_LT(rank_of(copy), original) << copy;
+    EXPECT_LT(rank_of("original.png", true), original) << "eyes shut";
   }
 }
 

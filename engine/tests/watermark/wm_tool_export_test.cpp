@@ -1,5 +1,5 @@
 // The watermark tool's export of one photo: the copy at opacity 0, PNG or JPEG by the output name, EXIF,
-// the error texts, files another decoder reads, and bridge function 27.
+// the print resolution, the error texts, files another decoder reads, and bridge function 27.
 #include "watermark/wm_tool_export.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include "support/exif_fixtures.h"
 #include "support/jpeg_test_images.h"
 #include "support/other_decoder.h"
+#include "support/outside_command.h"
+#include "support/outside_resolution.h"
 #include "support/raw_fixtures.h"
 
 namespace engine {
@@ -116,6 +118,34 @@ TEST_F(WmToolExportTest, JpegsAreAlwaysAtFullQualityWithUprightExif) {
   const std::string png = dir_.path("turned.png");
   ASSERT_TRUE(export_watermark_tool_image(input, png, tool_json(100, "")));
   EXPECT_FALSE(testing::exif_block_of(testing::file_bytes(png)));
+}
+
+TEST_F(WmToolExportTest, TheSourcesPrintResolutionIsKeptInJpegAndPng) {
+  const struct {
+    const char* source;
+    const char* density;  // as ImageMagick writes it
+    const char* output;
+    const char* seen;
+  } cases[] = {
+      {"studio.jpg", "-units PixelsPerInch -density 240", "studio_out.jpg",
+       "identify 240.00 240.00 PixelsPerInch, Pillow 240.00 240.00"},
+      // A PNG states its resolution per metre.
+      {"studio_png.jpg", "-units PixelsPerInch -density 240", "studio_out.png",
+       "identify 94.49 94.49 PixelsPerCentimeter, Pillow 240.00 240.00"},
+      {"scan.png", "-units PixelsPerInch -density 300", "scan_out.jpg",
+       "identify 300.00 300.00 PixelsPerInch, Pillow 300.00 300.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string input = dir_.path(c.source);
+    const auto made = testing::run_outside_command(
+        "convert /usr/lib/python3/dist-packages/skimage/data/astronaut.png -resize 200x200 " + std::string(c.density) +
+        " " + testing::shell_quoted(input) + " 2>&1");
+    ASSERT_EQ(made.exit_code, 0) << made.output;
+    const std::string output = dir_.path(c.output);
+    ASSERT_TRUE(export_watermark_tool_image(input, output, tool_json(100, "")));
+    EXPECT_EQ(testing::resolution_seen_outside(output), c.seen);
+  }
 }
 
 TEST_F(WmToolExportTest, SettingsWithoutAWatermarkReencodeThePhoto) {

@@ -54,7 +54,7 @@ struct BatchCompressResult {
   bool operator==(const BatchCompressResult&) const = default;
 };
 
-// One photo slot of a PSD jigsaw template: its rectangle on the canvas and its mask.
+// One photo slot of a PSD jigsaw template: its rectangle on the canvas, its mask and what covers it.
 struct PsdTemplateSlot {
   uint32_t index = 0;
   std::string name;  // the slot layer's name
@@ -63,9 +63,12 @@ struct PsdTemplateSlot {
   float width = 0;
   float height = 0;
   std::vector<uint8_t> mask_png;
+  // The template's layers above the slot inside its rectangle, drawn over the photo; empty when none paint there.
+  std::vector<uint8_t> cover_png;
 
   static auto fields(auto& self) {
-    return std::tie(self.index, self.name, self.left, self.top, self.width, self.height, self.mask_png);
+    return std::tie(self.index, self.name, self.left, self.top, self.width, self.height, self.mask_png,
+                    self.cover_png);
   }
   bool operator==(const PsdTemplateSlot&) const = default;
 };

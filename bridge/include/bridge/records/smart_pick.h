@@ -34,16 +34,19 @@ struct SpSmartPickAnalysisParams {
   bool operator==(const SpSmartPickAnalysisParams&) const = default;
 };
 
-// The smart pick verdicts of one photo and its perceptual hash (0 when duplicate grouping is off).
+// The smart pick verdicts of one photo; with duplicate grouping on, also its perceptual hash and the quality
+// that ranks it among its duplicates (both 0 when grouping is off).
 struct SpSmartPickAnalysisOutput {
   bool closed_eye = false;
   bool blurry = false;
   bool overexposed = false;
   bool underexposed = false;
   uint64_t phash = 0;
+  float duplicate_quality = 0;  // higher is better; the group's best is kept
 
   static auto fields(auto& self) {
-    return std::tie(self.closed_eye, self.blurry, self.overexposed, self.underexposed, self.phash);
+    return std::tie(self.closed_eye, self.blurry, self.overexposed, self.underexposed, self.phash,
+                    self.duplicate_quality);
   }
   bool operator==(const SpSmartPickAnalysisOutput&) const = default;
 };

@@ -17,26 +17,27 @@ namespace {
 struct ErrorName {
   int code;
   std::string_view name;
+  std::string_view reason;  // what it means for the user
 };
 
 // -9 is named although LibRaw 0.20 never returns it: newer LibRaw versions do.
 constexpr std::array<ErrorName, 16> kErrorNames{{
-    {-1, "UnspecifiedError"},
-    {-2, "FileUnsupported"},
-    {-3, "RequestForNonexistentImage"},
-    {-4, "OutOfOrderCall"},
-    {-5, "NoThumbnail"},
-    {-6, "UnsupportedThumbnail"},
-    {-7, "InputClosed"},
-    {-8, "NotImplemented"},
-    {-9, "RequestForNonexistentThumbnail"},
-    {-100007, "UnsufficientMemory"},
-    {-100008, "DataError"},
-    {-100009, "IoError"},
-    {-100010, "CancelledByCallback"},
-    {-100011, "BadCrop"},
-    {-100012, "TooBig"},
-    {-100013, "MempoolOverflow"},
+    {-1, "UnspecifiedError", "未知错误"},
+    {-2, "FileUnsupported", "不支持的文件格式"},
+    {-3, "RequestForNonexistentImage", "文件中没有所需的图像"},
+    {-4, "OutOfOrderCall", "调用顺序错误"},
+    {-5, "NoThumbnail", "没有内嵌预览"},
+    {-6, "UnsupportedThumbnail", "内嵌预览的格式不受支持"},
+    {-7, "InputClosed", "文件已关闭"},
+    {-8, "NotImplemented", "不支持的功能"},
+    {-9, "RequestForNonexistentThumbnail", "没有所需的内嵌预览"},
+    {-100007, "UnsufficientMemory", "内存不足"},
+    {-100008, "DataError", "文件数据已损坏"},
+    {-100009, "IoError", "文件无法读取（为空、不完整或不是相机 RAW 文件）"},
+    {-100010, "CancelledByCallback", "已取消"},
+    {-100011, "BadCrop", "裁剪区域无效"},
+    {-100012, "TooBig", "图像过大"},
+    {-100013, "MempoolOverflow", "内存池溢出"},
 }};
 
 std::expected<uint64_t, EngineError> raw_file_size(const std::string& path) {
@@ -64,7 +65,16 @@ std::string_view libraw_error_name(int code) {
   return "Unknown";
 }
 
-std::string libraw_error_text(int code) { return fmt::format("libraw error: {}", libraw_error_name(code)); }
+std::string_view libraw_error_reason(int code) {
+  for (const ErrorName& entry : kErrorNames) {
+    if (entry.code == code) return entry.reason;
+  }
+  return "未知错误";
+}
+
+std::string libraw_error_text(int code) {
+  return fmt::format("{}（libraw error: {}）", libraw_error_reason(code), libraw_error_name(code));
+}
 
 RawHandle::RawHandle(std::unique_ptr<LibRaw> raw) : raw_(std::move(raw)) {}
 RawHandle::RawHandle(RawHandle&&) noexcept = default;

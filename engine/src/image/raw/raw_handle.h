@@ -21,7 +21,9 @@ inline constexpr unsigned kRawMemoryLimitMb = 1024;
 
 // LibRaw's name for an error code ("TooBig", "DataError", ...); "Unknown" for codes it does not name.
 std::string_view libraw_error_name(int code);
-// "libraw error: {name}", how LibRaw failures read inside the engine's messages.
+// What the error means for the user, in Chinese; "未知错误" for codes LibRaw does not name.
+std::string_view libraw_error_reason(int code);
+// "{reason}（libraw error: {name}）", how LibRaw failures read inside the engine's messages.
 std::string libraw_error_text(int code);
 
 struct ProcessedImageDeleter {
@@ -48,7 +50,7 @@ class RawHandle {
 
 // Reads the file size ("无法读取 RAW 文件信息 {path}: {cause}"), refuses files above the limit
 // ("RAW 文件过大（{MiB} MB），上限 600 MB") and opens the file in a new handle
-// ("RAW 打开失败 {path}: libraw error: {name}").
+// ("RAW 打开失败 {path}: {reason}（libraw error: {name}）").
 std::expected<RawHandle, EngineError> open_raw_file(const std::string& path);
 
 // The two development parameter sets; they differ only in the output colour space.

@@ -75,6 +75,7 @@ TEST(PublicSmartPick, EachCopyOfAPortraitGetsTheVerdictOfWhatWasDoneToIt) {
                   {"bright.png", {false, false, true, false}, true},
                   {"shut.jpg", {true, false, false, crushed}, true}};
     uint64_t original_hash = 0;
+    float original_quality = 0;
     for (const auto& c : copies) {
       const std::string path = (folder.path() / c.copy).string();
       const auto output = analyze_image_for_smart_pick(path, every_check());
@@ -83,9 +84,15 @@ TEST(PublicSmartPick, EachCopyOfAPortraitGetsTheVerdictOfWhatWasDoneToIt) {
       PickVerdicts expected = c.expected;
       if (!c.eyes_readable) expected.closed_eye = got.closed_eye;
       EXPECT_EQ(got, expected) << c.copy << ":" << pick_text(got) << " instead of" << pick_text(expected);
-      if (original_hash == 0) original_hash = output->phash;
-      if (std::string(c.copy) == "duplicate.png") {
+      if (original_hash == 0) {
+        original_hash = output->phash;
+        original_quality = output->duplicate_quality;
+      } else if (std::string(c.copy) == "duplicate.png") {
         EXPECT_LE(std::popcount(original_hash ^ output->phash), kStrictestDuplicateDistance);
+        EXPECT_EQ(output->duplicate_quality, original_quality) << "the same pixels";
+      } else {
+        // The group keeps the original over any degraded copy of it.
+        EXPECT_LT(output->duplicate_quality, original_quality) << c.copy;
       }
     }
   }

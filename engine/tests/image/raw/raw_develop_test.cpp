@@ -101,10 +101,10 @@ TEST_F(RawDevelopTest, CutShortRawDataFailsToUnpack) {
   const std::string raw = dir_.file("cut.dng", std::string(dng.begin(), dng.begin() + std::ssize(dng) / 2));
   const auto jpeg = develop_raw_to_jpeg(raw, dir_.path("cut.jpg"), 90);
   ASSERT_FALSE(jpeg);
-  EXPECT_EQ(jpeg.error().text(), "RAW 解压失败 " + raw + ": libraw error: IoError");
+  EXPECT_EQ(jpeg.error().text(), "RAW 解压失败 " + raw + ": 文件无法读取（为空、不完整或不是相机 RAW 文件）（libraw error: IoError）");
   const auto linear = develop_raw_linear_f32(raw, 100, 100);
   ASSERT_FALSE(linear);
-  EXPECT_EQ(linear.error().text(), "RAW 解压失败 " + raw + ": libraw error: IoError");
+  EXPECT_EQ(linear.error().text(), "RAW 解压失败 " + raw + ": 文件无法读取（为空、不完整或不是相机 RAW 文件）（libraw error: IoError）");
 }
 
 TEST_F(RawDevelopTest, LinearDevelopmentFitsTheBoundsAndNeverEnlarges) {
