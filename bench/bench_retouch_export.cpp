@@ -6,9 +6,10 @@
 // 2. On each road, a typical look: the export's own timing lines ("[perf]" and the stages') with each one's share
 //    of the whole, and the peak resident memory of a process that runs it beside one that only loads the same
 //    models, and beside one float copy of the photo (W × H × 12 bytes).
-// Everything runs on at most 8 threads, and on each road the typical look is held to its goals: at most 5 s, a
-// peak resident of at most 1.1 GiB, and at most 4 float copies of the photo beyond the models' own memory; the
-// run fails when one is missed, or when a fitted file is missing (scripts/setup.sh fits them).
+// Everything runs on at most 8 threads, and on each road the typical look is held to its goals: at most 2.5 s and
+// a peak resident of at most 1.0 GiB on the fitted models (5 s and 1.1 GiB on the contract models), and at most
+// 4 float copies of the photo beyond the models' own memory; the run fails when one is missed, or when a fitted
+// file is missing (scripts/setup.sh fits them).
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -41,9 +42,7 @@ constexpr uint32_t kHeight = 4000;
 constexpr int kRounds = 3;
 constexpr uint32_t kQuality = 95;
 constexpr int kThreads = 8;
-constexpr double kLookGoalSeconds = 5.0;
 constexpr double kLookGoalFloatCopies = 4.0;
-constexpr double kLookGoalPeakMiB = 1.1 * 1024.0;
 
 // Which models an export runs with; a child process is told by its first argument.
 enum class Models { contract, fitted };
@@ -54,6 +53,17 @@ constexpr const char* kFittedArgument = "--fitted";
 const char* argument_of(Models models) { return models == Models::fitted ? kFittedArgument : kContractArgument; }
 
 const char* road_name(Models models) { return models == Models::fitted ? "fitted models" : "contract models"; }
+
+// The typical look's time and peak resident goals: those of a fresh install on the fitted models, looser ones on
+// the contract models, which do other work.
+struct LookGoals {
+  double seconds;
+  double peak_mib;
+};
+
+LookGoals look_goals(Models models) {
+  return models == Models::fitted ? LookGoals{2.5, 1024.0} : LookGoals{5.0, 1.1 * 1024.0};
+}
 
 // Loads `models` in place of those loaded before; returns the fitted file that is missing, or an empty string.
 std::string load_models(Models models) {
@@ -140,7 +150,7 @@ void bench_look_split(Models models, const bench::TempDir& folder, const std::st
                    [&] { export_through_bridge(arguments); });
   bench::print_median_and_range("retouchPortraitImage, whole export", totals);
   verdicts.at_most("typical-look export on 8 threads, " + road + ", median", bench::median(totals) / 1000.0,
-                   kLookGoalSeconds, "s");
+                   look_goals(models).seconds, "s");
 }
 
 void bench_look_memory(Models models, const bench::TempDir& folder, const std::string& input,
@@ -155,7 +165,7 @@ void bench_look_memory(Models models, const bench::TempDir& folder, const std::s
               "models alone %.0f MiB, so %.0f MiB for the export: %.2fx one float copy of the photo (W x H x 12 = "
               "%.0f MiB)\n",
               road.c_str(), with, alone, with - alone, (with - alone) / float_copy, float_copy);
-  verdicts.at_most("typical-look export's peak resident, " + road, with, kLookGoalPeakMiB, "MiB");
+  verdicts.at_most("typical-look export's peak resident, " + road, with, look_goals(models).peak_mib, "MiB");
   verdicts.at_most("typical-look export's peak resident beyond the models, " + road, (with - alone) / float_copy,
                    kLookGoalFloatCopies, "float copies");
 }
