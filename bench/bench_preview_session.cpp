@@ -201,7 +201,7 @@ void bench_session_opening(bench::Verdicts& verdicts) {
     return;
   }
   const bench::TempDir folder("vexilo_bench_session");
-  const auto jpeg = engine::encode_jpeg_turbo(bench::three_face_photo(6000, 4000), 2, 92.0f);
+  const auto jpeg = engine::encode_jpeg_turbo(bench::three_person_photo(6000, 4000), 2, 92.0f);
   if (!jpeg) throw std::runtime_error(jpeg.error().text());
   const std::string photo = folder.write("people.jpg", *jpeg);
   const OpenedSessions opened = open_sessions(photo);

@@ -1,6 +1,9 @@
 // The full-resolution export, retouchPortraitImage through the bridge as the app calls it, of a 6000 × 4000 JPEG
-// with three faces on the CPU, on two roads: with the contract models, and with the measured models of our own
-// that set-up fits (.deps/public_models, as a fresh install has them) loaded over them.
+// with three faces on the CPU, on two roads: with every retouch model a fresh install has (.deps/public_models:
+// the public ones and the measured ones of our own that set-up fits) on a photo of three real people, and with
+// the contract models on a photo of three face discs. The contract road stays because it is what the engine's
+// tests run on, so a change that speeds one road and not the other shows which work the models' own outputs
+// drive (the contract flaw detector marks whole crops as flaws; the fitted one marks the flaws there are).
 // 1. All values neutral beside `vips copy in.jpg out.jpg[Q=95,subsample_mode=off]` of the same file: the ratio
 //    of the medians is reported (no goal is set for it; contract models only, since no model runs).
 // 2. On each road, a typical look: the export's own timing lines ("[perf]" and the stages') with each one's share
@@ -181,17 +184,22 @@ void bench_look(Models models, const bench::TempDir& folder, const std::string& 
   bench_look_split(models, folder, input, verdicts);
 }
 
+std::string write_photo(const bench::TempDir& folder, const std::string& name, const engine::Rgb8Image& photo) {
+  const auto jpeg = engine::encode_jpeg_turbo(photo, 2, 92.0f);
+  if (!jpeg) throw std::runtime_error(jpeg.error().text());
+  return folder.write(name, *jpeg);
+}
+
 int run_parent() {
   engine::install_engine_log();
   bench::load_retouch_contract_models();
   const bench::TempDir folder("vexilo_bench_export");
-  const auto jpeg = engine::encode_jpeg_turbo(bench::three_face_photo(kWidth, kHeight), 2, 92.0f);
-  if (!jpeg) throw std::runtime_error(jpeg.error().text());
-  const std::string input = folder.write("people.jpg", *jpeg);
+  const std::string discs = write_photo(folder, "face_discs.jpg", bench::three_face_photo(kWidth, kHeight));
+  const std::string people = write_photo(folder, "people.jpg", bench::three_person_photo(kWidth, kHeight));
   bench::Verdicts verdicts;
-  bench_neutral_export(folder, input);
-  bench_look(Models::contract, folder, input, verdicts);
-  bench_look(Models::fitted, folder, input, verdicts);
+  bench_neutral_export(folder, discs);
+  bench_look(Models::contract, folder, discs, verdicts);
+  bench_look(Models::fitted, folder, people, verdicts);
   return verdicts.finish();
 }
 
