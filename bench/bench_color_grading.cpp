@@ -5,7 +5,7 @@
 // when a goal is missed.
 // Peer: the `vips` command line on the same image saved as a float .v file, `colourspace` to Lab and back,
 // then `sharpen`, at the same concurrency (VIPS_CONCURRENCY=8); its three commands' wall times are added. The
-// typical look is given as a multiple of that chain's time, a figure beside the goals (none is set for it).
+// typical look is given as a multiple of that chain's time (goal: at most 0.5×).
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ constexpr int kThreads = 8;
 constexpr int kRounds = 7;
 constexpr double kNeutralGoal = 1.5;
 constexpr double kScalingGoal = 4.0;
+constexpr double kVipsGoal = 0.5;  // the typical look beside the vips chain
 
 struct ModuleCase {
   const char* name;
@@ -113,11 +114,13 @@ int main() {
   const bench::TempDir folder("bench_color_grading");
   const auto peer = bench::vips_grading_chain_seconds(folder, image, kThreads, kRounds);
   if (!peer) {
-    std::printf("  vips did not run (scripts/setup.sh --with-bench-tools installs libvips-tools): no peer figure\n");
+    verdicts.not_measured("typical look / vips chain",
+                          "vips did not run (scripts/setup.sh --with-bench-tools installs libvips-tools)");
     return verdicts.finish();
   }
   const double vips_best = *std::min_element(peer->begin(), peer->end());
-  std::printf("  vips colourspace lab, back, sharpen: %7.2f / %7.2f ms; typical look / vips %.2f\n", vips_best * 1e3,
-              bench::median(*peer) * 1e3, look.best / vips_best);
+  std::printf("  vips colourspace lab, back, sharpen: %7.2f / %7.2f ms\n", vips_best * 1e3,
+              bench::median(*peer) * 1e3);
+  verdicts.at_most("typical look / vips chain (best)", look.best / vips_best, kVipsGoal, "x");
   return verdicts.finish();
 }

@@ -24,6 +24,7 @@
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ int main() {
     std::printf("bench_compression: %d photos %ux%u (%.1f MB each) to a %u px long side at quality %u\n", kPhotos,
                 kWidth, kHeight, static_cast<double>(jpeg->size()) / 1e6, kLongSide, kQuality);
     step_figures(photos.front());
+    bench::Verdicts verdicts;
     for (const int threads : kConcurrencies) {
       // Best of two runs each, alternating, so both see the same machine load.
       double own = 1e9;
@@ -159,10 +161,11 @@ int main() {
       }
       const double own_rate = kPhotos / own;
       const double peer_rate = kPhotos / peer;
-      std::printf("  concurrency %d: ours %.2f images/s, vips %.2f images/s (%.2fx): %s\n", threads, own_rate,
-                  peer_rate, own_rate / peer_rate, own_rate >= peer_rate ? "met" : "NOT MET");
+      std::printf("  concurrency %d: ours %.2f images/s, vips %.2f images/s\n", threads, own_rate, peer_rate);
+      verdicts.at_least("concurrency " + std::to_string(threads) + ": ours / vips images a second", own_rate / peer_rate,
+                        1.0, "x");
     }
-    return 0;
+    return verdicts.finish();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_compression: %s\n", e.what());
     return 2;

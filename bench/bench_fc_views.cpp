@@ -36,6 +36,7 @@
 
 #include "support/bench_rounds.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "data/app_database.h"
 #include "face_cluster/data/cluster_repository.h"
 #include "face_cluster/data/face_repository.h"
@@ -194,7 +195,6 @@ std::unique_ptr<QWidget> newWindow() {
 
 using bench::Spread;
 
-const char* verdict(double value, double limit) { return value < limit ? "within" : "OVER"; }
 
 // How a scroll frame is painted: the whole scrolled surface, or what Qt itself schedules after the scroll
 // (the window's pending update: the strip the scroll uncovered where it can move the rest).
@@ -282,25 +282,26 @@ ScrollResult measureScroll(QScrollBar& bar, QWidget& surface, int range, Decoded
   return result;
 }
 
-void printFrames(const char* kind, const Frames& frames) {
+void printFrames(const std::string& what, const char* kind, const Frames& frames, bench::Verdicts& verdicts) {
   const Spread spread = bench::spread_of(frames.ms);
-  std::printf("    %s: %zu frames: median %.2f ms, p99 %.2f ms (limit %.0f ms): %s; max %.2f ms", kind, frames.ms.size(),
-              spread.median, spread.p99, kFrameLimitMs, verdict(spread.p99, kFrameLimitMs), spread.max);
+  std::printf("    %s: %zu frames: median %.2f ms, p99 %.2f ms; max %.2f ms", kind, frames.ms.size(), spread.median,
+              spread.p99, spread.max);
   if (frames.unpainted > 0) std::printf(" (%d frames painted nothing)", frames.unpainted);
   std::printf("\n");
+  verdicts.below(what + ", " + kind + ", p99 frame", spread.p99, kFrameLimitMs, "ms");
 }
 
-void printScroll(const char* what, int range, const ScrollResult& result) {
+void printScroll(const char* what, int range, const ScrollResult& result, bench::Verdicts& verdicts) {
   std::printf("  scroll of %s, %d px down and back up %d times at %d px a frame:\n", what, range, kScrollCycles, kStepPx);
-  printFrames("whole surface repainted each frame", result.whole);
-  printFrames("the frame Qt schedules (uncovered strip)", result.scheduled);
+  printFrames(what, "whole surface repainted each frame", result.whole, verdicts);
+  printFrames(what, "the frame Qt schedules (uncovered strip)", result.scheduled, verdicts);
   std::printf("    photo decodes started while measured: %d\n", result.decodesWhileMeasured);
 }
 
-void printFirstPaint(const char* what, const std::vector<double>& rounds) {
+void printFirstPaint(const char* what, const std::vector<double>& rounds, bench::Verdicts& verdicts) {
   const Spread spread = bench::spread_of(rounds);
-  std::printf("  %s: median %.1f ms, max %.1f ms over %d views (limit %.0f ms): %s\n", what, spread.median, spread.max,
-              kFirstPaintRounds, kFirstPaintLimitMs, verdict(spread.max, kFirstPaintLimitMs));
+  std::printf("  %s: median %.1f ms, max %.1f ms over %d views\n", what, spread.median, spread.max, kFirstPaintRounds);
+  verdicts.below(std::string(what) + ", slowest", spread.max, kFirstPaintLimitMs, "ms");
 }
 
 enum class AvatarsWanted { All, Visible };
@@ -364,7 +365,7 @@ class Bench {
       decodedPaints.push_back(bench::ms_since(start));
     }
     if (!view->showsGrid()) throw std::runtime_error("the view does not show its photo grid");
-    printFirstPaint("first paint (project and 5,000 photo rows read, view built, window painted)", firstPaints);
+    printFirstPaint("first paint (project and 5,000 photo rows read, view built, window painted)", firstPaints, verdicts);
     std::printf("    of which reading the rows: median %.1f ms\n", bench::median(reads));
     std::printf("  visible photos decoded and painted: median %.1f ms from the start (no limit)\n", bench::median(decodedPaints));
 
@@ -373,7 +374,7 @@ class Bench {
     const int range = std::min(bar.maximum(), grid->photoRect(kScrolledPhotos - 1).bottom() - grid->viewport()->height());
     std::printf("  grid: %d columns of %d px cells; the scroll passes the first %d photos\n", grid->columns(),
                 grid->cellSide(), kScrolledPhotos);
-    printScroll("the photo grid", range, measureScroll(bar, *grid->viewport(), range, &view->imageCache()));
+    printScroll("the photo grid", range, measureScroll(bar, *grid->viewport(), range, &view->imageCache()), verdicts);
   }
 
   void runClustered() {
@@ -419,21 +420,23 @@ class Bench {
     printAvatarCost(*view);
     std::printf("    the controller's load alone (project, persons, first person's photos; no view): median %.1f ms\n",
                 medianControllerLoadMs(projectId));
-    printFirstPaint("first frame (the loading ring)", ringPaints);
-    printFirstPaint("first paint with content (project read, persons listed, first person's photos listed)", firstPaints);
+    printFirstPaint("first frame (the loading ring)", ringPaints, verdicts);
+    printFirstPaint("first paint with content (project read, persons listed, first person's photos listed)", firstPaints, verdicts);
     std::printf("  every visible avatar (%zu) decoded and painted: median %.1f ms, max %.1f ms from the start (no limit)\n",
                 avatarsOf(*view, AvatarsWanted::Visible).size(), bench::median(avatarPaints), bench::spread_of(avatarPaints).max);
 
     QScrollArea* list = view->personList()->scrollArea();
     const int listRange = list->verticalScrollBar()->maximum();
     printScroll("the person list (200 persons)", listRange,
-                measureScroll(*list->verticalScrollBar(), *list->viewport(), listRange, nullptr));
+                measureScroll(*list->verticalScrollBar(), *list->viewport(), listRange, nullptr), verdicts);
     FcClusteredPhotoGrid* grid = view->photoPane()->grid();
     std::printf("  photo grid: %d columns of %d px tiles\n", grid->columns(), grid->side());
     const int gridRange = grid->verticalScrollBar()->maximum();
     printScroll("the first person's photos (96)", gridRange,
-                measureScroll(*grid->verticalScrollBar(), *grid->viewport(), gridRange, &view->imageCache()));
+                measureScroll(*grid->verticalScrollBar(), *grid->viewport(), gridRange, &view->imageCache()), verdicts);
   }
+
+  bench::Verdicts verdicts;  // the goals the runs above checked
 
  private:
   Project readProject(std::int64_t projectId) {
@@ -559,14 +562,16 @@ int main(int argc, char** argv) {
     std::printf("face-clustering views on Qt platform \"%s\" (frames painted into its backing store), window %d × %d\n",
                 qPrintable(QGuiApplication::platformName()), kWindowSize.width(), kWindowSize.height());
     std::printf("load average at start: %s\n", qPrintable(loadAverage()));
+    int status = 1;
     {
       Bench bench(dir.path());
       bench.runUnclustered();
       bench.runClustered();
+      status = bench.verdicts.finish();
     }
     std::printf("load average at end: %s\n", qPrintable(loadAverage()));
     resetAppDocumentsPathCache();
-    return 0;
+    return status;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_fc_views: %s\n", error.what());
     return 2;

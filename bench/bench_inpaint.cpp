@@ -16,6 +16,7 @@
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -61,11 +62,12 @@ int main() {
   std::printf("full-resolution inpaint of a %ux%u JPEG: best %.0f ms, median %.0f ms\n", kWidth, kHeight, ours.best,
               ours.median);
   const auto peer = vips_round_trip_ms(folder, photo);
+  bench::Verdicts verdicts;
   if (!peer) {
-    std::printf("  vips is not available (scripts/bench.sh installs it): no peer figure\n");
-    return 0;
+    verdicts.not_measured("inpaint / vips round trip", "vips is not available (scripts/bench.sh installs it)");
+    return verdicts.finish();
   }
   std::printf("  vips resize to 512x512 and back (lanczos3, Q=98): best %.0f ms\n", *peer);
-  std::printf("  ratio %.2f, limit %.2f: %s\n", ours.best / *peer, kLimit, ours.best / *peer <= kLimit ? "met" : "NOT MET");
-  return 0;
+  verdicts.at_most("inpaint / vips round trip, best", ours.best / *peer, kLimit, "x");
+  return verdicts.finish();
 }

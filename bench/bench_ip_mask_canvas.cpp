@@ -26,6 +26,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_silent_telemetry.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_documents_path.h"
 #include "utils/event_bus.h"
 
@@ -125,7 +126,8 @@ double elapsedMs(const std::function<void()>& work) {
 }
 
 // One frame each, alternating: a point more of a new stroke and the canvas's repaint, the peer's repaint.
-bool measure(const char* label, IpProjectDetailState& state, IpMaskCanvas& canvas, ImagePeer& peer, double radius) {
+void measure(const char* label, IpProjectDetailState& state, IpMaskCanvas& canvas, ImagePeer& peer, double radius,
+             bench::Verdicts& verdicts) {
   std::vector<double> canvasMs;
   std::vector<double> peerMs;
   QPointF at(kPhoto.width() / 2.0, kPhoto.height() / 2.0);
@@ -144,8 +146,7 @@ bool measure(const char* label, IpProjectDetailState& state, IpMaskCanvas& canva
   const double ratio = drawing.p99 / image.p99;
   std::printf("%s, scale %.3f: canvas frame median %.2f ms p99 %.2f ms; one image median %.2f ms p99 %.2f ms\n", label,
               canvas.view().scale(), drawing.median, drawing.p99, image.median, image.p99);
-  std::printf("%s: p99 canvas / p99 image  %.2f, limit 2.00: %s\n", label, ratio, ratio <= 2.0 ? "met" : "NOT MET");
-  return ratio <= 2.0;
+  verdicts.at_most(std::string(label) + ": p99 canvas / p99 image", ratio, 2.0, "x");
 }
 
 }  // namespace
@@ -198,10 +199,11 @@ int main(int argc, char** argv) {
   canvas.repaint();
   if (state.current()->strokes.size() != std::size_t(kStrokes)) throw std::runtime_error("the strokes are missing");
 
-  bool met = measure("fit", state, canvas, peer, radius);
+  bench::Verdicts verdicts;
+  measure("fit", state, canvas, peer, radius, verdicts);
   zoomTo(canvas, 4.0);
-  met = measure("400 %", state, canvas, peer, radius) && met;
+  measure("400 %", state, canvas, peer, radius, verdicts);
   state.dispose();
   QCoro::waitFor(state.idle());
-  return met ? 0 : 1;
+  return verdicts.finish();
 }

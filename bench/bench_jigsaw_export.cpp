@@ -17,6 +17,7 @@
 #include "support/bench_jigsaw_export.h"
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_clock.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr int kPhotoWidth = 6000;
 constexpr int kPhotoHeight = 4000;
 constexpr int kSide = 6000;
 constexpr int kRuns = 3;
+constexpr double kVipsLimit = 2.0;  // the export beside the vips pipeline
 
 // Gradients, stripes and blocks, different per photo: compresses like a detailed photo.
 QImage photo(int seed) {
@@ -92,20 +94,21 @@ int main(int argc, char** argv) {
   controller.addPhotos(photos);
   controller.setJigsawSize(kSide, kSide);
 
+  bench::Verdicts verdicts;
   double best = 1e9;
   for (int run = 0; run < kRuns; ++run) best = std::min(best, bench::jigsawExportSeconds(controller));
   if (controller.state().exportState != 2) {
-    std::fprintf(stderr, "the export did not save its PNG\n");
-    return 1;
+    verdicts.not_measured("export / vips", "the export did not save its PNG");
+    return verdicts.finish();
   }
   const auto vips = bench::run_timed_ms(bench::Command{.args = {"sh", "-c", vipsScript(photos, folder)}}, kRuns);
   if (!vips) {
-    std::fprintf(stderr, "the vips pipeline failed\n");
-    return 1;
+    verdicts.not_measured("export / vips", "the vips pipeline failed");
+    return verdicts.finish();
   }
   const double vipsBest = *std::min_element(vips->begin(), vips->end()) / 1000;
-  std::printf("jigsaw grid export 3x3 at 6000x6000 from nine 24-MP JPEGs: ours %.2f s, vips %.2f s, ratio %.2f "
-              "(goal: at most 2.00)\n",
-              best, vipsBest, best / vipsBest);
-  return 0;
+  std::printf("jigsaw grid export 3x3 at 6000x6000 from nine 24-MP JPEGs: ours %.2f s, vips %.2f s (best of %d runs)\n",
+              best, vipsBest, kRuns);
+  verdicts.at_most("export / vips, best runs", best / vipsBest, kVipsLimit, "x");
+  return verdicts.finish();
 }

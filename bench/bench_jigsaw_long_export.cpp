@@ -17,6 +17,7 @@
 #include "support/bench_jigsaw_export.h"
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_clock.h"
 
 namespace {
@@ -26,6 +27,7 @@ constexpr int kPhotoHeight = 4000;
 constexpr int kPhotos = 30;
 constexpr int kAskedWidth = 4000;
 constexpr int kRuns = 3;
+constexpr double kVipsLimit = 2.0;  // the export beside the vips pipeline
 
 // Gradients, stripes and noise, different per photo: compresses like a detailed photo.
 QImage photo(int seed) {
@@ -97,21 +99,22 @@ int main(int argc, char** argv) {
   const JigsawLongLayout layout = jigsawLongLayout(state, state.imageSizes, QSizeF(800, 600));
   controller.updateLongImageRealSize(layout.realWidth, layout.realHeight, layout.baseSize);
 
+  bench::Verdicts verdicts;
   double best = 1e9;
   for (int run = 0; run < kRuns; ++run) best = std::min(best, bench::jigsawExportSeconds(controller));
   if (controller.state().exportState != 2) {
-    std::fprintf(stderr, "the export did not save its JPEG\n");
-    return 1;
+    verdicts.not_measured("export / vips", "the export did not save its JPEG");
+    return verdicts.finish();
   }
   const auto vips =
       bench::run_timed_ms(bench::Command{.args = {"sh", "-c", vipsScript(photos, folder, layout)}}, kRuns);
   if (!vips) {
-    std::fprintf(stderr, "the vips pipeline failed\n");
-    return 1;
+    verdicts.not_measured("export / vips", "the vips pipeline failed");
+    return verdicts.finish();
   }
   const double vipsBest = *std::min_element(vips->begin(), vips->end()) / 1000;
-  std::printf("jigsaw long image of 30 24-MP JPEGs, vertical %d x %d: ours %.2f s, vips %.2f s, ratio %.2f "
-              "(goal: at most 2.00)\n",
-              layout.realWidth, layout.realHeight, best, vipsBest, best / vipsBest);
-  return 0;
+  std::printf("jigsaw long image of 30 24-MP JPEGs, vertical %d x %d: ours %.2f s, vips %.2f s (best of %d runs)\n",
+              layout.realWidth, layout.realHeight, best, vipsBest, kRuns);
+  verdicts.at_most("export / vips, best runs", best / vipsBest, kVipsLimit, "x");
+  return verdicts.finish();
 }

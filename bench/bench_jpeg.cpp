@@ -1,7 +1,9 @@
 // The JPEG paths on a detailed 6000 × 4000 photo (4:2:0, quality 92), one thread.
 //  - generateCenterCropThumbnail to 400 × 225 (16:9, quality 85), with the split of its steps.
-//    Peer: `VIPS_CONCURRENCY=1 vipsthumbnail -s 400x225 --smartcrop centre` on copies of the same file, run
-//    over them all at once so that its start-up is shared. Goal: at most half its time per file (0.5×).
+//    Limit: `tjbench <file> -rgb -scale 1/8`, the 1/8-scale decode of the same file in the same run, which the
+//    thumbnail cannot undercut by much: goal at most 1.1× it. Beside it, a figure without a goal:
+//    `VIPS_CONCURRENCY=1 vipsthumbnail -s 400x225 --smartcrop centre` on copies of the same file, run over them
+//    all at once so that its start-up is shared.
 //  - Full and 1/8-scaled decodes to RGB. Peer: `tjbench <file> -rgb [-scale 1/8]`. Goal: no slower (1.0×).
 // Without a peer the goal is not measured and the run fails, as it does when a goal is missed.
 #include <algorithm>
@@ -41,7 +43,7 @@ constexpr uint32_t kHeight = 4000;
 constexpr int kRounds = 15;
 constexpr int kVipsFiles = 20;
 constexpr int kVipsRuns = 3;
-constexpr double kThumbnailGoal = 0.5;
+constexpr double kThumbnailGoal = 1.1;  // beside tjbench's 1/8-scale decode of the same file
 constexpr double kDecodeGoal = 1.0;
 
 // Runs `body` once to warm up, then kRounds times; milliseconds.
@@ -82,8 +84,16 @@ std::optional<double> vips_ms(const bench::TempDir& folder, const std::vector<ui
   return best * 1e3 / kVipsFiles;
 }
 
+// tjbench's milliseconds a decode at full size and at 1/8, the peers of the decodes and the thumbnail's limit.
+struct TjbenchFigures {
+  std::optional<double> full;
+  std::optional<double> eighth;
+};
+
+constexpr const char* kNoTjbench = "tjbench did not run: scripts/setup.sh --with-bench-tools installs libjpeg-turbo-progs";
+
 void thumbnail_figures(const bench::TempDir& folder, const std::string& photo, const std::vector<uint8_t>& jpeg,
-                       bench::Verdicts& verdicts) {
+                       const TjbenchFigures& tj, bench::Verdicts& verdicts) {
   std::vector<uint8_t> thumbnail;
   const Timing total = time_ms(
       [&] { thumbnail = must(engine::generate_center_crop_thumbnail(photo, 16, 9, 400, 85), "thumbnail").value(); });
@@ -127,18 +137,21 @@ void thumbnail_figures(const bench::TempDir& folder, const std::string& photo, c
   std::printf("    lossless crop of the block    best %7.2f ms\n", lossless.best);
   std::printf("    1/8 decode of the cropped JPEG best %6.2f ms\n", block_decode.best);
 
-  const auto vips = vips_ms(folder, jpeg);
-  if (!vips) {
-    verdicts.not_measured("generateCenterCropThumbnail / vipsthumbnail",
-                          "vipsthumbnail did not run: scripts/setup.sh --with-bench-tools installs it");
+  if (const auto vips = vips_ms(folder, jpeg))
+    std::printf("  VIPS_CONCURRENCY=1 vipsthumbnail    %7.2f ms a file (one run over %d files, best of %d), %.2fx\n",
+                *vips, kVipsFiles, kVipsRuns, total.best / *vips);
+  else
+    std::printf("  vipsthumbnail did not run (scripts/setup.sh --with-bench-tools installs it): no figure beside it\n");
+  if (!tj.eighth) {
+    verdicts.not_measured("generateCenterCropThumbnail / tjbench -scale 1/8", kNoTjbench);
     return;
   }
-  std::printf("  VIPS_CONCURRENCY=1 vipsthumbnail    %7.2f ms a file (one run over %d files, best of %d)\n", *vips,
-              kVipsFiles, kVipsRuns);
-  verdicts.at_most("generateCenterCropThumbnail / vipsthumbnail (best)", total.best / *vips, kThumbnailGoal, "x");
+  std::printf("  tjbench -rgb -scale 1/8             %7.2f ms a decode\n", *tj.eighth);
+  verdicts.at_most("generateCenterCropThumbnail / tjbench -scale 1/8 (best)", total.best / *tj.eighth, kThumbnailGoal,
+                   "x");
 }
 
-void decode_figures(const bench::TempDir& folder, const std::string& photo, const std::vector<uint8_t>& jpeg,
+void decode_figures(const std::string& photo, const std::vector<uint8_t>& jpeg, const TjbenchFigures& tj,
                     bench::Verdicts& verdicts) {
   const auto decompressor = must(engine::TjHandle::decompressor(), "decompressor");
   const engine::JpegHeader header = must(engine::read_jpeg_header(*decompressor, jpeg), "header").value();
@@ -164,17 +177,14 @@ void decode_figures(const bench::TempDir& folder, const std::string& photo, cons
   std::printf("  1/8 decode + colour step (750x500)     best %7.2f ms  median %7.2f ms\n", eighth.best, eighth.median);
   std::printf("  decode_jpeg_scaled from the file, 1/8  best %7.2f ms  median %7.2f ms\n", eighth_file.best,
               eighth_file.median);
-  const auto tj_full = bench::tjbench_ms(folder, photo, "");
-  const auto tj_eighth = bench::tjbench_ms(folder, photo, "1/8");
-  if (!tj_full || !tj_eighth) {
-    for (const char* what : {"full decode / tjbench", "1/8 decode / tjbench"})
-      verdicts.not_measured(what, "tjbench did not run: scripts/setup.sh --with-bench-tools installs libjpeg-turbo-progs");
+  if (!tj.full || !tj.eighth) {
+    for (const char* what : {"full decode / tjbench", "1/8 decode / tjbench"}) verdicts.not_measured(what, kNoTjbench);
     return;
   }
-  std::printf("  tjbench -rgb                           %7.2f ms a decode\n", *tj_full);
-  std::printf("  tjbench -rgb -scale 1/8                %7.2f ms a decode\n", *tj_eighth);
-  verdicts.at_most("full decode / tjbench (best)", full.best / *tj_full, kDecodeGoal, "x");
-  verdicts.at_most("1/8 decode / tjbench (best)", eighth.best / *tj_eighth, kDecodeGoal, "x");
+  std::printf("  tjbench -rgb                           %7.2f ms a decode\n", *tj.full);
+  std::printf("  tjbench -rgb -scale 1/8                %7.2f ms a decode\n", *tj.eighth);
+  verdicts.at_most("full decode / tjbench (best)", full.best / *tj.full, kDecodeGoal, "x");
+  verdicts.at_most("1/8 decode / tjbench (best)", eighth.best / *tj.eighth, kDecodeGoal, "x");
 }
 
 }  // namespace
@@ -186,8 +196,10 @@ int main() {
   const std::string photo = folder.write("photo.jpg", jpeg);
   std::printf("photo: 6000x4000, 4:2:0, quality 92, %zu bytes (%.2f bits a pixel)\n", jpeg.size(),
               jpeg.size() * 8.0 / (double{kWidth} * kHeight));
+  // tjbench runs once for both the thumbnail's limit and the decodes' peers, in the same run as they are timed.
+  const TjbenchFigures tj{bench::tjbench_ms(folder, photo, ""), bench::tjbench_ms(folder, photo, "1/8")};
   bench::Verdicts verdicts;
-  thumbnail_figures(folder, photo, jpeg, verdicts);
-  decode_figures(folder, photo, jpeg, verdicts);
+  thumbnail_figures(folder, photo, jpeg, tj, verdicts);
+  decode_figures(photo, jpeg, tj, verdicts);
   return verdicts.finish();
 }

@@ -46,6 +46,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_tjbench.h"
+#include "support/bench_verdicts.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -76,9 +77,8 @@ T must(T value, const char* what) {
   return value;
 }
 
-void verdict(const char* what, double own, double peer, double limit) {
-  std::printf("  %-40s %.2fx the peer, limit %.2fx: %s\n", what, own / peer, limit,
-              own / peer <= limit ? "met" : "NOT MET");
+void verdict(const char* what, double own, double peer, double limit, bench::Verdicts& verdicts) {
+  verdicts.at_most(std::string(what) + ", medians", own / peer, limit, "x");
 }
 
 // A face of the tests' drawn layout: eyes 40·s apart around (cx, cy − 20·s), mouth at (cx, cy + 40·s).
@@ -104,7 +104,7 @@ std::string write_jpeg(const bench::TempDir& folder, std::string_view name, cons
   return folder.write(name, *jpeg);
 }
 
-void preview_base_figures(const bench::TempDir& folder) {
+void preview_base_figures(const bench::TempDir& folder, bench::Verdicts& verdicts) {
   const std::string photo = write_jpeg(folder, "photo_6000.jpg", bench::detailed_photo(6000, 4000, 7));
   const Timing cold = time_ms(kRounds, [&] {
     engine::clear_preview_base_cache();
@@ -127,13 +127,12 @@ void preview_base_figures(const bench::TempDir& folder) {
   const auto tj = bench::tjbench_ms(folder, photo, "1/2");
   if (tj) {
     std::printf("  tjbench -scale 1/2                    %8.2f ms\n", *tj);
-    verdict("warm-up beside tjbench", cold.median, *tj, kWarmLimit);
+    verdict("warm-up beside tjbench", cold.median, *tj, kWarmLimit, verdicts);
   } else {
-    std::printf("  tjbench is not installed (scripts/setup.sh --with-bench-tools); beside the in-process decode:\n");
+    verdicts.not_measured("warm-up beside tjbench", "tjbench is not installed (scripts/setup.sh --with-bench-tools)");
   }
-  verdict("warm-up beside the in-process decode", cold.median, in_process.median, kWarmLimit);
-  std::printf("  cache hit share of the decode: %.3f %% (limit %.0f %%): %s\n", 100 * hit.median / cold.median,
-              100 * kHitShareLimit, hit.median / cold.median < kHitShareLimit ? "met" : "NOT MET");
+  verdict("warm-up beside the in-process decode", cold.median, in_process.median, kWarmLimit, verdicts);
+  verdicts.below("cache hit share of the decode, medians", 100 * hit.median / cold.median, 100 * kHitShareLimit, "%");
 }
 
 // The two model runs of one step on the step's own keypoints and volume.
@@ -251,7 +250,7 @@ void substep_figures(const engine::Rgb8Image& image, const engine::LpFaceInput& 
   }
 }
 
-void expression_step_figures(const bench::TempDir& folder) {
+void expression_step_figures(const bench::TempDir& folder, bench::Verdicts& verdicts) {
   const std::string photo = write_jpeg(folder, "group_6000.jpg", bench::detailed_photo(6000, 4000, 11));
   const engine::DetectedFace face = bench_face(2600, 1800, 2.0f);  // 240 x 300 pixels, a group photo face
   const auto base = must(engine::load_expression_edit_base(photo, face), "base");
@@ -309,7 +308,7 @@ void expression_step_figures(const bench::TempDir& folder) {
   std::printf("    paste into the preview              median %8.2f ms\n", paste.median);
   std::printf("    output-cache key (%zu chars)       median %8.2f ms\n", key_text.size(), output_key.median);
   substep_figures(base->image, *input, *pack);
-  verdict("work besides the models beside OpenCV", besides.median, peer.median, kStepLimit);
+  verdict("work besides the models beside OpenCV", besides.median, peer.median, kStepLimit, verdicts);
 }
 
 void region_fusion_figures(const bench::TempDir& folder) {
@@ -341,10 +340,11 @@ int main(int argc, char** argv) {
     const std::string models = vexilo::test_path("VEXILO_BENCH_MODELS_DIR");
     must(engine::load_model_by_id("live_portrait", models + "/live_portrait/stitching.onnx", ""), "load pack");
     const bench::TempDir folder("bench_live_portrait");
-    if (only.empty() || only == "preview") preview_base_figures(folder);
-    if (only.empty() || only == "expression") expression_step_figures(folder);
+    bench::Verdicts verdicts;
+    if (only.empty() || only == "preview") preview_base_figures(folder, verdicts);
+    if (only.empty() || only == "expression") expression_step_figures(folder, verdicts);
     if (only.empty() || only == "region") region_fusion_figures(folder);
-    return 0;
+    return verdicts.finish();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_live_portrait: %s\n", error.what());
     return 1;

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "image/mask_utils.h"
 #include "support/bench_rounds.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -55,13 +57,12 @@ MaskPair alternate_rounds(const std::function<void()>& ours, const std::function
   return {mask_figures(std::move(oursMs)), mask_figures(std::move(peerMs))};
 }
 
-bool report_mask_pair(const char* what, const MaskPair& pair, double limit) {
+void report_mask_pair(const char* what, const MaskPair& pair, double limit, bench::Verdicts& verdicts) {
   const double ratio = pair.ours.median / pair.peer.median;
-  const bool ok = ratio <= limit;
-  std::printf("%-38s %9.3f ms (%9.3f)  peer %9.3f ms (%9.3f)  ratio %5.2f (%5.2f)  limit %.1f  %s\n", what,
+  std::printf("%-38s %9.3f ms (%9.3f)  peer %9.3f ms (%9.3f)  ratio %5.2f (%5.2f) (median (best))\n", what,
               pair.ours.median, pair.ours.best, pair.peer.median, pair.peer.best, ratio,
-              pair.ours.best / pair.peer.best, limit, ok ? "ok" : "OVER");
-  return ok;
+              pair.ours.best / pair.peer.best);
+  verdicts.at_most(std::string(what) + ", medians", ratio, limit, "x");
 }
 
 // A soft mask with blobs and edges, values in −0.1 … 1.1 like the masks the retouch stages filter.
@@ -85,7 +86,7 @@ int main() {
   const cv::Mat plane(static_cast<int>(kMaskRows), static_cast<int>(kMaskCols), CV_32F,
                       const_cast<float*>(grid.values.data()));
   std::printf("mask filters on a %zu × %zu mask, %d OpenCV threads\n", kMaskCols, kMaskRows, cv::getNumThreads());
-  bool ok = true;
+  bench::Verdicts verdicts;
 
   const MaskPair box = alternate_rounds([&] { (void)engine::box_blur_mask(grid, 7); },
                                         [&] {
@@ -94,14 +95,14 @@ int main() {
                                           cv::blur(a, b, {13, 13}, {-1, -1}, cv::BORDER_REPLICATE);
                                           cv::blur(b, c, {13, 13}, {-1, -1}, cv::BORDER_REPLICATE);
                                         });
-  ok = report_mask_pair("box_blur_mask 7 / 3 × cv::blur 13", box, 2.0) && ok;
+  report_mask_pair("box_blur_mask 7 / 3 × cv::blur 13", box, 2.0, verdicts);
 
   const MaskPair gaussian = alternate_rounds([&] { (void)engine::gaussian_blur_by_size(grid, 21); },
                                              [&] {
                                                cv::Mat out;
                                                cv::GaussianBlur(plane, out, {21, 21}, 3.5, 3.5, cv::BORDER_REPLICATE);
                                              });
-  ok = report_mask_pair("gaussian_blur_by_size 21 / GaussianBlur", gaussian, 2.0) && ok;
+  report_mask_pair("gaussian_blur_by_size 21 / GaussianBlur", gaussian, 2.0, verdicts);
 
   const cv::Mat square = cv::getStructuringElement(cv::MORPH_RECT, {15, 15});
   const MaskPair dilate = alternate_rounds([&] { (void)engine::dilate_mask(grid, 15); },
@@ -109,13 +110,12 @@ int main() {
                                              cv::Mat out;
                                              cv::dilate(plane, out, square);
                                            });
-  ok = report_mask_pair("dilate_mask 15 / cv::dilate 15", dilate, 2.0) && ok;
+  report_mask_pair("dilate_mask 15 / cv::dilate 15", dilate, 2.0, verdicts);
 
   const MaskPair transform =
       alternate_rounds([&] { (void)engine::gaussian_blur_mask_transform(grid, 101, 0.0f); },
                        [&] { (void)engine::gaussian_blur_mask_direct(grid, 101, 0.0f); });
-  ok = report_mask_pair("gaussian_blur_mask 101 transform / direct", transform, 1.0) && ok;
+  report_mask_pair("gaussian_blur_mask 101 transform / direct", transform, 1.0, verdicts);
 
-  std::printf("%s\n", ok ? "all within their limits" : "some figures over their limits");
-  return 0;
+  return verdicts.finish();
 }

@@ -18,6 +18,7 @@
 #include "text_recognition/text_photo_renderer.h"
 #include "support/bench_rounds.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -31,17 +32,20 @@ constexpr int kRounds = 10;
 
 int main() {
   using namespace engine;
+  bench::Verdicts verdicts;
+  const auto unmeasured = [&verdicts](const std::string& why) {
+    verdicts.not_measured("our pre/post-processing share of the run", why);
+    return verdicts.finish();
+  };
   const std::string models = vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/models/paddle_ocr/";
   if (!std::filesystem::exists(models + "ch_PP-OCRv5_det_server_infer.onnx")) {
-    std::printf("no models under %s: run scripts/setup.sh\n", models.c_str());
-    return 1;
+    return unmeasured("no models under " + models + ": run scripts/setup.sh");
   }
   const auto loaded = load_ocr(models + "ch_PP-OCRv5_det_server_infer.onnx", models + "ch_PP-OCRv5_det_mobile_infer.onnx",
                                models + "ch_ppocr_mobile_v2.0_cls_infer.onnx", models + "ch_PP-OCRv5_rec_server_infer.onnx",
                                models + "ch_PP-OCRv5_rec_mobile_infer.onnx", "", "", "", "", "");
   if (!loaded) {
-    std::printf("loadOcr failed: %s\n", loaded.error().text().c_str());
-    return 1;
+    return unmeasured("loadOcr failed: " + loaded.error().text());
   }
   const auto engine = ocr_engine_guard(false)->front();
   const Rgb8Image photo = testing::render_text_photo(
@@ -55,8 +59,7 @@ int main() {
     const auto blocks = ocr_run_image(photo, *engine);
     const double total = ms_since(start);
     if (!blocks) {
-      std::printf("run failed: %s\n", blocks.error().text().c_str());
-      return 1;
+      return unmeasured("run failed: " + blocks.error().text());
     }
     boxes = blocks->size();
 
@@ -89,7 +92,7 @@ int main() {
               std::thread::hardware_concurrency(), kRounds);
   std::printf("  whole run (ocr_run_image):   %8.1f ms per photo\n", total);
   std::printf("  bare network runs:           %8.1f ms\n", bare);
-  std::printf("  our pre/post-processing:     %8.1f ms = %.1f %% of the total (goal < 10 %%)\n", total - bare,
-              100.0 * (total - bare) / total);
-  return 0;
+  std::printf("  our pre/post-processing:     %8.1f ms\n", total - bare);
+  verdicts.below("our pre/post-processing share of the run", 100.0 * (total - bare) / total, 10.0, "%");
+  return verdicts.finish();
 }

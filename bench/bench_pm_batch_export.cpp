@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
   const std::vector<double> engine = engineExportMs(writePortrait(root + QStringLiteral("/photo.jpg")), root + QStringLiteral("/matted.jpg"));
 
   std::printf("matting batch export of a 24 MP photo, full size, on a solid background\n");
+  bench::Verdicts verdicts;
   bench::print_share_limit("  export's own time per photo (of 400)", loop, "  engine's matting export of the photo", engine,
-                           kLimitPercent);
-  return 0;
+                           kLimitPercent, verdicts);
+  return verdicts.finish();
 }

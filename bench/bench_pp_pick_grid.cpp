@@ -34,6 +34,7 @@
 #include "support/bench_pp_quiet_seams.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_documents_path.h"
 #include "utils/event_bus.h"
 
@@ -42,6 +43,7 @@ namespace {
 constexpr int kPhotos = 5000;
 constexpr int kFrames = 600;
 constexpr QSize kWindow(1600, 1000);
+constexpr double kRatioLimit = 2.0;  // the page's first frame and p99 frame beside the plain view's
 
 using Quiet = bench::PpQuietSeams;
 
@@ -270,10 +272,11 @@ int main(int argc, char** argv) {
               percentile(plainFrames, 0.99));
   const double firstRatio = pageFirst / std::max(plainFirst, 1e-6);
   const double p99Ratio = percentile(pageFrames, 0.99) / std::max(percentile(plainFrames, 0.99), 1e-6);
-  std::printf("first frame ratio %.2f, p99 ratio %.2f (limit 2.00): %s\n", firstRatio, p99Ratio,
-              firstRatio <= 2 && p99Ratio <= 2 ? "within" : "OVER");
+  bench::Verdicts verdicts;
+  verdicts.at_most("first frame, page / plain view", firstRatio, kRatioLimit, "x");
+  verdicts.at_most("p99 scroll frame, page / plain view", p99Ratio, kRatioLimit, "x");
   delete page;  // before the cache and registry it uses
   delete plain;
   settle(50);  // the closed controller's last writes
-  return 0;
+  return verdicts.finish();
 }

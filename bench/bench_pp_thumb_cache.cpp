@@ -3,8 +3,9 @@
 // 77 thumbnails fetched once through curl over 6 connections, as a browser does, beside the engine making
 // the same 77 thumbnails directly with as many calls at once as the server allows; goal: the page within 2×
 // that decode time. Warm: wrk cycling over 36 of them, beside nginx serving the bytes the server answered
-// for those 36, each with the same connections; goal: at least 0.3× nginx's answers a second. A run with a
-// non-2xx answer or a socket error gives no figure.
+// for those 36, each with the same connections; goal: at least 0.5× nginx's answers a second with one worker,
+// 0.3× with as many workers as engine calls. A run with a non-2xx answer or a socket error gives no figure
+// and fails the run.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,6 +35,7 @@
 #include "run_until_done.h"
 #include "support/bench_pick_project.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "support/bench_wrk_run.h"
 #include "utils/app_clock.h"
 #include "utils/app_key_value_store.h"
@@ -50,6 +52,9 @@ constexpr int kBrowserConnections = 6;
 constexpr int kWarmConnections = 8;
 constexpr int kSeconds = 10;
 constexpr std::int64_t kProjectId = 1;
+constexpr double kColdLimit = 2.0;           // the cold page beside the engine making its thumbnails
+constexpr double kWarmOneWorkerGoal = 0.5;   // warm answers beside nginx with one worker
+constexpr double kWarmWorkersGoal = 0.3;     // warm answers beside nginx with as many workers as engine calls
 
 // A tiled text watermark at half opacity for the project.
 void insertWatermark(AppDatabase& database) {
@@ -168,12 +173,15 @@ QString latencyLine(const QString& wrkOutput, const char* percentile) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::Verdicts verdicts;
+  const auto unmeasured = [&verdicts](const std::string& why) {
+    verdicts.not_measured("cold page and warm thumbnails", why);
+    return verdicts.finish();
+  };
   for (const char* tool : {"wrk", "nginx", "curl"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty() &&
-        !QFile::exists(QStringLiteral("/usr/sbin/") + QString::fromLatin1(tool))) {
-      std::printf("%s is not installed: scripts/setup.sh --with-bench-tools installs it\n", tool);
-      return 1;
-    }
+        !QFile::exists(QStringLiteral("/usr/sbin/") + QString::fromLatin1(tool)))
+      return unmeasured(std::string(tool) + " is not installed: scripts/setup.sh --with-bench-tools installs it");
   bench::TempDir root("bench_pp_thumb_cache");
   const QString work = QString::fromStdString(root.root().string());
   std::printf("writing %d photos of %d x %d (%d distinct)...\n", kPagePhotos, kPhotoWidth, kPhotoHeight, kDistinctPhotos);
@@ -195,10 +203,7 @@ int main(int argc, char** argv) {
   HttpRouteHooks routeHooks;
   routeHooks.pickThumb = hooks.pickThumb();
   auto ours = bench::bindPickServer(routeHooks, work + QStringLiteral("/web"));
-  if (!ours) {
-    std::printf("no IPv6 loopback: %s\n", qPrintable(ours.error()));
-    return 1;
-  }
+  if (!ours) return unmeasured("no IPv6 loopback: " + ours.error().toStdString());
   const QString oursBase = QStringLiteral("http://[::1]:%1").arg((*ours)->port());
   QStringList paths;
   QStringList urls;
@@ -215,9 +220,10 @@ int main(int argc, char** argv) {
   std::printf("cold page of %d thumbnails: %d engine calls at once, %d browser connections\n", kPagePhotos, engineLimit,
               kBrowserConnections);
   if (page.failed > 0) {
-    std::printf("  %d answers were not 200: no figure\n", page.failed);
+    verdicts.not_measured("cold page served / the engine making it", std::to_string(page.failed) + " answers were not 200");
   } else {
-    std::printf("  served %.0f ms | the engine making them %.0f ms | ratio %.2f (goal <= 2)\n", page.ms, decode, page.ms / decode);
+    std::printf("  served %.0f ms | the engine making them %.0f ms\n", page.ms, decode);
+    verdicts.at_most("cold page served / the engine making it", page.ms / decode, kColdLimit, "x");
   }
   const PageFetch again = fetchPage(urls, kBrowserConnections);
   if (again.failed == 0) std::printf("  the same page again, from memory: %.0f ms\n", again.ms);
@@ -229,7 +235,11 @@ int main(int argc, char** argv) {
   const quint16 nginxPort = bench::freeLoopbackPort();
   for (const int workers : {1, engineLimit}) {
     const auto nginx = startNginx(work, workers, nginxPort, peerFolder);
-    if (!nginx) return 1;
+    const std::string goal = "warm answers a second, ours / nginx with " + std::to_string(workers) + " worker(s)";
+    if (!nginx) {
+      verdicts.not_measured(goal, "nginx did not start");
+      continue;
+    }
     QString ourOutput;
     QString peerOutput;
     const bench::WrkFigures ourFigures = bench::runWrk(
@@ -239,13 +249,18 @@ int main(int argc, char** argv) {
                       bench::writeCyclingScript(work + QStringLiteral("/peer.lua"), peerPaths), kWarmConnections, kSeconds, &peerOutput);
     std::printf("warm, %d thumbnails: %d connections, nginx with %d worker%s, %d s each\n", kWarmPhotos, kWarmConnections,
                 workers, workers == 1 ? "" : "s", kSeconds);
-    if (bench::wrkFiguresCount("ours", ourFigures) && bench::wrkFiguresCount("nginx", peerFigures))
-      std::printf("  ours %.0f answers/s (p50 %s, p99 %s) | nginx %.0f answers/s (p50 %s, p99 %s) | ratio %.2f (goal >= 0.3)\n",
+    if (bench::wrkFiguresCount("ours", ourFigures) && bench::wrkFiguresCount("nginx", peerFigures)) {
+      std::printf("  ours %.0f answers/s (p50 %s, p99 %s) | nginx %.0f answers/s (p50 %s, p99 %s)\n",
                   ourFigures.requestsPerSecond, qPrintable(latencyLine(ourOutput, "50%")), qPrintable(latencyLine(ourOutput, "99%")),
                   peerFigures.requestsPerSecond, qPrintable(latencyLine(peerOutput, "50%")),
-                  qPrintable(latencyLine(peerOutput, "99%")), ourFigures.requestsPerSecond / peerFigures.requestsPerSecond);
+                  qPrintable(latencyLine(peerOutput, "99%")));
+      verdicts.at_least(goal, ourFigures.requestsPerSecond / peerFigures.requestsPerSecond,
+                        workers == 1 ? kWarmOneWorkerGoal : kWarmWorkersGoal, "x");
+    } else {
+      verdicts.not_measured(goal, "a wrk run had failed answers");
+    }
     nginx->terminate();  // the master stops its workers; a kill would leave them serving
     if (!nginx->waitForFinished(5000)) nginx->kill();
   }
-  return 0;
+  return verdicts.finish();
 }

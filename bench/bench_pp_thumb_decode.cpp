@@ -22,6 +22,7 @@
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr int kPhotos = 24;
 constexpr int kRounds = 3;
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
+constexpr double kRateGoal = 0.7;  // the grid's decode rate beside djpeg's
 
 std::vector<std::string> writePhotos(const bench::TempDir& folder) {
   std::vector<std::string> files;
@@ -46,6 +48,7 @@ std::vector<std::string> writePhotos(const bench::TempDir& folder) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
+  bench::Verdicts verdicts;
   try {
     const bench::TempDir folder("pp_thumb_decode");
     const std::vector<std::string> files = writePhotos(folder);
@@ -65,10 +68,9 @@ int main(int argc, char** argv) {
                 PickPhotoGridCell::kDecodeWidth, kPhotos, kWidth, kHeight, threads, kRounds, load[0]);
     std::printf("%-44s %8.2f photos/s\n", "pick grid thumbnail decode", ours);
     std::printf("%-44s %8.2f photos/s\n", "djpeg -scale 1/8", peer);
-    std::printf("against djpeg: %.2fx its rate (goal: at least 0.70): %s\n", ours / peer, ours >= 0.7 * peer ? "met" : "MISSED");
+    verdicts.at_least("pick grid thumbnail decode / djpeg -scale 1/8, photos a second", ours / peer, kRateGoal, "x");
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_pp_thumb_decode: %s\n", error.what());
-    return 1;
+    verdicts.not_measured("pick grid thumbnail decode / djpeg -scale 1/8", error.what());
   }
-  return 0;
+  return verdicts.finish();
 }

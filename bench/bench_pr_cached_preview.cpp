@@ -16,6 +16,7 @@
 
 #include "portrait_retouch/page/preview/pr_file_read.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
   bench::print_figures("TurboJPEG read and decode", bench::figures_of(rounds.first_ms));
   bench::print_figures("preview cache hit", bench::figures_of(rounds.second_ms));
   const bench::Figures ratio = bench::paired_ratios(rounds);
-  std::printf("cache hit / TurboJPEG  %.2f  (%.2f to %.2f), limit 1.30\n", ratio.median, ratio.low, ratio.high);
-  return ratio.median <= 1.3 ? 0 : 1;
+  std::printf("cache hit / TurboJPEG  %.2f  (%.2f to %.2f)\n", ratio.median, ratio.low, ratio.high);
+  bench::Verdicts verdicts;
+  verdicts.at_most("cache hit / TurboJPEG, median of the rounds", ratio.median, 1.3, "x");
+  return verdicts.finish();
 }

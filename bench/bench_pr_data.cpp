@@ -26,6 +26,7 @@
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_file_system.h"
 
 namespace {
@@ -58,7 +59,7 @@ PrAdjustStatePtr editedState(int seed) {
   return std::make_shared<const PrAdjustState>(state);
 }
 
-void benchSidecars(const bench::TempDir& temp) {
+void benchSidecars(const bench::TempDir& temp, bench::Verdicts& verdicts) {
   const QString project = QString::fromStdString(temp.path("project"));
   QDir().mkpath(PrXmpUtil::xmpDir(project));
   std::vector<QString> paths;
@@ -97,11 +98,11 @@ void benchSidecars(const bench::TempDir& temp) {
   bench::print_figures("  load and parse on one thread", bench::figures_of(rounds.second_ms));
   bench::print_figures("  PrXmpUtil::load, all started at once", bench::figures_of(apiRounds.second_ms));
   std::printf("    load and parse on one thread / read: %.2f x\n", bench::paired_ratios(rounds).median);
-  bench::print_limit("  PrXmpUtil::load / read", bench::paired_ratios(apiRounds).median, 2.0, "x");
+  verdicts.at_most("PrXmpUtil::load / read", bench::paired_ratios(apiRounds).median, 2.0, "x");
   if (checksum == 1e300) std::printf("%f\n", checksum);
 }
 
-void benchPresets(const bench::TempDir& temp) {
+void benchPresets(const bench::TempDir& temp, bench::Verdicts& verdicts) {
   const QString folder = QString::fromStdString(temp.path("db"));
   QDir().mkpath(folder);
   AppDatabase database(AppDatabaseConfig::inFolder(folder, QStringLiteral("bench")));
@@ -120,7 +121,7 @@ void benchPresets(const bench::TempDir& temp) {
   std::printf("presets: %d rows\n", kPresets);
   bench::print_figures("  sqlite3 shell", bench::figures_of(rounds.first_ms));
   bench::print_figures("  getAllPresets", bench::figures_of(rounds.second_ms));
-  bench::print_limit("  repository / shell", bench::paired_ratios(rounds).median, 3.0, "x");
+  verdicts.at_most("repository / shell", bench::paired_ratios(rounds).median, 3.0, "x");
 }
 
 }  // namespace
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const bench::TempDir temp("bench_pr_data");
   std::printf("%s\n", bench::machine_load().c_str());
-  benchSidecars(temp);
-  benchPresets(temp);
-  return 0;
+  bench::Verdicts verdicts;
+  benchSidecars(temp, verdicts);
+  benchPresets(temp, verdicts);
+  return verdicts.finish();
 }

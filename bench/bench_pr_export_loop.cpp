@@ -190,6 +190,8 @@ int main(int argc, char** argv) {
       engineExportMs(writeThreeFacePhoto(root + QStringLiteral("/photo.jpg")), root + QStringLiteral("/engine_out"));
 
   std::printf("retouch export of a 24 MP photo, full size, quality %d\n", kQuality);
-  bench::print_share_limit("  loop's own time per photo (of 400)", loop, "  engine export of the photo", engine, kLimitPercent);
-  return 0;
+  bench::Verdicts verdicts;
+  bench::print_share_limit("  loop's own time per photo (of 400)", loop, "  engine export of the photo", engine, kLimitPercent,
+                           verdicts);
+  return verdicts.finish();
 }

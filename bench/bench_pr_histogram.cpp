@@ -8,6 +8,7 @@
 
 #include "portrait_retouch/page/preview/pr_histogram.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ int main() {
   bench::print_figures("plain byte sum", bench::figures_of(rounds.first_ms));
   bench::print_figures("histogram", bench::figures_of(rounds.second_ms));
   const bench::Figures ratio = bench::paired_ratios(rounds);
-  std::printf("histogram / plain pass  %.2f  (%.2f to %.2f), limit 2.00\n", ratio.median, ratio.low, ratio.high);
-  return ratio.median <= 2.0 ? 0 : 1;
+  std::printf("histogram / plain pass  %.2f  (%.2f to %.2f)\n", ratio.median, ratio.low, ratio.high);
+  bench::Verdicts verdicts;
+  verdicts.at_most("histogram / plain pass, median of the rounds", ratio.median, 2.0, "x");
+  return verdicts.finish();
 }

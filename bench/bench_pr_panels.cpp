@@ -21,8 +21,8 @@
 #include "page/component/common/custom_slider_track_area.h"
 #include "portrait_retouch/page/painters/pr_curve_painter.h"
 #include "portrait_retouch/page/pr_color_adjust_view.h"
-#include "support/bench_limits.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ class SliderDrag {
   int _step = 0;
 };
 
-void panelDragBesideLoneSlider() {
+void panelDragBesideLoneSlider(bench::Verdicts& verdicts) {
   EventBus bus;
   PrColorAdjustView panel(PrAdjustState::initial(), false, {}, bus);
   panel.resize(kPanelSize);
@@ -81,10 +81,10 @@ void panelDragBesideLoneSlider() {
   const bench::Figures ratio = bench::paired_ratios(rounds);
   std::printf("one slider move: alone %.3f ms, in the colour panel %.3f ms\n",
               bench::median(rounds.first_ms) / kMovesPerRound, bench::median(rounds.second_ms) / kMovesPerRound);
-  bench::print_limit("colour panel move / lone slider move", ratio.median, 3, "x");
+  verdicts.at_most("colour panel move / lone slider move", ratio.median, 3, "x");
 }
 
-void curveRepaintBesidePolyline() {
+void curveRepaintBesidePolyline(bench::Verdicts& verdicts) {
   constexpr int kPaints = 40;
   QImage canvas(300, 300, QImage::Format_ARGB32_Premultiplied);
   PrAdjustChanges changes;
@@ -120,7 +120,7 @@ void curveRepaintBesidePolyline() {
   const bench::Figures ratio = bench::paired_ratios(rounds);
   std::printf("one paint: 1025-point polyline %.3f ms, parametric canvas with a hovered zone %.3f ms\n",
               bench::median(rounds.first_ms) / kPaints, bench::median(rounds.second_ms) / kPaints);
-  bench::print_limit("curve canvas / polyline", ratio.median, 4, "x");
+  verdicts.at_most("curve canvas / polyline", ratio.median, 4, "x");
 }
 
 }  // namespace
@@ -128,8 +128,8 @@ void curveRepaintBesidePolyline() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  panelDragBesideLoneSlider();
-  curveRepaintBesidePolyline();
-  std::printf("%s\n", bench::machine_load().c_str());
-  return 0;
+  bench::Verdicts verdicts;
+  panelDragBesideLoneSlider(verdicts);
+  curveRepaintBesidePolyline(verdicts);
+  return verdicts.finish();
 }

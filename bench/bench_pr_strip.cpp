@@ -26,6 +26,7 @@
 #include "portrait_retouch/page/list/pr_thumbnail_cache.h"
 #include "support/bench_rounds.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
   print("photo strip", own);
   print("QListView of plain cells", peer);
   const double ratio = own.p99 / peer.p99;
-  std::printf("strip p99 / list p99  %.2f, limit %.2f\n", ratio, kLimit);
-  return ratio <= kLimit ? 0 : 1;
+  bench::Verdicts verdicts;
+  verdicts.at_most("strip p99 / list p99", ratio, kLimit, "x");
+  return verdicts.finish();
 }

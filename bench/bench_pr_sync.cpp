@@ -18,6 +18,7 @@
 #include "support/bench_limits.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   std::printf("sync to %d photos\n", kTargets);
   bench::print_figures("  plain writes of the texts", bench::figures_of(rounds.first_ms));
   bench::print_figures("  load, merge and save", bench::figures_of(rounds.second_ms));
-  bench::print_limit("  sync / plain writes", bench::paired_ratios(rounds).median, 3.0, "x");
-  return 0;
+  bench::Verdicts verdicts;
+  verdicts.at_most("sync / plain writes", bench::paired_ratios(rounds).median, 3.0, "x");
+  return verdicts.finish();
 }

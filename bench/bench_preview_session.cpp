@@ -5,10 +5,11 @@
 //    packing and posting may add at most 15 %; also the move / grading ratio of each round, with its median.
 // 2. An unchanged updatePreview beside one 8-bit conversion of the cached graded picture, both the first one
 //    after a move and repeated ones; limit 1.3×.
-// 3. initPreviewSession of a 6000 × 4000 JPEG with three faces on the contract models: the engine's own timing
+// 3. initPreviewSession of a 6000 × 4000 JPEG with three faces on the fitted models (as a fresh install has them;
+//    see load_retouch_fitted_models): the engine's own timing
 //    lines (decode and shrink, detection, the cache steps, each face) with their shares of the whole call, and
 //    the whole call beside `vipsthumbnail -s 2000` of the same file in the same run: limit 1.3×. Without
-//    vipsthumbnail (libvips-tools, not installed by the set-up) the benchmark says so and checks no limit.
+//    vipsthumbnail (libvips-tools, not installed by the set-up) that goal is not measured and the run fails.
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -36,6 +37,7 @@
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
 #include "support/bench_timing_lines.h"
+#include "support/bench_verdicts.h"
 #include "support/call_buffer.h"
 
 namespace {
@@ -85,13 +87,12 @@ void call(FunctionId id, const std::vector<uint8_t>& arguments, const char* what
   if (!bench::dispatch_bridge_call(id, arguments).succeeded()) throw std::runtime_error(std::string(what) + " failed");
 }
 
-const char* verdict(double ratio, double limit) { return ratio <= limit ? "met" : "NOT MET"; }
-
 void print_against(const char* name, const bench::BestAndMedian& figure, const bench::BestAndMedian& base,
-                   const char* base_name, double limit) {
+                   const char* base_name, double limit, bench::Verdicts& verdicts) {
   const double best_ratio = figure.best / base.best;
-  std::printf("  %-28s %8.2f / %8.2f ms  %.2fx / %.2fx %s, limit %.2fx (best): %s\n", name, figure.best, figure.median,
-              best_ratio, figure.median / base.median, base_name, limit, verdict(best_ratio, limit));
+  std::printf("  %-28s %8.2f / %8.2f ms  %.2fx / %.2fx %s (best / median)\n", name, figure.best, figure.median,
+              best_ratio, figure.median / base.median, base_name);
+  verdicts.at_most(std::string(name) + " / " + base_name + ", best", best_ratio, limit, "x");
 }
 
 bench::BestAndMedian best_and_median(std::vector<double> values) {
@@ -129,7 +130,7 @@ std::pair<bench::BestAndMedian, bench::BestAndMedian> time_first_unchanged(
   return {best_and_median(std::move(conversions)), best_and_median(std::move(requests))};
 }
 
-void bench_preview_updates() {
+void bench_preview_updates(bench::Verdicts& verdicts) {
   open_plain_session(bench::detailed_photo(2000, 1333, 3));
   const std::vector<std::vector<uint8_t>> slider_positions = {update_arguments(grading_at(0.3f)),
                                                               update_arguments(grading_at(0.35f))};
@@ -158,13 +159,13 @@ void bench_preview_updates() {
       [&] { call(FunctionId::update_preview, shown, "unchanged"); });
   std::printf("2000x1333 session, updatePreview through the bridge, best / median of %d alternating rounds\n", kRounds);
   std::printf("  %-28s %8.2f / %8.2f ms\n", "grading stage alone", grading.best, grading.median);
-  print_against("grading-slider move", slider, grading, "grading", kSliderLimit);
+  print_against("grading-slider move", slider, grading, "grading", kSliderLimit, verdicts);
   std::printf("  %-28s %.2fx median (%.2fx to %.2fx) of move / grading in each round\n", "", slider_ratios.median,
               slider_ratios.low, slider_ratios.high);
   std::printf("  %-28s %8.2f / %8.2f ms\n", "one 8-bit conversion", first_conversion.best, first_conversion.median);
-  print_against("first unchanged request", first_unchanged, first_conversion, "conversion", kUnchangedLimit);
+  print_against("first unchanged request", first_unchanged, first_conversion, "conversion", kUnchangedLimit, verdicts);
   std::printf("  %-28s %8.2f / %8.2f ms\n", "one 8-bit conversion", conversion.best, conversion.median);
-  print_against("repeated unchanged request", unchanged, conversion, "conversion", kUnchangedLimit);
+  print_against("repeated unchanged request", unchanged, conversion, "conversion", kUnchangedLimit, verdicts);
   engine::release_all_preview_sessions();
 }
 
@@ -192,11 +193,15 @@ OpenedSessions open_sessions(const std::string& photo) {
   return opened;
 }
 
-void bench_session_opening() {
+void bench_session_opening(bench::Verdicts& verdicts) {
   engine::install_engine_log();  // after the timed updates, which stay quiet
-  bench::load_retouch_contract_models();
+  if (const std::string missing = bench::load_retouch_fitted_models(); !missing.empty()) {
+    verdicts.not_measured("initPreviewSession / vipsthumbnail -s 2000",
+                          missing + " is missing (scripts/setup.sh fits the models)");
+    return;
+  }
   const bench::TempDir folder("vexilo_bench_session");
-  const auto jpeg = engine::encode_jpeg_turbo(bench::three_face_photo(6000, 4000), 2, 92.0f);
+  const auto jpeg = engine::encode_jpeg_turbo(bench::three_person_photo(6000, 4000), 2, 92.0f);
   if (!jpeg) throw std::runtime_error(jpeg.error().text());
   const std::string photo = folder.write("people.jpg", *jpeg);
   const OpenedSessions opened = open_sessions(photo);
@@ -209,20 +214,21 @@ void bench_session_opening() {
   bench::print_median_and_range("whole call", opened.totals);
   bench::print_timing_lines(bench::median_timing_lines(opened.lines), bench::median(opened.totals));
   if (!vips) {
-    std::printf("  vipsthumbnail is not installed (package libvips-tools): no peer, the %.1fx limit is not checked\n",
-                kOpenLimit);
+    verdicts.not_measured("initPreviewSession / vipsthumbnail -s 2000",
+                          "vipsthumbnail is not installed (package libvips-tools)");
     return;
   }
   bench::print_median_and_range("vipsthumbnail -s 2000 (with its encode)", *vips);
-  bench::print_limit("initPreviewSession / vipsthumbnail -s 2000, medians",
-                     bench::median(opened.totals) / bench::median(*vips), kOpenLimit, "x");
+  verdicts.at_most("initPreviewSession / vipsthumbnail -s 2000, medians",
+                   bench::median(opened.totals) / bench::median(*vips), kOpenLimit, "x");
 }
 
 }  // namespace
 
 int main() {
   bench::install_bridge_port();
-  bench_preview_updates();
-  bench_session_opening();
-  return 0;
+  bench::Verdicts verdicts;
+  bench_preview_updates(verdicts);
+  bench_session_opening(verdicts);
+  return verdicts.finish();
 }

@@ -14,6 +14,7 @@
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "support/dng_writer.h"
 
 namespace {
@@ -99,12 +100,13 @@ int main() {
   double own_best = 1e9;
   for (int i = 0; i < kOwnRounds; ++i) own_best = std::min(own_best, own_pass(folder, preview_size));
   double peer_best = 1e9;
+  bench::Verdicts verdicts;
   for (int i = 0; i < kPeerRounds; ++i) {
     const double elapsed = exiftool_pass(folder, i);
     if (elapsed < 0) {
-      std::printf("exiftool is not available (scripts/bench.sh installs it): no peer figure\n");
       std::printf("extractCameraRawEmbeddedJpeg: %.0f files/s\n", kFiles / own_best);
-      return 0;
+      verdicts.not_measured("speed-up over exiftool", "exiftool is not available (scripts/bench.sh installs it)");
+      return verdicts.finish();
     }
     peer_best = std::min(peer_best, elapsed);
   }
@@ -116,7 +118,6 @@ int main() {
               kOwnRounds, own_best * 1e3);
   std::printf("exiftool -b -PreviewImage -w: %8.0f files/s (best of %d runs, %.1f ms a run)\n", peer_rate,
               kPeerRounds, peer_best * 1e3);
-  std::printf("speed-up %.1fx, limit >= %.0fx: %s\n", speedup, kRequiredSpeedup,
-              speedup >= kRequiredSpeedup ? "met" : "NOT MET");
-  return 0;
+  verdicts.at_least("speed-up over exiftool, files a second", speedup, kRequiredSpeedup, "x");
+  return verdicts.finish();
 }

@@ -1,14 +1,18 @@
 // The full-resolution export, retouchPortraitImage through the bridge as the app calls it, of a 6000 × 4000 JPEG
-// with three faces on the CPU, on two roads: with the contract models, and with the measured models of our own
-// that set-up fits (.deps/public_models, as a fresh install has them) loaded over them.
+// with three faces on the CPU, on two roads: with every retouch model a fresh install has (.deps/public_models:
+// the public ones and the measured ones of our own that set-up fits) on a photo of three real people, and with
+// the contract models on a photo of three face discs. The contract road stays because it is what the engine's
+// tests run on, so a change that speeds one road and not the other shows which work the models' own outputs
+// drive (the contract flaw detector marks whole crops as flaws; the fitted one marks the flaws there are).
 // 1. All values neutral beside `vips copy in.jpg out.jpg[Q=95,subsample_mode=off]` of the same file: the ratio
 //    of the medians is reported (no goal is set for it; contract models only, since no model runs).
 // 2. On each road, a typical look: the export's own timing lines ("[perf]" and the stages') with each one's share
 //    of the whole, and the peak resident memory of a process that runs it beside one that only loads the same
 //    models, and beside one float copy of the photo (W × H × 12 bytes).
-// Everything runs on at most 8 threads, and on each road the typical look is held to its goals: at most 5 s, a
-// peak resident of at most 1.1 GiB, and at most 4 float copies of the photo beyond the models' own memory; the
-// run fails when one is missed, or when a fitted file is missing (scripts/setup.sh fits them).
+// Everything runs on at most 8 threads, and on each road the typical look is held to its goals: at most 2.5 s and
+// a peak resident of at most 1.0 GiB on the fitted models (5 s and 1.1 GiB on the contract models), and at most
+// 4 float copies of the photo beyond the models' own memory; the run fails when one is missed, or when a fitted
+// file is missing (scripts/setup.sh fits them).
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -41,9 +45,7 @@ constexpr uint32_t kHeight = 4000;
 constexpr int kRounds = 3;
 constexpr uint32_t kQuality = 95;
 constexpr int kThreads = 8;
-constexpr double kLookGoalSeconds = 5.0;
 constexpr double kLookGoalFloatCopies = 4.0;
-constexpr double kLookGoalPeakMiB = 1.1 * 1024.0;
 
 // Which models an export runs with; a child process is told by its first argument.
 enum class Models { contract, fitted };
@@ -54,6 +56,17 @@ constexpr const char* kFittedArgument = "--fitted";
 const char* argument_of(Models models) { return models == Models::fitted ? kFittedArgument : kContractArgument; }
 
 const char* road_name(Models models) { return models == Models::fitted ? "fitted models" : "contract models"; }
+
+// The typical look's time and peak resident goals: those of a fresh install on the fitted models, looser ones on
+// the contract models, which do other work.
+struct LookGoals {
+  double seconds;
+  double peak_mib;
+};
+
+LookGoals look_goals(Models models) {
+  return models == Models::fitted ? LookGoals{2.5, 1024.0} : LookGoals{5.0, 1.1 * 1024.0};
+}
 
 // Loads `models` in place of those loaded before; returns the fitted file that is missing, or an empty string.
 std::string load_models(Models models) {
@@ -140,7 +153,7 @@ void bench_look_split(Models models, const bench::TempDir& folder, const std::st
                    [&] { export_through_bridge(arguments); });
   bench::print_median_and_range("retouchPortraitImage, whole export", totals);
   verdicts.at_most("typical-look export on 8 threads, " + road + ", median", bench::median(totals) / 1000.0,
-                   kLookGoalSeconds, "s");
+                   look_goals(models).seconds, "s");
 }
 
 void bench_look_memory(Models models, const bench::TempDir& folder, const std::string& input,
@@ -155,7 +168,7 @@ void bench_look_memory(Models models, const bench::TempDir& folder, const std::s
               "models alone %.0f MiB, so %.0f MiB for the export: %.2fx one float copy of the photo (W x H x 12 = "
               "%.0f MiB)\n",
               road.c_str(), with, alone, with - alone, (with - alone) / float_copy, float_copy);
-  verdicts.at_most("typical-look export's peak resident, " + road, with, kLookGoalPeakMiB, "MiB");
+  verdicts.at_most("typical-look export's peak resident, " + road, with, look_goals(models).peak_mib, "MiB");
   verdicts.at_most("typical-look export's peak resident beyond the models, " + road, (with - alone) / float_copy,
                    kLookGoalFloatCopies, "float copies");
 }
@@ -171,17 +184,22 @@ void bench_look(Models models, const bench::TempDir& folder, const std::string& 
   bench_look_split(models, folder, input, verdicts);
 }
 
+std::string write_photo(const bench::TempDir& folder, const std::string& name, const engine::Rgb8Image& photo) {
+  const auto jpeg = engine::encode_jpeg_turbo(photo, 2, 92.0f);
+  if (!jpeg) throw std::runtime_error(jpeg.error().text());
+  return folder.write(name, *jpeg);
+}
+
 int run_parent() {
   engine::install_engine_log();
   bench::load_retouch_contract_models();
   const bench::TempDir folder("vexilo_bench_export");
-  const auto jpeg = engine::encode_jpeg_turbo(bench::three_face_photo(kWidth, kHeight), 2, 92.0f);
-  if (!jpeg) throw std::runtime_error(jpeg.error().text());
-  const std::string input = folder.write("people.jpg", *jpeg);
+  const std::string discs = write_photo(folder, "face_discs.jpg", bench::three_face_photo(kWidth, kHeight));
+  const std::string people = write_photo(folder, "people.jpg", bench::three_person_photo(kWidth, kHeight));
   bench::Verdicts verdicts;
-  bench_neutral_export(folder, input);
-  bench_look(Models::contract, folder, input, verdicts);
-  bench_look(Models::fitted, folder, input, verdicts);
+  bench_neutral_export(folder, discs);
+  bench_look(Models::contract, folder, discs, verdicts);
+  bench_look(Models::fitted, folder, people, verdicts);
   return verdicts.finish();
 }
 

@@ -35,7 +35,9 @@
 #include "smart_pick/service/sp_smart_pick_analysis_service.h"
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_rounds.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_documents_path.h"
 #include "utils/event_bus.h"
 #include "vexilo_test_paths.h"
@@ -46,6 +48,7 @@ constexpr int kDefaultPhotos = 1000;
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 constexpr int kInFlight = 3;  // as many as the app's pick keeps in flight
+constexpr double kAppShareLimit = 1.10;  // the app's pick beside the engine alone: under 10 % more
 
 // Runs the task to its end on this thread's event loop.
 template <class T>
@@ -295,9 +298,8 @@ int main(int argc, char** argv) {
     std::printf("%-52s %8.1f s  %6.1f ms/photo  (%d of %d done, %d notices)\n",
                 "app: detail controller's pick to completion", appPick, 1000 * appPick / count, done, count,
                 pickNotices);
-    std::printf("app / engine alone %.3f (goal under 1.10: %s); engine alone / djpeg %.2f; app / djpeg %.2f\n",
-                appPick / engineAlone, appPick / engineAlone < 1.10 ? "met" : "NOT met", engineAlone / djpeg,
-                appPick / djpeg);
+    std::printf("app / engine alone %.3f; engine alone / djpeg %.2f; app / djpeg %.2f\n", appPick / engineAlone,
+                engineAlone / djpeg, appPick / djpeg);
   }
   controller.onClose();
   if (rounds > 1) {
@@ -305,5 +307,12 @@ int main(int argc, char** argv) {
     for (const double ratio : ratios) std::printf(" %.3f", ratio);
     std::printf("; worst %.3f\n", *std::max_element(ratios.begin(), ratios.end()));
   }
-  return failures == 0 ? 0 : 1;
+  bench::Verdicts verdicts;
+  if (rounds == 0)
+    verdicts.not_measured("app / engine alone", "no round was asked for (--rounds 0)");
+  else if (failures > 0)
+    verdicts.not_measured("app / engine alone", std::to_string(failures) + " rounds did not analyse every photo");
+  else
+    verdicts.below("app / engine alone, median of the rounds", bench::median(ratios), kAppShareLimit, "x");
+  return verdicts.finish();
 }

@@ -14,6 +14,7 @@
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -29,7 +30,8 @@ void load(const char* key) {
   }
 }
 
-void measure(const bench::TempDir& folder, const std::string& photo, uint32_t scale, double limit) {
+void measure(const bench::TempDir& folder, const std::string& photo, uint32_t scale, double limit,
+             bench::Verdicts& verdicts) {
   load(scale == 2 ? "real_esrgan/RealESRGAN_x2.onnx" : "real_esrgan/RealESRGAN_x4.onnx");
   const std::string output = folder.path("out.jpg");
   const bench::BestAndMedian ours = bench::time_rounds_ms(kRounds, [&] {
@@ -41,14 +43,14 @@ void measure(const bench::TempDir& folder, const std::string& photo, uint32_t sc
   const auto peer = bench::run_timed_ms({.args = {"vips", "resize", photo, folder.path("vips.jpg") + "[Q=98]",
                                                   std::to_string(scale), "--kernel", "nearest"}},
                                         kRounds);
+  const std::string goal = "x" + std::to_string(scale) + " super resolution / vips resize, best";
   if (!peer) {
-    std::printf("  vips is not available (scripts/bench.sh installs it): no peer figure\n");
+    verdicts.not_measured(goal, "vips is not available (scripts/bench.sh installs it)");
     return;
   }
   const double best_peer = bench::figures_of(*peer).low;
   std::printf("  vips resize x%u --kernel nearest, Q=98: best %.0f ms\n", scale, best_peer);
-  std::printf("  ratio %.2f, limit %.2f: %s\n", ours.best / best_peer, limit,
-              ours.best / best_peer <= limit ? "met" : "NOT MET");
+  verdicts.at_most(goal, ours.best / best_peer, limit, "x");
 }
 
 }  // namespace
@@ -58,7 +60,8 @@ int main() {
   auto jpeg = engine::encode_jpeg_turbo(bench::detailed_photo(kWidth, kHeight, 3), 0, 95);
   if (!jpeg) throw std::runtime_error("encode");
   const std::string photo = folder.write("photo.jpg", *jpeg);
-  measure(folder, photo, 2, 3.0);
-  measure(folder, photo, 4, 5.0);
-  return 0;
+  bench::Verdicts verdicts;
+  measure(folder, photo, 2, 3.0, verdicts);
+  measure(folder, photo, 4, 5.0, verdicts);
+  return verdicts.finish();
 }

@@ -14,6 +14,7 @@ import { option, playwright } from '../app/server/web_client/tests/browser/cli_o
 import { HarnessClient } from '../app/server/web_client/tests/browser/harness_client.mjs';
 import { bestParseMs, mainThreadCpuMs, mainThreadSteps, median, receiveMs } from './web_trace.mjs';
 import { captureFirstScreen, staticScreenRun } from './web_static_screen.mjs';
+import { Verdicts } from './web_verdicts.mjs';
 
 const photos = Number(option('--photos', '10000'));
 const runs = Number(option('--runs', '5'));
@@ -159,8 +160,8 @@ const cpu = median(paintedCpu);
 const floor = median(floors);
 console.log(`snapshot of ${photos} photos (${frames} frames): main-thread CPU from its arrival to the first screen painted ` +
   `${cpu.toFixed(1)} ms (median of ${runs}: ${paintedCpu.map((ms) => ms.toFixed(1)).join(', ')}), the same screen as static ` +
-  `markup ${floor.toFixed(1)} ms (${floors.map((ms) => ms.toFixed(1)).join(', ')}): ${(cpu / floor).toFixed(2)}× the floor ` +
-  `(goal 1.5×: ${cpu <= 1.5 * floor ? 'met' : 'MISSED'}); JSON.parse ${parse.toFixed(1)} ms (page ${(cpu / parse).toFixed(2)}×, ` +
+  `markup ${floor.toFixed(1)} ms (${floors.map((ms) => ms.toFixed(1)).join(', ')}): ${(cpu / floor).toFixed(2)}× the floor; ` +
+  `JSON.parse ${parse.toFixed(1)} ms (page ${(cpu / parse).toFixed(2)}×, ` +
   `floor ${(floor / parse).toFixed(2)}×)`);
 console.log(`  Chromium's receive of the snapshot's frame before the page's handler, apart: ${median(receives).toFixed(1)} ms ` +
   `of main-thread CPU (${receives.map((ms) => ms.toFixed(1)).join(', ')})`);
@@ -177,3 +178,6 @@ console.log(`  snapshot handed over once the connecting screen was painted and l
 const medianRun = paintedCpu.indexOf(cpu);
 console.log(`  steps to the first screen painted (wall clock, self time): ${(steps[medianRun] ?? [])
   .slice(0, 12).map(([name, ms]) => `${name} ${ms.toFixed(1)}`).join(', ')}`);
+const verdicts = new Verdicts();
+verdicts.atMost('first screen main-thread CPU / static floor, medians', cpu / floor, 1.5, '×');
+verdicts.finish();

@@ -10,6 +10,7 @@ import { option, playwright } from '../app/server/web_client/tests/browser/cli_o
 import { HarnessClient } from '../app/server/web_client/tests/browser/harness_client.mjs';
 import { median } from './web_trace.mjs';
 import { captureFirstScreen, staticScreenRun } from './web_static_screen.mjs';
+import { Verdicts } from './web_verdicts.mjs';
 
 const photos = Number(option('--photos', '10000'));
 const runs = Number(option('--runs', '5'));
@@ -30,5 +31,8 @@ const parse = median(timed.map((run) => run.parse));
 const steps = timed[Math.floor(runs / 2)].steps;
 console.log(`static first screen of ${photos} photos (${screen.markup.length} characters of markup): main-thread CPU to painted ` +
   `${floor.toFixed(1)} ms (median of ${runs}: ${cpu.map((ms) => ms.toFixed(1)).join(', ')}), JSON.parse ${parse.toFixed(1)} ms: ` +
-  `${(floor / parse).toFixed(2)}× (limit 3×: ${floor < 3 * parse ? 'met' : 'MISSED'})`);
+  `${(floor / parse).toFixed(2)}×`);
 console.log(`  steps (wall clock, self time): ${steps.slice(0, 10).map(([name, ms]) => `${name} ${ms.toFixed(1)}`).join(', ')}`);
+const verdicts = new Verdicts();
+verdicts.below('static first screen CPU / JSON.parse, medians', floor / parse, 3, '×');
+verdicts.finish();

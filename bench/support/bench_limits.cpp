@@ -7,18 +7,13 @@
 
 namespace bench {
 
-void print_limit(const std::string& name, double value, double limit, const char* unit) {
-  std::printf("  %s: %.2f %s, limit at most %.2f %s: %s (%s)\n", name.c_str(), value, unit, limit, unit,
-              value <= limit ? "met" : "not met", machine_load().c_str());
-}
-
 void print_share_limit(const char* loopName, const std::vector<double>& loopMs, const char* workName,
-                       const std::vector<double>& workMs, double limitPercent) {
+                       const std::vector<double>& workMs, double limitPercent, Verdicts& verdicts) {
   print_figures(loopName, figures_of(loopMs));
   print_figures(workName, figures_of(workMs));
   const double sharePercent = 100.0 * median(loopMs) / median(workMs);
   std::printf("  share of the work: %.4f %%\n", sharePercent);
-  print_limit("  loop / work", sharePercent, limitPercent, "%");
+  verdicts.at_most("loop / work", sharePercent, limitPercent, "%");
 }
 
 std::string machine_load() {

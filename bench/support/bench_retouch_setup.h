@@ -1,5 +1,5 @@
-// What the retouch benchmarks share: a photo of three people for the contract detector, and the contract
-// models of the retouch operations loaded under their ids.
+// What the retouch benchmarks share: a photo of three face discs for the contract detector and one of three
+// real people for the installed models, and either set of retouch models loaded under their ids.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,17 @@ engine::Rgb8Image three_face_photo(uint32_t width, uint32_t height);
 // std::runtime_error when one fails to load.
 void load_retouch_contract_models();
 
-// Drops every loaded model, then loads the measured models of our own that set-up fits (skin segmentation, face
-// parsing, the generator, inpainting and body flow) from the source tree's .deps/public_models, where a fresh
-// install has them, under the relative paths the app loads them by (key VEXILO_SOURCE_DIR), and the contract
-// models for the other ids: the detector, landmarks, mesh, pose and flaw detection stay the contract's, so that
-// the three face discs are still found. Returns the first fitted file that is missing (empty when all were loaded); throws std::runtime_error
-// when one fails to load.
+// The same detailed background with three real people side by side across its middle: the portraits that
+// set-up takes out of Debian's packages into the source tree's .deps/photos (key VEXILO_SOURCE_DIR), each scaled
+// to at most half the photo's height and a third of its width. Throws std::runtime_error when one cannot be read.
+engine::Rgb8Image three_person_photo(uint32_t width, uint32_t height);
+
+// Drops every loaded model, then loads every retouch model a fresh install has, from the source tree's
+// .deps/public_models where set-up writes them (the public ones and the measured ones of our own it fits), under
+// the relative paths the app loads them by: the generator, the face detector, skin segmentation, flaw detection
+// and inpainting, body pose, body flow, the 106 landmarks, face parsing and the face mesh. The real detector
+// finds no face disc: time these on three_person_photo. Returns the first file that is missing (empty when all
+// were loaded); throws std::runtime_error when one fails to load.
 std::string load_retouch_fitted_models();
 
 }  // namespace bench

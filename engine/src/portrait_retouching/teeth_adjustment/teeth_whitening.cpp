@@ -1,11 +1,16 @@
 #include "portrait_retouching/teeth_adjustment/teeth_whitening.h"
 
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "gpu/mask_expansion.h"
 #include "image/mask_utils.h"
-#include "portrait_retouching/shared/face_class_mask.h"
 #include "portrait_retouching/skin_adjustment/skin_color_kernels.h"
 #include "portrait_retouching/skin_adjustment/skin_color_maps.h"
 
@@ -19,35 +24,58 @@ constexpr float kTeethPresence = 0.01f;
 constexpr std::size_t kTeethBoxMargin = 5;
 constexpr std::size_t kTeethBlurMargin = 3;
 
-// The mouth openings less both lips, the maximum over all faces; nothing without any mouth class.
-std::optional<FloatGrid> raw_teeth_mask(std::span<const RetouchFace> faces, uint32_t width, uint32_t height) {
-  std::optional<FloatGrid> teeth;
-  for (const RetouchFace& face : faces) {
-    const std::optional<FloatGrid> mouth = face_class_mask(face, kMouthClass, width, height);
-    if (!mouth) continue;
-    const std::optional<FloatGrid> upper = face_class_mask(face, kUpperLipClass, width, height);
-    const std::optional<FloatGrid> lower = face_class_mask(face, kLowerLipClass, width, height);
-    if (!teeth) teeth = FloatGrid(height, width);
-    for (std::size_t i = 0; i < teeth->values.size(); ++i) {
-      float v = mouth->values[i];
-      if (upper) v -= upper->values[i];
-      if (lower) v -= lower->values[i];
-      teeth->values[i] = std::max(teeth->values[i], std::max(v, 0.0f));
-    }
+// One face's mouth opening less both lips over the photo pixels its crop reaches (0 everywhere else).
+struct FaceTeeth {
+  MaskPlaneWindow window;
+  std::vector<float> values;  // window.height rows of window.width
+};
+
+// Nothing without a parsing or a mouth class.
+std::optional<FaceTeeth> face_teeth(const RetouchFace& face, uint32_t width, uint32_t height) {
+  if (!face.parsing || !face.parsing->masks.contains(kMouthClass)) return std::nullopt;
+  AlignedFaceMasks aligned;
+  aligned.affine = face.parsing->affine;
+  constexpr std::array<uint64_t, 3> kClasses = {kMouthClass, kUpperLipClass, kLowerLipClass};
+  for (const uint64_t id : kClasses)
+    if (const auto found = face.parsing->masks.find(static_cast<uint32_t>(id)); found != face.parsing->masks.end())
+      aligned.masks.emplace(id, found->second);
+  WindowedPhotoMasks expanded = expand_mask_window(aligned, kClasses, width, height);
+  FaceTeeth teeth{expanded.window, std::move(expanded.masks[kMouthClass])};
+  if (teeth.values.size() != size_t{teeth.window.width} * teeth.window.height) return teeth;
+  for (const uint64_t lip : {uint64_t{kUpperLipClass}, uint64_t{kLowerLipClass}}) {
+    const auto found = expanded.masks.find(lip);
+    if (found == expanded.masks.end() || found->second.size() != teeth.values.size()) continue;
+    for (size_t i = 0; i < teeth.values.size(); ++i) teeth.values[i] -= found->second[i];
   }
+  for (float& v : teeth.values) v = std::max(v, 0.0f);
   return teeth;
 }
 
-std::optional<MaskBox> teeth_box(const FloatGrid& mask) {
+// Every face's teeth, found side by side: each face's expansion is its own work.
+std::vector<FaceTeeth> faces_teeth(std::span<const RetouchFace> faces, uint32_t width, uint32_t height) {
+  std::vector<std::optional<FaceTeeth>> found(faces.size());
+  tbb::parallel_for(size_t{0}, faces.size(), [&](size_t i) { found[i] = face_teeth(faces[i], width, height); });
+  std::vector<FaceTeeth> teeth;
+  for (std::optional<FaceTeeth>& face : found)
+    if (face) teeth.push_back(std::move(*face));
+  return teeth;
+}
+
+// The box of the pixels where any face's teeth reach the presence threshold.
+std::optional<MaskBox> teeth_box(std::span<const FaceTeeth> faces) {
   std::optional<MaskBox> box;
-  for (std::size_t y = 0; y < mask.rows; ++y) {
-    for (std::size_t x = 0; x < mask.cols; ++x) {
-      if (!(mask.at(y, x) >= kTeethPresence)) continue;
-      if (!box) box = MaskBox{y, y, x, x};
-      box->first_row = std::min(box->first_row, y);
-      box->last_row = y;
-      box->first_col = std::min(box->first_col, x);
-      box->last_col = std::max(box->last_col, x);
+  for (const FaceTeeth& face : faces) {
+    for (size_t y = 0; y < face.window.height; ++y) {
+      for (size_t x = 0; x < face.window.width; ++x) {
+        if (!(face.values[y * face.window.width + x] >= kTeethPresence)) continue;
+        const size_t row = face.window.top + y;
+        const size_t col = face.window.left + x;
+        if (!box) box = MaskBox{row, row, col, col};
+        box->first_row = std::min(box->first_row, row);
+        box->last_row = std::max(box->last_row, row);
+        box->first_col = std::min(box->first_col, col);
+        box->last_col = std::max(box->last_col, col);
+      }
     }
   }
   return box;
@@ -58,13 +86,29 @@ MaskBox grow_box(const MaskBox& box, std::size_t by, std::size_t rows, std::size
           box.first_col > by ? box.first_col - by : 0, std::min(box.last_col + by, cols - 1)};
 }
 
-// Replaces the mask inside the region by its box blur of the region alone.
-void blur_teeth_region(FloatGrid& mask, const MaskBox& region, std::size_t size) {
-  const FloatGridView window(&mask.at(region.first_row, region.first_col), region.last_row - region.first_row + 1,
-                             region.last_col - region.first_col + 1, static_cast<std::ptrdiff_t>(mask.cols), 1);
-  const FloatGrid blurred = box_blur_mask(window, size);
-  for (std::size_t y = 0; y < blurred.rows; ++y)
-    std::copy(blurred.row(y), blurred.row(y) + blurred.cols, &mask.at(region.first_row + y, region.first_col));
+// The largest of the faces' teeth at each pixel of the region, a grid of the region's size.
+FloatGrid teeth_over_region(std::span<const FaceTeeth> faces, const MaskBox& region) {
+  FloatGrid grid(region.last_row - region.first_row + 1, region.last_col - region.first_col + 1);
+  for (const FaceTeeth& face : faces) {
+    const size_t first_row = std::max<size_t>(region.first_row, face.window.top);
+    const size_t last_row = std::min<size_t>(region.last_row + 1, size_t{face.window.top} + face.window.height);
+    const size_t first_col = std::max<size_t>(region.first_col, face.window.left);
+    const size_t last_col = std::min<size_t>(region.last_col + 1, size_t{face.window.left} + face.window.width);
+    for (size_t row = first_row; row < last_row; ++row) {
+      const float* from = &face.values[(row - face.window.top) * face.window.width];
+      for (size_t col = first_col; col < last_col; ++col) {
+        float& to = grid.at(row - region.first_row, col - region.first_col);
+        to = std::max(to, from[col - face.window.left]);
+      }
+    }
+  }
+  return grid;
+}
+
+// Replaces the grid by its box blur.
+void blur_teeth_region(FloatGrid& grid, std::size_t size) {
+  grid = box_blur_mask(FloatGridView(grid.values.data(), grid.rows, grid.cols, static_cast<std::ptrdiff_t>(grid.cols), 1),
+                       size);
 }
 
 // The encoded channels as the teeth steps read them: red only capped at 1, green and blue within 0..1.
@@ -90,45 +134,59 @@ float teeth_brightness_gate(float largest_encoded) {
   return skin_smoothstep(skin_smoothstep((largest_encoded - 0.15f) / 0.2f));
 }
 
-std::optional<TeethMask> teeth_whitening_mask(std::span<const RetouchFace> faces, const WorkingRgb& image) {
+std::optional<TeethRegion> teeth_whitening_region(std::span<const RetouchFace> faces, const WorkingRgb& image) {
   if (faces.empty() || image.width == 0 || image.height == 0) return std::nullopt;
-  std::optional<FloatGrid> mask = raw_teeth_mask(faces, image.width, image.height);
-  if (!mask) return std::nullopt;
-  const std::optional<MaskBox> found = teeth_box(*mask);
+  const std::vector<FaceTeeth> teeth = faces_teeth(faces, image.width, image.height);
+  const std::optional<MaskBox> found = teeth_box(teeth);
   if (!found) return std::nullopt;
-  const MaskBox box = grow_box(*found, kTeethBoxMargin, mask->rows, mask->cols);
-  const MaskBox blur_region = grow_box(box, kTeethBlurMargin, mask->rows, mask->cols);
-  blur_teeth_region(*mask, blur_region, 5);
-  for (std::size_t y = box.first_row; y <= box.last_row; ++y) {
+  const MaskBox box = grow_box(*found, kTeethBoxMargin, image.height, image.width);
+  const MaskBox region = grow_box(box, kTeethBlurMargin, image.height, image.width);
+  FloatGrid mask = teeth_over_region(teeth, region);
+  blur_teeth_region(mask, 5);
+  tbb::parallel_for(box.first_row, box.last_row + 1, [&](std::size_t y) {
     for (std::size_t x = box.first_col; x <= box.last_col; ++x) {
       const float* p = &image.data[(y * image.width + x) * 3];
       const Rgb3f encoded = teeth_encoded(Rgb3f{p[0], p[1], p[2]});
-      mask->at(y, x) *= teeth_brightness_gate(std::max({encoded[0], encoded[1], encoded[2]}));
+      mask.at(y - region.first_row, x - region.first_col) *=
+          teeth_brightness_gate(std::max({encoded[0], encoded[1], encoded[2]}));
     }
-  }
-  blur_teeth_region(*mask, blur_region, 3);
+  });
+  blur_teeth_region(mask, 3);
   for (std::size_t y = box.first_row; y <= box.last_row; ++y)
-    for (std::size_t x = box.first_col; x <= box.last_col; ++x) mask->at(y, x) = skin_smoothstep(mask->at(y, x));
-  return TeethMask{std::move(*mask), box};
+    for (std::size_t x = box.first_col; x <= box.last_col; ++x) {
+      float& m = mask.at(y - region.first_row, x - region.first_col);
+      m = skin_smoothstep(m);
+    }
+  return TeethRegion{std::move(mask), region, box};
+}
+
+std::optional<TeethMask> teeth_whitening_mask(std::span<const RetouchFace> faces, const WorkingRgb& image) {
+  std::optional<TeethRegion> teeth = teeth_whitening_region(faces, image);
+  if (!teeth) return std::nullopt;
+  FloatGrid mask(image.height, image.width);
+  for (std::size_t y = 0; y < teeth->mask.rows; ++y)
+    std::copy(teeth->mask.row(y), teeth->mask.row(y) + teeth->mask.cols,
+              &mask.at(teeth->region.first_row + y, teeth->region.first_col));
+  return TeethMask{std::move(mask), teeth->box};
 }
 
 std::expected<WorkingRgb, std::string> whiten_teeth(std::span<const RetouchFace> faces, WorkingRgb image, float degree) {
   if (degree <= 0.0f) return image;
-  const std::optional<TeethMask> teeth = teeth_whitening_mask(faces, image);
+  const std::optional<TeethRegion> teeth = teeth_whitening_region(faces, image);
   if (!teeth) return image;
-  WorkingRgb out = image;
-  for (std::size_t y = teeth->box.first_row; y <= teeth->box.last_row; ++y) {
-    for (std::size_t x = teeth->box.first_col; x <= teeth->box.last_col; ++x) {
-      const float m = teeth->mask.at(y, x);
+  const MaskBox& box = teeth->box;
+  tbb::parallel_for(box.first_row, box.last_row + 1, [&](std::size_t y) {
+    for (std::size_t x = box.first_col; x <= box.last_col; ++x) {
+      const float m = teeth->mask.at(y - teeth->region.first_row, x - teeth->region.first_col);
       if (!(m >= kTeethPresence)) continue;
       const float strength = m * degree * 0.72f;
       if (strength < 0.01f) continue;
-      const std::size_t at = (y * image.width + x) * 3;
-      const Rgb3f whitened = whiten_teeth_pixel(Rgb3f{image.data[at], image.data[at + 1], image.data[at + 2]}, strength);
-      std::copy(whitened.begin(), whitened.end(), out.data.begin() + static_cast<std::ptrdiff_t>(at));
+      float* pixel = &image.data[(y * image.width + x) * 3];
+      const Rgb3f whitened = whiten_teeth_pixel(Rgb3f{pixel[0], pixel[1], pixel[2]}, strength);
+      std::copy(whitened.begin(), whitened.end(), pixel);
     }
-  }
-  return out;
+  });
+  return image;
 }
 
 }  // namespace engine

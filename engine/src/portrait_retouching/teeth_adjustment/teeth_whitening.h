@@ -28,7 +28,18 @@ struct TeethMask {
   MaskBox box;
 };
 
+// The whitening strength over the region the mask's blurs read (the box grown by their reach), a grid of the
+// region's size, and the box within it where the strength is meaningful: work over the mouths alone.
+struct TeethRegion {
+  FloatGrid mask;
+  MaskBox region;
+  MaskBox box;
+};
+
 // Nothing without faces, without an open mouth or with an empty image.
+std::optional<TeethRegion> teeth_whitening_region(std::span<const RetouchFace> faces, const WorkingRgb& image);
+
+// The same strength laid into an image-sized grid for the GPU pass (0 outside the region). Nothing as above.
 std::optional<TeethMask> teeth_whitening_mask(std::span<const RetouchFace> faces, const WorkingRgb& image);
 
 // The image unchanged for a degree of 0 or below, without faces or without an open mouth.
