@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -53,6 +54,38 @@ std::expected<IdentityDetectCrop, EngineError> identity_detect_crop(const Rgb8Im
   auto image = warp_affine_rgb(photo, to_crop, out_side, out_side, {0, 0, 0});
   if (!image) return std::unexpected(std::move(image.error()));
   return IdentityDetectCrop{std::move(*image), square, 1.0f / scale};
+}
+
+constexpr std::string_view kBaseFaceBeforeEditLabel = "底图目标脸";
+
+// How far points found again on the edited face may stand from the face before the edit, as a share of that
+// face's size: their box's centre, and the box's width and height.
+constexpr float kPointsCentreShift = 0.25f;
+constexpr float kPointsSizeRatio = 1.33f;
+
+struct PointsBox {
+  float left, top, right, bottom;
+};
+
+PointsBox points_box(std::span<const FacePoint> points) {
+  PointsBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const FacePoint& p : points)
+    box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x), std::max(box.bottom, p.y)};
+  return box;
+}
+
+// Whether points found on the re-rendered face stand where the face before the edit stood, at its size: a
+// face re-rendered soft can make the landmark model's points fall apart.
+bool points_stand_alike(std::span<const FacePoint> found, std::span<const FacePoint> before) {
+  if (found.empty() || before.empty()) return false;
+  const PointsBox a = points_box(found), b = points_box(before);
+  const float width = std::max(b.right - b.left, 1.0f), height = std::max(b.bottom - b.top, 1.0f);
+  const float shift_x = std::abs((a.left + a.right) - (b.left + b.right)) / 2;
+  const float shift_y = std::abs((a.top + a.bottom) - (b.top + b.bottom)) / 2;
+  const float width_ratio = (a.right - a.left) / width, height_ratio = (a.bottom - a.top) / height;
+  const auto near_one = [](float ratio) { return ratio <= kPointsSizeRatio && ratio * kPointsSizeRatio >= 1.0f; };
+  return shift_x <= kPointsCentreShift * width && shift_y <= kPointsCentreShift * height && near_one(width_ratio) &&
+         near_one(height_ratio);
 }
 
 }  // namespace
@@ -108,10 +141,16 @@ std::expected<FusedFaceResult, EngineError> identity_enhance(FusedFaceResult sma
   }
   auto paste_points = detect_face_landmarks_106(chosen, "底图目标脸(LP后)", photo);
   if (!paste_points) return std::unexpected(std::move(paste_points.error()));
+  auto frame_points = detect_face_landmarks_106(target, kBaseFaceBeforeEditLabel, base);
+  if (!frame_points) return std::unexpected(std::move(frame_points.error()));
   auto face_points = detect_face_landmarks_106(op.donor_face, kDonorFaceLabel, donor);
   if (!face_points) return std::unexpected(std::move(face_points.error()));
-  auto replaced = full_face_replace_512(
-      FullFaceReplaceInput{photo, base, donor, *paste_points, *face_points, op.face_sharpen_amount, smart.roi});
+  if (!points_stand_alike(*paste_points, *frame_points)) {
+    log_warn(kLpLogModule, "[ogp] identity_enhance: 智能替换后的关键点偏离原人脸，改用原人脸的关键点贴脸");
+    paste_points = *frame_points;
+  }
+  auto replaced = full_face_replace_512(FullFaceReplaceInput{photo, base, donor, *paste_points, *frame_points,
+                                                             *face_points, op.face_sharpen_amount, smart.roi});
   if (!replaced) {
     log_warn(kLpLogModule, "[ogp] identity_enhance: 跳过贴脸，保留智能替换结果；mask 内直接替换失败: {}",
              identity_error_chain(replaced.error()));

@@ -83,8 +83,10 @@ Matrix3x3 donor_face_crop_matrix(Landmarks106 landmarks) {
 
 std::expected<Rgb8Image, EngineError> full_face_replace_512(const FullFaceReplaceInput& in) {
   // The face parser labels a face framed as the donor's crop frames it; any other framing of the edited face
-  // loses regions on one side and shifts their colours by the wrong amounts.
-  const Matrix3x3 paste_to_crop = donor_face_crop_matrix(in.paste_landmarks);
+  // loses regions on one side and shifts their colours by the wrong amounts. The frame is taken from the face
+  // as it was before the edit: the edit stands where it stood, and points found again on a re-rendered face
+  // can fall apart.
+  const Matrix3x3 paste_to_crop = donor_face_crop_matrix(in.frame_landmarks);
   const Matrix3x3 paste_to_image = invert_matrix3_or_identity(paste_to_crop);
   const Rgb8Image canvas = face_canvas(in.paste_image, paste_to_image);
   const Matrix3x3 donor_to_crop = donor_face_crop_matrix(in.face_landmarks);

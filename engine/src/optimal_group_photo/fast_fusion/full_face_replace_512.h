@@ -33,6 +33,7 @@ struct FullFaceReplaceInput {
   const Rgb8Image& light_image;  // the photo before the edit, of paste_image's size: the light the face takes
   const Rgb8Image& face_image;   // the donor photo
   Landmarks106 paste_landmarks;  // in paste_image's pixels
+  Landmarks106 frame_landmarks;  // in paste_image's pixels: the face before the edit, which frames the crop
   Landmarks106 face_landmarks;   // in face_image's pixels
   float sharpen_amount;
   PasteRoi paste_roi;

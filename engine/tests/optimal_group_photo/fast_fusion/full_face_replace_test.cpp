@@ -114,7 +114,7 @@ TEST(FullFaceReplace512, PutsTheDonorFaceInsideTheRegionAndNothingOutsideTheRect
                               paste_crop.to_image[3], paste_crop.to_image[4], paste_crop.to_image[5]};
   const PasteRoi roi = paste_roi_bounds(to_photo, edited.width, edited.height, 8.0f);
   ASSERT_GT(roi.width, 100u);
-  const auto out = full_face_replace_512({edited, edited, donor, edited_face, donor_face, 0.4f, roi});
+  const auto out = full_face_replace_512({edited, edited, donor, edited_face, edited_face, donor_face, 0.4f, roi});
   ASSERT_TRUE(out) << out.error().text();
   ASSERT_EQ(out->pixels.size(), edited.pixels.size());
   // Inside the edited face (cheeks and between the eyes) the skin is now the donor's blue.
@@ -139,7 +139,7 @@ TEST(FullFaceReplace512, ARectangleOutsideThePhotoLeavesItUnchanged) {
   const auto face = synthetic_face_landmarks(300, 240, 180);
   const Rgb8Image photo = drawn_face_photo(640, 480, face, {225, 170, 140}, {90, 120, 90});
   const PasteRoi beyond{600, 100, 41, 50};
-  const auto out = full_face_replace_512({photo, photo, photo, face, face, 0.0f, beyond});
+  const auto out = full_face_replace_512({photo, photo, photo, face, face, face, 0.0f, beyond});
   ASSERT_TRUE(out);
   EXPECT_EQ(out->pixels, photo.pixels);
 }
@@ -149,7 +149,7 @@ TEST(FullFaceReplace512, ReturnsTheDonorWarpError) {
   const Rgb8Image photo = drawn_face_photo(64, 64, face, {225, 170, 140}, {90, 120, 90});
   // All donor points on one spot: the crop side is 0 and the warp has no inverse.
   const std::vector<FacePoint> collapsed(106, FacePoint{10, 10});
-  const auto out = full_face_replace_512({photo, photo, photo, face, collapsed, 0.0f, PasteRoi{0, 0, 8, 8}});
+  const auto out = full_face_replace_512({photo, photo, photo, face, face, collapsed, 0.0f, PasteRoi{0, 0, 8, 8}});
   ASSERT_FALSE(out);
   EXPECT_EQ(out.error().text(), "无法创建投影矩阵");
 }
