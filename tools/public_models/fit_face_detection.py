@@ -7,9 +7,7 @@ points written relative to that row's anchor centre, so the engine's own decodin
 faces are looked at again at the size where BlazeFace places eyes and nose best (face_points_refine.py); they
 fill the first stride-16 rows, scoring a hair over their first look so that the engine's suppression keeps
 them. The stride-32 heads score nothing. BlazeFace has no mouth corners: they are set either side of the
-mouth centre along the eye line, at the ratio of the aligned-face template. BlazeFace's nose follows a head's
-turn further aside than the contract's detector's does: it is moved towards the eyes' midpoint to the share of
-its offset where the contract's side-face rule reads it. A tile keeps only the small faces
+mouth centre along the eye line, at the ratio of the aligned-face template. A tile keeps only the small faces
 lying wholly inside it, the ones the whole view may miss; the engine's suppression merges the rest.
 
 The model states the smallest face it finds in its 640 input ("min_face_px"), so that the engine searches
@@ -32,13 +30,6 @@ MOUTH_HALF_WIDTH = 0.415  # half the mouth-corner distance over the eye distance
 CHIN = 0.1  # BlazeFace's box ends at the lower lip: grown downwards by this share of its height to the chin
 ROWS = {8: 12800, 16: 3200, 32: 800}
 MIN_FACE_PX = 20  # below this face side in the 640 input the boxes shrink under the face, then faces are lost
-# The share of the nose's offset from the eyes' midpoint along the eye line that is kept from BlazeFace's. Its
-# offset over the eye distance is about tan(turn), turned as measured on the face mesh: on the astronaut and Grace
-# Hopper (0-2 degrees) 0.00-0.03, on a portrait turned 11 degrees 0.18-0.22, on the cameraman (about 30) 0.50-0.79.
-# The engine's side-face rule, made for the contract's detector, marks a face from an offset of 0.108 and reads a
-# full side face from 0.15; kept at 0.32, the offsets of faces turned up to about 19 degrees stay under the mark
-# (0.08 at most on a second portrait turned 12-15 degrees) and the cameraman's reach 0.15 and more.
-NOSE_TURN_SHARE = 0.32
 
 
 def blazeface_anchors():
@@ -101,30 +92,15 @@ def placed(g, regressors, ax, ay, scale, ox, oy):
     cx, cy = g.columns(xs, [0]), g.columns(ys, [0])
     bottom = g.op("Add", [cy, g.op("Mul", [half_h, g.const(1.0 + 2 * CHIN)])])
     box = [g.op("Sub", [cx, half_w]), g.op("Sub", [cy, half_h]), g.op("Add", [cx, half_w]), bottom]
-    noses = turn_scaled_nose(g, xs, ys)
-    points = [contract_points(g, xs, noses[0]), contract_points(g, ys, noses[1])]
+    points = [mouth_corners(g, xs), mouth_corners(g, ys)]
     return box, points, half_w
 
 
-def turn_scaled_nose(g, xs, ys):
-    """The nose (x, y) of BlazeFace's points moved along the eye line towards the eyes' midpoint, keeping
-    NOSE_TURN_SHARE of its offset there; its offset across the eye line stays."""
-    rx, lx, nx = (g.columns(xs, [i]) for i in (1, 2, 3))
-    ry, ly, ny = (g.columns(ys, [i]) for i in (1, 2, 3))
-    dx, dy = g.op("Sub", [lx, rx]), g.op("Sub", [ly, ry])
-    off_x = g.op("Sub", [nx, g.op("Mul", [g.op("Add", [rx, lx]), g.const(0.5)])])
-    off_y = g.op("Sub", [ny, g.op("Mul", [g.op("Add", [ry, ly]), g.const(0.5)])])
-    gap2 = g.op("Add", [g.op("Add", [g.op("Mul", [dx, dx]), g.op("Mul", [dy, dy])]), g.const(1e-6)])
-    along = g.op("Div", [g.op("Add", [g.op("Mul", [off_x, dx]), g.op("Mul", [off_y, dy])]), gap2])
-    removed = g.op("Mul", [along, g.const(1.0 - NOSE_TURN_SHARE)])
-    return g.op("Sub", [nx, g.op("Mul", [removed, dx])]), g.op("Sub", [ny, g.op("Mul", [removed, dy])])
-
-
-def contract_points(g, axis_values, nose):
+def mouth_corners(g, axis_values):
     """One axis of the five contract points (eye, eye, nose, mouth corner, mouth corner) from BlazeFace's
-    centre, eyes and mouth centre and the nose given."""
+    centre, eyes, nose and mouth centre."""
     right_eye, left_eye = g.columns(axis_values, [1]), g.columns(axis_values, [2])
-    mouth = g.columns(axis_values, [4])
+    nose, mouth = g.columns(axis_values, [3]), g.columns(axis_values, [4])
     half = g.op("Mul", [g.op("Sub", [left_eye, right_eye]), g.const(MOUTH_HALF_WIDTH)])
     return g.op("Concat", [right_eye, left_eye, nose, g.op("Sub", [mouth, half]), g.op("Add", [mouth, half])], axis=-1)
 
