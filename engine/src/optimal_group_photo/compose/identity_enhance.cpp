@@ -74,8 +74,8 @@ PointsBox points_box(std::span<const FacePoint> points) {
   return box;
 }
 
-// Whether points found on the re-rendered face stand where the face before the edit stood, at its size: a
-// face re-rendered soft can make the landmark model's points fall apart.
+}  // namespace
+
 bool points_stand_alike(std::span<const FacePoint> found, std::span<const FacePoint> before) {
   if (found.empty() || before.empty()) return false;
   const PointsBox a = points_box(found), b = points_box(before);
@@ -87,8 +87,6 @@ bool points_stand_alike(std::span<const FacePoint> found, std::span<const FacePo
   return shift_x <= kPointsCentreShift * width && shift_y <= kPointsCentreShift * height && near_one(width_ratio) &&
          near_one(height_ratio);
 }
-
-}  // namespace
 
 float rematch_iou(const FaceBox& a, const FaceBox& b) {
   const float inter = face_box_intersection(a, b);

@@ -21,6 +21,11 @@ float rematch_iou(const FaceBox& a, const FaceBox& b);
 // qualifies) and that IoU; nothing when none overlaps.
 std::optional<std::pair<size_t, float>> rematch_face(std::span<const DetectedFace> detections, const FaceBox& anchor);
 
+// Whether points found on the re-rendered face stand where the face before the edit stood, at its size: their
+// box's centre within a quarter of that face's box, its width and height within 1.33 times. A face re-rendered
+// soft can make the landmark model's points fall apart; then the face's own points serve instead.
+bool points_stand_alike(std::span<const FacePoint> found, std::span<const FacePoint> before);
+
 // The smart result with the donor's face laid over it in the light of the base's face (the photo before the
 // smart replace), or the smart result unchanged after a warning.
 // Errors: the 106 landmarks of the rematched or the donor face.

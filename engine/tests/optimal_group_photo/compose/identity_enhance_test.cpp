@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/image_fixtures.h"
 #include "support/log_capture.h"
 
@@ -12,6 +14,32 @@ DetectedFace boxed_face(float x, float y, float w, float h) {
   DetectedFace face;
   face.box = {x, y, w, h};
   return face;
+}
+
+// A face's points: the corners of its box and its middle.
+std::vector<FacePoint> box_points(float x, float y, float w, float h) {
+  return {{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}, {x + w / 2, y + h / 2}};
+}
+
+TEST(IdentityPoints, PointsFoundAgainServeOnlyWhereTheFaceStoodAtItsSize) {
+  const std::vector<FacePoint> before = box_points(850, 590, 190, 160);
+  struct Case {
+    const char* what;
+    std::vector<FacePoint> found;
+    bool alike;
+  };
+  const std::vector<Case> cases{
+      {"the same points", before, true},
+      {"moved a fifth of the width", box_points(888, 590, 190, 160), true},
+      {"moved a third of the width", box_points(913, 590, 190, 160), false},
+      {"moved a third of the height", box_points(850, 643, 190, 160), false},
+      {"a fifth larger", box_points(831, 574, 228, 192), true},
+      {"half as large again", box_points(802, 550, 285, 240), false},
+      {"half as large", box_points(897, 630, 95, 80), false},
+      {"fallen apart over the photo", box_points(234, 361, 1287, 1193), false},
+      {"none found", {}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(points_stand_alike(c.found, before), c.alike) << c.what;
 }
 
 TEST(IdentityRematch, PicksTheHighestOverlapAndReportsIt) {
