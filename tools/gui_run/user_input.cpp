@@ -53,6 +53,9 @@ std::expected<void, QString> dragAsUser(QWidget& widget, QPoint from, QPoint to,
 
 namespace {
 
+// How long a field clicked in a window that has just opened may take to receive the keyboard.
+constexpr std::chrono::milliseconds kFocusAfterClickWithin{5000};
+
 std::expected<void, QString> holdButton(QWidget& widget, Qt::MouseButton button, const std::function<void()>& whileHeld,
                                         std::optional<QPoint> at) {
   if (auto refused = clickRefusal(widget, at)) return std::unexpected(*refused);
@@ -119,7 +122,13 @@ void pressKeyAsUser(QWidget& inWindow, Qt::Key key, Qt::KeyboardModifiers modifi
 
 std::expected<void, QString> typeAsUser(QWidget& field, const QString& text) {
   if (auto clicked = clickAsUser(field); !clicked) return clicked;
-  if (!field.hasFocus()) return std::unexpected(QStringLiteral("%1 took no keyboard focus").arg(describeWidget(&field)));
+  // A window that has just opened takes the keyboard when the desktop activates it, which a loaded machine
+  // can hold back for a moment after the click.
+  const QString described = describeWidget(&field);
+  const QPointer<QWidget> guarded(&field);
+  if (!waitUntil([&] { return guarded.isNull() || guarded->hasFocus(); }, kFocusAfterClickWithin, QString()) ||
+      guarded.isNull())
+    return std::unexpected(QStringLiteral("%1 took no keyboard focus").arg(described));
   QWindow* window = field.window()->windowHandle();
   QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
   // Characters without a key of their own (the names are Chinese) come as the text of an unknown key.
