@@ -8,6 +8,7 @@
 #include "models/registry/loaded_models.h"
 #include "portrait_retouching/body_reshaping/body_flow_inputs.h"
 #include "portrait_retouching/body_reshaping/body_pose_detection.h"
+#include "portrait_retouching/body_reshaping/person_poses.h"
 #include "portrait_retouching/orchestration/elapsed_ms.h"
 #include "portrait_retouching/orchestration/face_precompute.h"
 #include "portrait_retouching/orchestration/face_preprocess.h"
@@ -43,22 +44,42 @@ void add_skin_map(const RetouchModelSet& models, const Rgb8Image& rgb8, RetouchI
   log_info(kRetouchLogModule, "[cache] 皮肤分割: {} ms", timer.count());
 }
 
-void add_body_flow(const Rgb8Image& rgb8, const BodyPose& pose, RetouchInferenceCache& cache) {
+std::optional<FbbrPrecompute> body_flow_precompute(const Rgb8Image& rgb8, const BodyPose& pose) {
   const SessionSlot fbbr = get_loaded_model_as<ModelKind::generic>("fbbr");
-  if (!fbbr) return;
+  if (!fbbr) return std::nullopt;
   auto inputs = prepare_fbbr_inputs(rgb8, pose);
-  if (!inputs) return;
+  if (!inputs) return std::nullopt;
   auto flow = run_fbbr(*fbbr, *inputs);
   if (!flow) {
     log_warn(kRetouchLogModule, "FBBR预计算失败: {}", flow.error().text());
-    return;
+    return std::nullopt;
   }
-  cache.fbbr_precompute = std::move(inputs->geometry);
-  cache.fbbr_precompute->flow = std::move(*flow);
+  FbbrPrecompute precompute = std::move(inputs->geometry);
+  precompute.flow = std::move(*flow);
+  return precompute;
 }
 
-void add_body_pose(const RetouchModelSet& models, const Rgb8Image& rgb8, const InferenceNeeds& needs,
-                   RetouchInferenceCache& cache) {
+// With several faces, a pose per person besides the whole photo's (which the length sliders read).
+void add_person_bodies(const RtmposeModel& model, const Rgb8Image& rgb8, const std::vector<RetouchFace>& faces,
+                       const InferenceNeeds& needs, RetouchInferenceCache& cache) {
+  std::vector<FaceBox> boxes;
+  for (const RetouchFace& face : faces) boxes.push_back(face.box);
+  auto persons = detect_person_poses(rgb8, boxes, model);
+  if (!persons) {
+    log_warn(kRetouchLogModule, "多人骨骼检测失败: {}", persons.error().text());
+    cache.body_notice = "未能识别照片中人物的身体姿态，身体塑形不生效";
+    return;
+  }
+  for (const PersonPose& person : *persons) {
+    if (!person.pose) continue;
+    cache.persons.push_back({*person.pose, needs.fbbr_precompute ? body_flow_precompute(rgb8, *person.pose) : std::nullopt});
+  }
+  cache.body_notice = skipped_persons_notice(*persons);
+  log_info(kRetouchLogModule, "[cache] 多人骨骼: {} 人中 {} 人可用", persons->size(), cache.persons.size());
+}
+
+void add_body_pose(const RetouchModelSet& models, const Rgb8Image& rgb8, const std::vector<RetouchFace>& faces,
+                   const InferenceNeeds& needs, RetouchInferenceCache& cache) {
   const ElapsedMs timer;
   if (models.rtmpose) {
     auto pose = detect_body_pose(rgb8, *models.rtmpose);
@@ -66,8 +87,9 @@ void add_body_pose(const RetouchModelSet& models, const Rgb8Image& rgb8, const I
       log_warn(kRetouchLogModule, "骨骼检测失败: {}", pose.error().text());
     } else {
       cache.body_pose = *pose;
-      if (needs.fbbr_precompute) add_body_flow(rgb8, *pose, cache);
+      if (needs.fbbr_precompute) cache.fbbr_precompute = body_flow_precompute(rgb8, *pose);
     }
+    if (faces.size() >= 2) add_person_bodies(*models.rtmpose, rgb8, faces, needs, cache);
   }
   log_info(kRetouchLogModule, "[cache] RTMPose+FBBR: {} ms", timer.count());
 }
@@ -114,7 +136,7 @@ RetouchInferenceCache build_inference_cache(const RetouchModelSet& models, const
   if (needs.landmarks_106 || needs.face_parsing || needs.hair_parsing) preprocess_faces(models, rgb8, faces, needs);
   if (needs.skin_segmentation) add_skin_map(models, rgb8, cache);
   cache.large_face = has_large_face(faces, rgb8.width, rgb8.height);
-  if (needs.rtmpose) add_body_pose(models, rgb8, needs, cache);
+  if (needs.rtmpose) add_body_pose(models, rgb8, faces, needs, cache);
   if (needs.body_flaw_precompute && cache.skin_seg) add_body_flaws(rgb8, cache);
   cache.faces = std::move(faces);
   return cache;

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "image/rgb8_image.h"
 #include "portrait_retouching/body_reshaping/body_pose.h"
 #include "portrait_retouching/body_reshaping/fbbr_precompute.h"
+#include "portrait_retouching/body_reshaping/group_body_flow.h"
 #include "portrait_retouching/orchestration/face_cache.h"
 #include "portrait_retouching/orchestration/retouch_face.h"
 #include "portrait_retouching/shared/float_nd_array.h"
@@ -22,6 +24,10 @@ struct RetouchInferenceCache {
   std::optional<Rgb8Image> body_flaw_removed;
   std::optional<BodyPose> body_pose;
   std::optional<FbbrPrecompute> fbbr_precompute;
+  // With several faces: the persons whose torso was found under their face (the body flow reads these in
+  // place of the whole photo's pose), and what the page tells about those left out; empty when none.
+  std::vector<PersonBody> persons;
+  std::string body_notice;
   uint32_t image_width = 0;
   uint32_t image_height = 0;
   // The skin model's first output with its own dimensions, values brought into 0..1.

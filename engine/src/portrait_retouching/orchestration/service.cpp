@@ -76,6 +76,7 @@ void release_after_warp(PipelineContext& context) {
   context.body_flow.reset();
   context.inference_cache.body_pose.reset();
   context.inference_cache.fbbr_precompute.reset();
+  context.inference_cache.persons.clear();
   // What the analysis, the models' runs and the warp gave back goes to the system before the skin passes and
   // the grading make their full-size buffers.
   trim_memory();

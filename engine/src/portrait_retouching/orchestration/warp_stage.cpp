@@ -8,6 +8,7 @@
 
 #include "gpu/gpu_context.h"
 #include "portrait_retouching/body_reshaping/body_flow.h"
+#include "portrait_retouching/body_reshaping/group_body_flow.h"
 #include "portrait_retouching/body_reshaping/length_warps.h"
 #include "portrait_retouching/body_reshaping/neck_warp.h"
 #include "portrait_retouching/face_reshaping/face_displacement.h"
@@ -159,7 +160,9 @@ void update_body_flow(PipelineContext& context, const RetouchParams& params, uin
   const bool ai = params.ai_body_reshaping > 0.0f;
   const BodySlimming sliders = body_slimming(params);
   const auto& pose = context.inference_cache.body_pose;
-  if ((!ai && !sliders.any()) || !pose) {
+  // A photo of several faces takes the flow of each person found under a face, never the whole photo's pose.
+  const bool group = !context.inference_cache.persons.empty() || !context.inference_cache.body_notice.empty();
+  if ((!ai && !sliders.any()) || (!pose && !group)) {
     context.body_flow.reset();
     return;
   }
@@ -171,7 +174,10 @@ void update_body_flow(PipelineContext& context, const RetouchParams& params, uin
   const auto start = WarpStageClock::now();
   const FloatGrid* protect = context.protect_mask ? &*context.protect_mask : nullptr;
   const auto& precompute = context.inference_cache.fbbr_precompute;
-  if (ai)
+  if (group)
+    context.body_flow = group_body_flow(context.inference_cache.persons, width, height, sliders, protect,
+                                        params.ai_body_reshaping);
+  else if (ai)
     context.body_flow = precompute ? gpu_fused_body_flow(*precompute, *pose, sliders, protect, params.ai_body_reshaping)
                                    : std::nullopt;
   else
