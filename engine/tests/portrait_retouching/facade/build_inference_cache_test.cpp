@@ -12,6 +12,8 @@
 #include "models/load_model.h"
 #include "models/model_runtime_fixture.h"
 #include "models/registry/loaded_models.h"
+#include "portrait_retouching/body_reshaping/body_flow.h"
+#include "portrait_retouching/body_reshaping/group_body_flow.h"
 #include "portrait_retouching/body_reshaping/length_warps.h"
 #include "portrait_retouching/body_reshaping/neck_warp.h"
 #include "portrait_retouching/facade/build_inference_cache.h"
@@ -444,6 +446,48 @@ TEST_F(InferenceCacheTest, WarpStageMovesOnlyTheAffectedRegionsAndReusesItsField
   EXPECT_EQ(context.face_fields, face_fields);
   EXPECT_EQ(context.hair_fields, hair_fields);
   EXPECT_EQ(context.body_flow, body_flow);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// The waist slider's flow as the warp stage builds it for the cache.
+std::optional<DenseFlow> waist_flow_of(RetouchInferenceCache cache, const Rgb8Image& photo,
+                                       std::optional<FloatGrid>& protect) {
+  PipelineContext context = make_pipeline_context(working_rgb_from_rgb8(photo), std::move(cache), false);
+  RetouchParams params;
+  params.waist_slimming = 0.6f;
+  EXPECT_TRUE(run_warp_stage(context, context.base_image, params));
+  protect = context.protect_mask;
+  return context.body_flow;
+}
+
+// One face: the flow of the whole photo's pose, as it always was. Two faces: a pose per person from the crop
+// below each face, and the flow merged from theirs.
+TEST_F(InferenceCacheTest, OneFaceKeepsTheWholePhotosPoseAndSeveralFacesTakeOnePosePerPerson) {
+  const Rgb8Image photo = textured_two_face_photo();
+  const BodySlimming waist{0, 0, 0.6f, 0};
+  std::optional<FloatGrid> protect;
+
+  const RetouchInferenceCache one = build_session_inference_cache(loaded_retouch_models(), photo, {face_at(120, 60, 110)});
+  ASSERT_TRUE(one.body_pose);
+  EXPECT_TRUE(one.persons.empty());
+  EXPECT_EQ(one.body_notice, "");
+  const auto alone = waist_flow_of(one, photo, protect);
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(*alone, gpu_extra_body_flow(*one.body_pose, photo.width, photo.height, waist, protect ? &*protect : nullptr));
+
+  const RetouchInferenceCache two =
+      build_session_inference_cache(loaded_retouch_models(), photo, {face_at(120, 60, 110), face_at(280, 70, 100)});
+  ASSERT_EQ(two.persons.size(), 2u) << two.body_notice;
+  EXPECT_NE(two.persons[0].pose, two.persons[1].pose);
+  EXPECT_TRUE(two.persons[0].fbbr && two.persons[1].fbbr);
+  const auto merged = waist_flow_of(two, photo, protect);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(*merged, *group_body_flow(two.persons, photo.width, photo.height, waist, protect ? &*protect : nullptr, 0.0f));
 }
 
 }  // namespace
