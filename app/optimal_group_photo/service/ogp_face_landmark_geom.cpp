@@ -10,6 +10,10 @@ namespace {
 
 constexpr double kOgpMinEyeDistance = 6;
 constexpr double kOgpYawFullDev = 0.15;
+// The share of the nose's offset from the eyes' midpoint along the eye line that the side-face rule reads, as the
+// engine's yaw does: the detector's nose lies about tan(turn) eye distances off, so the rule's 0.15 falls on a
+// turn of about 23 degrees.
+constexpr double kOgpNoseTurnShare = 0.35;
 constexpr double kOgpYawSemiDev = 0.11;
 constexpr double kOgpSemiProfileRatio = 0.6;
 constexpr double kOgpRollMinAngle = 11;
@@ -139,15 +143,31 @@ std::optional<OgpEyeLineGeom> ogpFaceLm5EyeLine(const OgpFaceLm5& lm) {
   return line;
 }
 
+namespace {
+
+// The eye line with the nose moved along it towards the eyes' midpoint, keeping kOgpNoseTurnShare of its offset
+// there: the nose the turn is judged by.
+std::optional<OgpEyeLineGeom> ogpTurnJudgedEyeLine(const OgpFaceLm5& lm) {
+  const std::optional<OgpEyeLineGeom> seen = ogpFaceLm5EyeLine(lm);
+  if (!seen) return std::nullopt;
+  const double removed = (1 - kOgpNoseTurnShare) * (seen->noseT - 0.5);
+  OgpFaceLm5 judged = lm;
+  judged.noseX -= removed * (lm.eye2X - lm.eye1X);
+  judged.noseY -= removed * (lm.eye2Y - lm.eye1Y);
+  return ogpFaceLm5EyeLine(judged);
+}
+
+}  // namespace
+
 bool ogpFaceLm5SemiProfileYawLikely(const OgpFaceLm5& lm) {
-  const std::optional<OgpEyeLineGeom> line = ogpFaceLm5EyeLine(lm);
+  const std::optional<OgpEyeLineGeom> line = ogpTurnJudgedEyeLine(lm);
   if (!line) return false;
   const double d = std::abs(line->noseT - 0.5);
   return (line->noseT < 0.39 || line->noseT > 0.61) && line->noseEyeRatio < kOgpSemiProfileRatio && d >= kOgpYawSemiDev;
 }
 
 double ogpFaceLm5YawSeverity(const OgpFaceLm5& lm) {
-  const std::optional<OgpEyeLineGeom> line = ogpFaceLm5EyeLine(lm);
+  const std::optional<OgpEyeLineGeom> line = ogpTurnJudgedEyeLine(lm);
   if (!line) return 0;
   const double d = std::abs(line->noseT - 0.5);
   double severity = 0;
@@ -170,7 +190,7 @@ std::optional<double> ogpFaceLm5MouthRollDeg(const OgpFaceLm5& lm) {
 }
 
 double ogpFaceLm5RollSeverity(const OgpFaceLm5& lm) {
-  const std::optional<OgpEyeLineGeom> line = ogpFaceLm5EyeLine(lm);
+  const std::optional<OgpEyeLineGeom> line = ogpTurnJudgedEyeLine(lm);
   if (!line || line->angleDeg < kOgpRollMinAngle || std::abs(line->noseT - 0.5) >= kOgpYawFullDev) return 0;
   const std::optional<double> mouth = ogpFaceLm5MouthRollDeg(lm);
   if (mouth && std::abs(*mouth - line->angleDeg) > kOgpRollMouthAgreement) return 0;

@@ -2,7 +2,10 @@
 // severities, stored head values, the marks and the least-defect photo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 #include <numbers>
 
 #include "optimal_group_photo/service/ogp_face_landmark_geom.h"
@@ -56,10 +59,11 @@ TEST(OgpFaceRulesTest, YawSeverityFromTheNoseOnTheEyeLine) {
   };
   const std::vector<Case> cases{
       {"nose in the middle", 50, 50, 0, false},
-      {"t 0.37 near the eye line: semi-profile raised to 1", 37, 0, 1, false},
-      {"t 0.37 with the nose far below: ratio too high", 37, 40, 0, false},
-      {"t 0.2: full severity", 20, 50, 2, false},
-      {"t 0.97: the edge band", 97, 10, 1, true},
+      {"t 0.25, turned about 14 degrees: no side face", 25, 50, 0, false},
+      {"t 0.13 near the eye line: semi-profile raised to 1", 13, 0, 1, false},
+      {"t 0.13 with the nose far below: ratio too high", 13, 40, 0, false},
+      {"nose beyond the near eye: full severity", -10, 50, 0.35 * 0.6 / 0.15, false},
+      {"t 0.97: past 1", 97, 10, 1, true},
   };
   for (const Case& c : cases) {
     const std::optional<OgpFaceLm5> lm = ogpFaceLm5FromStored(ogpPointsFace({0, 0}, {100, 0}, {c.noseX, c.noseY}));
@@ -70,6 +74,35 @@ TEST(OgpFaceRulesTest, YawSeverityFromTheNoseOnTheEyeLine) {
     } else {
       EXPECT_NEAR(severity, c.expected, 1e-9) << c.label;
     }
+  }
+}
+
+// The five points the public detector gives on real faces (image-left eye, other eye, nose, mouth corners), with
+// how far each face is turned as measured on its face mesh: a face turned up to about 15 degrees carries no
+// side-face mark, the cameraman turned about 27-29 degrees does, on either side.
+TEST(OgpFaceRulesTest, RealFacesAtKnownTurnsAreMarkedAsideOnlyWhenClearlyTurned) {
+  struct RealFace {
+    const char* label;
+    std::array<double, 10> points;
+    bool aside;
+  };
+  const std::vector<RealFace> faces{
+      {"astronaut, 0.2 degrees", {202.4, 102.3, 246.8, 102.3, 224.4, 128.7, 206.6, 151.6, 243.0, 151.3}, false},
+      {"Grace Hopper, 1.4 degrees", {223.6, 177.9, 306.8, 175.3, 265.2, 221.5, 232.4, 268.5, 303.9, 264.6}, false},
+      {"smiling man, 10.6 degrees", {175.3, 170.4, 241.8, 170.7, 194.7, 213.1, 172.7, 244.2, 228.2, 243.9}, false},
+      {"smiling man mirrored, 10.4", {193.8, 168.3, 261.9, 168.3, 239.9, 215.9, 203.8, 245.9, 260.3, 244.9}, false},
+      {"bearded man, 14.1 degrees", {239.1, 376.9, 367.4, 359.4, 280.0, 446.3, 240.0, 519.5, 350.8, 510.8}, false},
+      {"bearded man doubled, 14.5", {476.9, 740.3, 737.8, 714.6, 567.4, 886.0, 476.9, 1039.9, 695.7, 1024.3}, false},
+      {"cameraman, 29.2 degrees", {231.5, 145.2, 254.5, 148.3, 252.3, 168.0, 236.2, 177.0, 252.6, 180.6}, true},
+      {"cameraman doubled, 29.4", {462.6, 292.8, 509.3, 297.7, 504.9, 337.0, 472.3, 353.8, 502.8, 360.7}, true},
+      {"cameraman mirrored, 26.6", {256.6, 149.9, 276.9, 143.9, 256.4, 170.7, 257.6, 179.8, 274.0, 176.1}, true},
+  };
+  for (const RealFace& real : faces) {
+    const std::array<double, 10>& p = real.points;
+    const OgpFaceModel face = ogpPointsFace({p[0], p[1]}, {p[2], p[3]}, {p[4], p[5]}, std::pair{OgpTestPoint{p[6], p[7]}, OgpTestPoint{p[8], p[9]}});
+    const std::vector<OgpFaceMarkIssue> issues = ogpFaceAllDefectIssues(face);
+    EXPECT_EQ(std::ranges::count(issues, OgpFaceMarkIssue::sideProfile), real.aside ? 1 : 0) << real.label;
+    EXPECT_EQ(ogpFacePoseKind(face) == OgpFacePoseKind::yaw, real.aside) << real.label;
   }
 }
 
@@ -122,7 +155,8 @@ TEST(OgpFaceRulesTest, PoseKindsAndMarksOfHandMadeFaces) {
       {"nose low: lowered head", ogpFrontalFace(0.7), OgpFacePoseKind::pitchDown, OgpFaceMarkIssue::pitchDown},
       {"eyes and mouth tilted 12 degrees", ogpFrontalFace(0.5, 12, 12), OgpFacePoseKind::roll, OgpFaceMarkIssue::headTilt},
       {"eyes 12, mouth 30: no roll", ogpFrontalFace(0.5, 12, 30), OgpFacePoseKind::none, std::nullopt},
-      {"nose aside", ogpFrontalFace(0.5, 0, 0, -35), OgpFacePoseKind::yaw, OgpFaceMarkIssue::sideProfile},
+      {"nose under one eye", ogpFrontalFace(0.5, 0, 0, -50), OgpFacePoseKind::yaw, OgpFaceMarkIssue::sideProfile},
+      {"nose a quarter of the eye distance aside", ogpFrontalFace(0.5, 0, 0, -25), OgpFacePoseKind::none, std::nullopt},
       {"stored pitch 0.99", stored(0.99, std::nullopt, std::nullopt), OgpFacePoseKind::none, std::nullopt},
       {"stored pitch -1", stored(-1.0, std::nullopt, std::nullopt), OgpFacePoseKind::pitchDown, OgpFaceMarkIssue::pitchDown},
       {"stored yaw wins over pitch", stored(2.0, 0.8, 0.0), OgpFacePoseKind::yaw, OgpFaceMarkIssue::sideProfile},

@@ -258,7 +258,7 @@ TEST(OgpAutoExpressionControls, ValuesOfEachDefect) {
     double pitch, yaw, roll, blink;
   };
   std::array<Pt, 5> turned = kFrontal;
-  turned[2].x = 128;  // nose at 0.7 of the eye line
+  turned[2].x = 138;  // nose at 0.95 of the eye line: turned far aside
   std::array<Pt, 5> slightlyTurned = kFrontal;
   slightlyTurned[2].x = 120.4;  // 0.51
   const std::vector<Case> cases{
@@ -268,7 +268,7 @@ TEST(OgpAutoExpressionControls, ValuesOfEachDefect) {
       {"stored lowering -1.0", FaceSpec().setWith106(true).setPitch(-1.0), 11, 0, 0, 0},
       {"tilted +3 by the stored roll", FaceSpec().setPoints(rotated(3)).setWith106(true).setRoll(1.0), 0, 0, -11, 0},
       {"tilted -25", FaceSpec().setPoints(rotated(-25)).setWith106(true), 0, 0, 20, 0},
-      {"turned to 0.7", FaceSpec().setPoints(turned).setWith106(true), 0, -10.4, 0, 0},
+      {"turned to 0.95: 23.4 degrees, held at 20", FaceSpec().setPoints(turned).setWith106(true), 0, -20, 0, 0},
       {"turned to 0.51 by the stored yaw", FaceSpec().setPoints(slightlyTurned).setWith106(true).setYaw(1.0), 0, 12, 0, 0},
   };
   for (const Case& c : cases) {

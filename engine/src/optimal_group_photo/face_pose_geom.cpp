@@ -12,6 +12,12 @@ namespace {
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kMinEyeGap = 6.0f;
 constexpr float kYawUnit = 0.15f;
+// The share of the nose's offset from the eyes' midpoint along the eye line that the side-face rule reads. Our
+// detector's nose follows a head's turn far aside: its offset is about tan(turn) eye distances, as measured on the
+// face mesh of real faces (portraits turned 10-15 degrees 0.17-0.26, the cameraman at 27-29 degrees 0.50-0.79). The
+// rule's unit of 0.15 then falls on an offset of 0.43, a turn of about 23 degrees: a face a photographer calls
+// frontal stays unmarked and a face turned clearly aside is marked. The window reads the stored points alike.
+constexpr float kNoseTurnShare = 0.35f;
 constexpr float kRollUnitDegrees = 11.0f;
 constexpr float kMouthFollowsEyesDegrees = 14.0f;
 constexpr float kPitchNeutral = 0.49f;
@@ -70,14 +76,23 @@ float roll_severity(const FaceLandmark& landmark, FacePoint eye_line, float dev)
   return degrees / kRollUnitDegrees;
 }
 
+// The nose moved along the eye line `d` towards the eyes' midpoint, keeping kNoseTurnShare of its offset there
+// (`t` is where it projects on the line); its offset across the line stays.
+FacePoint turn_judged_nose(FacePoint nose, FacePoint d, float t) {
+  const float removed = (1.0f - kNoseTurnShare) * (t - 0.5f);
+  return {nose.x - removed * d.x, nose.y - removed * d.y};
+}
+
 // Yaw and roll from the five detector points, both set or both empty.
 void yaw_and_roll(const FaceLandmark& landmark, HeadPose& pose) {
   const FacePoint d = minus(landmark.right_eye, landmark.left_eye);
   if (length(d) < kMinEyeGap) return;
-  const float t = position_along(landmark.nose, landmark.left_eye, d);
+  const float seen = position_along(landmark.nose, landmark.left_eye, d);
+  const FacePoint nose = turn_judged_nose(landmark.nose, d, seen);
+  const float t = 0.5f + kNoseTurnShare * (seen - 0.5f);
   const float dev = std::fabs(t - 0.5f);
-  const float a = length(minus(landmark.right_eye, landmark.nose));
-  const float b = length(minus(landmark.nose, landmark.left_eye));
+  const float a = length(minus(landmark.right_eye, nose));
+  const float b = length(minus(nose, landmark.left_eye));
   pose.yaw = yaw_severity(t, dev, std::min(a, b), std::max(a, b));
   pose.roll = roll_severity(landmark, d, dev);
 }

@@ -1,5 +1,6 @@
 // Head pose of a face from its landmark points, as three severities rather than angles: 1.0 marks the edge
-// of a visible defect (yaw: nose offset between the eyes / 0.15; roll: eye-line tilt in degrees / 11;
+// of a visible defect (yaw: 0.35 of the nose's offset along the eye line, in eye distances, / 0.15, so 1 at a
+// turn of about 23 degrees; roll: eye-line tilt in degrees / 11;
 // pitch: signed nose offset from its neutral height between eyes and mouth / 0.17, positive for up).
 #pragma once
 

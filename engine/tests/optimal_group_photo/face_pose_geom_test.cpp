@@ -43,14 +43,18 @@ struct PoseCase {
 // tan(8°) × 60: an eye line tilted 8 degrees. Its noses lie on the perpendicular through the eyes' middle,
 // so the face is not turned.
 constexpr float kEightDegreeRise = 8.4325f;
+// The share of the nose's offset along the eye line that yaw reads.
+constexpr float kShare = 0.35f;
 
 TEST(HeadPoseTest, FivePointTable) {
   const std::vector<PoseCase> cases{
       {"frontal", level_face({130, 130}), {std::nullopt, 0.0f, 0.0f}},
-      {"turned: nose at three quarters of the eye line", level_face({145, 130}), {std::nullopt, 0.25f / 0.15f, 0.0f}},
+      {"turned about 15 degrees: the nose 0.27 eye distances off, no side face", level_face({146.2f, 130}),
+       {std::nullopt, 0.0f, 0.0f}},
+      {"turned far aside: the nose by the far eye", level_face({157, 130}), {std::nullopt, kShare * 0.45f / 0.15f, 0.0f}},
       {"turned and tilted: a turned face has no roll",
        five_points({100, 100}, {160, 115}, {150, 140}, {110, 160}, {150, 170}),
-       {std::nullopt, (3600.0f / 3825.0f - 0.5f) / 0.15f, 0.0f}},
+       {std::nullopt, kShare * (3600.0f / 3825.0f - 0.5f) / 0.15f, 0.0f}},
       {"tilted with the mouth following", five_points({100, 100}, {160, 115}, {130, 130}, {110, 160}, {150, 170}),
        {std::nullopt, 0.0f, 14.036243f / 11.0f}},
       {"tilted eyes, mouth line far off", five_points({100, 100}, {160, 115}, {130, 130}, {110, 150}, {150, 180}),
@@ -58,8 +62,8 @@ TEST(HeadPoseTest, FivePointTable) {
       {"tilted eyes, mouth corners too close for a line",
        five_points({100, 100}, {160, 115}, {130, 130}, {128, 165}, {132, 165}),
        {std::nullopt, 0.0f, 14.036243f / 11.0f}},
-      {"nose near one eye on the eye line: yaw 1", level_face({138.4f, 100}), {std::nullopt, 1.0f, 0.0f}},
-      {"same sideways offset with the nose well below: no yaw", level_face({138.4f, 130}), {std::nullopt, 0.0f, 0.0f}},
+      {"nose near one eye on the eye line: yaw 1", level_face({152.2f, 100}), {std::nullopt, 1.0f, 0.0f}},
+      {"same sideways offset with the nose well below: no yaw", level_face({152.2f, 130}), {std::nullopt, 0.0f, 0.0f}},
       {"eyes 5 pixels apart on a steep line: pitch only, whatever their angle and the nose's side",
        five_points({100, 100}, {104, 103}, {102, 116.5f}, {100, 160}, {104, 163}),
        {(0.49f - 0.25f) / 0.17f, std::nullopt, std::nullopt}},
@@ -76,7 +80,8 @@ TEST(HeadPoseTest, FivePointTable) {
        five_points({100, 100}, {160, 100 + kEightDegreeRise}, {123.676f, 149.216f}, {110, 160},
                    {150, 160 + kEightDegreeRise}),
        {std::nullopt, 0.0f, 0.0f}},
-      {"turned face with a high nose: no pitch", level_face({140, 115}), {std::nullopt, (40.0f / 60 - 0.5f) / 0.15f, 0.0f}},
+      {"slightly turned face with a high nose: no side face and no pitch", level_face({140, 115}),
+       {std::nullopt, 0.0f, 0.0f}},
       {"mouth within 8 pixels of the eyes", five_points({100, 100}, {160, 100}, {130, 100.5f}, {110, 105}, {150, 105}),
        {std::nullopt, 0.0f, 0.0f}},
   };
@@ -129,12 +134,12 @@ FaceLandmark with_dense(FaceLandmark landmark, std::vector<FacePoint> points) {
 }
 
 TEST(HeadPoseTest, DensePointTable) {
-  // The five points are turned (nose at three quarters) with the nose at the neutral height.
-  const FaceLandmark turned = level_face({145, 130});
+  // The five points are turned far aside (nose by the far eye) with the nose at the neutral height.
+  const FaceLandmark turned = level_face({157, 130});
   const DensePoints head_up{{100, 100}, {160, 100}, {110, 160}, {150, 160}, {130, 115}};
   const DensePoints swapped{{160, 100}, {100, 100}, {150, 160}, {110, 160}, {130, 115}};
   const DensePoints head_down{{100, 100}, {160, 100}, {110, 160}, {150, 160}, {130, 145}};
-  const float yaw = 0.25f / 0.15f;
+  const float yaw = kShare * 0.45f / 0.15f;
   const std::vector<PoseCase> cases{
       {"pitch from the 106 points, yaw and roll from the five", with_dense(turned, dense_points(head_up)),
        {1.412f, yaw, 0.0f}},

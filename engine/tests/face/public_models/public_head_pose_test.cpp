@@ -26,6 +26,8 @@ namespace {
 constexpr float kSideFaceMark = 0.72f;
 constexpr float kTiltMark = 0.9f;
 constexpr float kPitchMark = 1.0f;
+// The severity of a full side face, past the mark.
+constexpr float kFullSideFace = 1.0f;
 
 enum class Pose : uint8_t {
   frontal,  // seen straight on: no mark
@@ -97,7 +99,7 @@ TEST(PublicHeadPose, FrontalFacesStayUnderTheMarksTiltedOnesReadTiltedAndATurned
       ASSERT_TRUE(face->yaw_deg && face->roll_deg) << "no eye line: " << severities(*face);
       switch (photo.pose) {
         case Pose::turned:
-          EXPECT_GE(*face->yaw_deg, 2 * kSideFaceMark) << severities(*face);
+          EXPECT_GE(*face->yaw_deg, kFullSideFace) << severities(*face);
           break;
         case Pose::tilted:
           EXPECT_LT(*face->yaw_deg, kSideFaceMark) << severities(*face);
