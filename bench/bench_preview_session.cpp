@@ -8,7 +8,9 @@
 // 3. initPreviewSession of a 6000 × 4000 JPEG with three faces on the fitted models (as a fresh install has them;
 //    see load_retouch_fitted_models): the engine's own timing
 //    lines (decode and shrink, detection, the cache steps, each face) with their shares of the whole call, and
-//    the whole call beside `vipsthumbnail -s 2000` of the same file in the same run: limit 1.3×. Without
+//    the whole call beside `vipsthumbnail -s 2000` of the same file in the same run: limit 1.3×. The call
+//    answers once the faces are found and builds the other model results behind its frame; the time until the
+//    first full render after it (which waits for them) is printed beside. Without
 //    vipsthumbnail (libvips-tools, not installed by the set-up) that goal is not measured and the run fails.
 #include <cstdio>
 #include <functional>
@@ -169,9 +171,11 @@ void bench_preview_updates(bench::Verdicts& verdicts) {
   engine::release_all_preview_sessions();
 }
 
-// Each timed initPreviewSession with the engine's timing lines it logged.
+// Each timed initPreviewSession with the engine's timing lines it logged, and how long after the call began
+// the first full render (the model results built behind the first frame, then the stages) answered.
 struct OpenedSessions {
   std::vector<double> totals;
+  std::vector<double> first_renders;
   std::vector<std::vector<bench::TimingLine>> lines;
 };
 
@@ -185,8 +189,11 @@ OpenedSessions open_sessions(const std::string& photo) {
     const auto start = bench::Clock::now();
     call(FunctionId::init_preview_session, arguments, "initPreviewSession");
     const double total = bench::ms_since(start);
+    call(FunctionId::update_preview, update_arguments(grading_at(0.3f)), "first full render");
+    const double first_render = bench::ms_since(start);
     if (round < 0) continue;
     opened.totals.push_back(total);
+    opened.first_renders.push_back(first_render);
     opened.lines.push_back(logged.take());
   }
   engine::release_all_preview_sessions();
@@ -212,7 +219,9 @@ void bench_session_opening(bench::Verdicts& verdicts) {
   std::printf("6000x4000 JPEG with three faces, initPreviewSession through the bridge at %u, median of %d rounds\n",
               kPreviewSide, kOpenRounds);
   bench::print_median_and_range("whole call", opened.totals);
-  bench::print_timing_lines(bench::median_timing_lines(opened.lines), bench::median(opened.totals));
+  // The shares are of the time until the first full render: most lines come from the work behind the frame.
+  bench::print_timing_lines(bench::median_timing_lines(opened.lines), bench::median(opened.first_renders));
+  bench::print_median_and_range("until the first full render", opened.first_renders);
   if (!vips) {
     verdicts.not_measured("initPreviewSession / vipsthumbnail -s 2000",
                           "vipsthumbnail is not installed (package libvips-tools)");

@@ -74,10 +74,15 @@ def shifted(g, padded, dx, dy, reach):
 
 def second(g, planes, darkest):
     """The second smallest (or largest) of [1,1,h,w] planes, pixel by pixel: one dark thing beside a spot
-    (a lid, a shadow) does not hide it, while a line has two directions along it."""
-    stacked = g.op("Concat", list(planes), axis=1)
-    values, _ = g.ops("TopK", [stacked, g.const([2], np.int64)], 2, axis=1, largest=0 if darkest else 1)
-    return g.op("Slice", [values, g.const([1], np.int64), g.const([2], np.int64), g.const([1], np.int64)])
+    (a lid, a shadow) does not hide it, while a line has two directions along it. Kept by elementwise Min
+    and Max over the planes in turn (the first and the second so far), each of which answers one of its
+    inputs, so the values are those of a sort, at a fraction of its cost."""
+    nearer, further = ("Min", "Max") if darkest else ("Max", "Min")
+    first, runner_up = g.op(nearer, list(planes[:2])), g.op(further, list(planes[:2]))
+    for plane in planes[2:]:
+        runner_up = g.op(nearer, [runner_up, g.op(further, [first, plane])])
+        first = g.op(nearer, [first, plane])
+    return runner_up
 
 
 def level_response(g, planes):

@@ -1,5 +1,8 @@
 #include "portrait_retouching/facade/build_inference_cache.h"
 
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -142,18 +145,28 @@ RetouchInferenceCache build_inference_cache(const RetouchModelSet& models, const
   return cache;
 }
 
+// Each face's cache beside the whole-body flaw pass, the faces in parallel; a face whose precompute fails
+// keeps its empty slot.
 RetouchInferenceCache build_session_inference_cache(const RetouchModelSet& models, const Rgb8Image& rgb8,
                                                     std::vector<RetouchFace> faces) {
-  RetouchInferenceCache cache = build_inference_cache(models, rgb8, std::move(faces), InferenceNeeds::all());
+  InferenceNeeds needs = InferenceNeeds::all();
+  needs.body_flaw_precompute = false;
+  RetouchInferenceCache cache = build_inference_cache(models, rgb8, std::move(faces), needs);
   const ElapsedMs all_faces;
-  cache.face_caches.reserve(cache.faces.size());
-  for (std::size_t i = 0; i < cache.faces.size(); ++i) {
-    const ElapsedMs one_face;
-    cache.face_caches.push_back(session_face_precompute(rgb8, cache.faces[i]));
-    if (!cache.face_caches.back()) log_warn(kRetouchLogModule, "人脸 {} 推理缓存失败", i + 1);
-    log_info(kRetouchLogModule, "[cache] 人脸 {} 推理缓存: {} ms", i + 1, one_face.count());
-  }
-  log_info(kRetouchLogModule, "[cache] 人脸推理缓存: {} ms", all_faces.count());
+  cache.face_caches.resize(cache.faces.size());
+  const auto face_caches = [&] {
+    tbb::parallel_for(std::size_t{0}, cache.faces.size(), [&](std::size_t i) {
+      const ElapsedMs one_face;
+      cache.face_caches[i] = session_face_precompute(rgb8, cache.faces[i]);
+      if (!cache.face_caches[i]) log_warn(kRetouchLogModule, "人脸 {} 推理缓存失败", i + 1);
+      log_info(kRetouchLogModule, "[cache] 人脸 {} 推理缓存: {} ms", i + 1, one_face.count());
+    });
+    log_info(kRetouchLogModule, "[cache] 人脸推理缓存: {} ms", all_faces.count());
+  };
+  const auto body_flaws = [&] {
+    if (cache.skin_seg) add_body_flaws(rgb8, cache);
+  };
+  tbb::parallel_invoke(face_caches, body_flaws);
   return cache;
 }
 

@@ -159,15 +159,55 @@ std::expected<bridge::FilledBytes, EngineError> render_color_only(int64_t image_
   return filled_bytes_of(std::move(preview));
 }
 
-// A colour-only session builds its model results at its first full render, outside the session lock.
+// The session's model results in place, with a gray-layer slot for each face.
+void install_inference_cache(PreviewSession& session, RetouchInferenceCache cache) {
+  session.context.face_gray_layers.assign(cache.faces.size(), std::nullopt);
+  session.context.inference_cache = std::move(cache);
+  session.inference_deferred = false;
+  session.deferred_image.reset();
+  session.pending_inference.reset();
+}
+
+// The results a full opening builds behind its first frame, waited for outside the session lock. Of two
+// renders waiting at once, the first to take the lock installs them; the other finds them in place. False
+// when the session was opened again meanwhile, with results of its own still to wait for.
+std::expected<bool, EngineError> install_pending_cache(int64_t image_id, const std::shared_ptr<PendingInference>& pending) {
+  pending->wait();
+  auto sessions = lock_preview_sessions();
+  PreviewSession* session = sessions->find(image_id);
+  if (session == nullptr) return std::unexpected(session_missing(image_id));
+  if (session->pending_inference != pending) return !session->inference_deferred;
+  auto built = pending->take();
+  if (!built) return std::unexpected(EngineError{"推理缓存丢失", {}});
+  if (!*built) {
+    session->pending_inference.reset();
+    session->inference_deferred = false;
+    return std::unexpected(std::move(built->error()));
+  }
+  install_inference_cache(*session, std::move(**built));
+  return true;
+}
+
+// A colour-only session builds its model results at its first full render, outside the session lock; a
+// full opening's results are built already or being built.
 std::expected<void, EngineError> build_deferred_cache(int64_t image_id) {
   std::optional<Rgb8Image> picture;
-  {
-    auto sessions = lock_preview_sessions();
-    PreviewSession* session = sessions->find(image_id);
-    if (session == nullptr) return std::unexpected(session_missing(image_id));
-    if (!session->inference_deferred) return {};
-    picture = session->deferred_image;
+  for (;;) {
+    std::shared_ptr<PendingInference> pending;
+    {
+      auto sessions = lock_preview_sessions();
+      PreviewSession* session = sessions->find(image_id);
+      if (session == nullptr) return std::unexpected(session_missing(image_id));
+      if (!session->inference_deferred) return {};
+      pending = session->pending_inference;
+      if (!pending) {
+        picture = session->deferred_image;
+        break;
+      }
+    }
+    auto installed = install_pending_cache(image_id, pending);
+    if (!installed) return std::unexpected(std::move(installed.error()));
+    if (*installed) return {};
   }
   log_info(kRetouchLogModule, "[session] 懒加载推理缓存: image_id={}", image_id);
   auto models = check_retouch_models();
@@ -176,11 +216,7 @@ std::expected<void, EngineError> build_deferred_cache(int64_t image_id) {
   auto cache = detect_and_build_session_cache(*models, *picture);
   if (!cache) return std::unexpected(std::move(cache.error()));
   auto sessions = lock_preview_sessions();
-  if (PreviewSession* session = sessions->find(image_id)) {
-    session->context.inference_cache = std::move(*cache);
-    session->inference_deferred = false;
-    session->deferred_image.reset();
-  }
+  if (PreviewSession* session = sessions->find(image_id)) install_inference_cache(*session, std::move(*cache));
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "portrait_retouching/orchestration/face_preprocess.h"
 
+#include <tbb/parallel_for.h>
+
 #include <array>
 #include <string>
 
@@ -96,25 +98,25 @@ std::optional<FaceParsingEntry> parsing_entry_from_labels(const FaceLabelMap& ma
 void add_face_landmarks(const Rgb8Image& photo, std::span<RetouchFace> faces) {
   const auto model = get_loaded_model_as<ModelKind::landmark_106>(std::string(kLandmark106ModelId));
   if (!model) return;
-  for (std::size_t i = 0; i < faces.size(); ++i) {
+  tbb::parallel_for(std::size_t{0}, faces.size(), [&](std::size_t i) {
     RetouchFace& face = faces[i];
     auto points = align_face_from_landmark106(*model, photo, detection_from_retouch_face(face));
     if (!points) {
       log_warn(kRetouchLogModule, "人脸 {} 106 关键点检测失败: {}", i + 1, points.error().text());
-      continue;
+      return;
     }
-    if (!face.keypoints) continue;
+    if (!face.keypoints) return;
     face.landmarks = std::move(*points);
     log_info(kRetouchLogModule, "人脸 {} 检测到 106 关键点", i + 1);
-  }
+  });
 }
 
 void add_face_parsing(const Rgb8Image& photo, std::span<RetouchFace> faces, SessionSlotCell& parsing_model,
                       bool face_parsing, bool hair_parsing) {
-  for (std::size_t i = 0; i < faces.size(); ++i) {
+  tbb::parallel_for(std::size_t{0}, faces.size(), [&](std::size_t i) {
     if (face_parsing) run_parsing_pass(kFaceParsingPass, photo, faces[i], i + 1, parsing_model);
     if (hair_parsing) run_parsing_pass(kHairParsingPass, photo, faces[i], i + 1, parsing_model);
-  }
+  });
 }
 
 }  // namespace engine

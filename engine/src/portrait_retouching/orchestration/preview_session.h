@@ -15,6 +15,7 @@
 #include "bridge/filled_bytes.h"
 #include "image/rgb8_image.h"
 #include "image/working_rgb.h"
+#include "portrait_retouching/orchestration/pending_inference.h"
 #include "portrait_retouching/orchestration/pipeline_context.h"
 
 namespace engine {
@@ -34,6 +35,9 @@ struct KeptPreview {
 struct PreviewSession {
   // The decoded preview, kept only while the model results are still to be built (colour-only opening).
   std::optional<Rgb8Image> deferred_image;
+  // The model results of a full opening while they are built after its first frame; the faces are found
+  // before that frame, the rest of the model work behind it.
+  std::shared_ptr<PendingInference> pending_inference;
   // base_image, the inference cache, the last complete render's parameters, the stage outputs and caches.
   PipelineContext context;
   std::optional<Rgb8Image> color_only_image;

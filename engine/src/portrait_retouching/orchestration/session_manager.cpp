@@ -58,6 +58,14 @@ std::optional<std::vector<uint8_t>> reuse_open_session(int64_t image_id) {
   return pack_rgb_preview(*rgb8);
 }
 
+std::expected<std::vector<RetouchFace>, EngineError> detect_logged_faces(const Rgb8Image& photo) {
+  const ElapsedMs detection_time;
+  auto faces = detect_retouch_faces(photo);
+  if (faces) log_info(kRetouchLogModule, "[cache] 人脸检测: {} 个, {} ms", faces->size(), detection_time.count());
+  return faces;
+}
+
+// A full opening finds the faces before its first frame and builds the other model results behind it.
 std::expected<PreviewSession, EngineError> build_session(RetouchPhoto photo, bool color_only) {
   PreviewSession session;
   session.inference_deferred = color_only;
@@ -69,9 +77,15 @@ std::expected<PreviewSession, EngineError> build_session(RetouchPhoto photo, boo
   }
   auto models = check_retouch_models();
   if (!models) return std::unexpected(std::move(models.error()));
-  auto cache = detect_and_build_session_cache(*models, photo.rgb8);
-  if (!cache) return std::unexpected(std::move(cache.error()));
-  session.context = make_pipeline_context(std::move(photo.working), std::move(*cache), false);
+  auto faces = detect_logged_faces(photo.rgb8);
+  if (!faces) return std::unexpected(std::move(faces.error()));
+  session.inference_deferred = true;
+  session.context = make_pipeline_context(std::move(photo.working), RetouchInferenceCache{}, false);
+  session.pending_inference = std::make_shared<PendingInference>(
+      [models = std::move(*models), rgb8 = std::move(photo.rgb8), faces = std::move(*faces)]() mutable
+      -> std::expected<RetouchInferenceCache, EngineError> {
+        return build_session_inference_cache(models, rgb8, std::move(faces));
+      });
   return session;
 }
 
@@ -95,10 +109,8 @@ std::expected<std::vector<RetouchFace>, EngineError> detect_retouch_faces(const 
 
 std::expected<RetouchInferenceCache, EngineError> detect_and_build_session_cache(const RetouchModelSet& models,
                                                                                  const Rgb8Image& photo) {
-  const ElapsedMs detection_time;
-  auto faces = detect_retouch_faces(photo);
+  auto faces = detect_logged_faces(photo);
   if (!faces) return std::unexpected(std::move(faces.error()));
-  log_info(kRetouchLogModule, "[cache] 人脸检测: {} 个, {} ms", faces->size(), detection_time.count());
   return build_session_inference_cache(models, photo, std::move(*faces));
 }
 

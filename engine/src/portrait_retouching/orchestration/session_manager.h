@@ -29,8 +29,9 @@ std::expected<RetouchInferenceCache, EngineError> detect_and_build_session_cache
                                                                                  const Rgb8Image& photo);
 
 // Opens the photo as a session (or returns the current picture of the id's session, ignoring the other
-// arguments) and answers the packed preview. max_side 0 keeps the decoded size. A colour-only session
-// builds its model results at its first full render.
+// arguments) and answers the packed preview. max_side 0 keeps the decoded size. A full opening answers once
+// the faces are found and builds the other model results on a thread of its own, which its first full render
+// waits for; a colour-only session builds them all at its first full render.
 std::expected<std::vector<uint8_t>, EngineError> open_preview_session(const std::string& path, int64_t image_id,
                                                                       uint32_t max_side, bool color_only);
 

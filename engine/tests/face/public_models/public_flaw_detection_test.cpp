@@ -1,17 +1,23 @@
 // The measured flaw detection that set-up fits (.deps/public_models) through the engine's detection run on
 // real face crops: blemishes pasted onto the skin are found at the engine's thresholds, and the features
-// (nostrils, lips, eyes, the face's outline) of a clean face are not taken for flaws.
+// (nostrils, lips, eyes, the face's outline) of a clean face are not taken for flaws; the graph answers as its
+// earlier TopK form did.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "face/public_models/public_retouch_faces.h"
+#include "models/onnx_runtime/session_builder.h"
+#include "models/onnx_runtime/session_slot.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/flaw_maps.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/flaw_model_runs.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
@@ -128,6 +134,45 @@ TEST(PublicFlawModels, AViewWithoutAFaceIsLeftAlone) {
   for (const auto& c : cases) {
     const std::vector<float> strengths = flaw_strengths(models, c.view);
     EXPECT_EQ(std::ranges::count_if(strengths, [](float s) { return s > 0; }), 0) << c.what;
+  }
+}
+
+// The raw logits of one detection run.
+std::vector<float> flaw_logits(const FlawModels& models, const Rgb8Image& image) {
+  auto detection = models.detect(signed_unit_planes(flaw_detection_view(image)));
+  if (!detection) {
+    ADD_FAILURE() << detection.error().text();
+    return {};
+  }
+  return std::move(*detection);
+}
+
+// The fitted graph picks each pixel's second weakest direction by elementwise Min and Max; the same graph with
+// a TopK there (written beside the tests) must answer the same logits, bit for bit, on real face crops, on
+// them with blemishes, and on views without a face.
+TEST(PublicFlawModels, TheGraphAnswersAsItsTopKFormBitForBit) {
+  const std::string reference = vexilo::test_path("VEXILO_FLAW_DETECTION_REFERENCE");
+  ASSERT_TRUE(std::filesystem::exists(reference)) << reference << " is missing (the public packages are)";
+  auto session = create_model_session("flaw_detection", reference);
+  ASSERT_TRUE(session) << session.error().text();
+  const FlawModels topk = flaw_models_from_slots(make_session_slot(std::move(*session)), nullptr);
+  const FlawModels fitted = detection_model();
+  std::vector<std::pair<std::string, Rgb8Image>> views;
+  for (const FaceCrop& face : real_face_crops()) {
+    views.emplace_back(face.name, face.image);
+    views.emplace_back(face.name + " with blemishes", with_spots(face.image, spots_on(face.features)));
+  }
+  const Rgb8Image astronaut = read_real_photo(skimage_photo("astronaut.png"));
+  views.emplace_back("wall and hair", cropped(astronaut, 330, 0, 182, 205));
+  for (const auto& [name, image] : views) {
+    ASSERT_FALSE(image.pixels.empty()) << name;
+    const std::vector<float> expected = flaw_logits(topk, image);
+    const std::vector<float> answered = flaw_logits(fitted, image);
+    ASSERT_EQ(answered.size(), expected.size()) << name;
+    ASSERT_FALSE(answered.empty()) << name;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < answered.size(); ++i) differing += std::memcmp(&answered[i], &expected[i], sizeof(float)) != 0;
+    EXPECT_EQ(differing, 0u) << name << ": logits differ from the TopK form's";
   }
 }
 

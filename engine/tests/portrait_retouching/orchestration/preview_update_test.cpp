@@ -1,9 +1,11 @@
 // Preview renders: which segment a changed value makes dirty, which stages a render reruns, the
-// colour-only renders and the deferred model build, and that a failed render leaves nothing stale.
+// colour-only renders and the deferred model build (at the first full render, or behind the first frame), and
+// that a failed render leaves nothing stale.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -322,6 +324,59 @@ TEST_F(PreviewUpdateTest, ARenderOfAReleasedOrUnknownIdFails) {
     ASSERT_FALSE(rendered);
     EXPECT_EQ(rendered.error().message, "预览会话不存在: 3");
   }
+}
+
+// The look every segment of which runs a face step.
+RetouchParams face_look() {
+  RetouchParams look;
+  look.retouch_degree = 0.5f;
+  look.face_slimming_degree = 0.6f;
+  look.teeth_whitening_degree = 0.5f;
+  look.eye_brightening_degree = 0.5f;
+  return look;
+}
+
+std::vector<uint8_t> rendered_bytes(int64_t image_id, const RetouchParams& params) {
+  auto rendered = update_preview(image_id, params, false);
+  EXPECT_TRUE(rendered) << rendered.error().text();
+  return rendered ? rendered->bytes() : std::vector<uint8_t>{};
+}
+
+// A full opening answers its frame once the faces are found and builds the other model results behind it; a
+// colour-only opening builds them at its first full render. The two must render the look alike, every face
+// with the slot its generator layer is kept in.
+TEST_F(PreviewUpdateTest, ResultsBuiltBehindTheFirstFrameRenderAsThoseBuiltAtTheFirstFullRender) {
+  load_generator();
+  load_face_detector();
+  const std::string path = write_face_photo("face.jpg", 96, 72);
+  ASSERT_TRUE(open_preview_session(path, 1, 0, false));
+  ASSERT_TRUE(open_preview_session(path, 2, 0, true));
+  const std::vector<uint8_t> behind_the_frame = rendered_bytes(1, face_look());
+  const std::vector<uint8_t> at_the_render = rendered_bytes(2, face_look());
+  ASSERT_FALSE(behind_the_frame.empty());
+  EXPECT_EQ(behind_the_frame, at_the_render);
+}
+
+// Renders arriving together on a session whose results are still being built both wait for them and answer
+// the same picture; a session released while its results are built leaves nothing behind, and its photo
+// opened again renders as before.
+TEST_F(PreviewUpdateTest, RendersWaitingForResultsBuiltBehindTheFrameAgreeAndAReleaseMeanwhileIsSafe) {
+  load_generator();
+  load_face_detector();
+  const std::string path = write_face_photo("face.jpg", 96, 72);
+  ASSERT_TRUE(open_preview_session(path, 3, 0, false));
+  auto first = std::async(std::launch::async, [] { return rendered_bytes(3, face_look()); });
+  auto second = std::async(std::launch::async, [] { return rendered_bytes(3, face_look()); });
+  const std::vector<uint8_t> picture = first.get();
+  ASSERT_FALSE(picture.empty());
+  EXPECT_EQ(second.get(), picture);
+  ASSERT_TRUE(open_preview_session(path, 4, 0, false));
+  release_preview_session(4);
+  const auto released = update_preview(4, face_look(), false);
+  ASSERT_FALSE(released);
+  EXPECT_EQ(released.error().message, "预览会话不存在: 4");
+  ASSERT_TRUE(open_preview_session(path, 4, 0, false));
+  EXPECT_EQ(rendered_bytes(4, face_look()), picture);
 }
 
 }  // namespace
