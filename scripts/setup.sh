@@ -220,6 +220,19 @@ fit_public_model_pack() {
     || echo "setup: warning: some public models were refused (above); their stand-ins stay in use" >&2
 }
 
+# Each fitted model run once on a real photo (python3-skimage's astronaut) through onnxruntime, by a small
+# program built against the fetched library, and checked for a property a wrong fit breaks (a face found
+# where it is, a restoration that keeps the face at full fidelity, a fill that matches the skin around it):
+# a model that answers wrongly fails the set-up here rather than a user later.
+check_public_model_pack() {
+  /usr/bin/python3 -c 'import numpy, PIL, skimage' 2>/dev/null \
+    || fail "/usr/bin/python3 with numpy, Pillow and skimage checks the fitted public models"
+  /usr/bin/python3 "$root/tools/public_models/check_public_models.py" --models "$deps/public_models" \
+    --onnxruntime "$deps/onnxruntime" --work "$deps/public_model_check" \
+    || fail "a fitted public model answers wrongly on a real photo (above)"
+  step "fitted public models checked on a real photo"
+}
+
 # Real photos for the tests on the public models: python3-skimage ships its own; facedetect's examples and two
 # portraits of opencv-doc's manual are taken out of their packages alone (apt-get download, no install), as
 # facedetect pulls in all of OpenCV and opencv-doc is a 270 MB manual.
@@ -310,6 +323,7 @@ set_up_machine() {
   fetch_public_models
   fetch_web_client_packages
   fit_public_model_pack
+  check_public_model_pack
   fetch_test_photos
   generate_contract_models
 }

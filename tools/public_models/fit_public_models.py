@@ -87,7 +87,7 @@ FITS = {
     "flaw_detection": (HUMAN, FACE_MESH, fit_flaw_detection.fit),
     "flaw_inpainting": (None, [], fit_flaw_inpainting.fit),
     "lama_inpaint": (None, [], fit_lama_inpaint.fit),
-    "face_restoration": (None, [], fit_face_restoration.fit),
+    "face_restoration": (ESRGAN, esrgan_files(4), fit_face_restoration.fit),
     "skin_seg": (None, [], fit_skin_seg.fit),
     "dinov2_scene": (None, [], fit_scene_descriptor.fit),
     "chinese_ner": (None, [], fit_chinese_ner.fit),

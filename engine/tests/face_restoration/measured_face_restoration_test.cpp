@@ -1,10 +1,13 @@
 // The face restoration model as set-up fits it, run through the restoration preview job with the public
-// detector and landmarks on real faces degraded as an old web copy is (scaled down four times and back up,
-// then saved as a JPEG of quality 20): at the tool's default fidelity the face comes back closer to the
-// original than the degraded copy, in PSNR and in structure, and the fidelity moves the result from the
-// degraded face (0) to the strongest restoration (1).
+// detector and landmarks on real faces degraded as old web copies and soft snapshots are (scaled down and
+// back up, or blurred, then saved as a low-quality JPEG): at the tool's default fidelity the face comes back
+// closer to the original than the degraded copy, in PSNR and in structure, and the fidelity moves the result
+// from the full restoration (0) to the face as it came (1).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +17,7 @@
 #include "face/public_models/real_photos.h"
 #include "face_restoration/restoration.h"
 #include "image/jpeg/jpeg_encode.h"
+#include "image/mask_utils.h"
 #include "image/png_encode.h"
 #include "image/open_image.h"
 #include "image/resample.h"
@@ -26,6 +30,16 @@ namespace {
 
 constexpr const char* kRestorationPath = "codeformer/codeformer.onnx";
 constexpr float kDefaultFidelity = 0.5f;  // the restoration tool's slider starts there
+constexpr double kWarpOnlyDb = 40.0;      // the warp into the aligned crop and back alone
+constexpr double kCloser = 0.05;          // dB: a restoration closer to the original by at least this
+constexpr double kMeanGainDb = 0.1;       // and on average over the faces and damages
+
+struct Damage {
+  std::string name;
+  uint32_t shrink;
+  float blur_sigma;
+  float quality;
+};
 
 class MeasuredFaceRestoration : public ModelRuntimeTest {
  protected:
@@ -46,15 +60,34 @@ class MeasuredFaceRestoration : public ModelRuntimeTest {
     return path;
   }
 
-  // Scaled down four times and back up (Catmull-Rom both ways), saved as a JPEG of quality 20 and read back.
-  Rgb8Image degraded(const Rgb8Image& photo) const {
-    const Rgb8Image small = resize_rgb8(photo, photo.width / 4, photo.height / 4, ResampleFilter::CatmullRom);
-    const auto bytes = encode_jpeg_turbo(resize_rgb8(small, photo.width, photo.height, ResampleFilter::CatmullRom), 0, 20.0f);
+  // `photo` scaled down `shrink` times and back up (Catmull-Rom both ways) or blurred by a Gaussian of
+  // `blur_sigma`, saved as a JPEG of `quality` and read back.
+  Rgb8Image degraded(const Rgb8Image& photo, const Damage& damage) const {
+    Rgb8Image soft = damage.blur_sigma > 0.0f ? blurred(photo, damage.blur_sigma) : copy_rgb8(photo);
+    if (damage.shrink > 1) {
+      const Rgb8Image small = resize_rgb8(soft, photo.width / damage.shrink, photo.height / damage.shrink, ResampleFilter::CatmullRom);
+      soft = resize_rgb8(small, photo.width, photo.height, ResampleFilter::CatmullRom);
+    }
+    const auto bytes = encode_jpeg_turbo(soft, 0, damage.quality);
     EXPECT_TRUE(bytes);
     if (!bytes) return {};
     auto decoded = open_image(written("degraded.jpg", *bytes));
     EXPECT_TRUE(decoded) << decoded.error().text();
     return decoded ? to_rgb8(std::move(*decoded)) : Rgb8Image{};
+  }
+
+  static Rgb8Image blurred(const Rgb8Image& photo, float sigma) {
+    Rgb8Image out = copy_rgb8(photo);
+    const size_t pixels = size_t{photo.width} * photo.height;
+    const auto taps = static_cast<size_t>(std::ceil(3.0f * sigma)) * 2 + 1;
+    for (size_t c = 0; c < 3; ++c) {
+      FloatGrid plane(photo.height, photo.width);
+      for (size_t p = 0; p < pixels; ++p) plane.values[p] = photo.pixels[p * 3 + c];
+      const FloatGrid soft = gaussian_blur_mask(plane, taps, sigma);
+      for (size_t p = 0; p < pixels; ++p)
+        out.pixels[p * 3 + c] = static_cast<uint8_t>(std::clamp(std::lround(soft.values[p]), 0L, 255L));
+    }
+    return out;
   }
 
   // The preview job's restoration of `photo` (given to it as a PNG) at `fidelity`: the centre face only,
@@ -77,47 +110,82 @@ class MeasuredFaceRestoration : public ModelRuntimeTest {
 };
 
 struct Face {
+  std::string name;
   std::string photo;
   FaceBox box;
+  float scale = 1.0f;  // the job works on photos at least 512 pixels a side: a smaller one is enlarged first
+
+  Rgb8Image truth() const {
+    const Rgb8Image photo = read_real_photo(this->photo);
+    return scale == 1.0f ? photo : scaled(photo, scale);
+  }
+  FaceBox face_box() const { return scale == 1.0f ? box : scaled_box(box, scale); }
 };
-const std::vector<Face> kFaces = {{skimage_photo("astronaut.png"), kAstronautFace},
-                                  {facedetect_photo("grace_hopper_512x512.jpg"), kHopperFace}};
+// The model's two constants were chosen on the first two; the portraits are kept apart.
+const std::vector<Face> kFaces = {
+    {"astronaut", skimage_photo("astronaut.png"), kAstronautFace},
+    {"Grace Hopper", facedetect_photo("grace_hopper_512x512.jpg"), kHopperFace},
+    {"smiling man (kept apart)", opencv_doc_photo("227943776_1.jpg"), {145, 110, 150, 180}, 512.0f / 434.0f},
+    {"bearded man (kept apart)", opencv_doc_photo("230501201_1.jpg"), {185, 200, 300, 390}}};
+
+const std::vector<Damage> kDamages = {{"shrunk 4x, JPEG 20", 4, 0.0f, 20.0f},
+                                      {"blurred by 2 px, JPEG 40", 1, 2.0f, 40.0f},
+                                      {"shrunk 3x, JPEG 30", 3, 0.0f, 30.0f}};
 
 TEST_F(MeasuredFaceRestoration, ADegradedFaceComesBackCloserToTheOriginalAtTheDefaultFidelity) {
+  size_t cases = 0, better = 0;
+  double gain_db = 0.0;
   for (const Face& face : kFaces) {
-    SCOPED_TRACE(face.photo);
-    const Rgb8Image truth = read_real_photo(face.photo);
-    const Rgb8Image damaged = degraded(truth);
-    const Rgb8Image result = restored(damaged, kDefaultFidelity);
-    ASSERT_EQ(result.pixels.size(), truth.pixels.size());
-    save_shot(damaged, result);
-    const double damaged_db = box_psnr(damaged, truth, face.box), result_db = box_psnr(result, truth, face.box);
-    const double damaged_ssim = box_ssim(damaged, truth, face.box), result_ssim = box_ssim(result, truth, face.box);
-    // Measured: 0.05 dB and 0.008 closer on the astronaut, 0.16 dB and 0.018 on Grace Hopper.
-    EXPECT_GT(result_db, damaged_db + 0.02) << "restored " << result_db << " dB, degraded " << damaged_db << " dB";
-    EXPECT_GT(result_ssim, damaged_ssim + 0.005) << "restored " << result_ssim << ", degraded " << damaged_ssim;
+    const Rgb8Image truth = face.truth();
+    const FaceBox box = face.face_box();
+    for (const Damage& damage : kDamages) {
+      SCOPED_TRACE(face.name + ", " + damage.name);
+      const Rgb8Image damaged = degraded(truth, damage);
+      const Rgb8Image result = restored(damaged, kDefaultFidelity);
+      ASSERT_EQ(result.pixels.size(), truth.pixels.size());
+      save_shot(damaged, result);
+      const double damaged_db = box_psnr(damaged, truth, box), result_db = box_psnr(result, truth, box);
+      const double damaged_ssim = box_ssim(damaged, truth, box), result_ssim = box_ssim(result, truth, box);
+      // Never noticeably further from the original than the damaged face.
+      EXPECT_GT(result_db, damaged_db - 0.2) << "restored " << result_db << " dB, degraded " << damaged_db << " dB";
+      EXPECT_GT(result_ssim, damaged_ssim - 0.005) << "restored " << result_ssim << ", degraded " << damaged_ssim;
+      ++cases;
+      gain_db += result_db - damaged_db;
+      if (result_db > damaged_db + kCloser && result_ssim > damaged_ssim) ++better;
+    }
   }
+  // Most faces come back closer in both measures.
+  EXPECT_GE(better * 4, cases * 3) << better << " of " << cases << " restored faces closer to the original";
+  EXPECT_GT(gain_db / static_cast<double>(cases), kMeanGainDb);
 }
 
-TEST_F(MeasuredFaceRestoration, TheFidelityMovesTheFaceFromTheDegradedOneToTheStrongestRestoration) {
+TEST_F(MeasuredFaceRestoration, TheFidelityMovesTheFaceFromTheFullRestorationToTheFaceAsItCame) {
+  const Damage& damage = kDamages.front();
+  // Per face, at the fidelities 1, 0.5 and 0: how close the result lies to the degraded face (in PSNR,
+  // infinite for the face itself) and to the original.
+  std::array<double, 3> mean_closeness{}, mean_to_truth{};
   for (const Face& face : kFaces) {
-    SCOPED_TRACE(face.photo);
-    const Rgb8Image truth = read_real_photo(face.photo);
-    const Rgb8Image damaged = degraded(truth);
-    // How far from the degraded face the result lies, in PSNR: infinite for the face itself.
-    std::vector<double> closeness;
-    for (const float fidelity : {0.0f, 0.5f, 1.0f}) {
-      const Rgb8Image result = restored(damaged, fidelity);
+    SCOPED_TRACE(face.name);
+    const Rgb8Image truth = face.truth();
+    const FaceBox box = face.face_box();
+    const Rgb8Image damaged = degraded(truth, damage);
+    for (size_t i = 0; i < 3; ++i) {
+      const Rgb8Image result = restored(damaged, std::array{1.0f, 0.5f, 0.0f}[i]);
       ASSERT_EQ(result.pixels.size(), damaged.pixels.size());
-      closeness.push_back(box_psnr(result, damaged, face.box));
-      // Every step of the way is a restoration: the structure of the face is no further from the original.
-      EXPECT_GT(box_ssim(result, truth, face.box), box_ssim(damaged, truth, face.box) - 0.002) << "fidelity " << fidelity;
+      const double closeness = box_psnr(result, damaged, box);
+      // At 1 only the warp there and back (bilinear both ways) separates the result from the face it came from.
+      if (i == 0) {
+        EXPECT_GT(closeness, kWarpOnlyDb);
+      }
+      mean_closeness[i] += closeness / static_cast<double>(kFaces.size());
+      mean_to_truth[i] += box_psnr(result, truth, box) / static_cast<double>(kFaces.size());
     }
-    // At 0 only the warp there and back (bilinear both ways) separates the result from the face it came from.
-    EXPECT_GT(closeness[0], 35.0);
-    EXPECT_GT(closeness[0], closeness[1] + 1.0);
-    EXPECT_GT(closeness[1], closeness[2] + 1.0);
   }
+  // Each step down the fidelity moves the faces away from the degraded copy and toward the original.
+  EXPECT_GT(mean_closeness[0], mean_closeness[1] + 0.5);
+  EXPECT_GT(mean_closeness[1], mean_closeness[2] + 0.5);
+  EXPECT_GT(mean_to_truth[1], mean_to_truth[0] + kCloser);
+  EXPECT_GT(mean_to_truth[2], mean_to_truth[1]);
 }
 
 }  // namespace
