@@ -19,6 +19,7 @@
 #include "support/bench_stall_meter.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "service/ai_image/ai_image_data_url.h"
 #include "service/ai_image/ai_image_provider.h"
 #include "service/ai_image/ai_inpaint_remote_config.h"
@@ -68,6 +69,7 @@ QByteArray patchBytes() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::Verdicts verdicts;
   try {
     PythonStandIn standIn(QString::fromStdString(vexilo::test_path("VEXILO_AI_IMAGE_STAND_IN")), {});
     const QByteArray patch = patchBytes();
@@ -120,9 +122,10 @@ int main(int argc, char** argv) {
     writeBase64(patch, warm.data());
     const double warmMs = bench::ms_since(warmStarted);
     std::printf("Base64 into a buffer already in memory: %.1f MB/s (%.1f ms)\n", megabytes / (warmMs / 1000.0), warmMs);
-    return encodeMs / peerMs <= kEncodingLimit ? 0 : 1;
+    verdicts.at_most("data URL encoding / coreutils base64", encodeMs / peerMs, kEncodingLimit, "x");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_ai_image_request: %s\n", error.what());
-    return 1;
+    verdicts.not_measured("data URL encoding / coreutils base64", error.what());
   }
+  return verdicts.finish();
 }

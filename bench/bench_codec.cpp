@@ -4,10 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bridge/records.h"
+#include "support/bench_verdicts.h"
+
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -105,4 +109,38 @@ BENCHMARK(BM_EncodeImageFaceResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeImageFaceResults)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyPeer)->Unit(benchmark::kMillisecond);
 
+// The console's table as usual, with each run's bytes a second kept for the verdicts.
+class ThroughputReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    benchmark::ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto rate = run.counters.find("bytes_per_second");
+      if (!run.error_occurred && rate != run.counters.end()) bytesPerSecond[run.benchmark_name()] = rate->second;
+    }
+  }
+  std::map<std::string, double> bytesPerSecond;
+};
+
+void checkThroughput(bench::Verdicts& verdicts, const ThroughputReporter& reporter, const std::string& run,
+                     const std::string& what) {
+  const auto rate = reporter.bytesPerSecond.find(run);
+  if (rate == reporter.bytesPerSecond.end()) {
+    verdicts.not_measured(what, run + " gave no figure (failed or left out by --benchmark_filter)");
+    return;
+  }
+  verdicts.at_least(what, rate->second / 1e9, 1.0, "GB/s");
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  ThroughputReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  bench::Verdicts verdicts;
+  checkThroughput(verdicts, reporter, "BM_EncodeImageFaceResults", "encoding the face results");
+  checkThroughput(verdicts, reporter, "BM_DecodeImageFaceResults", "decoding the face results");
+  return verdicts.finish();
+}

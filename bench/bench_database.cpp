@@ -22,6 +22,7 @@
 #include "data/sqlite_database.h"
 #include "support/bench_process.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -226,6 +227,7 @@ double bestOf(const char* name, const QString& templateFolder, const QString& fo
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::Verdicts verdicts;
   try {
     QTemporaryDir root;
     if (!root.isValid()) throw std::runtime_error("no temporary folder");
@@ -241,11 +243,11 @@ int main(int argc, char** argv) {
                                [&rows](const QString& folder, const QString&) { return timeRunWrite(folder, rows); });
     const double shell = bestOf("sqlite3 shell, generated SQL file", templateFolder, root.filePath(QStringLiteral("shell")),
                                 [&sqlPath](const QString&, const QString& database) { return timeShell(database, sqlPath); });
-    std::printf("runWrite against the shell (goal: at least as fast): %.2fx, %s\n", shell / ours,
-                ours <= shell ? "goal met" : "SLOWER than the shell");
+    std::printf("runWrite against the shell: %.2fx\n", shell / ours);
+    verdicts.at_most("runWrite / sqlite3 shell (best)", ours / shell, 1.0, "x");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_database: %s\n", error.what());
-    return 1;
+    verdicts.not_measured("runWrite / sqlite3 shell (best)", error.what());
   }
-  return 0;
+  return verdicts.finish();
 }

@@ -23,6 +23,7 @@
 #include "page/eye_detection/eye_detection_photo.h"
 #include "page/eye_detection/eye_detection_photo_grid.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -164,10 +165,14 @@ int main(int argc, char** argv) {
   const int warmDecodes = decodes;
   const std::vector<double> gridFrames = scrollWalk(*grid);
   const std::vector<double> plainFrames = scrollWalk(*plain);
+  bench::Verdicts verdicts;
   if (decodes != warmDecodes || warmDecodes != kPhotos) {
     std::printf("the thumbnails were not all cached: %d decoded before the walks, %d during them\n", warmDecodes,
                 decodes - warmDecodes);
-    return 1;
+    verdicts.not_measured("closed-eye grid / plain cells", "the thumbnails were not all cached before the walks");
+    delete grid;
+    delete plain;
+    return verdicts.finish();
   }
 
   std::printf("%-44s %8.2f ms\n", "closed-eye grid, first frame", gridFirst);
@@ -178,9 +183,9 @@ int main(int argc, char** argv) {
               percentile(plainFrames, 0.99));
   const double firstRatio = gridFirst / std::max(plainFirst, 1e-6);
   const double p99Ratio = percentile(gridFrames, 0.99) / std::max(percentile(plainFrames, 0.99), 1e-6);
-  std::printf("first frame ratio %.2f, p99 ratio %.2f (limit 2.00): %s\n", firstRatio, p99Ratio,
-              firstRatio <= 2 && p99Ratio <= 2 ? "within" : "OVER");
+  verdicts.at_most("closed-eye grid / plain cells, first frame", firstRatio, 2.0, "x");
+  verdicts.at_most("closed-eye grid / plain cells, p99 scroll frame", p99Ratio, 2.0, "x");
   delete grid;
   delete plain;
-  return 0;
+  return verdicts.finish();
 }

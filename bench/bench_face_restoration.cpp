@@ -19,6 +19,7 @@
 #include "face_restoration/paste_masks.h"
 #include "face_restoration/paste_restored_face.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -28,12 +29,12 @@ constexpr uint32_t kPhotoHeight = 3000;
 constexpr uint32_t kFaceSide = 512;
 constexpr float kWeight = 0.5f;
 
-bool report(const char* what, bench::BestAndMedian ours, bench::BestAndMedian peer, double limit) {
+void report(bench::Verdicts& verdicts, const char* what, bench::BestAndMedian ours, bench::BestAndMedian peer,
+            double limit) {
   const double ratio = ours.median / peer.median;
-  const bool ok = ratio <= limit;
-  std::printf("%-44s %9.3f ms (%9.3f)  peer %9.3f ms (%9.3f)  ratio %5.2f (%5.2f)  limit %.1f  %s\n", what,
-              ours.median, ours.best, peer.median, peer.best, ratio, ours.best / peer.best, limit, ok ? "ok" : "OVER");
-  return ok;
+  std::printf("%-44s %9.3f ms (%9.3f)  peer %9.3f ms (%9.3f)  ratio %5.2f (%5.2f)\n", what, ours.median, ours.best,
+              peer.median, peer.best, ratio, ours.best / peer.best);
+  verdicts.at_most(std::string(what) + " (median ratio)", ratio, limit, "x");
 }
 
 engine::Rgb8Image textured(uint32_t width, uint32_t height, int seed) {
@@ -102,7 +103,7 @@ class OpenCvPaste {
   cv::Mat full_;
 };
 
-bool paste_back() {
+void paste_back(bench::Verdicts& verdicts) {
   engine::Rgb8Image photo = textured(kPhotoWidth, kPhotoHeight, 1);
   engine::Rgb8Image peer_photo = photo;
   const engine::Rgb8Image face = textured(kFaceSide, kFaceSide, 7);
@@ -119,21 +120,22 @@ bool paste_back() {
       [&] { peer.paste(peer_photo); });
   std::printf("paste region %ux%u at (%u,%u)\n", geometry.region.width, geometry.region.height, geometry.region.x0,
               geometry.region.y0);
-  return report("paste-back of one face on 4000x3000", ours, theirs, 1.5);
+  report(verdicts, "paste-back of one face on 4000x3000", ours, theirs, 1.5);
 }
 
-bool erosion_radius() {
+void erosion_radius(bench::Verdicts& verdicts) {
   engine::FloatGrid mask(1000, 1000);
   for (size_t i = 0; i < mask.values.size(); ++i) mask.values[i] = float((i * 2654435761u) >> 24) / 255.0f;
   const auto [wide, narrow] = bench::time_alternating_ms(
       kRounds, [&] { (void)engine::erode_mask(mask, 49); }, [&] { (void)engine::erode_mask(mask, 3); });
-  return report("erode_mask 1000x1000 radius 24 vs radius 1", wide, narrow, 1.3);
+  report(verdicts, "erode_mask 1000x1000 radius 24 vs radius 1", wide, narrow, 1.3);
 }
 
 }  // namespace
 
 int main() {
-  const bool paste_ok = paste_back();
-  const bool erode_ok = erosion_radius();
-  return paste_ok && erode_ok ? 0 : 1;
+  bench::Verdicts verdicts;
+  paste_back(verdicts);
+  erosion_radius(verdicts);
+  return verdicts.finish();
 }

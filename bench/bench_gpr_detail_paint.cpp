@@ -23,6 +23,7 @@
 #include "page/component/common/zoomable_viewport.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
   printFrames("step and its frame: 300 labelled faces", layerFrames.afterStep);
   printFrames("step and its frame: faces and row lines", linesFrames.afterStep);
   const double ratio = percentile(layerFrames.repaint, 0.99) / percentile(imageFrames.repaint, 0.99);
-  std::printf("face layer p99 / one image p99  %.2f, limit 2.00: %s\n", ratio, ratio <= 2.0 ? "met" : "NOT MET");
-  return ratio <= 2.0 ? 0 : 1;
+  bench::Verdicts verdicts;
+  verdicts.at_most("face layer p99 / one image p99", ratio, 2.0, "x");
+  return verdicts.finish();
 }

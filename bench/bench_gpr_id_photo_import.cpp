@@ -36,6 +36,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_silent_telemetry.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_documents_path.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_gpr_id_photo_import: photos and rounds must be at least 1\n");
     return 2;
   }
+  bench::Verdicts verdicts;
   try {
     const bench::TempDir root("bench_gpr_id_photo_import");
     const QString rootPath = QString::fromStdString(root.root().string());
@@ -256,10 +258,10 @@ int main(int argc, char** argv) {
     const double cp = bench::median(copySeconds);
     std::printf("import outside the engine, with its designed pauses, against cp: %.2fx\n",
                 bench::median(withPauseSeconds) / cp);
-    std::printf("import outside the engine against cp of the same files: %.2fx (goal under %.1fx)\n", app / cp, kGoal);
+    verdicts.below("import outside the engine / cp of the same files (median)", app / cp, kGoal, "x");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_gpr_id_photo_import: %s\n", error.what());
-    return 1;
+    verdicts.not_measured("import outside the engine / cp of the same files (median)", error.what());
   }
-  return 0;
+  return verdicts.finish();
 }

@@ -20,6 +20,7 @@
 #include "photo_tools/service/split_piece_writer.h"
 #include "support/bench_process.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -98,7 +99,9 @@ int main(int argc, char** argv) {
   std::printf("  decode at load      %7.1f ms\n", decode * 1e3);
   std::printf("  folder to last file %7.1f ms\n", ours * 1e3);
   std::printf("  vips, 9 processes   %7.1f ms\n", peer * 1e3);
-  std::printf("  ratio (export / vips)            %.2f  (goal <= 1.5)\n", ours / peer);
+  std::printf("  ratio (export / vips)            %.2f\n", ours / peer);
   std::printf("  ratio (decode + export / vips)   %.2f\n", (decode + ours) / peer);
-  return 0;
+  bench::Verdicts verdicts;
+  verdicts.at_most("export / vips (best)", ours / peer, 1.5, "x");
+  return verdicts.finish();
 }

@@ -33,6 +33,7 @@
 #include "service/tracking/app_telemetry.h"
 #include "support/bench_rounds.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_clock.h"
 #include "utils/app_install_paths.h"
 #include "utils/app_platform_paths.h"
@@ -186,7 +187,7 @@ RoundResult parseRound(const QByteArray& output) {
   return result;
 }
 
-int runRounds(const QString& program) {
+void runRounds(const QString& program, bench::Verdicts& verdicts) {
   std::vector<RoundResult> rounds;
   for (int i = 0; i < kRounds; ++i) {
     QProcess child;
@@ -206,20 +207,29 @@ int runRounds(const QString& program) {
   std::vector<double> bookkeeping;
   for (const RoundResult& round : rounds) bookkeeping.push_back(round.bookkeepingMs());
   const double bookkeepingMedian = bench::median(bookkeeping);
-  std::printf("\nfile checks and bookkeeping for the 30 files: median %.2f ms, limit %.0f ms: %s\n", bookkeepingMedian,
-              kBookkeepingLimitMs, bookkeepingMedian <= kBookkeepingLimitMs ? "within" : "OVER");
-  return bookkeepingMedian <= kBookkeepingLimitMs ? 0 : 1;
+  std::printf("\n");
+  verdicts.at_most("file checks and bookkeeping for the 30 files (median)", bookkeepingMedian, kBookkeepingLimitMs,
+                   "ms");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  if (app.arguments().contains(QStringLiteral("--round"))) {
+    try {
+      return runRound();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "bench_model_prepare: %s\n", error.what());
+      return 2;
+    }
+  }
+  bench::Verdicts verdicts;
   try {
-    if (app.arguments().contains(QStringLiteral("--round"))) return runRound();
-    return runRounds(QCoreApplication::applicationFilePath());
+    runRounds(QCoreApplication::applicationFilePath(), verdicts);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_model_prepare: %s\n", error.what());
-    return 2;
+    verdicts.not_measured("file checks and bookkeeping for the 30 files (median)", error.what());
   }
+  return verdicts.finish();
 }

@@ -22,6 +22,7 @@
 #include "models/onnx_runtime/physical_cores.h"
 #include "models/onnx_runtime/session_slot.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 #include "vexilo_test_paths.h"
 
 // Every allocation of the program is counted, so that a stretch of code can be checked for none.
@@ -103,7 +104,7 @@ double seconds_of(F&& f) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void report(const char* setting, Ort::Session& bare, Input& input, int pairs) {
+void report(bench::Verdicts& verdicts, const char* setting, Ort::Session& bare, Input& input, int pairs) {
   // Paired runs, the order swapped every pair: the median difference is robust against other load.
   std::vector<double> bare_times;
   std::vector<double> differences;
@@ -127,8 +128,9 @@ void report(const char* setting, Ort::Session& bare, Input& input, int pairs) {
   std::printf("  bare Ort::Session::Run        %9.1f us per run (median of %d)\n", bare_s * 1e6, pairs);
   std::printf("  engine path minus bare        %+9.2f us per run (median of paired differences, %+.3f %%)\n",
               difference_s * 1e6, difference_s / bare_s * 100);
-  std::printf("  engine path, empty run        %9.1f ns per call = %.4f %% of a bare run (limit 2 %%): %s\n",
-              overhead_s * 1e9, overhead_s / bare_s * 100, overhead_s / bare_s < 0.02 ? "within" : "OVER");
+  std::printf("  engine path, empty run        %9.1f ns per call = %.4f %% of a bare run\n", overhead_s * 1e9,
+              overhead_s / bare_s * 100);
+  verdicts.below(std::string(setting) + " engine path's cost / a bare run", overhead_s / bare_s * 100, 2.0, "%");
 }
 
 }  // namespace
@@ -137,9 +139,11 @@ int main(int argc, char** argv) {
   const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3000;
   const std::string model_path = vexilo::test_path("VEXILO_BENCH_MODELS_DIR") + "/matmul_1ms.onnx";
 
+  bench::Verdicts verdicts;
   if (auto loaded = engine::load_model_by_id(kModelId, model_path, ""); !loaded) {
     std::fprintf(stderr, "cannot load %s: %s\n", model_path.c_str(), loaded.error().text().c_str());
-    return 1;
+    verdicts.not_measured("engine path's cost and get_loaded_model's allocations", "the model did not load");
+    return verdicts.finish();
   }
   // The bare runs use the very session inside the model's slot, so that both paths run the same
   // session, thread pool and memory; only what lies around Run differs.
@@ -153,18 +157,18 @@ int main(int argc, char** argv) {
   }
   std::printf("model matmul_1ms.onnx ([128,512] x two dense layers of 512), intra-op threads %u\n", threads);
 
-  report("GPU acceleration off (the default):", bare, input, pairs);
+  report(verdicts, "GPU acceleration off (the default):", bare, input, pairs);
   // With the switch on, this build pins models to the CPU at load; every run then also tests the pin.
   engine::configure_onnx_acceleration(true);
   engine::record_ep_failure(kModelId, engine::ExecutionProvider::core_ml);
-  report("GPU acceleration on, model pinned to the CPU:", bare, input, pairs);
+  report(verdicts, "GPU acceleration on, model pinned to the CPU:", bare, input, pairs);
 
   constexpr int kLookups = 1000000;
   const uint64_t before = g_allocations.load();
   size_t found = 0;
   for (int i = 0; i < kLookups; ++i) found += engine::get_loaded_model(kModelId).has_value() ? 1 : 0;
   const uint64_t allocations = g_allocations.load() - before;
-  std::printf("get_loaded_model: %zu look-ups, %llu allocations (limit 0): %s\n", found,
-              static_cast<unsigned long long>(allocations), allocations == 0 ? "within" : "OVER");
-  return allocations == 0 ? 0 : 1;
+  std::printf("get_loaded_model: %zu look-ups, %llu allocations\n", found, static_cast<unsigned long long>(allocations));
+  verdicts.at_most("get_loaded_model's allocations", static_cast<double>(allocations), 0.0, "allocations");
+  return verdicts.finish();
 }

@@ -34,6 +34,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_tjbench.h"
+#include "support/bench_verdicts.h"
 #include "support/lp_test_faces.h"
 
 namespace {
@@ -74,7 +75,7 @@ std::vector<uint8_t> ppm_bytes(const engine::Rgb8Image& image) {
   return out;
 }
 
-void preview_figures(const bench::TempDir& folder, const std::string& photo,
+void preview_figures(bench::Verdicts& verdicts, const bench::TempDir& folder, const std::string& photo,
                      const std::vector<engine::OgpFusionComposeStep>& steps) {
   const engine::ProgressSinkOf<bridge::ClusterProgress> unread(0);
   const auto preview = [&] { must(engine::compose_fusion_timeline_preview_with_progress(photo, steps, unread), "70"); };
@@ -101,10 +102,10 @@ void preview_figures(const bench::TempDir& folder, const std::string& photo,
   }
   std::printf("  warm                                  best %8.1f ms  median %8.1f ms\n", warm.best, warm.median);
   std::printf("  3 memcpy of the 3000x2000 RGBA        best %8.1f ms  median %8.1f ms\n", copies.best, copies.median);
-  std::printf("  warm / memcpy: %.2f (limit %.0f)\n", warm.median / copies.median, kWarmLimit);
+  verdicts.at_most("warm composition / memcpy (median)", warm.median / copies.median, kWarmLimit, "x");
 }
 
-void export_figures(const bench::TempDir& folder, const std::string& photo, const engine::Rgb8Image& pixels,
+void export_figures(bench::Verdicts& verdicts, const bench::TempDir& folder, const std::string& photo, const engine::Rgb8Image& pixels,
                     const std::vector<engine::OgpFusionComposeStep>& steps) {
   const engine::ProgressSinkOf<bridge::ClusterProgress> unread(0);
   const std::string out = folder.path("export.jpg");
@@ -118,9 +119,9 @@ void export_figures(const bench::TempDir& folder, const std::string& photo, cons
               exported.median);
   if (tj) {
     std::printf("  tjbench encode + decode, Q95 4:4:4    %8.1f ms\n", *tj);
-    std::printf("  export / tjbench: %.2f (limit %.0f)\n", exported.median / *tj, kExportLimit);
+    verdicts.at_most("export / tjbench (median)", exported.median / *tj, kExportLimit, "x");
   } else {
-    std::printf("  tjbench is not available (scripts/bench.sh installs it): no peer figure\n");
+    verdicts.not_measured("export / tjbench (median)", "tjbench is not available (scripts/bench.sh installs it)");
   }
 }
 
@@ -133,7 +134,7 @@ std::vector<engine::OgpReplaceOp> with_a_donor_each(const bench::TempDir& folder
   return ops;
 }
 
-void parallel_figure(const char* title, const std::string& photo, const std::vector<engine::OgpReplaceOp>& ops,
+void parallel_figure(bench::Verdicts& verdicts, const char* title, const std::string& photo, const std::vector<engine::OgpReplaceOp>& ops,
                      const engine::Rgb8Image& pixels, bool limited) {
   const auto run = [&](engine::FusionBudgetLimits limits) {
     return [&, limits] {
@@ -148,22 +149,23 @@ void parallel_figure(const char* title, const std::string& photo, const std::vec
               parallel.median);
   std::printf("  one after another                     best %8.1f ms  median %8.1f ms\n", serial.best, serial.median);
   if (limited) {
-    std::printf("  serial / parallel: %.2f (limit at least %.0f)\n", serial.median / parallel.median, kParallelLimit);
+    verdicts.at_least("serial / parallel (median)", serial.median / parallel.median, kParallelLimit, "x");
   } else {
     std::printf("  serial / parallel: %.2f (for reference)\n", serial.median / parallel.median);
   }
 }
 
-void parallel_figures(const bench::TempDir& folder, const std::string& photo, std::span<const uint8_t> jpeg,
+void parallel_figures(bench::Verdicts& verdicts, const bench::TempDir& folder, const std::string& photo, std::span<const uint8_t> jpeg,
                       const std::vector<engine::OgpReplaceOp>& ops, const engine::Rgb8Image& pixels) {
-  parallel_figure("a donor photo each", photo, with_a_donor_each(folder, jpeg, ops), pixels, true);
-  parallel_figure("all from one donor photo", photo, ops, pixels, false);
+  parallel_figure(verdicts, "a donor photo each", photo, with_a_donor_each(folder, jpeg, ops), pixels, true);
+  parallel_figure(verdicts, "all from one donor photo", photo, ops, pixels, false);
 }
 
 }  // namespace
 
 // An optional argument names the one part to run: preview, export or parallel.
 int main(int argc, char** argv) {
+  bench::Verdicts verdicts;
   try {
     const std::string only = argc > 1 ? argv[1] : "";
     const bench::TempDir folder("bench_ogp_compose");
@@ -172,12 +174,12 @@ int main(int argc, char** argv) {
     const std::string photo = folder.write("base.jpg", jpeg);
     const std::vector<engine::OgpReplaceOp> ops = eight_direct_replacements(photo);
     const std::vector<engine::OgpFusionComposeStep> steps{{engine::kComposeStepOps, ops, "", {}}};
-    if (only.empty() || only == "preview") preview_figures(folder, photo, steps);
-    if (only.empty() || only == "export") export_figures(folder, photo, pixels, steps);
-    if (only.empty() || only == "parallel") parallel_figures(folder, photo, jpeg, ops, pixels);
-    return 0;
+    if (only.empty() || only == "preview") preview_figures(verdicts, folder, photo, steps);
+    if (only.empty() || only == "export") export_figures(verdicts, folder, photo, pixels, steps);
+    if (only.empty() || only == "parallel") parallel_figures(verdicts, folder, photo, jpeg, ops, pixels);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_ogp_compose: %s\n", error.what());
-    return 1;
+    verdicts.not_measured("the composition's figures", error.what());
   }
+  return verdicts.finish();
 }

@@ -27,6 +27,7 @@
 #include "optimal_group_photo/fast_fusion/landmark_triangle_warp.h"
 #include "optimal_group_photo/ogp_face_composite/lab_d50.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -53,15 +54,12 @@ OursAndPeer alternating_ms(int rounds, const std::function<void()>& ours, const 
   return {{first.median, first.best}, {second.median, second.best}};
 }
 
-// The limit holds the medians' ratio.
-bool report(const char* what, Millis ours, Millis peer, double limit) {
+// The limit holds the medians' ratio; a limit of 0 prints the ratio with no goal on it.
+void report(bench::Verdicts& verdicts, const char* what, Millis ours, Millis peer, double limit) {
   const double ratio = ours.median / peer.median;
-  const bool ok = limit <= 0 || ratio <= limit;
-  std::printf("%-34s %9.3f ms (%9.3f)  peer %9.3f ms (%9.3f)  ratio %5.2f (%5.2f)", what, ours.median, ours.best,
+  std::printf("%-34s %9.3f ms (%9.3f)  peer %9.3f ms (%9.3f)  ratio %5.2f (%5.2f)\n", what, ours.median, ours.best,
               peer.median, peer.best, ratio, ours.best / peer.best);
-  if (limit > 0) std::printf("  limit %.1f  %s", limit, ok ? "ok" : "OVER");
-  std::printf("\n");
-  return ok;
+  if (limit > 0) verdicts.at_most(std::string(what) + " / peer (median)", ratio, limit, "x");
 }
 
 // An upright face of 106 points filling the middle of the 512 crop.
@@ -88,7 +86,7 @@ std::vector<engine::FacePoint> bench_face(float cx, float cy, float size) {
 
 cv::Mat square(int r) { return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * r + 1, 2 * r + 1)); }
 
-bool masks(const std::vector<engine::FacePoint>& face) {
+void masks(bench::Verdicts& verdicts, const std::vector<engine::FacePoint>& face) {
   cv::Mat plane(512, 512, CV_32F, cv::Scalar(0));
   cv::circle(plane, {256, 256}, 150, cv::Scalar(1), cv::FILLED);
   cv::Mat a, b;
@@ -102,7 +100,7 @@ bool masks(const std::vector<engine::FacePoint>& face) {
     cv::blur(a, b, {25, 25}, {-1, -1}, cv::BORDER_REPLICATE);
     cv::blur(plane, a, {17, 17}, {-1, -1}, cv::BORDER_REPLICATE);
   });
-  bool ok = report("build_fusion_mask_512", ours, peer, 1.5);
+  report(verdicts, "build_fusion_mask_512", ours, peer, 1.5);
   const auto radii = engine::eye_mask_radii(std::hypot(face[87].x - face[33].x, face[87].y - face[33].y));
   engine::MaskPlane512 eye_result;
   const Millis eye_ours =
@@ -112,13 +110,12 @@ bool masks(const std::vector<engine::FacePoint>& face) {
     cv::dilate(a, b, square(radii[1]), {-1, -1}, 1, cv::BORDER_REPLICATE);
     cv::blur(b, a, {2 * radii[2] + 1, 2 * radii[2] + 1}, {-1, -1}, cv::BORDER_REPLICATE);
   });
-  ok = report("build_eye_mask_512", eye_ours, eye_peer, 1.5) && ok;
+  report(verdicts, "build_eye_mask_512", eye_ours, eye_peer, 1.5);
   // For reference: a fresh result each call, whose new planes may be faulted in anew.
   const Millis fresh = timed_ms([&] { (void)engine::build_fusion_mask_512(face, std::nullopt); });
   const Millis eye_fresh = timed_ms([&] { (void)engine::build_eye_mask_512(face, face, std::nullopt, std::nullopt); });
-  report("  fresh build_fusion_mask_512", fresh, peer, 0);
-  report("  fresh build_eye_mask_512", eye_fresh, eye_peer, 0);
-  return ok;
+  report(verdicts, "  fresh build_fusion_mask_512", fresh, peer, 0);
+  report(verdicts, "  fresh build_eye_mask_512", eye_fresh, eye_peer, 0);
 }
 
 engine::Rgb8Image textured_512() {
@@ -127,7 +124,7 @@ engine::Rgb8Image textured_512() {
   return image;
 }
 
-bool warp(const std::vector<engine::FacePoint>& face) {
+void warp(bench::Verdicts& verdicts, const std::vector<engine::FacePoint>& face) {
   const engine::Rgb8Image image = textured_512();
   std::vector<engine::FacePoint> other = face;
   for (auto& p : other) p = {p.x * 1.05f - 10, p.y * 0.97f + 8};
@@ -142,10 +139,10 @@ bool warp(const std::vector<engine::FacePoint>& face) {
   const OursAndPeer t = alternating_ms(
       kShortRounds, [&] { (void)engine::warp_by_landmark_triangles(image, image, other, face); },
       [&] { cv::remap(src, out, map_x, map_y, cv::INTER_LINEAR, cv::BORDER_CONSTANT); });
-  return report("warp_by_landmark_triangles", t.ours, t.peer, 2.0);
+  report(verdicts, "warp_by_landmark_triangles", t.ours, t.peer, 2.0);
 }
 
-bool lab_round_trip() {
+void lab_round_trip(bench::Verdicts& verdicts) {
   const engine::Rgb8Image image = textured_512();
   engine::Rgb8Image back = image;
   // The harmonisation's conversion to Lab planes and back, here over the whole crop at once.
@@ -167,10 +164,10 @@ bool lab_round_trip() {
         cv::cvtColor(lab_image, out, cv::COLOR_Lab2RGB);
       });
   cv::setNumThreads(threads);
-  return report("Lab round trip (one thread)", t.ours, t.peer, 3.0);
+  report(verdicts, "Lab round trip (one thread)", t.ours, t.peer, 3.0);
 }
 
-bool expansion() {
+void expansion(bench::Verdicts& verdicts) {
   engine::AlignedFaceMasks face{{11.7f, 0.4f, 2900, -0.4f, 11.7f, 1700}, {}};
   std::vector<cv::Mat> planes;
   for (uint64_t c : {1, 2, 3}) {
@@ -190,10 +187,10 @@ bool expansion() {
       cv::warpAffine(plane, out, m, {6000, 4000}, cv::INTER_NEAREST, cv::BORDER_CONSTANT);
     }
   });
-  return report("expand_mask_batch_cpu 3 × 24 MP", ours, peer, 1.5);
+  report(verdicts, "expand_mask_batch_cpu 3 × 24 MP", ours, peer, 1.5);
 }
 
-void patch_merges() {
+void patch_merges(bench::Verdicts& verdicts) {
   engine::Rgb8Image base{6000, 4000, std::vector<uint8_t>(size_t{6000} * 4000 * 3, 90)};
   engine::Rgb8Image out = base;
   engine::Rgb8Image patch{600, 600, std::vector<uint8_t>(600 * 600 * 3, 140)};
@@ -209,7 +206,7 @@ void patch_merges() {
       }
     }
   });
-  report("20 paste_roi_patch 600² into 24 MP", ours, peer, 0);
+  report(verdicts, "20 paste_roi_patch 600² into 24 MP", ours, peer, 0);
 }
 
 }  // namespace
@@ -223,12 +220,11 @@ int main(int argc, char** argv) {
     return false;
   };
   const auto face = bench_face(256, 270, 260);
-  bool ok = true;
-  if (wanted("masks")) ok = masks(face) && ok;
-  if (wanted("warp")) ok = warp(face) && ok;
-  if (wanted("lab")) ok = lab_round_trip() && ok;
-  if (wanted("expansion")) ok = expansion() && ok;
-  if (wanted("paste")) patch_merges();
-  std::printf("%s\n", ok ? "all within their limits" : "some figures over their limits");
-  return 0;
+  bench::Verdicts verdicts;
+  if (wanted("masks")) masks(verdicts, face);
+  if (wanted("warp")) warp(verdicts, face);
+  if (wanted("lab")) lab_round_trip(verdicts);
+  if (wanted("expansion")) expansion(verdicts);
+  if (wanted("paste")) patch_merges(verdicts);
+  return verdicts.finish();
 }

@@ -21,6 +21,7 @@
 #include "support/bench_photos.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "support/lp_test_faces.h"
 
 namespace {
@@ -80,7 +81,7 @@ Timing jpeg_timeline_ms(const bench::TempDir& folder, const LayeredExportSetup& 
   });
 }
 
-void psd_figures(const bench::TempDir& folder, const LayeredExportSetup& s, const Timing& jpeg) {
+void psd_figures(bench::Verdicts& verdicts, const bench::TempDir& folder, const LayeredExportSetup& s, const Timing& jpeg) {
   const std::string out = folder.path("layers.psd");
   const engine::LayeredPsdRequest request{s.photo, s.ops.size(), s.names, out, 0, s.stroke_layers, s.steps};
   const auto fusion = engine::replace_op_fusion();
@@ -96,12 +97,12 @@ void psd_figures(const bench::TempDir& folder, const LayeredExportSetup& s, cons
   std::printf("\nLayered PSD, four direct replacements, one AI patch, 3 stroke layers, %ux%u\n", kWidth, kHeight);
   std::printf("  PSD export (76)                       best %8.1f ms  median %8.1f ms\n", psd.best, psd.median);
   std::printf("  JPEG timeline export (68), Q95        best %8.1f ms  median %8.1f ms\n", jpeg.best, jpeg.median);
-  std::printf("  PSD / JPEG: %.2f (limit %.0f)\n", psd.median / jpeg.median, kExportLimit);
+  verdicts.at_most("PSD export / JPEG export (median)", psd.median / jpeg.median, kExportLimit, "x");
   std::printf("  writer (build + write, %zu layers)    best %8.1f ms  median %8.1f ms, %.0f%% of the export\n",
               content.layers.size(), writer.best, writer.median, 100.0 * writer.median / psd.median);
 }
 
-void pack_figures(const bench::TempDir& folder, const LayeredExportSetup& s, const Timing& jpeg) {
+void pack_figures(bench::Verdicts& verdicts, const bench::TempDir& folder, const LayeredExportSetup& s, const Timing& jpeg) {
   const std::vector<bridge::OgpAiInpaintPriorEdit> edits{{s.steps[1].patch_path, s.steps[1].crop_context}};
   const std::string out = folder.path("pack");
   const engine::MaterialPackRequest request{s.photo, s.ops, s.names, out, 0, edits, {}};
@@ -111,12 +112,13 @@ void pack_figures(const bench::TempDir& folder, const LayeredExportSetup& s, con
   });
   std::printf("\nMaterial pack of the same photo\n");
   std::printf("  pack export (74)                      best %8.1f ms  median %8.1f ms\n", pack.best, pack.median);
-  std::printf("  pack / JPEG: %.2f (limit %.0f)\n", pack.median / jpeg.median, kExportLimit);
+  verdicts.at_most("material pack / JPEG export (median)", pack.median / jpeg.median, kExportLimit, "x");
 }
 
 }  // namespace
 
 int main() {
+  bench::Verdicts verdicts;
   try {
     const bench::TempDir folder("bench_ogp_layered_export");
     const engine::Rgb8Image pixels = bench::detailed_photo(kWidth, kHeight, 31);
@@ -126,11 +128,11 @@ int main() {
     setup.steps = {{engine::kComposeStepOps, setup.ops, "", {}}, patch_step(folder)};
     engine::clear_optimal_group_photo_layer_cache();
     const Timing jpeg = jpeg_timeline_ms(folder, setup);
-    psd_figures(folder, setup, jpeg);
-    pack_figures(folder, setup, jpeg);
-    return 0;
+    psd_figures(verdicts, folder, setup, jpeg);
+    pack_figures(verdicts, folder, setup, jpeg);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_ogp_layered_export: %s\n", error.what());
-    return 1;
+    verdicts.not_measured("the layered exports / JPEG export", error.what());
   }
+  return verdicts.finish();
 }

@@ -18,6 +18,7 @@
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -87,11 +88,12 @@ int main() {
   });
   std::printf("build_layered_psd 6000x4000, base layer + composite: best %.1f ms, median %.1f ms (%zu bytes)\n",
               psd.best * 1e3, psd.median * 1e3, file_size);
+  bench::Verdicts verdicts;
   if (const auto peer = convert_ms(folder, picture.rgba)) {
     std::printf("convert rgba -> RLE PSD, same picture:           best %.1f ms (process, read and write)\n", *peer);
-    std::printf("  ratio %.2f, limit 1.00: %s\n", psd.best * 1e3 / *peer, psd.best * 1e3 <= *peer ? "met" : "NOT MET");
+    verdicts.at_most("build_layered_psd / convert (best)", psd.best * 1e3 / *peer, 1.0, "x");
   } else {
-    std::printf("convert (ImageMagick) is not available: no peer figure\n");
+    verdicts.not_measured("build_layered_psd / convert (best)", "convert (ImageMagick) is not available");
   }
 
   const std::vector<uint8_t> planes = planar(picture.rgba);
@@ -110,5 +112,5 @@ int main() {
   std::printf("PackBits over the 4 planes (%.0f MB -> %.0f MB): %.0f MB/s; memcpy %.0f MB/s (ratio %.1f)\n", megabytes,
               packed.size() / 1e6, megabytes / packbits.best, megabytes / memcpy_time.best,
               packbits.best / memcpy_time.best);
-  return 0;
+  return verdicts.finish();
 }

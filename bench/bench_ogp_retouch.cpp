@@ -20,6 +20,7 @@
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -124,12 +125,13 @@ int main() {
               strokes.size() - without_blur.size(), no_blur.best * 1e3);
   std::printf("  the engine's plain decode + encode of the file:       best %.0f ms\n", plain.best * 1e3);
   const auto peer = tjbench_round_trip_ms(folder, write_ppm(folder, picture));
+  bench::Verdicts verdicts;
   if (!peer) {
-    std::printf("  tjbench is not available (scripts/bench.sh installs it): no peer figure\n");
-    return 0;
+    verdicts.not_measured("strokes into the JPEG / tjbench (best)",
+                          "tjbench is not available (scripts/bench.sh installs it)");
+    return verdicts.finish();
   }
   std::printf("  tjbench decode + encode at quality %d, 4:2:0:          %.0f ms\n", kQuality, *peer);
-  std::printf("  ratio %.2f, limit %.2f: %s\n", apply.best * 1e3 / *peer, kLimit,
-              apply.best * 1e3 / *peer <= kLimit ? "met" : "NOT MET");
-  return 0;
+  verdicts.at_most("strokes into the JPEG / tjbench (best)", apply.best * 1e3 / *peer, kLimit, "x");
+  return verdicts.finish();
 }

@@ -22,6 +22,7 @@
 #include "portrait_matting/data/pm_edit_store.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -79,13 +80,13 @@ QByteArray readAll(const QString& path) {
   return file.readAll();
 }
 
-double report(const char* ours, const char* peer, const bench::AlternatingRounds& rounds, double limit) {
+void report(bench::Verdicts& verdicts, const char* ours, const char* peer, const bench::AlternatingRounds& rounds,
+            double limit) {
   bench::print_figures(peer, bench::figures_of(rounds.first_ms));
   bench::print_figures(ours, bench::figures_of(rounds.second_ms));
   const bench::Figures ratio = bench::paired_ratios(rounds);
-  std::printf("%s / %s  %.2f  (%.2f to %.2f), limit %.2f: %s\n", ours, peer, ratio.median, ratio.low, ratio.high,
-              limit, ratio.median <= limit ? "met" : "NOT MET");
-  return ratio.median;
+  std::printf("%s / %s  %.2f  (%.2f to %.2f)\n", ours, peer, ratio.median, ratio.low, ratio.high);
+  verdicts.at_most(std::string(ours) + " / " + peer + " (median of the paired rounds)", ratio.median, limit, "x");
 }
 
 }  // namespace
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
           throw std::runtime_error("cache write failed");
         }
       });
-  const double writeRatio = report("cache write", "vips pngsave", writes, 2.0);
+  bench::Verdicts verdicts;
+  report(verdicts, "cache write", "vips pngsave", writes, 2.0);
 
   const QString cached = PmEditStore::previewCachePath(folder, kImageId);
   std::printf("cache file %lld bytes, vips file %lld bytes\n", qlonglong(QFile(cached).size()),
@@ -126,6 +128,6 @@ int main(int argc, char** argv) {
         const std::optional<PmPreviewCache> preview = runToEnd(PmEditStore::loadPreviewCache(folder, kImageId));
         if (!preview || preview->rgba.size() != rgba.size()) throw std::runtime_error("cache read gave no preview");
       });
-  const double readRatio = report("cache read", "libspng decode", reads, 1.5);
-  return writeRatio <= 2.0 && readRatio <= 1.5 ? 0 : 1;
+  report(verdicts, "cache read", "libspng decode", reads, 1.5);
+  return verdicts.finish();
 }

@@ -12,6 +12,7 @@
 #include "portrait_matting/data/id_photo_layout.h"
 #include "portrait_matting/page/pm_id_photo_layout_sheet_painter.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
   bench::print_figures("one sheet-sized image drawn, 30 repaints", bench::figures_of(rounds.first_ms));
   bench::print_figures("the A4 sheet painted with 21 tiles and guides, 30 repaints", bench::figures_of(rounds.second_ms));
   const bench::Figures ratio = bench::paired_ratios(rounds);
-  std::printf("sheet painter / one image  %.2f  (%.2f to %.2f), limit 2.00: %s\n", ratio.median, ratio.low, ratio.high,
-              ratio.median <= 2.0 ? "met" : "NOT MET");
-  return ratio.median <= 2.0 ? 0 : 1;
+  std::printf("sheet painter / one image  %.2f  (%.2f to %.2f)\n", ratio.median, ratio.low, ratio.high);
+  bench::Verdicts verdicts;
+  verdicts.at_most("sheet painter / one image (median of the paired rounds)", ratio.median, 2.0, "x");
+  return verdicts.finish();
 }

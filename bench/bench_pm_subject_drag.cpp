@@ -17,6 +17,7 @@
 #include "portrait_matting/page/detail/pm_preview_panel.h"
 #include "portrait_matting/page/pm_subject_overlay.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
   bench::print_figures("viewport repaint without the overlay, 40 times", bench::figures_of(rounds.first_ms));
   bench::print_figures("40 drag moves with layout report and repaint", bench::figures_of(rounds.second_ms));
   const bench::Figures ratio = bench::paired_ratios(rounds);
-  std::printf("drag move / plain repaint  %.2f  (%.2f to %.2f), limit 2.00: %s\n", ratio.median, ratio.low,
-              ratio.high, ratio.median <= 2.0 ? "met" : "NOT MET");
-  return ratio.median <= 2.0 ? 0 : 1;
+  std::printf("drag move / plain repaint  %.2f  (%.2f to %.2f)\n", ratio.median, ratio.low, ratio.high);
+  bench::Verdicts verdicts;
+  verdicts.at_most("drag move / plain repaint (median of the paired rounds)", ratio.median, 2.0, "x");
+  return verdicts.finish();
 }

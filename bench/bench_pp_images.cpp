@@ -23,6 +23,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void report(const char* name, const bench::BestAndMedian& seconds) {
               seconds.median * 1e3);
 }
 
-void benchInsert(const bench::TempDir& root, const QString& templateFolder, const std::vector<PpImage>& photos) {
+void benchInsert(bench::Verdicts& verdicts, const bench::TempDir& root, const QString& templateFolder, const std::vector<PpImage>& photos) {
   const QString sqlPath = QString::fromStdString(root.path("insert.sql"));
   writeInsertSql(photos, sqlPath);
   std::printf("pp insertImages: %d photo rows in one batch; best of %d\n", kPhotos, kRounds);
@@ -118,10 +119,10 @@ void benchInsert(const bench::TempDir& root, const QString& templateFolder, cons
       "the sqlite3 shell", templateFolder, QString::fromStdString(root.path("insert_shell")),
       [&sqlPath](const QString&, const QString& database) { return bench::time_sqlite_shell_script(database, sqlPath); });
   report("sqlite3 shell, generated SQL file", shell);
-  std::printf("insertImages against the shell: %.2fx the shell's time (goal: at most 1)\n", ours.best / shell.best);
+  verdicts.at_most("insertImages / the sqlite3 shell (best)", ours.best / shell.best, 1.0, "x");
 }
 
-void benchRead(const bench::TempDir& root, const QString& templateFolder, const std::vector<PpImage>& photos) {
+void benchRead(bench::Verdicts& verdicts, const bench::TempDir& root, const QString& templateFolder, const std::vector<PpImage>& photos) {
   const QString folder = QString::fromStdString(root.path("read"));
   const QString databasePath = bench::fresh_database_copy(templateFolder, folder);
   AppDatabase database(AppDatabaseConfig::inFolder(folder, QStringLiteral("bench")));
@@ -140,23 +141,24 @@ void benchRead(const bench::TempDir& root, const QString& templateFolder, const 
     if (!bench::run_timed(shell)) throw std::runtime_error("sqlite3 failed on the SELECT");
   });
   report("sqlite3 shell, the same SELECT, output discarded", peer);
-  std::printf("getProjectImages against the shell: %.2fx the shell's time (goal: at most 1)\n", ours.best / peer.best);
+  verdicts.at_most("getProjectImages / the sqlite3 shell (best)", ours.best / peer.best, 1.0, "x");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::Verdicts verdicts;
   try {
     const bench::TempDir root("bench_pp_images");
     const QString templateFolder = QString::fromStdString(root.path("template"));
     makeTemplate(templateFolder);
     const std::vector<PpImage> photos = generatedPhotos();
-    benchInsert(root, templateFolder, photos);
-    benchRead(root, templateFolder, photos);
+    benchInsert(verdicts, root, templateFolder, photos);
+    benchRead(verdicts, root, templateFolder, photos);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_pp_images: %s\n", error.what());
-    return 1;
+    verdicts.not_measured("the photo rows / the sqlite3 shell", error.what());
   }
-  return 0;
+  return verdicts.finish();
 }

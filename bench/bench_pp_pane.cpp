@@ -38,6 +38,7 @@
 #include "server/server.h"
 #include "support/bench_rounds.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_clock.h"
 #include "utils/app_documents_path.h"
 #include "utils/event_bus.h"
@@ -161,11 +162,9 @@ double repaintAloneMs(QWidget& widget, QWidget& other) {
   return ms;
 }
 
-bool report(const char* name, double ours, double peer) {
-  const double ratio = ours / peer;
-  std::printf("%-28s %.2f ms  peer %.2f ms  ratio %.2f  limit 2.00  %s\n", name, ours, peer, ratio,
-              ratio <= 2 ? "ok" : "OVER");
-  return ratio <= 2;
+void report(bench::Verdicts& verdicts, const char* name, double ours, double peer) {
+  std::printf("%-28s %.2f ms  peer %.2f ms\n", name, ours, peer);
+  verdicts.at_most(std::string(name) + ", the pane / plain cells", ours / peer, 2.0, "x");
 }
 
 }  // namespace
@@ -223,9 +222,11 @@ int main(int argc, char** argv) {
   // The pane's header takes a row's worth at most; its "create" card is no project card.
   const int expected = cellsInView(kHalf.height(), peer->rowHeight(), columns) - 2 * columns;
   std::printf("cells painted in the first frame: ours %d, peer %d\n", ourPaints.paints, peerPaints);
+  bench::Verdicts verdicts;
   if (ourPaints.paints < expected || peerPaints < expected) {
-    std::printf("a view painted fewer than %d cells: its figures would measure nothing\n", expected);
-    return 1;
+    verdicts.not_measured("the pane / plain cells",
+                          "a view painted fewer than " + std::to_string(expected) + " cells in its first frame");
+    return verdicts.finish();
   }
 
   std::vector<double> ours;
@@ -245,12 +246,12 @@ int main(int argc, char** argv) {
   if (getloadavg(load, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   const bench::Spread scroll = bench::spread_of(ours);
   const bench::Spread peerScroll = bench::spread_of(theirs);
-  bool fine = report("first paint", firstOurs, firstPeer);
-  fine = report("scrolling p99", scroll.p99, peerScroll.p99) && fine;
+  report(verdicts, "first paint", firstOurs, firstPeer);
+  report(verdicts, "scrolling p99", scroll.p99, peerScroll.p99);
   std::printf("scrolling median %.2f ms (peer %.2f), max %.2f ms (peer %.2f)\n", scroll.median, peerScroll.median,
               scroll.max, peerScroll.max);
   delete pane;  // before the controller it reads
   runToEnd(controller.idle());
   controller.onClose();
-  return fine ? 0 : 1;
+  return verdicts.finish();
 }

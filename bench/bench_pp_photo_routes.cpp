@@ -34,6 +34,7 @@
 #include "support/bench_pick_project.h"
 #include "support/bench_stall_meter.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "support/bench_wrk_run.h"
 #include "utils/app_clock.h"
 #include "utils/app_key_value_store.h"
@@ -122,15 +123,21 @@ void settle(int ms) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::Verdicts verdicts;
+  const char* const thumbGoal = "thumbnails a second / nginx's";
+  const char* const fileGoal = "originals' MB/s / nginx's";
+  const auto unmeasured = [&](const std::string& why) {
+    verdicts.not_measured(thumbGoal, why);
+    verdicts.not_measured(fileGoal, why);
+    return verdicts.finish();
+  };
   for (const char* tool : {"wrk", "nginx"})
     if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty() &&
         !QFile::exists(QStringLiteral("/usr/sbin/") + QString::fromLatin1(tool))) {
-      std::printf("%s is not installed: scripts/setup.sh --with-bench-tools installs it\n", tool);
-      return 1;
+      return unmeasured(std::string(tool) + " is not installed (scripts/setup.sh --with-bench-tools installs it)");
     }
   if (!QFile::exists(QStringLiteral("/usr/lib/nginx/modules/ngx_http_image_filter_module.so"))) {
-    std::printf("nginx's image filter is not installed: scripts/setup.sh --with-bench-tools installs it\n");
-    return 1;
+    return unmeasured("nginx's image filter is not installed (scripts/setup.sh --with-bench-tools installs it)");
   }
   bench::TempDir root("bench_pp_photo_routes");
   const QString work = QString::fromStdString(root.root().string());
@@ -160,12 +167,11 @@ int main(int argc, char** argv) {
   routeHooks.deliverApi = hooks.deliverApi();
   auto ours = bench::bindPickServer(routeHooks, work + QStringLiteral("/web"));
   if (!ours) {
-    std::printf("no IPv6 loopback: %s\n", qPrintable(ours.error()));
-    return 1;
+    return unmeasured("no IPv6 loopback: " + ours.error().toStdString());
   }
   const quint16 nginxPort = bench::freeLoopbackPort();
   const auto nginx = startNginx(work, engineLimit, nginxPort, photos, originals);
-  if (!nginx) return 1;
+  if (!nginx) return unmeasured("nginx did not start");
   settle(500);
 
   QStringList ourThumbs;
@@ -188,10 +194,13 @@ int main(int argc, char** argv) {
   const bench::WrkFigures ourThumbFigures = runWrk(oursBase, bench::writeCyclingScript(work + QStringLiteral("/our_thumbs.lua"), ourThumbs), engineLimit);
   const bench::WrkFigures peerThumbFigures =
       runWrk(peerBase, bench::writeCyclingScript(work + QStringLiteral("/peer_thumbs.lua"), peerThumbs), engineLimit);
-  if (bench::wrkFiguresCount("ours", ourThumbFigures) && bench::wrkFiguresCount("nginx", peerThumbFigures))
-    std::printf("  ours %.1f thumbnails/s | nginx image filter %.1f thumbnails/s | ratio %.2f (goal >= 1)\n",
-                ourThumbFigures.requestsPerSecond, peerThumbFigures.requestsPerSecond,
-                ourThumbFigures.requestsPerSecond / peerThumbFigures.requestsPerSecond);
+  if (bench::wrkFiguresCount("ours", ourThumbFigures) && bench::wrkFiguresCount("nginx", peerThumbFigures)) {
+    std::printf("  ours %.1f thumbnails/s | nginx image filter %.1f thumbnails/s\n", ourThumbFigures.requestsPerSecond,
+                peerThumbFigures.requestsPerSecond);
+    verdicts.at_least(thumbGoal, ourThumbFigures.requestsPerSecond / peerThumbFigures.requestsPerSecond, 1.0, "x");
+  } else {
+    verdicts.not_measured(thumbGoal, "a wrk run counted no answers");
+  }
   // The server keeps what it made: past the first round over the names, answers come from memory.
   if (ourThumbFigures.requests > kThumbPhotos)
     std::printf("  (%lld of our %lld answers were made before and came from memory)\n",
@@ -206,11 +215,15 @@ int main(int argc, char** argv) {
   loaded.reset();
   const bench::WrkFigures peerFileFigures =
       runWrk(peerBase, bench::writeCyclingScript(work + QStringLiteral("/peer_files.lua"), peerFiles), kFileConnections);
-  if (bench::wrkFiguresCount("ours", ourFileFigures) && bench::wrkFiguresCount("nginx", peerFileFigures))
-    std::printf("  ours %.1f MB/s | nginx static %.1f MB/s | ratio %.2f (goal >= 0.25)\n", ourFileFigures.bytesPerSecond / 1e6,
-                peerFileFigures.bytesPerSecond / 1e6, ourFileFigures.bytesPerSecond / peerFileFigures.bytesPerSecond);
+  if (bench::wrkFiguresCount("ours", ourFileFigures) && bench::wrkFiguresCount("nginx", peerFileFigures)) {
+    std::printf("  ours %.1f MB/s | nginx static %.1f MB/s\n", ourFileFigures.bytesPerSecond / 1e6,
+                peerFileFigures.bytesPerSecond / 1e6);
+    verdicts.at_least(fileGoal, ourFileFigures.bytesPerSecond / peerFileFigures.bytesPerSecond, 0.25, "x");
+  } else {
+    verdicts.not_measured(fileGoal, "a wrk run counted no answers");
+  }
   std::printf("  UI thread's longest stall: %.1f ms serving originals, %.1f ms idle\n", loadedStall, idleStallMs());
   nginx->terminate();  // the master stops its workers; a kill would leave them serving
   if (!nginx->waitForFinished(5000)) nginx->kill();
-  return 0;
+  return verdicts.finish();
 }

@@ -25,6 +25,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_pp_quiet_seams.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bench::BestAndMedian timeCommand(const bench::Command& command, const char* what
   });
 }
 
-void benchOpen(const bench::TempDir& root) {
+void benchOpen(bench::Verdicts& verdicts, const bench::TempDir& root) {
   const QString folder = QString::fromStdString(root.path("open"));
   const QString copies = QString::fromStdString(root.path("open_copies"));
   QDir().mkpath(copies);
@@ -116,10 +117,10 @@ void benchOpen(const bench::TempDir& root) {
        .output_file = "/dev/null"},
       "sqlite3");
   report("sqlite3 shell, the same rows, output discarded", peer);
-  std::printf("opening against the shell: %.2fx the shell's time (goal: under 3)\n", ours.best / peer.best);
+  verdicts.below("opening / the sqlite3 shell (best)", ours.best / peer.best, 3.0, "x");
 }
 
-void benchScan(const bench::TempDir& root) {
+void benchScan(bench::Verdicts& verdicts, const bench::TempDir& root) {
   const QString photos = QString::fromStdString(root.path("scan_photos"));
   QDir().mkpath(photos);
   QImage picture(1600, 1067, QImage::Format_RGB32);
@@ -148,20 +149,21 @@ void benchScan(const bench::TempDir& root) {
       {.args = {"exiftool", "-fast2", "-ImageSize", "-q", QFile::encodeName(photos).toStdString()}, .output_file = "/dev/null"},
       "exiftool");
   report("exiftool -fast2 -ImageSize over the folder", peer);
-  std::printf("first scan against exiftool: %.2fx exiftool's time (goal: at most 1)\n", ours.best / peer.best);
+  verdicts.at_most("first scan / exiftool (best)", ours.best / peer.best, 1.0, "x");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::Verdicts verdicts;
   try {
     const bench::TempDir root("bench_pp_pick_open");
-    benchOpen(root);
-    benchScan(root);
+    benchOpen(verdicts, root);
+    benchScan(verdicts, root);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_pp_pick_open: %s\n", error.what());
-    return 1;
+    verdicts.not_measured("the pick page's opening and scan", error.what());
   }
-  return 0;
+  return verdicts.finish();
 }

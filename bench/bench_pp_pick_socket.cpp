@@ -29,6 +29,7 @@
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_clock.h"
 #include "utils/app_key_value_store.h"
 
@@ -102,14 +103,20 @@ void printSpread(const char* name, const bench::Spread& spread) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::Verdicts verdicts;
+  const char* const patchGoal = "star change p99 / the ws broadcast peer's p99";
+  const char* const snapshotGoal = "snapshot / sqlite3 -json (median)";
+  const auto unmeasured = [&](const std::string& why) {
+    verdicts.not_measured(patchGoal, why);
+    verdicts.not_measured(snapshotGoal, why);
+    return verdicts.finish();
+  };
   if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()) {
-    std::printf("sqlite3 and node are needed: scripts/setup.sh --with-bench-tools installs them\n");
-    return 1;
+    return unmeasured("sqlite3 and node are needed (scripts/setup.sh --with-bench-tools installs them)");
   }
   if (!QFile::exists(kSocketFolder + QStringLiteral("/node_modules/ws/package.json"))) {
-    std::printf("the ws package is missing: npm ci --prefix bench/pick_socket (scripts/bench.sh runs it)\n");
-    return 1;
+    return unmeasured("the ws package is missing (npm ci --prefix bench/pick_socket; scripts/bench.sh runs it)");
   }
   try {
     bench::TempDir root("bench_pp_pick_socket");
@@ -141,7 +148,8 @@ int main(int argc, char** argv) {
         bench::spread_of(millis(runClient({QStringLiteral("latency"), peerLink, count, listeners, QStringLiteral("0")})));
     printSpread("pick service (setStars -> patch)", ours);
     printSpread("ws broadcast peer (same text)", echo);
-    std::printf("  ratio: median %.1fx, p99 %.1fx (goal: p99 under 20x)\n", ours.median / echo.median, ours.p99 / echo.p99);
+    std::printf("  ratio: median %.1fx, p99 %.1fx\n", ours.median / echo.median, ours.p99 / echo.p99);
+    verdicts.below(patchGoal, ours.p99 / echo.p99, 20.0, "x");
     peer.kill();
     peer.waitForFinished();
 
@@ -154,8 +162,9 @@ int main(int argc, char** argv) {
     const auto shellRuns = bench::run_timed_ms(shell, kSnapshotRounds);
     if (!shellRuns) throw std::runtime_error("sqlite3 failed on the SELECT");
     const double shellMedian = bench::median(*shellRuns);
-    std::printf("  pick service snapshot (%d bytes) median %.2f ms | sqlite3 -json median %.2f ms | ratio %.2f (goal under 3)\n",
-                snapshot.value(QStringLiteral("bytes")).toInt(), oursMedian, shellMedian, oursMedian / shellMedian);
+    std::printf("  pick service snapshot (%d bytes) median %.2f ms | sqlite3 -json median %.2f ms\n",
+                snapshot.value(QStringLiteral("bytes")).toInt(), oursMedian, shellMedian);
+    verdicts.below(snapshotGoal, oursMedian / shellMedian, 3.0, "x");
     // Where the snapshot's time goes: its rows read, then encoded, in this process.
     std::vector<double> readMs;
     std::vector<double> encodeMs;
@@ -176,7 +185,7 @@ int main(int argc, char** argv) {
                 bench::median(readMs), bench::median(encodeMs), bench::median(sortMs));
   } catch (const std::exception& error) {
     std::printf("failed: %s\n", error.what());
-    return 1;
+    return unmeasured(error.what());
   }
-  return 0;
+  return verdicts.finish();
 }

@@ -31,6 +31,7 @@
 #include "pick_photo/page/slide_show/pp_slide_show_state.h"
 #include "support/bench_rounds.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_clock.h"
 
 namespace {
@@ -124,14 +125,13 @@ void printLoad() {
   if (getloadavg(load, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
 }
 
-bool report(const char* name, const bench::Spread& ours, const bench::Spread& peer) {
-  const double ratio = ours.p99 / peer.p99;
-  std::printf("%-34s p99 %.2f ms (median %.2f, max %.2f)  peer p99 %.2f ms  ratio %.2f  limit 2.00  %s\n", name,
-              ours.p99, ours.median, ours.max, peer.p99, ratio, ratio <= 2 ? "ok" : "OVER");
-  return ratio <= 2;
+void report(bench::Verdicts& verdicts, const char* name, const bench::Spread& ours, const bench::Spread& peer) {
+  std::printf("%-34s p99 %.2f ms (median %.2f, max %.2f)  peer p99 %.2f ms\n", name, ours.p99, ours.median, ours.max,
+              peer.p99);
+  verdicts.at_most(std::string(name) + ", p99 / one image's p99", ours.p99 / peer.p99, 2.0, "x");
 }
 
-bool benchGalleryZoom(const QImage& photo) {
+void benchGalleryZoom(bench::Verdicts& verdicts, const QImage& photo) {
   auto clock = systemAppClock();
   PpWatermarkPainter watermark(clock);
   PpWatermarkLayerParams params;
@@ -176,10 +176,10 @@ bool benchGalleryZoom(const QImage& photo) {
     ours.push_back(repaintMs(viewer));
     theirs.push_back(repaintMs(peer));
   }
-  return report("gallery zoom and pan", bench::spread_of(ours), bench::spread_of(theirs));
+  report(verdicts, "gallery zoom and pan", bench::spread_of(ours), bench::spread_of(theirs));
 }
 
-bool benchSlideTransitions(const QImage& photo) {
+void benchSlideTransitions(bench::Verdicts& verdicts, const QImage& photo) {
   QTemporaryDir folder;
   std::vector<LocalPhoto> photos;
   for (int index = 0; index < 2; ++index) {
@@ -222,7 +222,7 @@ bool benchSlideTransitions(const QImage& photo) {
     const bench::Spread spread = bench::spread_of(frames);
     std::printf("  %-32s p99 %.2f ms (median %.2f)\n", qPrintable(effect), spread.p99, spread.median);
   }
-  return report("slide show transitions", bench::spread_of(ours), bench::spread_of(theirs));
+  report(verdicts, "slide show transitions", bench::spread_of(ours), bench::spread_of(theirs));
 }
 
 void benchTiledRaster(const QImage& fullScreen) {
@@ -263,16 +263,17 @@ void benchTiledRaster(const QImage& fullScreen) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::Verdicts verdicts;
   try {
     printLoad();
     const QImage photo = photoOfWidth(2000);
-    bool within = benchGalleryZoom(photo);
-    within = benchSlideTransitions(photoOfWidth(1500)) && within;
+    benchGalleryZoom(verdicts, photo);
+    benchSlideTransitions(verdicts, photoOfWidth(1500));
     benchTiledRaster(photoOfWidth(1920));
     printLoad();
-    return within ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_pp_screens: %s\n", error.what());
-    return 1;
+    verdicts.not_measured("the screens' p99 frames / one image's", error.what());
   }
+  return verdicts.finish();
 }

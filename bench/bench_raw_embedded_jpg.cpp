@@ -23,6 +23,7 @@
 #include "photo_tools/controller/raw_embedded_jpg_tool_controller.h"
 #include "photo_tools/service/pt_engine_calls.h"
 #include "service/tracking/app_telemetry.h"
+#include "support/bench_verdicts.h"
 #include "support/dng_writer.h"
 #include "utils/view_util.h"
 
@@ -100,6 +101,8 @@ int main(int argc, char** argv) {
   env.telemetry = &telemetry;
   env.clock = systemAppClock();
   env.openFolder = [](QString) -> QCoro::Task<> { co_return; };
+  bench::Verdicts verdicts;
+  const char* const goal = "exiftool / the controller (median)";
   std::vector<double> ours;
   for (int round = 0; round < kRounds; ++round) {
     const QString out = QString::fromStdString(root.path("out_" + std::to_string(round)));
@@ -109,8 +112,9 @@ int main(int argc, char** argv) {
     tool.setOutputDir(out);
     ours.push_back(controllerRunMs(tool));
     if (tool.successCount() != kFiles) {
-      std::fprintf(stderr, "only %d of %d previews extracted\n", tool.successCount(), kFiles);
-      return 1;
+      verdicts.not_measured(goal, "only " + std::to_string(tool.successCount()) + " of " + std::to_string(kFiles) +
+                                      " previews extracted");
+      return verdicts.finish();
     }
   }
   std::vector<double> peer;
@@ -120,20 +124,21 @@ int main(int argc, char** argv) {
     const auto timed = bench::run_timed(
         {.args = {"exiftool", "-q", "-q", "-b", "-PreviewImage", "-w", out + "/%f.jpg", raw.toStdString()}});
     if (!timed) {
-      std::fprintf(stderr, "exiftool did not run\n");
-      return 1;
+      verdicts.not_measured(goal, "exiftool did not run");
+      return verdicts.finish();
     }
     peer.push_back(*timed * 1000.0);
     if (QDir(QString::fromStdString(out)).entryList(QDir::Files).size() != kFiles) {
-      std::fprintf(stderr, "exiftool wrote %lld files\n",
-                   static_cast<long long>(QDir(QString::fromStdString(out)).entryList(QDir::Files).size()));
-      return 1;
+      verdicts.not_measured(goal, "exiftool wrote " +
+                                      std::to_string(QDir(QString::fromStdString(out)).entryList(QDir::Files).size()) +
+                                      " files");
+      return verdicts.finish();
     }
   }
   const bench::Figures oursMs = bench::figures_of(ours);
   const bench::Figures peerMs = bench::figures_of(peer);
   bench::print_figures("controller, 4 in flight", oursMs);
   bench::print_figures("exiftool -b -PreviewImage", peerMs);
-  std::printf("ratio (exiftool / ours, goal >= 1): %.2f\n", peerMs.median / oursMs.median);
-  return 0;
+  verdicts.at_least(goal, peerMs.median / oursMs.median, 1.0, "x");
+  return verdicts.finish();
 }

@@ -25,6 +25,7 @@
 #include "portrait_retouching/teeth_adjustment/teeth_whitening.h"
 #include "support/bench_photos.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -156,16 +157,19 @@ int main() {
   std::printf("2000x1333 float image, three faces, %d threads, best / median of %d rounds\n", kThreads, kRounds);
   std::printf("  memcpy of the image (%.0f MB):   %8.2f / %8.2f ms\n",
               static_cast<double>(image.data.size() * sizeof(float)) / 1e6, floor_ms, copy.median * 1e3);
+  bench::Verdicts verdicts;
   for (const StepCase& step : steps) {
     const bench::BestAndMedian t = arena.execute([&] { return bench::time_rounds(kRounds, step.run); });
     std::printf("  %-31s %8.2f / %8.2f ms  %7.1fx memcpy", (std::string(step.name) + ":").c_str(), t.best * 1e3,
                 t.median * 1e3, t.best * 1e3 / floor_ms);
     if (step.row_kernel) {
       const bench::BestAndMedian one = single.execute([&] { return bench::time_rounds(kRounds, step.run); });
-      std::printf("  one thread %8.2f ms, speed-up %.2fx, limit %.1fx: %s", one.best * 1e3, one.best / t.best,
-                  kScalingLimit, one.best / t.best >= kScalingLimit ? "met" : "NOT MET");
+      std::printf("  one thread %8.2f ms, speed-up %.2fx\n", one.best * 1e3, one.best / t.best);
+      verdicts.at_least(std::string(step.name) + ", 8 threads' speed-up over one (best)", one.best / t.best,
+                        kScalingLimit, "x");
+    } else {
+      std::printf("\n");
     }
-    std::printf("\n");
   }
-  return 0;
+  return verdicts.finish();
 }

@@ -34,6 +34,7 @@
 #include "smart_pick/service/sp_analysis_engine.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_documents_path.h"
 #include "utils/event_bus.h"
 
@@ -178,7 +179,7 @@ double firstFrame(QAbstractScrollArea& view) {
 
 }  // namespace
 
-int runBenchmark(int argc, char** argv) {
+void runBenchmark(int argc, char** argv, bench::Verdicts& verdicts) {
   QApplication app(argc, argv);
   bench::TempDir folder("sp_grid_paint");
   const QString root = QString::fromStdString(folder.path(""));
@@ -317,19 +318,20 @@ int runBenchmark(int argc, char** argv) {
               percentile(plainFrames, 0.99));
   const double firstRatio = gridFirst / std::max(plainFirst, 1e-6);
   const double p99Ratio = percentile(gridFrames, 0.99) / std::max(percentile(plainFrames, 0.99), 1e-6);
-  std::printf("first frame ratio %.2f, p99 ratio %.2f (limit 2.00): %s\n", firstRatio, p99Ratio,
-              firstRatio <= 2 && p99Ratio <= 2 ? "within" : "OVER");
+  verdicts.at_most("smart pick grid / plain cells, first frame", firstRatio, 2.0, "x");
+  verdicts.at_most("smart pick grid / plain cells, p99 scroll frame", p99Ratio, 2.0, "x");
   controller.onClose();
   delete grid;
   delete plain;
-  return 0;
 }
 
 int main(int argc, char** argv) {
+  bench::Verdicts verdicts;
   try {
-    return runBenchmark(argc, argv);
+    runBenchmark(argc, argv, verdicts);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "the benchmark failed: %s\n", error.what());
-    return 1;
+    verdicts.not_measured("smart pick grid / plain cells", error.what());
   }
+  return verdicts.finish();
 }

@@ -36,6 +36,8 @@
 #include "utils/app_key_value_store.h"
 #include "vexilo_test_paths.h"
 
+#include "support/bench_verdicts.h"
+
 namespace {
 
 constexpr int kEvents = 10'000;
@@ -170,6 +172,7 @@ Measurement run(TrackingService& service, AppDatabase& database) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
+  bench::Verdicts verdicts;
   try {
     PythonStandIn standIn(QString::fromStdString(vexilo::test_path("VEXILO_CLOUD_STAND_IN")),
                           {QStringLiteral("--test-control")});
@@ -201,14 +204,14 @@ int main(int argc, char** argv) {
                 measured.trackedSeconds, measured.storedSeconds, measured.seconds, kEvents / measured.seconds);
     std::printf("uploads: %d batches, %.1f ms per round trip on average\n", cloud->uploads,
                 cloud->uploads > 0 ? static_cast<double>(cloud->uploadNs) / 1e6 / cloud->uploads : 0.0);
-    std::printf("UI thread longest stall: %.2f ms of its own work between two ticks (limit %.0f ms): %s\n",
-                measured.longestBusyMs, kStallLimitMs, measured.longestBusyMs < kStallLimitMs ? "within" : "OVER");
+    verdicts.below("UI thread's longest stall, its own work between two ticks", measured.longestBusyMs, kStallLimitMs,
+                   "ms");
     std::printf("longest wall-clock gap between ticks: %.2f ms (system load average %.2f)\n", measured.longestGapMs,
                 systemLoadAverage());
     runToEnd(releaseAppStorageForReset());
-    return measured.longestBusyMs < kStallLimitMs ? 0 : 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_telemetry_upload: %s\n", error.what());
-    return 2;
+    verdicts.not_measured("UI thread's longest stall, its own work between two ticks", error.what());
   }
+  return verdicts.finish();
 }

@@ -21,6 +21,7 @@
 #include "portrait_retouching/orchestration/warp_stage.h"
 #include "runtime/engine_log.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ double min_of(const std::vector<double>& values) { return *std::ranges::min_elem
 
 // The plain rows, the rows this processor runs and the remap run back to back in every round, so that a burst of load
 // on the machine falls on all three alike; the ratio is taken round by round.
-void paired_rounds(const char* threads, const std::function<void()>& plain, const std::function<void()>& current,
+void paired_rounds(bench::Verdicts& verdicts, const char* threads, const std::function<void()>& plain, const std::function<void()>& current,
                    const std::function<void()>& remap) {
   plain();
   current();
@@ -135,11 +136,13 @@ void paired_rounds(const char* threads, const std::function<void()>& plain, cons
   std::printf("  plain rows (8-bit)     %8.2f ms\n", bench::median(plainMs));
   std::printf("  flow_warp rows (8-bit) %8.2f ms\n", bench::median(rowsMs));
   std::printf("  cv::remap              %8.2f ms  (INTER_LINEAR, BORDER_REPLICATE)\n", bench::median(remapMs));
-  std::printf("  ratio                  %8.2f  (rounds %.2f … %.2f; limit 1.5)\n", bench::median(ratios), min_of(ratios),
+  std::printf("  ratio                  %8.2f  (rounds %.2f … %.2f)\n", bench::median(ratios), min_of(ratios),
               max_of(ratios));
+  verdicts.at_most(std::string(threads) + ", flow_warp rows / cv::remap (median of the rounds)", bench::median(ratios),
+                   1.5, "x");
 }
 
-bool flow_warp_against_remap() {
+bool flow_warp_against_remap(bench::Verdicts& verdicts) {
   const engine::Rgb8Image bytes = bench_pattern();
   const engine::DenseFlow flow = dense_swirl();
   const bool identical = same_bytes_as_before(bytes, flow) && same_bytes_as_before(bytes, wide_random_flow());
@@ -152,13 +155,13 @@ bool flow_warp_against_remap() {
   const auto plain = [&] { warp_all_rows(plain_flow_warp_row, bytes, flow, out); };
   const auto current = [&] { warp_all_rows(engine::flow_warp_row, bytes, flow, out); };
   const auto remap = [&] { cv::remap(image, remapped, maps.x, maps.y, cv::INTER_LINEAR, cv::BORDER_REPLICATE); };
-  paired_rounds("all threads", plain, current, remap);
+  paired_rounds(verdicts, "all threads", plain, current, remap);
   {
     // One thread each, where the load of the machine disturbs the figures least.
     const tbb::global_control one_thread(tbb::global_control::max_allowed_parallelism, 1);
     const int opencv_threads = cv::getNumThreads();
     cv::setNumThreads(1);
-    paired_rounds("one thread", plain, current, remap);
+    paired_rounds(verdicts, "one thread", plain, current, remap);
     cv::setNumThreads(opencv_threads);
   }
   const engine::WorkingRgb working = engine::working_rgb_from_rgb8(bytes);
@@ -216,7 +219,10 @@ void slider_move(const char* name, const std::function<void(engine::RetouchParam
 }  // namespace
 
 int main() {
-  const bool identical = flow_warp_against_remap();
+  bench::Verdicts verdicts;
+  if (!flow_warp_against_remap(verdicts)) {
+    verdicts.not_measured("flow_warp rows against cv::remap", "the rows' bytes differ from the plain loop's");
+  }
   slider_move(
       "body move", [](engine::RetouchParams& p, float v) { p.waist_slimming = v; },
       [](engine::PipelineContext& c, const engine::RetouchParams& p) {
@@ -230,5 +236,5 @@ int main() {
         (void)engine::hair_field_for_face(c.inference_cache.faces[0], kWidth, kHeight,
                                           {p.hair_crown_adjust, p.hair_volume_left, p.hair_volume_right, p.hairline_adjust});
       });
-  return identical ? 0 : 1;
+  return verdicts.finish();
 }

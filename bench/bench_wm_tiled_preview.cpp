@@ -22,6 +22,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_silent_telemetry.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
               preview.watermark().raster()->image().width(), preview.watermark().raster()->image().height(), extent);
   std::printf("tiled preview frame median %.2f ms p99 %.2f ms; one image median %.2f ms p99 %.2f ms\n", drawn.median,
               drawn.p99, image.median, image.p99);
-  std::printf("p99 preview / p99 image  %.2f, limit 2.00: %s\n", ratio, ratio <= 2.0 ? "met" : "NOT MET");
+  bench::Verdicts verdicts;
+  verdicts.at_most("p99 preview / p99 image", ratio, 2.0, "x");
   controller.onClose();
-  return ratio <= 2.0 ? 0 : 1;
+  return verdicts.finish();
 }
