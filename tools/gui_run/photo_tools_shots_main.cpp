@@ -1,6 +1,7 @@
 // Runs each photo tool's dialog once on the real engine in a real window: photos chosen, settings clicked and
 // the run started with pointer and key events through the window system, then the window as the screen shows
-// it written as pt_batch_compress.png, pt_raw_embedded_jpg.png, pt_image_to_pdf.png, pt_exif_viewer.png,
+// it written as pt_batch_compress.png, pt_batch_compress_far_shrink.png, pt_batch_compress_to_size.png,
+// pt_raw_embedded_jpg.png, pt_image_to_pdf.png, pt_exif_viewer.png,
 // pt_watermark_tiled.png, pt_image_split.png and pt_image_split_precise.png into the folder given. Run it in a
 // desktop session of its own, e.g.
 //   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_photo_tools_shots shots/
@@ -9,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
@@ -129,21 +132,92 @@ struct Shots {
   }
 };
 
-bool batchCompress(Shots& shots) {
-  shots.pickedFiles = {writePhoto(shots.folder + "/wedding_01.jpg", QColor(200, 120, 90)),
-                       writePhoto(shots.folder + "/wedding_02.jpg", QColor(90, 140, 200))};
-  shots.pickedFolder = shots.folder;
-  auto opened = showBatchCompressDialog(&shots.window, shots.registry, shots.env(), ptCompressCall(*shots.api));
+// Opens the compression dialog, adds `photos` through its box, types the digits `typed` into `field` (the mode's
+// button pressed first when given), picks `out` and presses 开始压缩.
+BatchCompressDialog* startCompressing(Shots& shots, const QStringList& photos, const QString& out,
+                                      QPushButton* (BatchCompressDialog::*mode)() const,
+                                      QLineEdit* (BatchCompressDialog::*field)() const, const char* typed,
+                                      std::optional<QCoro::Task<>>& opened) {
+  shots.viewUtil.bars.clear();
+  shots.pickedFiles = photos;
+  shots.pickedFolder = out;
+  opened.emplace(showBatchCompressDialog(&shots.window, shots.registry, shots.env(), ptCompressCall(*shots.api)));
   QCoreApplication::processEvents();
   auto* dialog = shots.window.findChild<BatchCompressDialog*>();
   shotClick(dialog->addBox());
   QCoreApplication::processEvents();
-  shotClick(dialog->longEdgeField());
-  for (Qt::Key key : {Qt::Key_8, Qt::Key_0, Qt::Key_0}) QTest::keyClick(shots.window.windowHandle(), key);
+  if (mode != nullptr) shotClick((dialog->*mode)());
+  QCoreApplication::processEvents();
+  shotClick((dialog->*field)());
+  for (const char* digit = typed; *digit != 0; ++digit) QTest::keyClick(shots.window.windowHandle(), *digit);
   shotClick(dialog->folderRow().pick);
   QCoreApplication::processEvents();
   shotClick(dialog->startButton());
-  return shots.shoot("pt_batch_compress", [&] { return !shots.viewUtil.bars.isEmpty(); }, std::move(opened));
+  return dialog;
+}
+
+bool batchCompress(Shots& shots) {
+  std::optional<QCoro::Task<>> opened;
+  startCompressing(shots,
+                   {writePhoto(shots.folder + "/wedding_01.jpg", QColor(200, 120, 90)),
+                    writePhoto(shots.folder + "/wedding_02.jpg", QColor(90, 140, 200))},
+                   shots.folder, nullptr, &BatchCompressDialog::longEdgeField, "800", opened);
+  return shots.shoot("pt_batch_compress", [&] { return !shots.viewUtil.bars.isEmpty(); }, std::move(*opened));
+}
+
+// The visible button of the question over the window that reads `text`, once it shows.
+QPushButton* questionButton(const QString& text) {
+  QPushButton* found = nullptr;
+  waitUntil([&] {
+    for (QWidget* widget : QApplication::allWidgets()) {
+      auto* button = qobject_cast<QPushButton*>(widget);
+      if (button && button->isVisible() && button->text() == text) found = button;
+    }
+    return found != nullptr;
+  }, 30s, text);
+  return found;
+}
+
+// To 100 KB a real PNG of 791 KB keeps about a third of each side: the photographer is asked first, with the
+// photo named. "返回修改" writes nothing; "仍然压缩" runs both photos.
+bool batchCompressToASize(Shots& shots) {
+  const QString astronaut = shots.folder + "/astronaut.png";
+  QFile::copy(debianPhoto("astronaut.png"), astronaut);
+  const QString out = shots.folder + "/to_size";
+  QDir().mkpath(out);
+  std::optional<QCoro::Task<>> opened;
+  BatchCompressDialog* dialog =
+      startCompressing(shots, {astronaut, writePhoto(shots.folder + "/wedding_03.jpg", QColor(120, 160, 90))}, out,
+                       &BatchCompressDialog::fileSizeModeButton, &BatchCompressDialog::targetSizeField, "100", opened);
+  QPushButton* back = questionButton(QStringLiteral("返回修改"));
+  if (back == nullptr) {
+    std::fprintf(stderr, "compress to a size: no question before shrinking astronaut.png far\n");
+    return false;
+  }
+  const QString asked = [&] {
+    for (QLabel* label : back->window()->findChildren<QLabel*>())
+      if (label->isVisible() && label->text().contains(QStringLiteral("astronaut.png 512×512 → 约"))) return label->text();
+    return QString();
+  }();
+  if (asked.isEmpty() || asked.contains(QStringLiteral("wedding_03"))) {
+    std::fprintf(stderr, "compress to a size: the question does not name astronaut.png alone\n");
+    return false;
+  }
+  if (const auto still = waitForStillScreen(shots.window, 60s, QStringLiteral("the question")); !still) return false;
+  screenShotOf(shots.window).save(QDir(shots.output).filePath(QStringLiteral("pt_batch_compress_far_shrink.png")));
+  shotClick(back);
+  QCoreApplication::processEvents();
+  if (!QDir(out).entryList(QDir::Files).isEmpty() || !shots.viewUtil.bars.isEmpty()) {
+    std::fprintf(stderr, "compress to a size: something ran after 返回修改\n");
+    return false;
+  }
+  shotClick(dialog->startButton());
+  QPushButton* goOn = questionButton(QStringLiteral("仍然压缩"));
+  if (goOn == nullptr) return false;
+  shotClick(goOn);
+  return shots.shoot("pt_batch_compress_to_size",
+                     [&] { return !shots.viewUtil.bars.isEmpty() && QDir(out).entryList(QDir::Files).size() == 2; },
+                     std::move(*opened));
 }
 
 bool rawEmbeddedJpg(Shots& shots) {
@@ -398,7 +472,7 @@ int runShots(int argc, char** argv) {
   shots.window.activateWindow();
   if (!QTest::qWaitForWindowExposed(&shots.window) || !QTest::qWaitForWindowActive(&shots.window)) return 1;
   const bool ok =
-      batchCompress(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots) && watermark(shots) &&
+      batchCompress(shots) && batchCompressToASize(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots) && watermark(shots) &&
                   imageSplit(shots) && imageSplitPrecise(shots);
   // Every chooser a photo was picked with named its photos in Chinese.
   for (const QString& filter : shots.chooserFilters) {
