@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include <stdexcept>
+#include <utility>
 
 #include "data/app_storage.h"
 #include "utils/app_key_value_store.h"
@@ -71,13 +72,13 @@ QCoro::Task<> SessionTokenStorage::save(std::optional<QString> token) {
 }
 
 std::optional<QString> SessionTokenStorage::takeMemoryOnlyNotice() {
-  if (!_memoryOnly || _noticeGiven) return std::nullopt;
-  _noticeGiven = true;
+  if (!_memoryOnly || !std::exchange(_noticeDue, false)) return std::nullopt;
   return QString::fromUtf8(kSessionTokenMemoryOnlyNotice);
 }
 
 void SessionTokenStorage::noteFailure(const QString& operation, const CredentialStoreError& error) {
   _memoryOnly = true;
+  _noticeDue = true;
   qWarning().noquote() << QStringLiteral("凭据存储%1失败: ").arg(operation) + error.message;
 }
 

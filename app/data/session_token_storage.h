@@ -30,7 +30,8 @@ class APP_EXPORT SessionTokenStorage : public std::enable_shared_from_this<Sessi
 
   // The credential store failed: a token saved now lasts until the app quits.
   bool memoryOnly() const { return _memoryOnly; }
-  // The sign-in page's notice about that, given once per run; none while the store works.
+  // The notice about that, once for each failure not told yet: the sign-in page tells of a store that could not
+  // be read, the home frame of a sign-in's token that could not be stored; none while the store works.
   std::optional<QString> takeMemoryOnlyNotice();
 
   CredentialStore& credentialStore() { return *_store; }
@@ -41,7 +42,7 @@ class APP_EXPORT SessionTokenStorage : public std::enable_shared_from_this<Sessi
   std::shared_ptr<CredentialStore> _store;
   std::optional<QString> _token;
   bool _memoryOnly = false;
-  bool _noticeGiven = false;
+  bool _noticeDue = false;
 };
 
 inline constexpr char kSessionTokenMemoryOnlyNotice[] =

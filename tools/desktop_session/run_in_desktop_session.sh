@@ -53,11 +53,14 @@ trap 'exit 143' TERM
   head -c 24 /dev/urandom | base64 > "$folder/keyring.password"
 )
 
-cat > "$folder/services/org.freedesktop.secrets.service" <<EOF
+# VEXILO_SESSION_KEYRING=none: a desktop without any secret service, as on a machine that has none installed.
+if [ "${VEXILO_SESSION_KEYRING-}" != none ]; then
+  cat > "$folder/services/org.freedesktop.secrets.service" <<EOF
 [D-BUS Service]
 Name=org.freedesktop.secrets
 Exec="$self" --keyring-service "$folder"
 EOF
+fi
 
 # The machine's session configuration less its service folders: only the keyring above can be started.
 cat > "$folder/session.conf" <<EOF

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -199,6 +200,8 @@ TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
 
 // Well within the 5 s that the notice stays.
 constexpr std::chrono::seconds kNoticeWait{3};
+// Beyond them, with the bar's fading.
+constexpr std::chrono::seconds kNoticeGone{10};
 
 // The sign-in page came up with the keyring working; the token's write at the sign-in is refused, and the
 // home frame tells the user so.
@@ -236,6 +239,49 @@ TEST(GuiFirstRun, ASignInTheKeyringCannotKeepIsToldOnTheHomeFrame) {
   EXPECT_EQ(store->refusedWrites, 1);
   EXPECT_TRUE(sessionTokenStorage().memoryOnly());
   EXPECT_FALSE(unseen.has_value()) << unseen->toStdString();
+}
+
+// On a desktop without any secret service (the session started with VEXILO_SESSION_KEYRING=none) the sign-in
+// page says at once that a sign-in lasts this run only, and the home frame says it again once the token the
+// sign-in brought could not be stored.
+TEST(GuiFirstRun, WithoutACredentialStoreBothTheSignInAndTheHomeFrameSayTheSignInLastsThisRun) {
+  const QString output = QCoreApplication::arguments().value(1);
+  ASSERT_FALSE(output.isEmpty()) << "usage: gui_first_run_test <screenshot folder>";
+  ASSERT_TRUE(QDir().mkpath(output));
+  const QString notice = QString::fromUtf8(kSessionTokenMemoryOnlyNotice);
+  std::map<GuiRunStage, std::optional<QString>> unseen{{GuiRunStage::Login, QStringLiteral("the sign-in was not reached")},
+                                                      {GuiRunStage::Home, QStringLiteral("the home frame was not reached")}};
+  GuiRun run(GuiRunOptions{
+      .sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
+      .onStage = [&](GuiRunStage stage, QWidget& window) {
+        if (!unseen.contains(stage)) return;
+        const auto shown = waitUntil(
+            [&] {
+              const InfoBar* bar = shownInfoBar(notice);
+              return bar != nullptr && infoBarSeen(*bar);
+            },
+            kNoticeWait, QStringLiteral("the notice seen"));
+        if (shown) {
+          const auto still = waitForStillScreen(window, kNoticeWait, QStringLiteral("the notice on screen"));
+          EXPECT_TRUE(still) << still.error().toStdString();
+        }
+        const bool atSignIn = stage == GuiRunStage::Login;
+        EXPECT_TRUE(screenShotOf(window).save(
+            QDir(output).filePath(atSignIn ? QStringLiteral("login_no_keyring.png") : QStringLiteral("home_no_keyring.png")), "PNG"));
+        unseen[stage] = shown ? std::nullopt : std::optional<QString>(shown.error());
+        // A photographer takes longer to sign in than the notice stays: the sign-in goes on once it has gone.
+        if (atSignIn && shown) {
+          const auto gone = waitUntil([&] { return shownInfoBar(notice) == nullptr; }, kNoticeGone,
+                                      QStringLiteral("the sign-in page's notice gone"));
+          EXPECT_TRUE(gone) << gone.error().toStdString();
+        }
+      },
+  });
+  const auto report = run.run();
+  ASSERT_TRUE(report.has_value()) << report.error().toStdString();
+  EXPECT_TRUE(sessionTokenStorage().memoryOnly());
+  EXPECT_FALSE(unseen[GuiRunStage::Login].has_value()) << "sign-in: " << unseen[GuiRunStage::Login]->toStdString();
+  EXPECT_FALSE(unseen[GuiRunStage::Home].has_value()) << "home: " << unseen[GuiRunStage::Home]->toStdString();
 }
 
 }  // namespace

@@ -246,6 +246,34 @@ bool chooseSvgTemplate(JigsawToolDialog* dialog, const QString& artUrl) {
   return chosen.has_value();
 }
 
+// The window is made `size` as a photographer's desktop does, and the template shown fitted before is fitted
+// to the view it now has: whole within it, touching it on its limiting sides.
+bool templateFitsItsViewAt(Shots& shots, JigsawToolDialog* dialog, QSize size) {
+  shots.window.resize(size);
+  const JigsawToolState& state = dialog->controller().state();
+  const QWidget* view = dialog->workArea()->middlePanel()->preview();
+  double width = 0;
+  double height = 0;
+  const auto fitted = waitUntil(
+      [&] {
+        width = state.jigsawWidth * state.scale / 100;
+        height = state.jigsawHeight * state.scale / 100;
+        const bool inside = width <= view->width() + 0.5 && height <= view->height() + 0.5;
+        const bool touching = width >= view->width() - 1.5 || height >= view->height() - 1.5;
+        return shots.window.size() == size && !state.needsAutoScale && inside && touching;
+      },
+      30s, QStringLiteral("the template fitted to its view"));
+  if (!fitted) {
+    std::fprintf(stderr, "jigsaw_grid at %dx%d: %s (%.0fx%.0f at %.0f%% in a view of %dx%d)\n", size.width(),
+                 size.height(), qPrintable(fitted.error()), width, height, state.scale, view->width(), view->height());
+    return false;
+  }
+  const auto still = waitForStillScreen(shots.window, 60s, QStringLiteral("the refitted template"));
+  if (!still) std::fprintf(stderr, "%s\n", qPrintable(still.error()));
+  return still && screenShotOf(shots.window)
+                      .save(QDir(shots.output).filePath(QStringLiteral("jigsaw_grid_%1x%2.png").arg(size.width()).arg(size.height())));
+}
+
 bool runJigsaw(Shots& shots) {
   shots.pickedFiles = {writePhoto(shots.folder + "/a.jpg", QColor(200, 120, 90), QSize(1600, 1200)),
                        writePhoto(shots.folder + "/b.jpg", QColor(90, 140, 200), QSize(1200, 1600)),
@@ -269,6 +297,8 @@ bool runJigsaw(Shots& shots) {
   shotClick(dialog->rightPanel()->kindButton(2));
   // A name ending in ".jpg" gets a JPEG whatever the kind draws.
   ok = ok && shots.exportAndShoot(dialog, "jigsaw_grid", "grid.jpg", "JPEG");
+  // A window made smaller, then larger again: the template follows its view both ways.
+  ok = ok && templateFitsItsViewAt(shots, dialog, QSize(1600, 760)) && templateFitsItsViewAt(shots, dialog, QSize(1600, 1000));
 
   ok = ok && chooseSvgTemplate(dialog, shots.cloud + QStringLiteral("/static/jigsaw/clip_pair.svg"));
   ok = ok && shots.exportAndShoot(dialog, "jigsaw_svg", "svg.png", "PNG") && svgSlotsHoldThePhotos(shots.folder + "/svg.png");

@@ -1,6 +1,7 @@
 // Runs each photo tool's dialog once on the real engine in a real window: photos chosen, settings clicked and
 // the run started with pointer and key events through the window system, then the window as the screen shows
-// it written as pt_batch_compress.png, pt_raw_embedded_jpg.png, pt_image_to_pdf.png, pt_exif_viewer.png,
+// it written as pt_batch_compress.png, pt_batch_compress_far_shrink.png, pt_batch_compress_to_size.png,
+// pt_raw_embedded_jpg.png, pt_image_to_pdf.png, pt_exif_viewer.png,
 // pt_watermark_tiled.png, pt_image_split.png and pt_image_split_precise.png into the folder given. Run it in a
 // desktop session of its own, e.g.
 //   tools/desktop_session/run_in_desktop_session.sh build/bin/vexilo_photo_tools_shots shots/
@@ -9,13 +10,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
 #include <chrono>
 #include <cstdio>
+#include <expected>
 
 #include "bridge_client/engine_api_client.h"
 #include "bridge_client/engine_image_tools_api.h"
@@ -29,6 +34,7 @@
 #include "photo_tools/page/exif_viewer_dialog.h"
 #include "photo_tools/page/image_split_tool_dialog.h"
 #include "photo_tools/page/image_to_pdf_dialog.h"
+#include "photo_tools/page/pt_exif_table_view.h"
 #include "photo_tools/page/raw_embedded_jpg_dialog.h"
 #include "photo_tools/page/split_canvas.h"
 #include "photo_tools/page/split_option_card.h"
@@ -70,13 +76,15 @@ struct Shots {
   QStringList pickedFiles;
   std::optional<QString> pickedFolder;
   std::optional<QString> pickedPath;
+  QStringList chooserFilters;  // the filter each chooser was opened with, as the system's chooser lists it
 
   PtToolEnv env() {
     PtToolEnv made;
     made.viewUtil = &viewUtil;
     made.telemetry = &telemetry;
     made.clock = systemAppClock();
-    made.pickers.pickFiles = [this](FilePickerTypeGroup) -> QCoro::Task<QStringList> {
+    made.pickers.pickFiles = [this](FilePickerTypeGroup types) -> QCoro::Task<QStringList> {
+      chooserFilters << filePickerFilter(types);
       QStringList answer = pickedFiles;
       co_return answer;
     };
@@ -88,7 +96,8 @@ struct Shots {
       std::optional<QString> answer = pickedPath;
       co_return answer;
     };
-    made.pickers.pickOpenFile = [this](FilePickerTypeGroup) -> QCoro::Task<std::optional<QString>> {
+    made.pickers.pickOpenFile = [this](FilePickerTypeGroup types) -> QCoro::Task<std::optional<QString>> {
+      chooserFilters << filePickerFilter(types);
       std::optional<QString> answer = pickedPath;
       co_return answer;
     };
@@ -97,7 +106,8 @@ struct Shots {
   }
 
   // Waits for `done`, writes the shot, closes the dialog with Escape and waits for it to go.
-  bool shoot(const char* name, const std::function<bool()>& done, QCoro::Task<> opened) {
+  bool shoot(const char* name, const std::function<bool()>& done, QCoro::Task<> opened,
+             const std::function<bool()>& shownRight = {}) {
     const auto waited = waitUntil(done, 120s, QString::fromLatin1(name));
     if (!waited) {
       std::fprintf(stderr, "%s: %s\n", name, qPrintable(waited.error()));
@@ -110,6 +120,7 @@ struct Shots {
       std::fprintf(stderr, "%s: the run reported %s\n", name, qPrintable(viewUtil.bars.front()));
       return false;
     }
+    if (shownRight && !shownRight()) return false;
     if (const auto still = waitForStillScreen(window, 60s, QStringLiteral("the finished tool")); !still) {
       std::fprintf(stderr, "%s\n", qPrintable(still.error()));
       return false;
@@ -121,21 +132,92 @@ struct Shots {
   }
 };
 
-bool batchCompress(Shots& shots) {
-  shots.pickedFiles = {writePhoto(shots.folder + "/wedding_01.jpg", QColor(200, 120, 90)),
-                       writePhoto(shots.folder + "/wedding_02.jpg", QColor(90, 140, 200))};
-  shots.pickedFolder = shots.folder;
-  auto opened = showBatchCompressDialog(&shots.window, shots.registry, shots.env(), ptCompressCall(*shots.api));
+// Opens the compression dialog, adds `photos` through its box, types the digits `typed` into `field` (the mode's
+// button pressed first when given), picks `out` and presses 开始压缩.
+BatchCompressDialog* startCompressing(Shots& shots, const QStringList& photos, const QString& out,
+                                      QPushButton* (BatchCompressDialog::*mode)() const,
+                                      QLineEdit* (BatchCompressDialog::*field)() const, const char* typed,
+                                      std::optional<QCoro::Task<>>& opened) {
+  shots.viewUtil.bars.clear();
+  shots.pickedFiles = photos;
+  shots.pickedFolder = out;
+  opened.emplace(showBatchCompressDialog(&shots.window, shots.registry, shots.env(), ptCompressCall(*shots.api)));
   QCoreApplication::processEvents();
   auto* dialog = shots.window.findChild<BatchCompressDialog*>();
   shotClick(dialog->addBox());
   QCoreApplication::processEvents();
-  shotClick(dialog->longEdgeField());
-  for (Qt::Key key : {Qt::Key_8, Qt::Key_0, Qt::Key_0}) QTest::keyClick(shots.window.windowHandle(), key);
+  if (mode != nullptr) shotClick((dialog->*mode)());
+  QCoreApplication::processEvents();
+  shotClick((dialog->*field)());
+  for (const char* digit = typed; *digit != 0; ++digit) QTest::keyClick(shots.window.windowHandle(), *digit);
   shotClick(dialog->folderRow().pick);
   QCoreApplication::processEvents();
   shotClick(dialog->startButton());
-  return shots.shoot("pt_batch_compress", [&] { return !shots.viewUtil.bars.isEmpty(); }, std::move(opened));
+  return dialog;
+}
+
+bool batchCompress(Shots& shots) {
+  std::optional<QCoro::Task<>> opened;
+  startCompressing(shots,
+                   {writePhoto(shots.folder + "/wedding_01.jpg", QColor(200, 120, 90)),
+                    writePhoto(shots.folder + "/wedding_02.jpg", QColor(90, 140, 200))},
+                   shots.folder, nullptr, &BatchCompressDialog::longEdgeField, "800", opened);
+  return shots.shoot("pt_batch_compress", [&] { return !shots.viewUtil.bars.isEmpty(); }, std::move(*opened));
+}
+
+// The visible button of the question over the window that reads `text`, once it shows.
+QPushButton* questionButton(const QString& text) {
+  QPushButton* found = nullptr;
+  waitUntil([&] {
+    for (QWidget* widget : QApplication::allWidgets()) {
+      auto* button = qobject_cast<QPushButton*>(widget);
+      if (button && button->isVisible() && button->text() == text) found = button;
+    }
+    return found != nullptr;
+  }, 30s, text);
+  return found;
+}
+
+// To 100 KB a real PNG of 791 KB keeps about a third of each side: the photographer is asked first, with the
+// photo named. "返回修改" writes nothing; "仍然压缩" runs both photos.
+bool batchCompressToASize(Shots& shots) {
+  const QString astronaut = shots.folder + "/astronaut.png";
+  QFile::copy(debianPhoto("astronaut.png"), astronaut);
+  const QString out = shots.folder + "/to_size";
+  QDir().mkpath(out);
+  std::optional<QCoro::Task<>> opened;
+  BatchCompressDialog* dialog =
+      startCompressing(shots, {astronaut, writePhoto(shots.folder + "/wedding_03.jpg", QColor(120, 160, 90))}, out,
+                       &BatchCompressDialog::fileSizeModeButton, &BatchCompressDialog::targetSizeField, "100", opened);
+  QPushButton* back = questionButton(QStringLiteral("返回修改"));
+  if (back == nullptr) {
+    std::fprintf(stderr, "compress to a size: no question before shrinking astronaut.png far\n");
+    return false;
+  }
+  const QString asked = [&] {
+    for (QLabel* label : back->window()->findChildren<QLabel*>())
+      if (label->isVisible() && label->text().contains(QStringLiteral("astronaut.png 512×512 → 约"))) return label->text();
+    return QString();
+  }();
+  if (asked.isEmpty() || asked.contains(QStringLiteral("wedding_03"))) {
+    std::fprintf(stderr, "compress to a size: the question does not name astronaut.png alone\n");
+    return false;
+  }
+  if (const auto still = waitForStillScreen(shots.window, 60s, QStringLiteral("the question")); !still) return false;
+  screenShotOf(shots.window).save(QDir(shots.output).filePath(QStringLiteral("pt_batch_compress_far_shrink.png")));
+  shotClick(back);
+  QCoreApplication::processEvents();
+  if (!QDir(out).entryList(QDir::Files).isEmpty() || !shots.viewUtil.bars.isEmpty()) {
+    std::fprintf(stderr, "compress to a size: something ran after 返回修改\n");
+    return false;
+  }
+  shotClick(dialog->startButton());
+  QPushButton* goOn = questionButton(QStringLiteral("仍然压缩"));
+  if (goOn == nullptr) return false;
+  shotClick(goOn);
+  return shots.shoot("pt_batch_compress_to_size",
+                     [&] { return !shots.viewUtil.bars.isEmpty() && QDir(out).entryList(QDir::Files).size() == 2; },
+                     std::move(*opened));
 }
 
 bool rawEmbeddedJpg(Shots& shots) {
@@ -155,29 +237,99 @@ bool rawEmbeddedJpg(Shots& shots) {
 
 bool imageToPdf(Shots& shots) {
   shots.viewUtil.bars.clear();
-  shots.pickedPath = shots.folder + "/album";
+  shots.pickedPath = shots.folder + "/王府 婚礼相册";
+  const QString pdf = *shots.pickedPath + ".pdf";
   auto opened = showImageToPdfDialog(&shots.window, shots.registry, shots.env(), ptPdfExportCall(*shots.api));
   QCoreApplication::processEvents();
   auto* dialog = shots.window.findChild<ImageToPdfDialog*>();
   shotClick(dialog->addBox());
   QCoreApplication::processEvents();
   shotClick(dialog->exportButton());
-  return shots.shoot("pt_image_to_pdf",
-                     [&] { return !shots.viewUtil.bars.isEmpty() && QFileInfo::exists(shots.folder + "/album.pdf"); },
-                     std::move(opened));
+  if (!shots.shoot("pt_image_to_pdf", [&] { return !shots.viewUtil.bars.isEmpty() && QFileInfo::exists(pdf); },
+                   std::move(opened)))
+    return false;
+  // A reader's title bar shows the name the file was saved as.
+  QProcess info;
+  info.start("/usr/bin/pdfinfo", {pdf});
+  info.waitForFinished(30000);
+  const QString printed = QString::fromUtf8(info.readAllStandardOutput());
+  if (!printed.contains(QRegularExpression(QStringLiteral("^Title: +王府 婚礼相册$"), QRegularExpression::MultilineOption))) {
+    std::fprintf(stderr, "image to pdf: pdfinfo reads %s\n", qPrintable(printed));
+    return false;
+  }
+  return true;
+}
+
+// The shown row of `key` scrolled into view: its three cell texts, or a failure naming what is missing.
+std::expected<QStringList, QString> shownExifRow(PtExifTableView& table, const QString& key) {
+  QAbstractItemModel* model = table.model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->index(row, 0).data().toString() != key) continue;
+    table.scrollTo(model->index(row, 0));
+    QCoreApplication::processEvents();
+    QStringList texts;
+    for (int column = 0; column < 3; ++column) {
+      QLineEdit* cell = table.cellText(row, column);
+      if (cell == nullptr || !cell->isVisible()) return std::unexpected(key + QStringLiteral(" shows no cell text"));
+      // The tag and its description whole within their cells, as the screen draws them.
+      const int room = cell->contentsRect().width() - cell->textMargins().left() - cell->textMargins().right() - 4;
+      if (column < 2 && cell->fontMetrics().horizontalAdvance(cell->text()) > room)
+        return std::unexpected(QStringLiteral("%1 is clipped in its %2 px cell").arg(cell->text()).arg(room));
+      texts << cell->text();
+    }
+    return texts;
+  }
+  return std::unexpected(key + QStringLiteral(" is not listed"));
+}
+
+// A camera photo's lens, times, unit and a long tag name as the viewer shows them.
+bool exifRowsReadAsAPhotographerReadsThem(ExifViewerDialog& dialog) {
+  const struct {
+    const char* key;
+    QString description;
+    QString value;
+  } expected[] = {
+      {"EXIF LensSpecification", QStringLiteral("镜头规格（焦距与光圈范围）"), QStringLiteral("18-55 mm f/3.5-5.6")},
+      {"EXIF DateTimeOriginal", QStringLiteral("拍摄时间（原始）"), QStringLiteral("2024-05-01 12:00:00")},
+      {"Image ResolutionUnit", QStringLiteral("分辨率单位"), QStringLiteral("英寸")},
+      {"Interoperability InteroperabilityIndex", QStringLiteral("互操作性标识"), QStringLiteral("R98")},
+  };
+  for (const auto& row : expected) {
+    const auto shown = shownExifRow(*dialog.table(), QString::fromLatin1(row.key));
+    if (!shown) {
+      std::fprintf(stderr, "exif viewer: %s\n", qPrintable(shown.error()));
+      return false;
+    }
+    if (shown->value(1) != row.description || shown->value(2) != row.value) {
+      std::fprintf(stderr, "exif viewer: %s reads %s\n", row.key, qPrintable(shown->join(QStringLiteral(" | "))));
+      return false;
+    }
+  }
+  dialog.table()->scrollToTop();
+  return true;
 }
 
 bool exifViewer(Shots& shots) {
   const QString photo = shots.folder + "/DSC_0412.jpg";
   const QString script = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")) + "/tools/fixtures/make_exif_jpeg.py";
   QProcess::execute("/usr/bin/python3", {script, photo});
+  // What a camera writes beside: its lens, its shutter time, the print unit and the interoperability index.
+  const int tagged = QProcess::execute("/usr/bin/exiftool",
+                                       {"-q", "-overwrite_original", "-LensInfo=18 55 3.5 5.6",
+                                        "-DateTimeOriginal=2024:05:01 12:00:00", "-ResolutionUnit#=2",
+                                        "-InteropIndex=R98", photo});
+  if (tagged != 0) {
+    std::fprintf(stderr, "exif viewer: exiftool ended with %d\n", tagged);
+    return false;
+  }
   shots.pickedPath = photo;
   auto opened = showExifViewerDialog(&shots.window, shots.viewUtil, shots.env().pickers);
   QCoreApplication::processEvents();
   auto* dialog = shots.window.findChild<ExifViewerDialog*>();
   shotClick(dialog->addBox());
-  return shots.shoot("pt_exif_viewer", [&] { return !dialog->loading() && !dialog->entries().empty(); },
-                     std::move(opened));
+  return shots.shoot("pt_exif_viewer",
+                     [&] { return !dialog->loading() && !dialog->entries().empty() && dialog->table()->builtRows() > 0; },
+                     std::move(opened), [&] { return exifRowsReadAsAPhotographerReadsThem(*dialog); });
 }
 
 bool watermark(Shots& shots) {
@@ -320,9 +472,15 @@ int runShots(int argc, char** argv) {
   shots.window.activateWindow();
   if (!QTest::qWaitForWindowExposed(&shots.window) || !QTest::qWaitForWindowActive(&shots.window)) return 1;
   const bool ok =
-      batchCompress(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots) && watermark(shots) &&
+      batchCompress(shots) && batchCompressToASize(shots) && rawEmbeddedJpg(shots) && imageToPdf(shots) && exifViewer(shots) && watermark(shots) &&
                   imageSplit(shots) && imageSplitPrecise(shots);
-  return ok ? 0 : 1;
+  // Every chooser a photo was picked with named its photos in Chinese.
+  for (const QString& filter : shots.chooserFilters) {
+    if (filter.startsWith(QStringLiteral("图片 (")) || filter.startsWith(QStringLiteral("PNG ("))) continue;
+    std::fprintf(stderr, "a chooser was opened with the filter %s\n", qPrintable(filter));
+    return 1;
+  }
+  return ok && !shots.chooserFilters.isEmpty() ? 0 : 1;
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "sp_shots.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTextDocumentFragment>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -47,6 +51,10 @@ const QString kWhite = QStringLiteral("04_过曝.png");
 const QString kBlack = QStringLiteral("05_欠曝.png");
 constexpr int kScenes = 2;  // sharp scenes without faces, their ramps running opposite ways
 constexpr int kPhotos = 5 + kScenes;
+// The second scene, cut short on disk after the import: the pick cannot read it.
+const QString kCutShort = QStringLiteral("11_外景.png");
+// How long a photographer rests the pointer on a tile before giving up on a tooltip.
+constexpr std::chrono::milliseconds kTooltipRest{4000};
 
 QImage faceOn(QColor ground, std::optional<QRgb> face, QPoint at) {
   QImage image(640, 480, QImage::Format_RGB888);
@@ -139,6 +147,8 @@ class SpRun {
   std::expected<void, QString> importTheDrop();
   std::expected<void, QString> pickOnTheEngine();
   std::expected<void, QString> checkTheMarks();
+  std::expected<void, QString> cutAPhotoShort();
+  std::expected<void, QString> restOnTheUnreadableTile();
   // The mean colour the shot shows over the cell of the named photo.
   std::expected<QColor, QString> cellColour(const QString& name);
 
@@ -239,7 +249,10 @@ std::expected<void, QString> SpRun::checkTheMarks() {
     for (int kind = 0; kind < 5; ++kind) counts[kind] += image.hasIssue(kinds[kind]) ? 1 : 0;
   }
   if (normalName.isEmpty()) return std::unexpected(QStringLiteral("no photo is normal, not even the sharp scenes"));
-  const QString status = QStringLiteral("%1 张照片，共 %2 张正常").arg(kPhotos).arg(normal);
+  std::int64_t unreadable = 0;
+  for (const SpImage& image : controller.images()) unreadable += image.analysisState == SpImageAnalysisState::unreadable ? 1 : 0;
+  const QString status = QStringLiteral("%1 张照片，共 %2 张正常").arg(kPhotos).arg(normal) +
+                         (unreadable > 0 ? QStringLiteral("，%1 张无法读取").arg(unreadable) : QString());
   const auto counted = waitUntil([&] { return spStatusShown() == status; }, _safety,
                                  QStringLiteral("the title bar saying %1").arg(status));
   if (!counted) return std::unexpected(counted.error() + QStringLiteral(" (it shows %1)").arg(spStatusShown()));
@@ -267,15 +280,67 @@ std::expected<void, QString> SpRun::checkTheMarks() {
   return {};
 }
 
+std::expected<void, QString> SpRun::cutAPhotoShort() {
+  const SpImage* photo = spPhoto(*spPage()->controller(), kCutShort);
+  if (photo == nullptr) return std::unexpected(QStringLiteral("%1 was not imported").arg(kCutShort));
+  QFile file(photo->path);
+  if (!file.open(QIODevice::ReadWrite) || !file.resize(64))
+    return std::unexpected(QStringLiteral("cannot cut %1 short: %2").arg(photo->path, file.errorString()));
+  return {};
+}
+
+// The visible tooltip window and its text, if one shows.
+QLabel* shownTip() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->inherits("QTipLabel")) return qobject_cast<QLabel*>(top);
+  return nullptr;
+}
+
+// The pointer brought onto the tile of the photo the pick could not read, through the window, and rested there as
+// a photographer does: the reason shows in a tooltip on screen and stays while the pointer rests.
+std::expected<void, QString> SpRun::restOnTheUnreadableTile() {
+  SpPhotoGridView& grid = *spPage()->photoGrid()->gridView();
+  int row = -1;
+  for (int at = 0; at < static_cast<int>(grid.photos().size()); ++at)
+    if (QFileInfo(grid.photos()[static_cast<std::size_t>(at)].path).fileName() == kCutShort) row = at;
+  if (row < 0) return std::unexpected(QStringLiteral("the grid shows no tile of %1").arg(kCutShort));
+  const SpImage* photo = spPhoto(*spPage()->controller(), kCutShort);
+  if (photo == nullptr || photo->analysisState != SpImageAnalysisState::unreadable)
+    return std::unexpected(QStringLiteral("the pick did not find %1 unreadable").arg(kCutShort));
+  grid.scrollTo(grid.model()->index(row, 0));
+  if (const auto still = waitForStillScreen(_window, _safety, QStringLiteral("the grid scrolled to the tile")); !still)
+    return std::unexpected(still.error());
+  QWindow* handle = _window.windowHandle();
+  const QPoint centre = grid.viewport()->mapTo(&_window, grid.tileRect(row).center());
+  QTest::mouseMove(handle, centre - QPoint(12, 8));
+  QTest::mouseMove(handle, centre);
+  const auto told = waitUntil([] { return shownTip() != nullptr && shownTip()->text().startsWith(QStringLiteral("无法读取此文件")); },
+                              kTooltipRest, QStringLiteral("the reason in a tooltip over the unreadable tile"));
+  if (!told) return told;
+  // Still there after the rest a photographer gives it, and drawn on screen where its window lies.
+  const auto stays = waitUntil([] { return shownTip() == nullptr; }, kTooltipRest, QStringLiteral("the tooltip gone"));
+  if (stays) return std::unexpected(QStringLiteral("the reason went away while the pointer rested on the tile"));
+  QLabel& tip = *shownTip();
+  const QImage shot = screenShotOf(_window);
+  const QRect onScreen = QRect(tip.mapToGlobal(QPoint(0, 0)) - _window.frameGeometry().topLeft(), tip.size());
+  if (!shot.rect().contains(onScreen)) return std::unexpected(QStringLiteral("the tooltip lies outside the window"));
+  const QColor drawn = meanColour(shot, onScreen);
+  const QColor own = meanColour(tip.grab().toImage(), tip.rect());
+  if (std::abs(drawn.red() - own.red()) + std::abs(drawn.green() - own.green()) + std::abs(drawn.blue() - own.blue()) > 24)
+    return std::unexpected(QStringLiteral("the screen shows %1 where the tooltip %2 lies").arg(drawn.name(), own.name()));
+  _shoot(QStringLiteral("sp_page_unreadable_tip"), _window);
+  return {};
+}
+
 std::expected<void, QString> SpRun::run(const QString& folder) {
   const auto photos = writeSpPhotos(QDir(folder).filePath(QStringLiteral("婚礼外景")));
   if (!photos) return std::unexpected(photos.error());
   const auto created = createProjectFromPaneDrop(_window, kSpPaneIndex, *photos, _safety, QStringLiteral("sp"), _shoot);
   if (!created) return created;
-  for (auto step : {&SpRun::importTheDrop, &SpRun::pickOnTheEngine}) {
+  for (auto step : {&SpRun::importTheDrop, &SpRun::cutAPhotoShort, &SpRun::pickOnTheEngine, &SpRun::checkTheMarks}) {
     if (auto done = (this->*step)(); !done) return done;
   }
-  return checkTheMarks();
+  return restOnTheUnreadableTile();
 }
 
 }  // namespace

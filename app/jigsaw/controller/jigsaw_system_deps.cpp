@@ -71,7 +71,7 @@ JigsawToolDeps jigsawSystemDeps(std::shared_ptr<CloudSession> session, FilePicke
   deps.decodeFullImage = decodeJigsawPhoto;
   deps.psdStore.templateFolder = psdTemplateFolder;
   deps.psdStore.pickPsdFile = [pickers]() {
-    return pickers.pickOpenFile(FilePickerTypeGroup{QStringLiteral("psd"), {QStringLiteral("psd")}});
+    return pickers.pickOpenFile(FilePickerTypeGroup{QStringLiteral("PSD 模板"), {QStringLiteral("psd")}});
   };
 
   deps.availableMemoryBytes = availableMemoryBytes;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "jigsaw/data/template_presets.h"
 
@@ -189,6 +190,7 @@ void JigsawToolController::endDragSwap() {
 
 void JigsawToolController::updateDragOffset(QPointF delta) {
   _state.dragOffset += delta;
+  _state.scaleFitsView = false;
   notify();
 }
 
@@ -217,20 +219,34 @@ void JigsawToolController::changeScale(const std::optional<QString>& text) {
   _state.scale = value;
   _state.scaleText = scaleTextOf(value);
   _state.needsAutoScale = false;
+  _state.scaleFitsView = false;
   notify();
 }
 
 void JigsawToolController::applyAutoScale(double percent) {
   if (!_state.needsAutoScale) return;
+  if (std::exchange(_refitting, false) && _state.scale > 0) {
+    multiplyOffsets(percent / _state.scale);
+  } else {
+    _state.dragOffset = QPointF();
+    for (QPointF& offset : _state.imageCellOffsets) offset = QPointF();
+  }
   _state.scale = percent;
   _state.scaleText = scaleTextOf(percent);
   _state.needsAutoScale = false;
-  _state.dragOffset = QPointF();
-  for (QPointF& offset : _state.imageCellOffsets) offset = QPointF();
+  _state.scaleFitsView = true;
   notify();
 }
 
 void JigsawToolController::requestAutoScale() {
+  _refitting = false;
+  _state.needsAutoScale = true;
+  notify();
+}
+
+void JigsawToolController::refitToView() {
+  if (!_state.scaleFitsView || _state.needsAutoScale) return;
+  _refitting = true;
   _state.needsAutoScale = true;
   notify();
 }

@@ -119,6 +119,9 @@ class APP_EXPORT JigsawToolController : public QObject {
   void applyAutoScale(double percent);
   // Asks the preview to fit the jigsaw into its view (the full-view button).
   void requestAutoScale();
+  // The view changed its size: a jigsaw shown fitted to it is fitted again, its photos' places within their
+  // cells kept; one the photographer zoomed or moved stays as it is.
+  void refitToView();
   void setHandsFreeMode(bool on);
   // Sets both sides of the output size and notifies (the grid preview's default of 1200).
   void setJigsawSize(int width, int height);
@@ -196,6 +199,8 @@ class APP_EXPORT JigsawToolController : public QObject {
   JigsawToolState _state;
   QList<quint64> _serials;
   quint64 _nextSerial = 1;
+  // The fit asked for follows a change of the view's size, not a new jigsaw.
+  bool _refitting = false;
   // Counts template selections, so an SVG parse result lands only on the selection it started for.
   quint64 _selection = 0;
   DetachedTasks _started;

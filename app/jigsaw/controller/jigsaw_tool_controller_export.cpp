@@ -113,7 +113,9 @@ QCoro::Task<bool> JigsawToolController::savePngImage(QByteArray png) { return sa
 QCoro::Task<bool> JigsawToolController::saveImage(QByteArray bytes, QString suffix) {
   if (exportAbandoned()) co_return false;  // the dialog closed during the export: no save dialog
   const QPointer<JigsawToolController> alive(this);
-  const QString suggested = QStringLiteral("jigsaw_%1.%2").arg(_deps.clock->now().toMSecsSinceEpoch()).arg(suffix);
+  // Named as a photographer would name it: the tool's word and the local date and time, to the second.
+  const QString suggested = QStringLiteral("拼图_%1.%2")
+                                .arg(_deps.clock->now().toLocalTime().toString(QStringLiteral("yyyyMMdd_HHmmss")), suffix);
   const std::optional<QString> path = co_await _deps.pickSavePath(suggested);
   if (!alive || exportAbandoned()) co_return false;
   if (!path) {

@@ -47,6 +47,7 @@ struct JigsawToolState {
   int templateHeight = 0;
   bool handsFreeMode = false;
   bool needsAutoScale = false;
+  bool scaleFitsView = false;  // the scale is the preview's fit, not one the photographer chose
   QPointF dragOffset;
   std::optional<int> dragSourceIndex;
   std::optional<QPointF> dragMousePosition;

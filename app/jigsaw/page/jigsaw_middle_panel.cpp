@@ -187,6 +187,7 @@ bool JigsawMiddlePanel::eventFilter(QObject* watched, QEvent* event) {
   }
   if (watched != _preview) return false;
   switch (event->type()) {
+    case QEvent::Resize: _controller.refitToView(); return false;
     case QEvent::Wheel: {
       // The wheel's upward turn (a positive angle) zooms in, as does a trackpad's upward pan.
       auto* wheel = static_cast<QWheelEvent*>(event);

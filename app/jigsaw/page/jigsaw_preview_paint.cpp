@@ -7,7 +7,7 @@
 #include "jigsaw/service/jigsaw_photo_draw.h"
 
 FilePickerTypeGroup jigsawPhotoPickerGroup() {
-  return FilePickerTypeGroup{QStringLiteral("jpg"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
+  return FilePickerTypeGroup{QStringLiteral("图片"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
 }
 
 QSizeF jigsawPhotoSizeOr(const JigsawToolState& state, int index, QSizeF cell) {

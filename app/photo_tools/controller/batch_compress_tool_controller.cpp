@@ -2,13 +2,16 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
 
 #include "photo_tools/controller/pt_file_size_text.h"
 #include "photo_tools/controller/pt_photo_files.h"
+#include "photo_tools/data/pt_shrink_estimate.h"
 #include "service/error_format.h"
 
 namespace {
@@ -16,6 +19,17 @@ namespace {
 const QString kCompressModule = QString::fromUtf8("batch_compress");
 
 bool compressFolderExists(const std::optional<QString>& folder) { return folder && QFileInfo(*folder).isDir(); }
+
+// The photos the question names at the most; the rest are counted.
+constexpr int kFarShrinkLinesShown = 6;
+
+QString farShrinkQuestionText(const QStringList& lines, uint64_t targetBytes) {
+  QStringList shown = lines.mid(0, kFarShrinkLinesShown);
+  if (lines.size() > kFarShrinkLinesShown)
+    shown << QString::fromUtf8("……等共 %1 张").arg(lines.size());
+  return QString::fromUtf8("要压到 %1 以内，以下照片的长宽需缩小到原来的一半以下：\n%2\n\n仍要按此体积压缩吗？")
+      .arg(ptFileSizeText(targetBytes), shown.join(QLatin1Char('\n')));
+}
 
 }  // namespace
 
@@ -120,13 +134,31 @@ QCoro::Task<> BatchCompressToolController::runBatch() {
     _env.infoBar(InfoBarSeverity::Error, QString::fromUtf8("输出目录不存在"));
     co_return;
   }
-  const qint64 startedMs = startRun();
   const uint64_t targetBytes = _targetSizeKb >= 1 ? static_cast<uint64_t>(_targetSizeKb) * 1024 : 0;
+  if (const QStringList far = farShrinkLines(targetBytes); !far.isEmpty() && _askFarShrink) {
+    const QPointer<BatchCompressToolController> alive(this);
+    QCoro::Task<bool> asking = _askFarShrink(QString::fromUtf8("部分照片将被大幅缩小"), farShrinkQuestionText(far, targetBytes));
+    const bool goOn = co_await asking;
+    if (!alive || !goOn) co_return;
+  }
+  const qint64 startedMs = startRun();
   // The list cannot change during a run: its controls are disabled.
   for (int index = 0; index < _files.size(); ++index) co_await compressOne(index, targetBytes);
   finishRun(startedMs);
   if (_successCount > 0 && compressFolderExists(_outputDir)) co_await _env.openFolder(*_outputDir);
   _keeper.runEnded(*this);
+}
+
+QStringList BatchCompressToolController::farShrinkLines(uint64_t targetBytes) const {
+  QStringList lines;
+  if (targetBytes == 0) return lines;
+  for (const QString& path : _files) {
+    const QSize pixels = QImageReader(path).size();  // the header only
+    const bool png = path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+    if (const std::optional<QSize> to = ptFarShrinkEstimate(pixels, QFileInfo(path).size(), png, targetBytes))
+      lines << ptFarShrinkLine(ptFileName(path), pixels, *to);
+  }
+  return lines;
 }
 
 QCoro::Task<> BatchCompressToolController::compressOne(int index, uint64_t targetBytes) {

@@ -8,12 +8,16 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "app_export.h"
 #include "photo_tools/controller/pt_run_keeper.h"
 #include "photo_tools/controller/pt_tool_env.h"
 #include "photo_tools/service/pt_engine_calls.h"
+
+// A question with a title and a text, answered true to go on.
+using PtGoOnQuestion = std::function<QCoro::Task<bool>(QString title, QString content)>;
 
 class APP_EXPORT BatchCompressToolController : public QObject, public RegisteredController {
   Q_OBJECT
@@ -59,6 +63,12 @@ class APP_EXPORT BatchCompressToolController : public QObject, public Registered
   // false when it is missing or invalid.
   bool validateAndSyncFields();
   QCoro::Task<> runBatch();
+  // Asked before a run to a target size that some photos could meet only by shrinking far (to less than half of
+  // each side, estimated from their pixels and bytes); they are named with the size they would come to, and
+  // nothing runs unless the answer is to go on. None: the run starts unasked.
+  void setFarShrinkQuestion(PtGoOnQuestion ask) { _askFarShrink = std::move(ask); }
+  // The question's lines for the listed photos at `targetBytes`: one a photo that would shrink far.
+  QStringList farShrinkLines(uint64_t targetBytes) const;
 
   // None for an empty text, -1 for one that is not an integer of at least 1, else the integer.
   static std::optional<qint64> parseOptionalPositive(const QString& text);
@@ -78,6 +88,7 @@ class APP_EXPORT BatchCompressToolController : public QObject, public Registered
   PtRunKeeper _keeper;
   PtToolEnv _env;
   PtCompressCall _compress;
+  PtGoOnQuestion _askFarShrink;
   QStringList _files;
   std::optional<QString> _outputDir;
   int _compressMode = 0;

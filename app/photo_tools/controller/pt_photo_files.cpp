@@ -13,7 +13,7 @@ bool ptIsAcceptedPhoto(const QString& path) {
 QString ptFileName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 FilePickerTypeGroup ptJpgPngGroup() {
-  return {QStringLiteral("images"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
+  return {QStringLiteral("图片"), {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")}};
 }
 
 QStringList ptPhotosOfDrop(const std::vector<DropItem>& items) {

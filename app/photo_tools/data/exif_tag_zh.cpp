@@ -75,6 +75,7 @@ const QHash<QString, QString>& tagDescriptions() {
       {QStringLiteral("MaxSampleValue"), QStringLiteral("最大样本值")},
       {QStringLiteral("XResolution"), QStringLiteral("水平分辨率")},
       {QStringLiteral("YResolution"), QStringLiteral("垂直分辨率")},
+      {QStringLiteral("ResolutionUnit"), QStringLiteral("分辨率单位")},
       {QStringLiteral("PlanarConfiguration"), QStringLiteral("数据排列方式")},
       {QStringLiteral("XPosition"), QStringLiteral("水平位置")},
       {QStringLiteral("YPosition"), QStringLiteral("垂直位置")},

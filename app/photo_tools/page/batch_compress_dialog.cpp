@@ -68,7 +68,21 @@ BatchCompressDialog::BatchCompressDialog(BatchCompressToolController& controller
   ptAddTwoPanels(*column, buildLeft(), buildRight());
   connect(_header.close, &QPushButton::clicked, this, [this] { _tasks.keep(askClose()); });
   connect(&_controller, &BatchCompressToolController::changed, this, &BatchCompressDialog::refresh);
+  _controller.setFarShrinkQuestion([self = QPointer<BatchCompressDialog>(this)](QString title, QString content) {
+    return askFarShrink(self, std::move(title), std::move(content));
+  });
   refresh();
+}
+
+QCoro::Task<bool> BatchCompressDialog::askFarShrink(QPointer<BatchCompressDialog> self, QString title, QString content) {
+  if (!self) co_return true;  // a run started after its dialog went goes on as it would without the question
+  ConfirmDialogOptions options;
+  options.content = std::move(content);
+  options.confirmText = QString::fromUtf8("仍然压缩");
+  options.cancelText = QString::fromUtf8("返回修改");
+  options.maxWidth = 520;
+  QCoro::Task<bool> asking = ViewUtilDialogs::askConfirmation(self, title, std::move(options));
+  co_return co_await std::move(asking);
 }
 
 BatchCompressDialog::~BatchCompressDialog() = default;

@@ -66,6 +66,8 @@ class APP_EXPORT BatchCompressDialog : public QFrame {
   void refresh();
   void rebuildGrid();
   QCoro::Task<> askClose();
+  // The question before a run that would shrink photos far, over the dialog while it is there.
+  static QCoro::Task<bool> askFarShrink(QPointer<BatchCompressDialog> self, QString title, QString content);
 
   BatchCompressToolController& _controller;
   std::shared_ptr<AppClock> _clock;

@@ -22,7 +22,7 @@
 namespace {
 
 FilePickerTypeGroup exifImageGroup() {
-  return {QStringLiteral("images"),
+  return {QStringLiteral("图片"),
           {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("tif"),
            QStringLiteral("tiff"), QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif")}};
 }
@@ -133,8 +133,6 @@ QWidget* ExifViewerDialog::buildWithImage() {
   _table->setWordWrap(false);
   _table->verticalHeader()->hide();
   _table->horizontalHeader()->setStretchLastSection(true);
-  _table->setColumnWidth(0, 200);
-  _table->setColumnWidth(1, 168);
   _table->setShowGrid(false);
   _table->setStyleSheet(QStringLiteral("QTableView { border: none; alternate-background-color: rgba(255,255,255,8); } "
                                        "QTableView::item { border-bottom: 1px solid rgba(255,255,255,18); }"));

@@ -1,5 +1,6 @@
 #include "photo_tools/page/pt_exif_table_view.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -8,6 +9,13 @@
 #include <algorithm>
 
 namespace {
+
+// A cell text's margins (setTextMargins below), the line edit's own inner margin and its cursor.
+constexpr int kCellTextPadding = 2 * 4 + 2 * 2 + 4;
+constexpr int kTextColumns = 2;
+constexpr int kNarrowestColumn = 96;
+// The largest share of the view each text column may take.
+constexpr double kColumnShares[kTextColumns] = {0.4, 0.3};
 
 // The row's tint and line come from the view; the text is a read-only, frameless line edit over the cell, which
 // selects with the mouse and keys and offers the standard copy menu (a selectable label has no menu in Qt 6.4).
@@ -66,12 +74,14 @@ void PtExifTableView::reset() {
   QTableView::reset();  // releases every cell text
   _firstBuilt = 0;
   _lastBuilt = -1;
+  fitTextColumns();
   // The row header learns of the reset after the view; the rows in view are known from the next turn on.
   QMetaObject::invokeMethod(this, &PtExifTableView::buildRowsInView, Qt::QueuedConnection);
 }
 
 void PtExifTableView::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
+  fitTextColumns();
   buildRowsInView();
 }
 
@@ -110,4 +120,20 @@ void PtExifTableView::buildRowsInView() {
   _lastBuilt = last;
   for (int row = first; row <= last; ++row)
     if (row < oldFirst || row > oldLast) setRowsBuilt(row, row, true);
+}
+
+void PtExifTableView::fitTextColumns() {
+  if (!model() || model()->columnCount() <= kTextColumns) return;
+  const int room = viewport()->width();
+  for (int column = 0; column < kTextColumns; ++column) {
+    int widest = 0;
+    for (int row = 0; row < model()->rowCount(); ++row) {
+      const QModelIndex index = model()->index(row, column);
+      const QVariant own = index.data(Qt::FontRole);
+      const QFont font = own.isValid() ? own.value<QFont>().resolve(this->font()) : this->font();
+      widest = std::max(widest, QFontMetrics(font).horizontalAdvance(index.data(Qt::DisplayRole).toString()));
+    }
+    const int share = std::max(kNarrowestColumn, static_cast<int>(room * kColumnShares[column]));
+    setColumnWidth(column, std::clamp(widest + kCellTextPadding, kNarrowestColumn, share));
+  }
 }

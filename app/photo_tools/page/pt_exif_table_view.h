@@ -1,5 +1,6 @@
 // The EXIF viewer's table: every cell is selectable text with the standard copy menu. The cell texts are
-// kept open only on the rows in view, so a long tag list builds its rows as they scroll in.
+// kept open only on the rows in view, so a long tag list builds its rows as they scroll in. The tag and description
+// columns are as wide as their longest texts (each within its share of the view); the value column has the rest.
 #pragma once
 
 #include <QTableView>
@@ -27,6 +28,7 @@ class APP_EXPORT PtExifTableView : public QTableView {
 
  private:
   void buildRowsInView();
+  void fitTextColumns();
   void setRowsBuilt(int row, int last, bool built);
 
   int _firstBuilt = 0;

@@ -7,6 +7,7 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include "photo_tools/data/exif_measure_text.h"
 #include "photo_tools/data/exif_value_zh.h"
 
 namespace {
@@ -53,14 +54,21 @@ std::optional<QString> choiceText(const Exiv2::Exifdatum& datum, const QString& 
   return std::nullopt;
 }
 
-// Choices in Chinese; measures, names and times as the reader prints them, and so every value of a maker's private
-// block, whose codes are the maker's own.
+// Choices in Chinese, the lens as its focal and aperture range, dates with dashes; other measures, names and times
+// as the reader prints them, and so every value of a maker's private block, whose codes are the maker's own.
 QString printableValue(const Exiv2::Exifdatum& datum, const QString& directory, const QString& tagName,
                        const Exiv2::ExifData& exif) {
   if (directory != QStringLiteral("MakerNote")) {
     if (const auto text = choiceText(datum, tagName)) return *text;
   }
+  if (tagName == QStringLiteral("LensSpecification") && datum.count() == 4 &&
+      datum.typeId() == Exiv2::unsignedRational) {
+    std::array<PtExifRational, 4> values;
+    for (long i = 0; i < 4; ++i) values[i] = {datum.toRational(i).first, datum.toRational(i).second};
+    if (const auto lens = ptExifLensText(values)) return *lens;
+  }
   QString printed = QString::fromStdString(datum.print(&exif)).trimmed();
+  if (datum.typeId() == Exiv2::asciiString && tagName.contains(QStringLiteral("Date"))) printed = ptExifDateText(printed);
   // The reader writes a position's degrees as "31deg 14' 30\"".
   if (directory == QStringLiteral("GPS")) printed.replace(QStringLiteral("deg "), QStringLiteral("° "));
   return printed;

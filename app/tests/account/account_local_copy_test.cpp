@@ -114,6 +114,20 @@ TEST_F(AccountLocalCopyTest, WithoutCredentialStoreTheTokenLastsForThisRunOnly) 
   }
 }
 
+// A store that cannot be read is told at the sign-in page; the sign-in's token that it then cannot keep is told
+// again on the home frame, however long the sign-in took.
+TEST_F(AccountLocalCopyTest, EachFailureOfTheStoreIsToldOnce) {
+  auto store = std::make_shared<FakeCredentialStore>();
+  store->failWith(CredentialStoreError::Kind::NoBackend);
+  openStorage(store);
+  EXPECT_EQ(sessionTokenStorage().takeMemoryOnlyNotice(), QString::fromUtf8(kSessionTokenMemoryOnlyNotice));
+  EXPECT_FALSE(sessionTokenStorage().takeMemoryOnlyNotice());
+  runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));
+  EXPECT_EQ(sessionTokenStorage().takeMemoryOnlyNotice(), QString::fromUtf8(kSessionTokenMemoryOnlyNotice));
+  EXPECT_FALSE(sessionTokenStorage().takeMemoryOnlyNotice());
+  releaseSessionTokenStorage();
+}
+
 TEST_F(AccountLocalCopyTest, WorkingStoreGivesNoNotice) {
   openStorage();
   runUntilDone(Photog::saveToLocal(Photog::fromJson(sampleAccountJson())));

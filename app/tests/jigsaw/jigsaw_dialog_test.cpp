@@ -193,7 +193,7 @@ TEST_F(JigsawToolDialogTest, OpensEmptyWithTheDefaultLookAndTakesPickedPhotos) {
   pickAnswer = paths.mid(0, 2);
   ptClickOn(dialog->workArea()->emptyBox());
   ASSERT_TRUE(test_support::pumpUntil([&] { return dialog->workArea()->countLabel()->isVisible(); }));
-  EXPECT_EQ(pickedGroups.value(0), FilePickerTypeGroup({"jpg", {"jpg", "jpeg", "png"}}));
+  EXPECT_EQ(pickedGroups.value(0), FilePickerTypeGroup({"图片", {"jpg", "jpeg", "png"}}));
   EXPECT_EQ(dialog->workArea()->countLabel()->text(), "共  2 张");
   EXPECT_TRUE(right->exportButton()->isEnabled());
   EXPECT_EQ(scaleShown(dialog), "100%");

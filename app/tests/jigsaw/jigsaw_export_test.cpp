@@ -119,8 +119,11 @@ TEST_F(JigsawExportTest, TwoByTwoGridPlacesEachPhotoInItsCell) {
   ASSERT_EQ(controller.state().exportState, 2);
   ASSERT_EQ(controller.state().exportedPath, doubles.savePath);
   EXPECT_TRUE(controller.state().hasExported);
-  EXPECT_TRUE(doubles.suggestedNames.value(0).startsWith("jigsaw_"));
-  EXPECT_TRUE(doubles.suggestedNames.value(0).endsWith(".png"));
+  // The save dialog offers the tool's word and the local time of the export (the fixture's clock stands at
+  // 2026-03-07 09:30 UTC).
+  const QDateTime exported = QDateTime(QDate(2026, 3, 7), QTime(9, 30), Qt::UTC).toLocalTime();
+  EXPECT_EQ(doubles.suggestedNames.value(0),
+            QStringLiteral("拼图_") + exported.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".png"));
 
   // Cells at (18, 18), (609, 18), (18, 609), (609, 609), each 573 wide: sample each cell's corners just
   // inside, and the border and gap just outside.

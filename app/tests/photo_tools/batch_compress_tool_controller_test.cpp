@@ -1,12 +1,16 @@
 // The batch compression controller: field validation and its messages, the list's filter, and runs against a
 // double of the engine call (arguments, status lines, counts, telemetry, summary and the folder opened).
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "photo_tools/controller/batch_compress_tool_controller.h"
+#include "photo_tools/data/pt_shrink_estimate.h"
 #include "pt_fixture.h"
 #include "run_until_done.h"
 
@@ -241,6 +245,53 @@ TEST_F(BatchCompressTest, TargetModePassesBytesAndUnmetTargetStillSucceeds) {
   EXPECT_EQ(calls[0].targetBytes, 300u * 1024u);
   EXPECT_EQ(tool->statusText(), QStringLiteral("第 1 张完成：a.jpg（成功，2.0 KB → 1.0 KB）"));
   EXPECT_EQ(tool->successCount(), 1);
+}
+
+// A run to a size that a noisy PNG could meet only as a thumbnail asks first, naming that photo and the size it
+// would come to; "返回修改" runs nothing, "仍然压缩" runs every photo. A run by long edge, or to a size every
+// photo meets, asks nothing.
+TEST_F(BatchCompressTest, ATargetMetOnlyByShrinkingFarIsAskedAboutBeforeTheRun) {
+  QImage noise(800, 600, QImage::Format_RGB32);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb((x * 73 + y * 151) % 256, (x * y) % 256, (x ^ y) % 256));
+  const QString noisy = folder.filePath(QStringLiteral("noisy.png"));
+  ASSERT_TRUE(noise.save(noisy));
+  const QString plain = photo(QStringLiteral("plain.jpg"), {800, 600});
+  QStringList asked;
+  bool goOn = false;
+  auto tool = controller();
+  tool->setFarShrinkQuestion([&](QString title, QString content) -> QCoro::Task<bool> {
+    asked << title + QLatin1Char('|') + content;
+    co_return goOn;
+  });
+  tool->addFiles({noisy, plain});
+  tool->setOutputDir(folder.path());
+  tool->setCompressMode(1);
+  tool->setTargetSizeText(QStringLiteral("20"));
+  const std::optional<QSize> shrunk = ptFarShrinkEstimate({800, 600}, QFileInfo(noisy).size(), true, 20 * 1024);
+  ASSERT_TRUE(shrunk) << QFileInfo(noisy).size();
+
+  runUntilDone(tool->runBatch());
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0], QStringLiteral("部分照片将被大幅缩小|要压到 20 KB 以内，以下照片的长宽需缩小到原来的一半以下：\n") +
+                          ptFarShrinkLine(QStringLiteral("noisy.png"), {800, 600}, *shrunk) +
+                          QStringLiteral("\n\n仍要按此体积压缩吗？"));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(tool->running());
+
+  goOn = true;
+  runUntilDone(tool->runBatch());
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(calls.size(), 2u);
+
+  for (const auto& [mode, text] : {std::pair{0, "1600"}, std::pair{1, "4096"}}) {
+    calls.clear();
+    tool->setCompressMode(mode);
+    (mode == 0 ? tool->setLongEdgeText(QString::fromLatin1(text)) : tool->setTargetSizeText(QString::fromLatin1(text)));
+    runUntilDone(tool->runBatch());
+    EXPECT_EQ(asked.size(), 2) << mode;
+    EXPECT_EQ(calls.size(), 2u) << mode;
+  }
 }
 
 TEST_F(BatchCompressTest, RefusalsAndCallErrorsCountAsFailuresWithTheLastReason) {

@@ -1,5 +1,5 @@
-// The EXIF viewer's data: descriptions by key, values cut with their length, and the tags Exiv2 reads from a
-// JPEG that Pillow wrote (tools/fixtures/make_exif_jpeg.py), from a PNG without EXIF and from a broken file.
+// The EXIF viewer's data: descriptions by key, lenses and dates, values cut with their length, and the tags Exiv2
+// reads from a JPEG that Pillow wrote (tools/fixtures/make_exif_jpeg.py), from a PNG without EXIF and from a broken file.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "photo_tools/data/exif_measure_text.h"
 #include "photo_tools/data/exif_tag_zh.h"
 #include "photo_tools/data/exif_value_zh.h"
 #include "photo_tools/service/pt_exif_reader.h"
@@ -32,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ExifDescriptionTest,
                          testing::Values(DescriptionCase{"JPEGThumbnail", "JPEG 缩略图数据"},
                                          DescriptionCase{"TIFFThumbnail", "TIFF 缩略图数据"},
                                          DescriptionCase{"Image Make", "厂商/品牌"},
+                                         DescriptionCase{"Image ResolutionUnit", "分辨率单位"},
                                          DescriptionCase{"Thumbnail Orientation", "方向（旋转）"},
                                          DescriptionCase{"EXIF ExposureTime", "曝光时间"},
                                          DescriptionCase{"GPS GPSLatitudeRef", "纬度参考（南/北）"},
@@ -48,6 +50,37 @@ TEST(ExifDescriptionTable, GivesEveryTagOfTheTableAText) {
   for (const char* tag : {"InteroperabilityIndex", "GPSDifferential", "NumberofInks", "XPSubject", "SerialNumber",
                           "OffsetSchema", "CVAPattern", "PrintIM", "ExifOffset", "GPSInfo"})
     EXPECT_NE(zhExifTagDescription(QStringLiteral("Image ") + QString::fromLatin1(tag)), QStringLiteral("—")) << tag;
+}
+
+TEST(ExifMeasures, ALensReadsAsItsFocalAndApertureRange) {
+  const struct {
+    std::array<PtExifRational, 4> specification;
+    std::optional<QString> text;
+  } cases[] = {
+      {{{{550, 10}, {550, 10}, {18, 10}, {18, 10}}}, QStringLiteral("55 mm f/1.8")},
+      {{{{18, 1}, {55, 1}, {35, 10}, {56, 10}}}, QStringLiteral("18-55 mm f/3.5-5.6")},
+      {{{{24, 1}, {70, 1}, {28, 10}, {28, 10}}}, QStringLiteral("24-70 mm f/2.8")},
+      {{{{175, 10}, {50, 1}, {0, 0}, {0, 0}}}, QStringLiteral("17.5-50 mm")},
+      {{{{0, 0}, {0, 0}, {14, 10}, {0, 0}}}, QStringLiteral("f/1.4")},
+      {{{{0, 0}, {0, 0}, {0, 0}, {0, 0}}}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ptExifLensText(c.specification), c.text) << c.text.value_or("none").toStdString();
+}
+
+TEST(ExifMeasures, DatesReadWithDashesAndOtherTextsStayAsTheyAre) {
+  const struct {
+    const char* written;
+    const char* shown;
+  } cases[] = {
+      {"2024:05:01 12:00:00", "2024-05-01 12:00:00"},
+      {"2026:05:01", "2026-05-01"},
+      {"2024:05:01 12:00:00.25+08:00", "2024-05-01 12:00:00.25+08:00"},
+      {"12:00:00", "12:00:00"},
+      {"2024:05:011", "2024:05:011"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ptExifDateText(QString::fromLatin1(c.written)), QString::fromLatin1(c.shown)) << c.written;
 }
 
 TEST(ExifValueCut, CutsOnlyBeyondTheLimitAndNamesTheLength) {
@@ -151,9 +184,9 @@ TEST_F(ExifReaderTest, ReadsTheTagsPillowWroteInKeyOrder) {
   const std::map<QString, QString> expected{
       {"Image Make", "VexiloCam"},
       {"Image Model", "VX-100"},
-      {"Image DateTime", "2026:01:02 03:04:05"},
+      {"Image DateTime", "2026-01-02 03:04:05"},
       {"Image Orientation", QStringLiteral("顺时针旋转 90°")},
-      {"EXIF DateTimeOriginal", "2026:01:02 03:04:00"},
+      {"EXIF DateTimeOriginal", "2026-01-02 03:04:00"},
       {"EXIF ExposureTime", "1/250 s"},
       {"EXIF ExifImageWidth", "64"},
       {"EXIF WhiteBalance", QStringLiteral("手动")},

@@ -217,7 +217,8 @@ TEST_F(ExifViewerDialogTest, ChoicesOfARealPhotoReadInChineseOnPlainCells) {
                  QStringLiteral("-GPSLatitude=31.2304"), QStringLiteral("-GPSLatitudeRef=N"),
                  QStringLiteral("-GPSLongitude=121.4737"), QStringLiteral("-GPSLongitudeRef=E"),
                  QStringLiteral("-GPSAltitude=12"), QStringLiteral("-GPSAltitudeRef#=0"),
-                 QStringLiteral("-GPSDateStamp=2026:05:01"), path});
+                 QStringLiteral("-GPSDateStamp=2026:05:01"), QStringLiteral("-LensInfo=55 55 1.8 1.8"),
+                 QStringLiteral("-DateTimeOriginal=2024:05:01 12:00:00"), QStringLiteral("-InteropIndex=R98"), path});
   ASSERT_TRUE(tagging.waitForFinished(-1)) << tagging.errorString().toStdString();
   ASSERT_EQ(tagging.exitCode(), 0) << tagging.readAllStandardError().toStdString();
 
@@ -248,7 +249,10 @@ TEST_F(ExifViewerDialogTest, ChoicesOfARealPhotoReadInChineseOnPlainCells) {
       {"GPS GPSLatitudeRef", QStringLiteral("纬度参考（南/北）"), QStringLiteral("北纬")},
       {"GPS GPSLongitudeRef", QStringLiteral("经度参考（东/西）"), QStringLiteral("东经")},
       {"GPS GPSAltitudeRef", QStringLiteral("海拔参考（海平面上/下）"), QStringLiteral("海平面以上")},
-      {"GPS GPSDate", QStringLiteral("GPS 日期（UTC）"), QStringLiteral("2026:05:01")},
+      {"GPS GPSDate", QStringLiteral("GPS 日期（UTC）"), QStringLiteral("2026-05-01")},
+      {"EXIF DateTimeOriginal", QStringLiteral("拍摄时间（原始）"), QStringLiteral("2024-05-01 12:00:00")},
+      {"EXIF LensSpecification", QStringLiteral("镜头规格（焦距与光圈范围）"), QStringLiteral("55 mm f/1.8")},
+      {"Image ResolutionUnit", QStringLiteral("分辨率单位"), QStringLiteral("英寸")},
       {"GPS GPSLatitude", QStringLiteral("纬度"), QStringLiteral("31° 13' 49\"")},
   };
   for (const auto& row : expected) {
@@ -258,6 +262,23 @@ TEST_F(ExifViewerDialogTest, ChoicesOfARealPhotoReadInChineseOnPlainCells) {
     EXPECT_EQ(model->index(at, 1).data().toString().toStdString(), row.description.toStdString()) << row.key;
     EXPECT_EQ(model->index(at, 2).data().toString().toStdString(), row.value.toStdString()) << row.key;
   }
+
+  // The longest tag name and description show whole in their cells.
+  for (const char* key : {"Interoperability InteroperabilityIndex", "EXIF LensSpecification"}) {
+    const int at = rowOf(QString::fromLatin1(key));
+    ASSERT_GE(at, 0) << key;
+    table->scrollTo(model->index(at, 0));
+    QCoreApplication::processEvents();
+    for (int column = 0; column < 2; ++column) {
+      QLineEdit* cell = table->cellText(at, column);
+      ASSERT_NE(cell, nullptr) << key;
+      const int needed = cell->fontMetrics().horizontalAdvance(cell->text());
+      EXPECT_LE(needed, cell->contentsRect().width() - cell->textMargins().left() - cell->textMargins().right() - 4)
+          << key << " column " << column << ": " << cell->text().toStdString();
+    }
+  }
+  table->scrollToTop();
+  QCoreApplication::processEvents();
 
   // Each row in view shows its texts unselected, drawn on the row's ground rather than the selection colour.
   ASSERT_GT(table->builtRows(), 0);

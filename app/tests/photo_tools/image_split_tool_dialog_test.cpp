@@ -114,7 +114,7 @@ TEST_F(ImageSplitToolDialogTest, PickedPhotoIsFittedWithDashedGuidesNumbersAndRu
   const QString wide = photo(QStringLiteral("in/wide.png"), {1000, 500});
   pickedOpenFile = wide;
   ptClickOn(dialog->pickBox());
-  EXPECT_EQ(pickedGroup->label, QStringLiteral("images"));
+  EXPECT_EQ(pickedGroup->label, QStringLiteral("图片"));
   EXPECT_EQ(pickedGroup->extensions, (QStringList{"jpg", "jpeg", "png"}));
   ASSERT_TRUE(pumpUntil([this] { return dialog->canvas()->isVisible(); }));
   EXPECT_EQ(dialog->zoomLabel()->text(), QStringLiteral("--")) << "before the view's first report";

@@ -106,7 +106,7 @@ TEST_F(WatermarkToolDialogTest, PhotosAddedFromTheBoxAreListedSelectedAndPreview
   pickedFiles = {wide, tall};
   ptClickOn(dialog->addBox());
   QCoreApplication::processEvents();
-  EXPECT_EQ(pickedGroup->label, QStringLiteral("images"));
+  EXPECT_EQ(pickedGroup->label, QStringLiteral("图片"));
   EXPECT_EQ(dialog->photoColumn()->countLabel()->text(), QStringLiteral("共 2 张"));
   // The size is not known yet: a busy mark and no zoom figure.
   EXPECT_TRUE(dialog->preview()->busyMark()->isVisible());

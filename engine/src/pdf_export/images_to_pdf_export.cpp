@@ -34,7 +34,7 @@ std::expected<void, EngineError> add_image_page(PdfDocument& document, const std
 std::expected<void, EngineError> export_one_document(const std::vector<std::string>& image_paths,
                                                      const std::string& output, const bridge::ImageToPdfParams& params,
                                                      const PdfExportProgressFn& progress) {
-  PdfDocument document = new_pdf_document();
+  PdfDocument document = new_pdf_document(output);
   for (size_t i = 0; i < image_paths.size(); ++i) {
     progress(i + 1, image_paths.size(), image_paths[i]);
     if (auto added = add_image_page(document, image_paths[i], params); !added) return added;
@@ -50,9 +50,9 @@ std::expected<void, EngineError> export_document_per_image(const std::vector<std
   if (!is_directory(folder)) return std::unexpected(EngineError{fmt::format("输出路径不是目录: {}", folder), {}});
   for (size_t i = 0; i < image_paths.size(); ++i) {
     progress(i + 1, image_paths.size(), image_paths[i]);
-    PdfDocument document = new_pdf_document();
-    if (auto added = add_image_page(document, image_paths[i], params); !added) return added;
     const std::string path = choose_pdf_output_path(folder, image_paths[i], probe);
+    PdfDocument document = new_pdf_document(path);
+    if (auto added = add_image_page(document, image_paths[i], params); !added) return added;
     if (auto saved = save_pdf_document(document, path); !saved) return saved;
   }
   return {};

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "image/jpeg/jpeg_encode.h"
 #include "image/jpeg/jpeg_turbo_core.h"
@@ -39,8 +40,8 @@ PdfImageSettings image_to_pdf_image_settings() {
   return {.lossy_quality = kStoredJpegQuality, .print_ppi = kStoredPrintPpi};
 }
 
-PdfDocument new_pdf_document() {
-  PdfDocument document(std::string(kImageToPdfTitle), image_to_pdf_image_settings());
+PdfDocument new_pdf_document(const std::string& output_path) {
+  PdfDocument document(std::filesystem::path(output_path).stem().string(), image_to_pdf_image_settings());
   document.creation_date = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
   document.modification_date = document.creation_date;
   return document;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <expected>
+#include <string>
 
 #include "bridge/records/image_tools.h"
 #include "image/decoded_image.h"
@@ -10,13 +11,12 @@
 
 namespace engine {
 
-inline constexpr std::string_view kImageToPdfTitle = "vexilo_image_to_pdf";
-
 // What the tool's documents do to their images: JPEG at 85 for colour, at most 300 pixels per inch as drawn.
 PdfImageSettings image_to_pdf_image_settings();
 
-// An empty document with the tool's title and image settings, created and modified now.
-PdfDocument new_pdf_document();
+// An empty document titled after the file it is saved as (its name without the folder and the extension, as a
+// reader shows it in its title bar), with the tool's image settings, created and modified now.
+PdfDocument new_pdf_document(const std::string& output_path);
 
 // The page of one decoded image for the page settings: the paper, the image fitted and centred within
 // the margins, its pixels reduced to a longer side of at most 4096, passed through a 4:4:4 quality-90

@@ -199,7 +199,7 @@ TEST_F(ImagesToPdfExport, SaveFailuresCarryThePathOrTheSystemError) {
 }
 
 TEST_F(ImagesToPdfExport, ZeroSizedImageIsRefusedByThePageBuilder) {
-  PdfDocument document = new_pdf_document();
+  PdfDocument document = new_pdf_document("page.pdf");
   DecodedImage empty{.width = 0, .height = 10, .layout = PixelLayout::RGB8, .pixels = std::vector<uint8_t>{}};
   const auto page = build_pdf_image_page(document, std::move(empty), kMerged);
   ASSERT_FALSE(page);
@@ -208,7 +208,7 @@ TEST_F(ImagesToPdfExport, ZeroSizedImageIsRefusedByThePageBuilder) {
 }
 
 TEST_F(ImagesToPdfExport, PageOfALongImageCarriesTheReducedImageAndItsScale) {
-  PdfDocument document = new_pdf_document();
+  PdfDocument document = new_pdf_document("page.pdf");
   auto image = allocate_decoded_image(4200, 30, PixelLayout::RGB8).value();
   const ImageToPdfParams params{.paper = 1, .orientation = 1, .margin = 1, .export_mode = 0};
   const auto page = build_pdf_image_page(document, std::move(image), params);

@@ -79,7 +79,7 @@ TEST_F(PdfFile, PagesInListOrderWithTheirPaperAndTitle) {
       testing::write_jpeg_photo(folder_, "square.jpg", testing::noise_image(150, 150, 3)),
   };
   const std::string pdf = export_merged(paths, merged(0, 0, 0));
-  EXPECT_EQ(testing::pdf_info_field(pdf, "Title"), "vexilo_image_to_pdf");
+  EXPECT_EQ(testing::pdf_info_field(pdf, "Title"), "out");
   const auto sizes = testing::pdf_page_sizes(pdf);
   ASSERT_EQ(sizes.size(), 3u);
   for (const auto& size : sizes) {
@@ -96,6 +96,26 @@ TEST_F(PdfFile, PagesInListOrderWithTheirPaperAndTitle) {
     EXPECT_EQ(images[i].height, heights[i]);
     EXPECT_EQ(images[i].colour, "rgb");
     EXPECT_EQ(images[i].encoding, "jpeg");
+  }
+}
+
+// A reader shows the title in its title bar: the name the photographer gave the file, in either mode.
+TEST_F(PdfFile, EachDocumentIsTitledAfterTheFileItIsSavedAs) {
+  const std::string photo = testing::write_jpeg_photo(folder_, "婚礼 第一组.jpg", testing::noise_image(60, 40, 5));
+  const auto progress = [](uint64_t, uint64_t, std::string_view) {};
+  const std::string chosen = (folder_.path() / "王府 婚礼相册.pdf").string();
+  ASSERT_TRUE(export_images_to_pdf({photo}, chosen, merged(0, 0, 0), progress, system_pdf_name_probe()));
+  const TempFolder split;
+  ASSERT_TRUE(export_images_to_pdf({photo}, split.path().string(), {.export_mode = 1}, progress,
+                                   system_pdf_name_probe()));
+  struct Case {
+    std::string pdf;
+    std::string title;
+  };
+  for (const Case& c : {Case{chosen, "王府 婚礼相册"}, Case{(split.path() / "婚礼 第一组.pdf").string(), "婚礼 第一组"}}) {
+    EXPECT_EQ(testing::pdf_info_field(c.pdf, "Title"), c.title) << c.pdf;
+    const testing::ToolRun check = testing::qpdf_check(c.pdf);
+    EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
   }
 }
 

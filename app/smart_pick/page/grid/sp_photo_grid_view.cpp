@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -225,6 +226,19 @@ void SpPhotoGridView::resizeEvent(QResizeEvent* event) {
 
 bool SpPhotoGridView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Leave) forgetHover();
+  // The window system's own tooltip turn comes a moment after the pointer rests: over a photo that could not be
+  // read it shows the reason, where the item view would show the cell's empty tooltip and so take the reason away.
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int row = rowAt(help->pos());
+    if (row >= 0 && row < static_cast<int>(_photos.size())) {
+      if (const QString reason = spUnreadableReasonText(_photos[static_cast<std::size_t>(row)]); !reason.isEmpty()) {
+        _reasonShown = true;
+        QToolTip::showText(help->globalPos(), reason, viewport(), tileRect(row));
+        return true;
+      }
+    }
+  }
   return PhotoGridBase::viewportEvent(event);
 }
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/file_error_reason.h"
 #include "runtime/logging.h"
 
 namespace engine {
@@ -45,7 +46,7 @@ std::expected<uint64_t, EngineError> raw_file_size(const std::string& path) {
   // The system would read a path with a zero byte only up to it, so such a path is refused here.
   if (path.find('\0') != std::string::npos) ec = std::make_error_code(std::errc::invalid_argument);
   const uint64_t size = ec ? 0 : std::filesystem::file_size(path, ec);
-  if (ec) return std::unexpected(EngineError{fmt::format("无法读取 RAW 文件信息 {}: {}", path, ec.message()), {}});
+  if (ec) return std::unexpected(EngineError{fmt::format("无法读取 RAW 文件信息 {}: {}", path, file_error_reason(ec)), {}});
   return size;
 }
 
