@@ -12,6 +12,16 @@ inline constexpr std::size_t kHeadMaxLines = 100;  // request line and fields
 inline constexpr std::int64_t kHeadTimeoutMs = 10'000;
 inline constexpr std::int64_t kIdleTimeoutMs = 30'000;
 inline constexpr std::int64_t kStalledAnswerTimeoutMs = 60'000;
+// An HTTP answer must leave in this long in all, and at least the given bytes in every window of the span
+// while it is under way; one that falls behind is closed. A connection may queue this many requests in a row
+// behind the answers it has not yet read; the answer to the last is its last.
+inline constexpr std::int64_t kAnswerTimeoutMs = 120'000;
+inline constexpr std::int64_t kSendRateWindowMs = 10'000;
+inline constexpr std::uint64_t kMinSendBytesPerWindow = 32 * 1024;
+inline constexpr int kPipelinedRequestsMax = 16;
+// A refusal (a bad head, a path without a server, a request that is no upgrade) is small: it gets this long
+// to leave, whatever the peer reads.
+inline constexpr std::int64_t kRefusalTimeoutMs = 2'000;
 inline constexpr int kRequestsPerConnection = 1000;
 // Connections in all, per source network (/64) and per source address (/128): the other devices of a home
 // network keep room beside one that floods.

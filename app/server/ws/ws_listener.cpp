@@ -65,7 +65,7 @@ class WsSession final : public beast_listener::Session {
     _parser->header_limit(static_cast<std::uint32_t>(kHeadMaxBytes));
     _parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     setDeadlineIn(kHeadTimeoutMs);
-    setYielding(true);
+    setYield(Yield::waiting);
     http::async_read_header(socket(), _buffer, *_parser,
                             [self = self()](error_code error, std::size_t) { self->onHead(error); });
   }
@@ -89,7 +89,7 @@ class WsSession final : public beast_listener::Session {
   void closeSocket() { close(); }
 
   void trust() {
-    if (!_closing) setYielding(false);
+    if (!_closing) setYield(Yield::never);
   }
 
   // A quiet open connection is pinged once; a stalled write, or silence after the ping, closes it.
@@ -193,7 +193,7 @@ class WsSession final : public beast_listener::Session {
     _answer->set("Referrer-Policy", "no-referrer");
     _answer->keep_alive(false);
     _answer->prepare_payload();
-    setDeadlineIn(kStalledAnswerTimeoutMs);
+    setDeadlineIn(kRefusalTimeoutMs);
     http::async_write(socket(), *_answer, [self = self()](error_code, std::size_t) { self->close(); });
   }
 
