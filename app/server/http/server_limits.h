@@ -28,14 +28,18 @@ inline constexpr int kRequestsPerConnection = 1000;
 inline constexpr std::size_t kHttpConnections = 256;
 inline constexpr std::size_t kHttpConnectionsPerNetwork = 32;
 inline constexpr std::size_t kHttpConnectionsPerAddress = 16;
+// An open page is one WebSocket connection: the total leaves room for eight households at their full share.
 inline constexpr std::size_t kWsConnections = 64;
-inline constexpr std::size_t kWsConnectionsPerNetwork = 16;
-inline constexpr std::size_t kWsConnectionsPerAddress = 8;
+inline constexpr std::size_t kWsConnectionsPerNetwork = 8;
+inline constexpr std::size_t kWsConnectionsPerAddress = 4;
 // An open WebSocket connection that has sent nothing (no message, no pong) for this long is pinged; one
 // that then stays silent for the second span is closed. Browsers answer pings by themselves, so an open
 // page is never dropped, however long it sits unused.
 inline constexpr std::int64_t kWsQuietBeforePingMs = 20'000;
 inline constexpr std::int64_t kWsPongWaitMs = 15'000;
+// A trusted connection whose page has sent no message for this long is idle: at the total cap it gives way
+// to a page of a lighter /64 (never to one of its own).
+inline constexpr std::int64_t kWsIdleAfterMs = 60'000;
 // Once the server sends its close frame, the peer's answer is waited for this long at most (also when the
 // frame itself cannot leave): a refused peer that never answers holds nothing.
 inline constexpr std::int64_t kWsCloseWaitMs = 1'500;
