@@ -66,7 +66,9 @@ Session::~Session() = default;
 
 void Session::setDeadlineIn(std::int64_t ms) { _deadlineMs = _core->nowMs() + ms; }
 
-void Session::setYielding(bool yielding) { _core->caps().setYielding(_id, yielding); }
+void Session::setYield(Yield yield) { _core->caps().setYield(_id, yield); }
+
+void Session::finish() { _core->caps().finish(_id); }
 
 void Session::close() {
   if (_closed) return;

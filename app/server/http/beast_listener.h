@@ -51,9 +51,10 @@ class Session : public std::enable_shared_from_this<Session> {
   void clearDeadline() { _deadlineMs = std::numeric_limits<std::int64_t>::max(); }
   // What the sweep does once the deadline has passed: closes.
   virtual void onDeadline() { close(); }
-  // While it only waits for a request, the connection may be dropped to make room for one from a lighter
-  // source (see ConnectionCaps).
-  void setYielding(bool yielding);
+  // How readily the connection is dropped to make room for one from a lighter source (see ConnectionCaps).
+  void setYield(Yield yield);
+  // Its answers are all sent: it no longer counts against the caps.
+  void finish();
   QHostAddress peer() const { return _peer; }
   const ConnectionSource& source() const { return _source; }
   std::uint64_t id() const { return _id; }

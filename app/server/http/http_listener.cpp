@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <fcntl.h>
 #include <limits>
 #include <unistd.h>
@@ -40,12 +41,30 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 beast::string_view view(const QByteArray& bytes) { return {bytes.constData(), static_cast<std::size_t>(bytes.size())}; }
 QByteArray bytes(beast::string_view text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
 
+// What every session of a listener shares.
+struct HttpSetup {
+  HttpHandler handler;
+  HttpPacing pacing;
+};
+
 class HttpSession final : public beast_listener::Session {
  public:
-  HttpSession(std::shared_ptr<beast_listener::Core> core, tcp::socket socket, std::shared_ptr<const HttpHandler> handler)
-      : Session(std::move(core), std::move(socket)), _handler(std::move(handler)) {}
+  HttpSession(std::shared_ptr<beast_listener::Core> core, tcp::socket socket, std::shared_ptr<const HttpSetup> setup)
+      : Session(std::move(core), std::move(socket)), _setup(std::move(setup)) {}
 
   void start() override { readHead(); }
+
+  // Waiting for a head or for the handler, or lingering: the time is up. Answering: the whole answer's
+  // time is up, or a window ended with too little sent; an answer that kept up but outlasted a window is
+  // slow, and gives way to a newcomer from a lighter source from then on.
+  void onDeadline() override {
+    if (!_answering) return close();
+    const HttpPacing& pacing = _setup->pacing;
+    const std::int64_t now = core().nowMs();
+    if (now >= _answerEndMs || _windowBytes < pacing.minSendBytesPerWindow) return close();
+    setYield(Yield::lagging);
+    startWindow(now);
+  }
 
  private:
   struct FileSend {
@@ -64,34 +83,33 @@ class HttpSession final : public beast_listener::Session {
     // A body is never read; lifting the limit lets any announced length reach the refusal below.
     _parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     setDeadlineIn(_served == 0 ? kHeadTimeoutMs : kIdleTimeoutMs);
-    setYielding(true);
+    setYield(Yield::waiting);
     http::async_read_header(socket(), _buffer, *_parser,
                             [self = self()](error_code error, std::size_t) { self->onHead(error); });
   }
 
   void onHead(error_code error) {
-    setYielding(false);
+    setYield(Yield::never);
     if (error == http::error::end_of_stream || error == boost::asio::error::eof ||
         error == boost::asio::error::operation_aborted || error == boost::asio::error::connection_reset)
       return close();
     _keepAlive = false;
     _headOnly = false;
     _rangeAsk = {};
-    if (error == http::error::header_limit || error == http::error::buffer_overflow)
-      return send(HttpAnswer::empty(431));
-    if (error) return send(HttpAnswer::empty(400));
+    if (error == http::error::header_limit || error == http::error::buffer_overflow) return refuse(431);
+    if (error) return refuse(400);
     const auto& request = _parser->get();
     _version = request.version();
     if (static_cast<std::size_t>(std::distance(request.begin(), request.end())) + 1 > kHeadMaxLines)
-      return send(HttpAnswer::empty(431));
+      return refuse(431);
     const bool get = request.method() == http::verb::get;
     const auto length = _parser->content_length();
     if ((length && *length > 0) || request.count(http::field::transfer_encoding) > 0)
-      return send(get ? HttpAnswer::empty(400) : HttpAnswer::text(403, "method"));
+      return get ? refuse(400) : send(HttpAnswer::text(403, "method"), kRefusalTimeoutMs);
     const std::optional<QByteArray> origin = originForm(bytes(request.target()));
-    if (!origin) return send(HttpAnswer::empty(400));
+    if (!origin) return refuse(400);
     const HttpTarget target = HttpTarget::parse(*origin);
-    if (target.hasControlCharacters) return send(HttpAnswer::empty(400));
+    if (target.hasControlCharacters) return refuse(400);
     ++_served;
     _keepAlive = _version == 11 && request.keep_alive() && _served < kRequestsPerConnection;
     HttpRequestView view = requestView(request, *origin, target);
@@ -130,17 +148,19 @@ class HttpSession final : public beast_listener::Session {
       });
     };
     try {
-      (*_handler)(std::move(request), respond);
+      _setup->handler(std::move(request), respond);
     } catch (const std::exception& error) {
       qWarning().noquote() << "[Server] 请求处理失败:" << error.what();
       respond(HttpAnswer::empty(500));
     }
   }
 
-  void send(HttpAnswer answer) {
+  void refuse(int status) { send(HttpAnswer::empty(status), kRefusalTimeoutMs); }
+
+  void send(HttpAnswer answer, std::optional<std::int64_t> timeoutMs = std::nullopt) {
     answer.setHeader("X-Content-Type-Options", "nosniff");
     answer.setHeader("Referrer-Policy", "no-referrer");
-    setDeadlineIn(kStalledAnswerTimeoutMs);
+    startAnswer(timeoutMs.value_or(_setup->pacing.answerTimeoutMs));
     if (answer.filePath || answer.openFile) {
       FileHandle file = bodyFile(answer);
       if (file) {
@@ -154,6 +174,38 @@ class HttpSession final : public beast_listener::Session {
     }
     applyByteRange(_rangeAsk, answer, static_cast<std::uint64_t>(answer.body.size()));
     sendBytes(answer);
+  }
+
+  // The answer's clock starts; a request queued behind it unread makes it one of a run of pipelined ones,
+  // which gives way to a newcomer from a lighter source and, past the bound, is the connection's last.
+  void startAnswer(std::int64_t timeoutMs) {
+    error_code ignored;
+    const bool queuedBehind = _buffer.size() > 0 || socket().available(ignored) > 0;
+    _pipelined = queuedBehind ? _pipelined + 1 : 0;
+    if (_pipelined >= _setup->pacing.pipelinedRequestsMax) _keepAlive = false;
+    setYield(queuedBehind ? Yield::lagging : Yield::never);
+    const std::int64_t now = core().nowMs();
+    _answering = true;
+    _answerEndMs = now + timeoutMs;
+    startWindow(now);
+  }
+
+  void startWindow(std::int64_t now) {
+    _windowBytes = 0;
+    setDeadlineAt(std::min(_answerEndMs, now + _setup->pacing.sendRateWindowMs));
+  }
+
+  // Writes what the serializer holds a piece at a time, each piece counting toward the window; `then` runs
+  // once it is done or wants the next buffer.
+  template <class Serializer>
+  void writeSome(Serializer& serializer, std::function<void()> then) {
+    http::async_write_some(socket(), serializer,
+                           [self = self(), &serializer, then = std::move(then)](error_code error, std::size_t written) mutable {
+                             self->_windowBytes += written;
+                             if (error == http::error::need_buffer || (!error && serializer.is_done())) return then();
+                             if (error) return self->close();
+                             self->writeSome(serializer, std::move(then));
+                           });
   }
 
   static std::uint64_t fileSize(std::FILE* file) {
@@ -186,6 +238,7 @@ class HttpSession final : public beast_listener::Session {
   struct BytesSend {
     QByteArray body;
     http::response<http::span_body<const char>> response;
+    std::optional<http::response_serializer<http::span_body<const char>>> serializer;
   };
 
   // 1xx, 204 and 304 answers end with their head.
@@ -204,10 +257,10 @@ class HttpSession final : public beast_listener::Session {
       _bytes->response.body() = {_bytes->body.constData(), static_cast<std::size_t>(_bytes->body.size())};
       _bytes->response.prepare_payload();
     }
-    http::async_write(socket(), _bytes->response, [self = self()](error_code error, std::size_t) {
-      self->_bytes.reset();
-      if (error) return self->close();
-      self->afterAnswer();
+    _bytes->serializer.emplace(_bytes->response);
+    writeSome(*_bytes->serializer, [this] {
+      _bytes.reset();
+      afterAnswer();
     });
   }
 
@@ -224,8 +277,9 @@ class HttpSession final : public beast_listener::Session {
     _file->response.body().data = nullptr;
     _file->response.body().more = true;
     _file->serializer.emplace(_file->response);
-    http::async_write_header(socket(), *_file->serializer, [self = self()](error_code error, std::size_t) {
+    http::async_write_header(socket(), *_file->serializer, [self = self()](error_code error, std::size_t written) {
       if (error) return self->close();
+      self->_windowBytes += written;
       self->writeChunk();
     });
   }
@@ -239,22 +293,20 @@ class HttpSession final : public beast_listener::Session {
     body.data = got > 0 ? _file->chunk.data() : nullptr;
     body.size = got;
     body.more = got > 0;
-    setDeadlineIn(kStalledAnswerTimeoutMs);
-    http::async_write(socket(), *_file->serializer, [self = self()](error_code error, std::size_t) {
-      if (error == http::error::need_buffer) error = {};
-      if (error) return self->close();
-      if (!self->_file->serializer->is_done()) return self->writeChunk();
-      self->_file.reset();
-      self->afterAnswer();
+    writeSome(*_file->serializer, [this] {
+      if (!_file->serializer->is_done()) return writeChunk();
+      _file.reset();
+      afterAnswer();
     });
   }
 
   void afterAnswer() {
+    _answering = false;
     if (_keepAlive) return readHead();
     error_code ignored;
     socket().shutdown(tcp::socket::shutdown_send, ignored);
     setDeadlineIn(kLingerMs);
-    setYielding(true);
+    finish();
     drain();
   }
 
@@ -265,7 +317,7 @@ class HttpSession final : public beast_listener::Session {
     });
   }
 
-  std::shared_ptr<const HttpHandler> _handler;
+  std::shared_ptr<const HttpSetup> _setup;
   beast::flat_buffer _buffer{4 * kHeadMaxBytes};
   std::optional<http::request_parser<http::empty_body>> _parser;
   unsigned _version = 11;
@@ -273,6 +325,10 @@ class HttpSession final : public beast_listener::Session {
   bool _headOnly = false;
   HttpRangeAsk _rangeAsk;
   int _served = 0;
+  int _pipelined = 0;  // answers in a row with a request queued behind them
+  bool _answering = false;
+  std::int64_t _answerEndMs = 0;
+  std::uint64_t _windowBytes = 0;  // sent in the current window
   std::unique_ptr<BytesSend> _bytes;
   std::unique_ptr<FileSend> _file;
   std::array<char, 4096> _scratch{};
@@ -283,9 +339,9 @@ class HttpSession final : public beast_listener::Session {
 std::expected<std::unique_ptr<HttpListener>, QString> HttpListener::bind(const QHostAddress& address, quint16 port,
                                                                         HttpHandler handler,
                                                                         std::shared_ptr<const ServerClock> clock,
-                                                                        ConnectionLimits limits) {
-  auto listener = beast_listener::bindSessions<HttpSession>(address, port, limits, std::move(clock),
-                                                            std::make_shared<const HttpHandler>(std::move(handler)));
+                                                                        ConnectionLimits limits, HttpPacing pacing) {
+  auto listener = beast_listener::bindSessions<HttpSession>(
+      address, port, limits, std::move(clock), std::make_shared<const HttpSetup>(HttpSetup{std::move(handler), pacing}));
   if (!listener) return std::unexpected(listener.error());
   return std::unique_ptr<HttpListener>(new HttpListener(address, std::move(*listener)));
 }

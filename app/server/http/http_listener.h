@@ -1,6 +1,7 @@
 // An HTTP/1.1 server on one IPv6 address and port, on a network thread of its own, under the limits of
 // server_limits.h: bounded heads, no request bodies, origin-form targets, keep-alive with an idle limit,
-// answers in request order, connection caps, files streamed in chunks. Every answer carries
+// answers in request order, connection caps, files streamed in chunks, answers paced (HttpPacing). Every
+// answer carries
 // "X-Content-Type-Options: nosniff" and "Referrer-Policy: no-referrer".
 #pragma once
 
@@ -21,6 +22,14 @@ namespace beast_listener {
 class Listener;
 }
 
+// How fast an answer must leave and how many requests a connection may queue unread (tests shorten them).
+struct HttpPacing {
+  std::int64_t answerTimeoutMs = server_limits::kAnswerTimeoutMs;
+  std::int64_t sendRateWindowMs = server_limits::kSendRateWindowMs;
+  std::uint64_t minSendBytesPerWindow = server_limits::kMinSendBytesPerWindow;
+  int pipelinedRequestsMax = server_limits::kPipelinedRequestsMax;
+};
+
 class APP_EXPORT HttpListener {
  public:
   // Port 0 picks a free port. The error text names the address and the system's reason.
@@ -28,7 +37,8 @@ class APP_EXPORT HttpListener {
       const QHostAddress& address, quint16 port, HttpHandler handler,
       std::shared_ptr<const ServerClock> clock = steadyServerClock(),
       ConnectionLimits limits = {server_limits::kHttpConnections, server_limits::kHttpConnectionsPerNetwork,
-                                 server_limits::kHttpConnectionsPerAddress});
+                                 server_limits::kHttpConnectionsPerAddress},
+      HttpPacing pacing = {});
   ~HttpListener();
   HttpListener(const HttpListener&) = delete;
   HttpListener& operator=(const HttpListener&) = delete;

@@ -5,6 +5,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <optional>
@@ -65,7 +66,7 @@ class WsSession final : public beast_listener::Session {
     _parser->header_limit(static_cast<std::uint32_t>(kHeadMaxBytes));
     _parser->body_limit(std::numeric_limits<std::uint64_t>::max());
     setDeadlineIn(kHeadTimeoutMs);
-    setYielding(true);
+    setYield(Yield::waiting);
     http::async_read_header(socket(), _buffer, *_parser,
                             [self = self()](error_code error, std::size_t) { self->onHead(error); });
   }
@@ -89,13 +90,24 @@ class WsSession final : public beast_listener::Session {
   void closeSocket() { close(); }
 
   void trust() {
-    if (!_closing) setYielding(false);
+    if (_closing) return;
+    _trusted = true;
+    setYield(Yield::never);
+    if (_outbox.empty()) refreshDeadline();
   }
 
-  // A quiet open connection is pinged once; a stalled write, or silence after the ping, closes it.
+  // A trusted connection without a message for a while turns idle; a quiet open connection is pinged
+  // once; a stalled write, or silence after the ping, closes it.
   void onDeadline() override {
-    if (!_handle || !_outbox.empty() || _pingSentMs) return close();
-    _pingSentMs = core().nowMs();
+    if (!_handle || !_outbox.empty()) return close();
+    const std::int64_t now = core().nowMs();
+    if (_trusted && !_idle && now >= _lastMessageMs + _setup->keepAlive.idleAfterMs) {
+      _idle = true;
+      setYield(Yield::idleTrusted);
+    }
+    if (now < pingOrPongDueMs()) return refreshDeadline();
+    if (_pingSentMs) return close();
+    _pingSentMs = now;
     _pingInFlight = true;
     refreshDeadline();
     _ws->async_ping({}, [self = self()](error_code error) {
@@ -140,6 +152,7 @@ class WsSession final : public beast_listener::Session {
     _ws->control_callback([this](websocket::frame_type, beast::string_view) { heard(); });
     _handle = std::make_shared<WsHandle>(deferrer());
     heard();
+    _lastMessageMs = _lastHeardMs;
     _unsent = _handle->unsentCounter();
     if (_setup->handlers.opened) _setup->handlers.opened(_handle, _upgrade);
     readNext();
@@ -148,7 +161,7 @@ class WsSession final : public beast_listener::Session {
   void readNext() {
     _ws->async_read(_incoming, [self = self()](error_code error, std::size_t) {
       if (error) return self->close();  // a message beyond the limit included: Beast closes with 1009 first
-      self->heard();
+      self->heardMessage();
       const QByteArray message = bytesOf(beast::buffers_to_string(self->_incoming.data()));
       self->_incoming.consume(self->_incoming.size());
       if (self->_setup->handlers.message) self->_setup->handlers.message(*self->_handle, message);
@@ -181,10 +194,24 @@ class WsSession final : public beast_listener::Session {
     if (_outbox.empty()) refreshDeadline();
   }
 
-  // With nothing to write: the ping after a quiet spell, or the end of the wait for its answer.
-  void refreshDeadline() {
+  void heardMessage() {
+    _lastMessageMs = core().nowMs();
+    if (_idle && !_closing) setYield(Yield::never);
+    _idle = false;
+    heard();
+  }
+
+  // The ping after a quiet spell, or the end of the wait for its answer.
+  std::int64_t pingOrPongDueMs() const {
     const WsKeepAlive& keepAlive = _setup->keepAlive;
-    setDeadlineAt(_pingSentMs ? *_pingSentMs + keepAlive.pongWaitMs : _lastHeardMs + keepAlive.quietBeforePingMs);
+    return _pingSentMs ? *_pingSentMs + keepAlive.pongWaitMs : _lastHeardMs + keepAlive.quietBeforePingMs;
+  }
+
+  // With nothing to write: the next ping or the end of the wait for its answer, or the turn to idle.
+  void refreshDeadline() {
+    std::int64_t due = pingOrPongDueMs();
+    if (_trusted && !_idle) due = std::min(due, _lastMessageMs + _setup->keepAlive.idleAfterMs);
+    setDeadlineAt(due);
   }
 
   void refuse(int status) {
@@ -193,7 +220,7 @@ class WsSession final : public beast_listener::Session {
     _answer->set("Referrer-Policy", "no-referrer");
     _answer->keep_alive(false);
     _answer->prepare_payload();
-    setDeadlineIn(kStalledAnswerTimeoutMs);
+    setDeadlineIn(kRefusalTimeoutMs);
     http::async_write(socket(), *_answer, [self = self()](error_code, std::size_t) { self->close(); });
   }
 
@@ -214,6 +241,9 @@ class WsSession final : public beast_listener::Session {
   std::shared_ptr<WsHandle> _handle;
   std::shared_ptr<std::atomic_size_t> _unsent;
   std::int64_t _lastHeardMs = 0;
+  std::int64_t _lastMessageMs = 0;
+  bool _trusted = false;
+  bool _idle = false;
   std::optional<std::int64_t> _pingSentMs;
   bool _pingInFlight = false;
 };

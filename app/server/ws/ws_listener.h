@@ -2,7 +2,8 @@
 // read under the HTTP heads' limits and time-out, a path the owner does not accept is answered 404, a
 // request that is no upgrade 426; messages are at most 64 KiB and each connection writes in order. The
 // connections are capped in all, per source /64 and per /128; until its owner trusts it (the peer showed
-// valid credentials), an open one gives way to a newcomer like one still sending its head. An open one that
+// valid credentials), an open one gives way to a newcomer like one still sending its head; a trusted one
+// whose peer has long sent no message gives way only at the total cap, to a lighter /64. An open one that
 // stays silent is pinged, and closed when it does not answer; a close frame waits briefly for the peer's
 // answer (server_limits.h).
 #pragma once
@@ -52,11 +53,12 @@ struct APP_EXPORT WsHandlers {
   std::function<void(WsConnection&)> closed;
 };
 
-// When a quiet open connection is pinged, and how long its answer may take (tests of a real page shorten
-// both).
+// When a quiet open connection is pinged, how long its answer may take, and when a trusted one that sends no
+// message counts as idle (tests of a real page shorten them).
 struct WsKeepAlive {
   std::int64_t quietBeforePingMs = server_limits::kWsQuietBeforePingMs;
   std::int64_t pongWaitMs = server_limits::kWsPongWaitMs;
+  std::int64_t idleAfterMs = server_limits::kWsIdleAfterMs;
 };
 
 class APP_EXPORT WsListener {

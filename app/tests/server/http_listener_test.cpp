@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "manual_server_clock.h"
+#include "send_buffer_limits.h"
 #include "raw_client.h"
 #include "server/http/connection_caps.h"
 #include "server/http/http_listener.h"
@@ -33,17 +34,7 @@ constexpr char kDigits[] = "0123456789abcdefghij";
 // The receive window of a client that stops reading.
 constexpr int kSlowClientWindow = 64 * 1024;
 
-// The most a TCP socket's send buffer may grow to here (the last of the kernel's three tcp_wmem figures).
-qint64 largestSendBuffer() {
-  std::ifstream limits("/proc/sys/net/ipv4/tcp_wmem");
-  qint64 least = 0, initial = 0, most = 0;
-  limits >> least >> initial >> most;
-  return most;
-}
-
-// Larger than the bytes a stalled download can hold in the kernel on both ends together, so that a close
-// while it is under way always leaves some of the file unsent.
-qint64 streamedFileBytes() { return std::max<qint64>(3 << 20, 2 * largestSendBuffer() + (1 << 20)); }
+using server_test::streamedFileBytes;
 
 // Answers the path and the sorted query; "/file" streams the fixture file, "/throw" throws.
 class HttpListenerTest : public ::testing::Test {

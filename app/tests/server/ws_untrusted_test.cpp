@@ -67,7 +67,7 @@ struct TokenCheckingOwner {
 class WsUntrustedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sources = std::make_unique<LoopbackSources>(5, 3);
+    sources = std::make_unique<LoopbackSources>(9, 3);
     if (!sources->ready()) GTEST_SKIP() << sources->failure().toStdString();
   }
 
@@ -92,7 +92,7 @@ TEST_F(WsUntrustedTest, OpenConnectionsWithoutValidCredentialsGiveWayToNewcomers
     bool newcomerComesIn;
   } cases[] = {
       {"a full address of untrusted connections; another from it", 1, 1, "bad", 0, 0, true},
-      {"four /64s full of untrusted connections; a fifth /64", 4, 2, "bad", 4, 0, true},
+      {"eight /64s full of untrusted connections (the total); a ninth /64", 8, 2, "bad", 8, 0, true},
       {"a /64 full of untrusted connections; a third address of it", 1, 2, "bad", 0, 2, true},
       {"a full address of trusted connections; another from it", 1, 1, "good", 0, 0, false},
   };
