@@ -109,17 +109,22 @@ def paler_weight(g, colours, mean):
     return g.op("Where", [g.op("Greater", [along, g.const(0.0)]), g.const(PALER_WEIGHT), g.const(1.0)])
 
 
+def own_colour_score(g, colours, mean, inverse, eased=None):
+    """[1,1,H,W] 0..1 per pixel of the [1,3,H,W] log colours: how near its chromaticity and luminance lie to
+    the skin model's; `eased`, when given, scales the chromaticity's distance pixel by pixel."""
+    distance = g.op("Mul", [model.chroma_distance(g, colours, mean, inverse, axis=1), paler_weight(g, colours, mean)])
+    if eased is not None:
+        distance = g.op("Mul", [distance, eased])
+    chroma = clip01(g, g.op("Div", [g.op("Sub", [g.const(CHROMA_OUT), distance]), g.const(CHROMA_OUT - CHROMA_IN)]))
+    luminance = g.op("Sub", [g.columns(colours, [2], axis=1), g.columns(mean, [2], axis=1)])
+    return g.op("Mul", [chroma, window(g, luminance, *LUMINANCE_SPAN, LUMINANCE_SPAN_SOFT)])
+
+
 def own_skin_mask(g, rgb01, mean, inverse, ovals):
     """[1,1,H,W] how near each pixel's chromaticity and luminance lie to the photo's own skin; inside the
     faces' ovals a pixel may lie farther, since skin is what a face is mostly made of."""
-    colours = model.log_colour(g, rgb01)
     eased = g.op("Sub", [g.const(1.0), g.op("Mul", [ovals, g.const(OVAL_EASE)])])
-    distance = g.op("Mul", [g.op("Mul", [model.chroma_distance(g, colours, mean, inverse, axis=1), eased]),
-                            paler_weight(g, colours, mean)])
-    chroma = clip01(g, g.op("Div", [g.op("Sub", [g.const(CHROMA_OUT), distance]), g.const(CHROMA_OUT - CHROMA_IN)]))
-    luminance = g.op("Sub", [g.columns(colours, [2], axis=1), g.columns(mean, [2], axis=1)])
-    lit = window(g, luminance, *LUMINANCE_SPAN, LUMINANCE_SPAN_SOFT)
-    score = g.op("Mul", [chroma, lit])
+    score = own_colour_score(g, model.log_colour(g, rgb01), mean, inverse, eased)
     return clip01(g, g.op("Div", [g.op("Sub", [box_mean(g, score, OWN_WINDOW), g.const(OWN_FILL[0])]),
                                   g.const(OWN_FILL[1] - OWN_FILL[0])]))
 

@@ -144,11 +144,12 @@ def chroma_distance(g, colours, mean, inverse, axis):
     return g.op("Sqrt", [g.op("Relu", [squared])])
 
 
-def skin_model(g, colours, weights):
-    """The model of the cheeks' seeds, then of all seeds with those far from it counting less."""
+def skin_model(g, colours, weights, faces=FACES):
+    """The model of the cheeks' seeds, then of all seeds with those far from it counting less; the seeds
+    are those of `faces` faces in turn."""
     per_face = len(SEED_POINTS) * SEED_SAMPLES ** 2
-    cheeks = np.zeros((FACES * per_face, 1), np.float32)
-    for face in range(FACES):
+    cheeks = np.zeros((faces * per_face, 1), np.float32)
+    for face in range(faces):
         cheeks[face * per_face:face * per_face + len(CHEEK_POINTS) * SEED_SAMPLES ** 2] = 1
     mean, inverse = chroma_model(g, colours, g.op("Mul", [weights, g.const(cheeks)]))
     distance = chroma_distance(g, colours, mean, inverse, axis=1)  # [S,1]
