@@ -133,14 +133,16 @@ def refined_box(g, points):
     return g.op("Concat", [x1y1, x2y2], axis=1), scale
 
 
-def polygon_coverage(g, points, indices, side=SIDE):
+def polygon_coverage(g, points, indices, side=SIDE, grid=None):
     """[side,side] 0..1: the polygon through the points, filled by the signed crossings of each pixel row's
-    centre, summed left of each pixel (a pixel-wide ramp smooths the left and right edges)."""
+    centre, summed left of each pixel (a pixel-wide ramp smooths the left and right edges). `grid`, when
+    given, is the ([1,h] rows, [1,1,w] columns) of pixel centres of an [h,w] answer in place of the square."""
     a = g.columns(points, indices, axis=0)
     b = g.columns(points, indices[1:] + indices[:1], axis=0)
     ax, ay = g.columns(a, [0], axis=1), g.columns(a, [1], axis=1)  # [E,1]
     bx, by = g.columns(b, [0], axis=1), g.columns(b, [1], axis=1)
-    rows = g.const((np.arange(side, dtype=np.float32) + 0.5)[None, :])  # [1,side]
+    rows, columns = grid or (g.const((np.arange(side, dtype=np.float32) + 0.5)[None, :]),
+                             g.const((np.arange(side, dtype=np.float32) + 0.5)[None, None, :]))
     dy = g.op("Sub", [by, ay])
     flat = g.op("Less", [g.op("Abs", [dy]), g.const(1e-6)])
     safe_dy = g.op("Where", [flat, g.const(1.0), dy])
@@ -150,7 +152,6 @@ def polygon_coverage(g, points, indices, side=SIDE):
                                                            g.op("Less", [t, g.const(1.0)])])])
     direction = g.op("Where", [g.op("Greater", [dy, g.const(0.0)]), g.const(1.0), g.const(-1.0)])
     weight = g.op("Mul", [g.op("Cast", [spans], to=TensorProto.FLOAT), direction])  # [E,512]
-    columns = g.const((np.arange(side, dtype=np.float32) + 0.5)[None, None, :])  # [1,1,side]
     crossings = g.op("Unsqueeze", [crossing_x, g.const([2], np.int64)])
     weights = g.op("Unsqueeze", [weight, g.const([2], np.int64)])
     # A few edges at a time, so no more than EDGE_CHUNK planes of the photo are held at once.

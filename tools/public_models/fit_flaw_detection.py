@@ -12,8 +12,9 @@ surrounding brightness, so an exposure leaves it alike. A level's answer counts 
 and is spread over the spot's reach, so a spot whose middle lies in the skin is marked whole. The skin
 searched is the face mesh's oval, drawn in from its outline and further from its top (the hairline),
 less the eyes and the skin under them, the brows, the nose, the lips and discs about the corners of the
-mouth (the folds of a smile), and less what is not skin-coloured beyond a blemish's size (hair over the
-forehead, spectacle frames). Where the mesh finds no face (the whole photo of the body's pass), nothing is
+mouth (the folds of a smile), and less what is not of the face's own skin colour beyond a blemish's size
+(hair over the forehead, spectacle frames): a colour model of the mesh's cheeks and forehead in the view
+(skin_colour_model.py), so the search follows the light and the white balance. Where the mesh finds no face (the whole photo of the body's pass), nothing is
 marked.
 
 Blemishes on the nose, the lips, under the eyes and at the hairline, and outside the face (neck,
@@ -24,6 +25,7 @@ from onnx import TensorProto, helper
 
 import fit_face_parsing as parts
 import fit_skin_seg as skin
+import skin_colour_model as colours
 import tfjs_graph
 from graph_parts import Graph
 
@@ -172,11 +174,16 @@ def face_skin(g, points):
     return g.op("Resize", [skin, g.const([], base="roi"), g.const([1, 1, SIDE / REGION, SIDE / REGION])], mode="linear")
 
 
-def skin_coloured(g, rgb):
-    """[1,1,768,768] 0..1 where the skin's colour surrounds the pixel: the skin model's hue, saturation and
-    luminance score, closed over a blemish's reach, so hair at the hairline and frames of spectacles drop
-    out while a blemish inside the skin stays in."""
-    score = skin.skin_score(g, g.op("Mul", [rgb, g.const(255.0)]))
+def skin_coloured(g, rgb, points):
+    """[1,1,768,768] 0..1 where the face's own skin colour surrounds the pixel: a colour model of the
+    cheeks and forehead of the mesh's `points` (so it follows the light and the white balance) scores each
+    pixel, closed over a blemish's reach, so hair at the hairline and frames of spectacles drop out while a
+    blemish inside the skin stays in."""
+    patches = colours.seed_patches(g, rgb, points, g.const(np.array([[0, 0, SIDE, SIDE]], np.float32)))
+    seeds = g.op("Reshape", [g.op("Transpose", [colours.log_colour(g, patches)], perm=[0, 2, 3, 1]),
+                             g.const([-1, 3], np.int64)])
+    mean, inverse = colours.skin_model(g, seeds, colours.unclipped(g, patches), faces=1)
+    score = skin.own_colour_score(g, colours.log_colour(g, rgb), mean, inverse)
     # Closed over a blemish's reach at half the view's size: holes as small as a blemish (the blemish
     # itself) fill in, larger patches of another colour (hair, a beard, a frame's hinge) stay out.
     half = g.op("AveragePool", [score], kernel_shape=[2, 2], strides=[2, 2])
@@ -205,7 +212,7 @@ def fit(facemesh_json):
     points, flag = parts.mesh_outputs_in_box(g, rgb, whole_view, net, "mesh/")
     face_found = g.op("Cast", [g.op("Greater", [g.op("ReduceMax", [flag], keepdims=0), g.const(FACE_FLAG)])],
                       to=TensorProto.FLOAT)
-    searched = g.op("Mul", [g.op("Mul", [face_skin(g, points), skin_coloured(g, rgb)]), face_found])
+    searched = g.op("Mul", [g.op("Mul", [face_skin(g, points), skin_coloured(g, rgb, points)]), face_found])
     # Logits: GAIN at the threshold of a full spot, falling to −GAIN where nothing is searched.
     response = spot_response(g, rgb, searched)
     logits = g.op("Mul", [g.op("Sub", [response, g.const(1.0)]), g.const(GAIN)])

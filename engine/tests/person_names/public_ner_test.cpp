@@ -167,8 +167,9 @@ TEST_F(PublicNerTest, HeldOutRosterLinesAreNamedWithTheReadmesPrecisionAndRecall
   const Names names = names_of(owned);
   ASSERT_EQ(names.size(), cases.size());
   const Score score = score_of(cases, names);
-  EXPECT_GE(score.precision, 0.8) << score.misses;
-  EXPECT_GE(score.recall, 0.75) << score.misses;
+  // The README's precision 0.81 and recall 0.79, as rounded to two places.
+  EXPECT_GE(score.precision, 0.805) << score.misses;
+  EXPECT_GE(score.recall, 0.785) << score.misses;
 }
 
 }  // namespace

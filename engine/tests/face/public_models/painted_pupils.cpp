@@ -65,12 +65,4 @@ Rgb8Image with_flash_pupils(const Rgb8Image& photo, const std::vector<MeshEye>& 
   return out;
 }
 
-Rgb8Image tinted(const Rgb8Image& photo, const std::array<float, 3>& gains) {
-  Rgb8Image out = photo;
-  for (size_t i = 0; i < out.pixels.size(); ++i) {
-    out.pixels[i] = static_cast<uint8_t>(std::min(255.0f, std::round(static_cast<float>(out.pixels[i]) * gains[i % 3])));
-  }
-  return out;
-}
-
 }  // namespace engine::testing

@@ -28,7 +28,4 @@ enum class Pupils : uint8_t {
 
 Rgb8Image with_flash_pupils(const Rgb8Image& photo, const std::vector<MeshEye>& eyes, Pupils pupils);
 
-// Every sample of channel c times gains[c], rounded and kept within 0..255.
-Rgb8Image tinted(const Rgb8Image& photo, const std::array<float, 3>& gains);
-
 }  // namespace engine::testing

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "face/public_models/public_retouch_faces.h"
+#include "face/public_models/real_photos.h"
 #include "models/onnx_runtime/session_builder.h"
 #include "models/onnx_runtime/session_slot.h"
+#include "portrait_retouching/orchestration/face_precompute.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/flaw_maps.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/flaw_model_runs.h"
 #include "vexilo_test_paths.h"
@@ -117,6 +120,67 @@ TEST(PublicFlawModels, PastedBlemishesAreFoundAndTheFeaturesAreNeverTakenForOne)
   }
   EXPECT_GE(found_on_clean_skin * 10, pasted_on_clean_skin * 9)
       << found_on_clean_skin << " of " << pasted_on_clean_skin << " blemishes found on clean skin";
+}
+
+// On the faces kept apart, under each light: the least spots found of the seven on a face, the most marks on
+// the face without them (the man with a goatee gets 9-11 small marks of his skin's own), and the least share
+// of all the spots found.
+constexpr int kLeastFoundOnAFace = 3;
+constexpr std::size_t kMostMarksOnCleanSkin = 12;
+constexpr int kLeastFoundPercent = 45;
+
+struct HandMarkedFace {
+  const char* name;
+  std::string photo;
+  FaceBox face;
+  std::vector<Spot> spots;  // in photo pixels, placed by hand on clean skin (forehead, cheeks)
+};
+
+// Two men the flaw model was not tuned on: stubble on the jaw of the first, a goatee and a larger face on the
+// second. The spots lie on the forehead and the cheeks, clear of brows, eyes, folds and the beard.
+std::vector<HandMarkedFace> hand_marked_faces() {
+  return {{"man with stubble", opencv_doc_photo("227943776_1.jpg"), {150, 105, 135, 165},
+           {{{185, 122}, 2, false}, {{232, 125}, 3, true}, {{212, 133}, 4, false}, {{168, 192}, 3, true},
+            {{176, 207}, 5, false}, {{250, 192}, 2, true}, {{257, 207}, 6, false}}},
+          {"man with a goatee", opencv_doc_photo("230501201_1.jpg"), {190, 240, 270, 300},
+           {{{260, 280}, 3, false}, {{330, 270}, 4, true}, {{385, 290}, 5, false}, {{215, 410}, 4, true},
+            {{235, 435}, 6, false}, {{400, 405}, 3, true}, {{415, 432}, 7, false}}}};
+}
+
+// Hand-marked spots on faces kept apart from the tuning, under the light as shot, warm indoor and cool
+// casts: the skin searched follows the face's own colour, so each light finds some on each face, and the
+// clean faces get few marks of their own.
+TEST(PublicFlawModels, HandMarkedSpotsOnFacesKeptApartAreFoundWithFewFalseFinds) {
+  const FlawModels models = detection_model();
+  const struct {
+    const char* name;
+    std::array<float, 3> gains;
+  } lights[] = {{"as shot", {1.0f, 1.0f, 1.0f}}, {"warm indoor", {1.1f, 0.93f, 0.62f}}, {"cool", {0.78f, 0.95f, 1.15f}}};
+  int pasted = 0, found = 0;
+  for (const HandMarkedFace& face : hand_marked_faces()) {
+    const Rgb8Image photo = read_real_photo(face.photo);
+    ASSERT_FALSE(photo.pixels.empty()) << face.name;
+    const FaceCropRect rect = face_crop_rect(face.face, photo.width, photo.height);
+    std::vector<Spot> spots = face.spots;
+    for (Spot& s : spots) s.centre = {s.centre.x - static_cast<float>(rect.x), s.centre.y - static_cast<float>(rect.y)};
+    for (const auto& light : lights) {
+      SCOPED_TRACE(std::string(face.name) + " " + light.name);
+      const Rgb8Image crop = cropped(tinted(photo, light.gains), rect.x, rect.y, rect.width, rect.height);
+      const std::vector<float> clean = flaw_strengths(models, crop);
+      const std::vector<float> spotted = flaw_strengths(models, with_spots(crop, spots));
+      ASSERT_EQ(spotted.size(), std::size_t{crop.width} * crop.height);
+      int found_here = 0;
+      for (const Spot& s : spots) {
+        found_here += spotted[static_cast<std::size_t>(std::lround(s.centre.y)) * crop.width +
+                              static_cast<std::size_t>(std::lround(s.centre.x))] > 0;
+      }
+      EXPECT_GE(found_here, kLeastFoundOnAFace) << "spots found";
+      EXPECT_LE(marked_regions(clean, crop.width, crop.height).size(), kMostMarksOnCleanSkin) << "marks on clean skin";
+      found += found_here;
+      pasted += static_cast<int>(spots.size());
+    }
+  }
+  EXPECT_GE(found * 100, pasted * kLeastFoundPercent) << found << " of " << pasted << " hand-marked spots found";
 }
 
 // A view without a face (a wall, hair, clothes: the whole photo of the body's pass, or a crop that missed

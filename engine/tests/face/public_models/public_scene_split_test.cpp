@@ -150,7 +150,9 @@ TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneWhateverItsExposure) {
       EXPECT_EQ(labels[k * backdrops.size() + s], labels[s]) << "exposure " << exposures[k];
     }
   }
-  EXPECT_GE(scenes.size(), 2u) << "all backdrops in one scene";
+  // Two backdrops of the same brown tones (the workshop and the cat) may share a scene; the other four each
+  // have one of their own.
+  EXPECT_GE(scenes.size(), 5u) << "backdrops merged into one scene";
 }
 
 }  // namespace

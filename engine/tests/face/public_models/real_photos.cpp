@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -54,9 +55,14 @@ Rgb8Image scaled(const Rgb8Image& image, float factor) {
   return {w, h, resample_u8(image.pixels, image.width, image.height, 3, w, h, ResampleFilter::Lanczos3)};
 }
 
-Rgb8Image brightened(const Rgb8Image& image, float gain) {
+Rgb8Image brightened(const Rgb8Image& image, float gain) { return tinted(image, {gain, gain, gain}); }
+
+Rgb8Image tinted(const Rgb8Image& image, const std::array<float, 3>& gains) {
   Rgb8Image out = image;
-  for (uint8_t& v : out.pixels) v = static_cast<uint8_t>(std::min(255.0f, std::round(static_cast<float>(v) * gain)));
+  for (size_t i = 0; i < out.pixels.size(); ++i) {
+    const float v = static_cast<float>(out.pixels[i]) * gains[i % 3];
+    out.pixels[i] = static_cast<uint8_t>(std::min(255.0f, std::round(v)));
+  }
   return out;
 }
 

@@ -2,6 +2,7 @@
 // out of its package), their variants and group shots composed from them, with where their faces are.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ Rgb8Image mirrored(const Rgb8Image& image);
 Rgb8Image scaled(const Rgb8Image& image, float factor);
 // Every sample times `gain`, rounded and kept within 0..255.
 Rgb8Image brightened(const Rgb8Image& image, float gain);
+// Red, green and blue times their own gains, rounded and kept within 0..255: a cast of the light.
+Rgb8Image tinted(const Rgb8Image& image, const std::array<float, 3>& gains);
 // The photo turned by `degrees` (clockwise on screen) about `centre`, at its own size; corners that come from
 // outside repeat the edge.
 Rgb8Image rotated(const Rgb8Image& image, FacePoint centre, float degrees);
