@@ -1,6 +1,7 @@
 // The servers of remote picking over a fresh data folder, for the browser tests: makes a pick project of
 // generated JPEGs and a delivery folder, serves them on [::1] (HTTP 9876 and WebSocket 9875, or the ports
-// --ports gives, which the browser tests map those to), prints the links as one JSON line, then answers one JSON command per line of standard input with one JSON line:
+// --ports gives, which the browser tests map those to), prints the links as one JSON line, then answers
+// one JSON command per line of standard input with one JSON line:
 //
 //   {"cmd":"mark","id":N,"column":"status"|"stars"|"flag","value":V}   the desktop marks a photo
 //   {"cmd":"settings","values":{column: value}}                        the settings dialog saves
