@@ -473,6 +473,9 @@ def ipv6_ping(handler):
         port = int(handler.query.get("port", ""))
     except ValueError:
         raise BadRequest("缺少端口")
+    # The app's servers of a test listen on a port of their own, not on the public one the app asks about.
+    if handler.server.ping_port:
+        port = handler.server.ping_port
     started = time.monotonic()
     try:
         with socket.create_connection((address, port), timeout=3):
@@ -616,6 +619,8 @@ def main():
     parser.add_argument("--test-control", action="store_true", help="enable /__control/ for tests")
     parser.add_argument("--ipv6-enable", action="store_true",
                         help="allow direct IPv6 connections (\"ipv6_enable\" \"1\") in the system configuration")
+    parser.add_argument("--ping-port", type=int, default=0,
+                        help="port the IPv6 reachability ping connects to in place of the one it is asked about")
     parser.add_argument("--verbose", action="store_true", help="log every request to stderr")
     args = parser.parse_args()
 
@@ -627,6 +632,7 @@ def main():
     server.control = TestControl() if args.test_control else None
     server.verbose = args.verbose
     server.ipv6_enable = args.ipv6_enable
+    server.ping_port = args.ping_port
     print("cloud stand-in listening on " + base_url, flush=True)
     try:
         server.serve_forever()

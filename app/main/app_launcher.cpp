@@ -61,6 +61,7 @@
 #include "routes/app_router.h"
 #include "routes/app_routes.h"
 #include "routes/app_shell.h"
+#include "server/listener_port_override.h"
 #include "server/listener_server_runner.h"
 #include "server/server.h"
 #include "server/server_system_seams.h"
@@ -137,6 +138,7 @@ AppLauncher::AppLauncher(AppHostContext host) : _host(std::move(host)), _clock(s
   serverConfig.hooks.deliverApi = _pickHttp->deliverApi();
   serverConfig.ws = _pickService->buildWsHandler();
   serverConfig.releaseConnections = [this] { _pickService->dispose(); };
+  applyListenerPortsFromEnvironment(serverConfig);
   _serverRunner = std::make_unique<ListenerServerRunner>(std::move(serverConfig));
   _server = std::make_unique<Server>([]() -> AppKeyValueStore& { return appStorage(); }, _serverRunner.get());
   ServerNetworkSeams seams = systemServerSeams(makeCloudServiceContext(appCloudSession(), _clock), [](QString text) {

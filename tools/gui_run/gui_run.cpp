@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QThreadPool>
 
@@ -34,6 +35,7 @@
 #include "painter_warnings.h"
 #include "service/ai_model/models.h"
 #include "stand_in_process.h"
+#include "server/listener_port_override.h"
 #include "user_input.h"
 #include "utils/app_paths.h"
 #include "utils/method_channel.h"
@@ -47,6 +49,16 @@ constexpr int kMaxReportedTexts = 12;
 constexpr char16_t kFailureMark[] = u"初始化失败";
 
 QString splashText(const char16_t* text) { return QString::fromUtf16(text); }
+
+// Two ports free on [::1] now, for the app's pick servers: a run never meets another on the public ports.
+std::expected<ListenerPorts, QString> freeLoopbackPorts() {
+  QTcpServer http;
+  QTcpServer ws;
+  if (!http.listen(QHostAddress::LocalHostIPv6) || !ws.listen(QHostAddress::LocalHostIPv6))
+    return std::unexpected(QStringLiteral("no free port on [::1] for the pick servers: ") + http.errorString() +
+                           ws.errorString());
+  return ListenerPorts{http.serverPort(), ws.serverPort()};
+}
 
 // What the window shows in words, for messages about a stage that went wrong.
 QString visibleTexts(const QWidget& window) {
@@ -117,8 +129,11 @@ std::expected<void, QString> GuiRun::startStandIns() {
   _cloud = std::make_unique<StandInProcess>(QStringLiteral("cloud stand-in"));
   QStringList cloudArguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--model-host"), *modelHost};
   if (_options.remotePicking) {
-    cloudArguments << QStringLiteral("--ipv6-enable");
+    const auto ports = freeLoopbackPorts();
+    if (!ports) return std::unexpected(ports.error());
+    cloudArguments << QStringLiteral("--ipv6-enable") << QStringLiteral("--ping-port") << QString::number(ports->http);
     qputenv("VEXILO_PICK_ADDRESS", "::1");
+    qputenv(kPickPortsVariable, QStringLiteral("%1,%2").arg(ports->http).arg(ports->ws).toLatin1());
   }
   const auto cloud =
       _cloud->start(source.filePath(QStringLiteral("tools/cloud_stand_in.py")), cloudArguments, _options.safety);

@@ -33,7 +33,8 @@ struct GuiRunOptions {
   // Serve the public models set-up fitted (.deps/public_models) ahead of the stand-ins, as scripts/run.sh does.
   bool publicModels = false;
   // Remote picking possible on this machine: the cloud stand-in's configuration allows direct IPv6 connections
-  // and its reachability ping connects, and the pick server names the loopback address ::1 as its own.
+  // and its reachability ping connects, and the pick server names the loopback address ::1 as its own; its
+  // servers listen on free ports (VEXILO_PICK_PORTS), which the ping and a client's browser are sent to.
   bool remotePicking = false;
   // Passed on to the model host after its folders and port, such as "--slow" and a model file's relative path.
   QStringList modelHostArguments = {};

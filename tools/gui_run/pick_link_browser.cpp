@@ -3,16 +3,20 @@
 #include <optional>
 
 #include "event_loop_wait.h"
+#include "server/listener_port_override.h"
 #include "vexilo_test_paths.h"
 
 PickLinkBrowser::PickLinkBrowser(const QString& link, const QString& shots, std::chrono::milliseconds safety)
     : _safety(safety) {
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  _process.start(QString::fromStdString(vexilo::test_path("VEXILO_NODE")),
-                 {QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")) +
-                      QStringLiteral("/tools/gui_run/pick_link_browser.mjs"),
-                  QStringLiteral("--modules"), QString::fromStdString(vexilo::test_path("VEXILO_WEB_MODULES")),
-                  QStringLiteral("--link"), link, QStringLiteral("--shots"), shots});
+  QStringList arguments{QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")) +
+                            QStringLiteral("/tools/gui_run/pick_link_browser.mjs"),
+                        QStringLiteral("--modules"), QString::fromStdString(vexilo::test_path("VEXILO_WEB_MODULES")),
+                        QStringLiteral("--link"), link, QStringLiteral("--shots"), shots};
+  // The app's servers listen on the ports the run gave them, which the link does not name.
+  if (const QString ports = qEnvironmentVariable(kPickPortsVariable); !ports.isEmpty())
+    arguments << QStringLiteral("--ports") << ports;
+  _process.start(QString::fromStdString(vexilo::test_path("VEXILO_NODE")), arguments);
 }
 
 PickLinkBrowser::~PickLinkBrowser() {

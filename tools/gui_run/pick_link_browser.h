@@ -13,7 +13,8 @@
 
 class PickLinkBrowser {
  public:
-  // Starts the client on `link`; its screenshots go to `shots`.
+  // Starts the client on `link`; its screenshots go to `shots`. The browser reaches the app's servers on the
+  // ports VEXILO_PICK_PORTS names when it is set.
   PickLinkBrowser(const QString& link, const QString& shots, std::chrono::milliseconds safety);
   ~PickLinkBrowser();
   PickLinkBrowser(const PickLinkBrowser&) = delete;

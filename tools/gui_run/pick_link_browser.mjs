@@ -6,15 +6,17 @@
 //   after "watermarked": every photo in view shows a thumbnail of a new
 //   watermark revision, the first one a different picture                 -> "watermarked thumbnails shown"
 //   after "invalidated": the page turns to the invalid-link view          -> "invalid link shown"
-// Screenshots of each step go to --shots. Exits 0 when every step was seen.
+// Screenshots of each step go to --shots. Exits 0 when every step was seen. With --ports the browser reaches
+// the public ports the link and the page name on the ports the app's servers listen on instead.
 //
-//   node pick_link_browser.mjs --modules DIR --link URL --shots FOLDER
+//   node pick_link_browser.mjs --modules DIR --link URL --shots FOLDER [--ports HTTP,WS]
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 
 import { option, playwright } from '../../app/server/web_client/tests/browser/cli_options.mjs';
 import { cell, thumbnailsShown } from '../../app/server/web_client/tests/browser/helpers.mjs';
+import { parsePortsOption, publicPortsSwitch } from '../../app/server/web_client/tests/browser/pick_ports.mjs';
 
 const link = option('--link');
 const shots = option('--shots');
@@ -47,7 +49,11 @@ async function firstThumbnailDigest() {
 
 const { chromium } = playwright(option('--modules'));
 // CI runs as root, where Chromium refuses its sandbox.
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+const ports = option('--ports', '');
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium', headless: true,
+  args: ['--no-sandbox', ...(ports ? [publicPortsSwitch(parsePortsOption(ports))] : [])],
+});
 let status = 1;
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });

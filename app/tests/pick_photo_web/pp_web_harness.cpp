@@ -1,6 +1,7 @@
 // The servers of remote picking over a fresh data folder, for the browser tests: makes a pick project of
-// generated JPEGs and a delivery folder, serves them on [::1] (HTTP 9876, WebSocket 9875), prints the
-// links as one JSON line, then answers one JSON command per line of standard input with one JSON line:
+// generated JPEGs and a delivery folder, serves them on [::1] (HTTP 9876 and WebSocket 9875, or the ports
+// --ports gives, which the browser tests map those to), prints the links as one JSON line, then answers
+// one JSON command per line of standard input with one JSON line:
 //
 //   {"cmd":"mark","id":N,"column":"status"|"stars"|"flag","value":V}   the desktop marks a photo
 //   {"cmd":"settings","values":{column: value}}                        the settings dialog saves
@@ -11,7 +12,9 @@
 //   {"cmd":"state"}                                                    the rows the browser changed
 //   {"cmd":"quit"}
 //
-//   pp_web_harness --web FOLDER [--photos N] [--ws-quiet-ms MS] [--ws-pong-wait-ms MS]
+//   pp_web_harness --web FOLDER [--photos N] [--ports HTTP,WS] [--ws-quiet-ms MS] [--ws-pong-wait-ms MS]
+//
+// The links always name the public HTTP port, as guests get them.
 #include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
@@ -36,6 +39,7 @@
 #include "pick_photo/service/pp_remote_token_validity.h"
 #include "pick_photo/service/pp_work_gate.h"
 #include "pp_web_project.h"
+#include "server/listener_port_override.h"
 #include "server/listener_server_runner.h"
 #include "utils/app_clock.h"
 #include "utils/app_documents_path.h"
@@ -48,6 +52,8 @@ using json = nlohmann::ordered_json;
 struct Options {
   QString webFolder;
   int photos = 30;
+  // Where the servers listen; the public ports unless --ports names others.
+  std::optional<ListenerPorts> ports;
   // The pick connections' keep-alive: a page's scenario shortens it to see several pings answered.
   WsKeepAlive keepAlive;
 };
@@ -57,7 +63,10 @@ std::optional<Options> parseOptions(const QStringList& arguments) {
   for (qsizetype at = 1; at + 1 < arguments.size(); at += 2) {
     if (arguments[at] == u"--web") options.webFolder = arguments[at + 1];
     else if (arguments[at] == u"--photos") options.photos = arguments[at + 1].toInt();
-    else if (arguments[at] == u"--ws-quiet-ms") options.keepAlive.quietBeforePingMs = arguments[at + 1].toLongLong();
+    else if (arguments[at] == u"--ports") {
+      options.ports = parseListenerPorts(arguments[at + 1]);
+      if (!options.ports) return std::nullopt;
+    } else if (arguments[at] == u"--ws-quiet-ms") options.keepAlive.quietBeforePingMs = arguments[at + 1].toLongLong();
     else if (arguments[at] == u"--ws-pong-wait-ms") options.keepAlive.pongWaitMs = arguments[at + 1].toLongLong();
     else return std::nullopt;
   }
@@ -85,6 +94,10 @@ class Harness {
     _project = co_await pp_web::makeWebProject(*_database, dataFolder, _options.photos);
     ListenerServerConfig config;
     config.address = QHostAddress(QStringLiteral("::1"));
+    if (_options.ports) {
+      config.httpPort = _options.ports->http;
+      config.wsPort = _options.ports->ws;
+    }
     config.webFolder = _options.webFolder;
     config.hooks.pickThumb = _hooks->pickThumb();
     config.hooks.deliverApi = _hooks->deliverApi();

@@ -35,29 +35,35 @@ constexpr std::array<size_t, 20> kMouthOpening = {78, 191, 80, 81, 82, 13, 312, 
                                                   308, 324, 318, 402, 317, 14, 87, 178, 88, 95};
 constexpr uint32_t kPersonMattingSide = 1024;
 
-// Where the matting model's logit is above `logit_floor` (or at most, with `above` false), at the photo's
-// own size (nearest sample).
-PixelRegion matted(const Rgb8Image& photo, float logit_floor, bool above) {
-  PixelRegion region{photo.width, photo.height, std::vector<bool>(size_t{photo.width} * photo.height)};
+constexpr float kPersonLogit = 0.0f;       // probability one half
+constexpr float kBackgroundLogit = -2.2f;  // probability 0.1
+
+}  // namespace
+
+PersonMatte person_matte(const Rgb8Image& photo) {
+  const size_t pixels = size_t{photo.width} * photo.height;
+  PersonMatte matte{{photo.width, photo.height, std::vector<bool>(pixels)},
+                    {photo.width, photo.height, std::vector<bool>(pixels)}};
   const auto model =
       public_model<ModelKind::portrait_matting>("portrait_matting", "birefnet_portrait/birefnet_portrait_fp16.onnx");
-  if (!model || !model->slot) return region;
+  if (!model || !model->slot) return matte;
   const Rgb8Image input = resize_rgb8(photo, kPersonMattingSide, kPersonMattingSide, ResampleFilter::Triangle);
   const auto logits = run_session_single_input(*model->slot, {{1, 3, kPersonMattingSide, kPersonMattingSide},
                                                                imagenet_planar_tensor(input)});
   EXPECT_TRUE(logits) << (logits ? "" : logits.error());
-  if (!logits || logits->size() != size_t{kPersonMattingSide} * kPersonMattingSide) return region;
+  if (!logits || logits->size() != size_t{kPersonMattingSide} * kPersonMattingSide) return matte;
+  // Nearest sample of the model's square output at the photo's own size.
   for (uint32_t y = 0; y < photo.height; ++y) {
     for (uint32_t x = 0; x < photo.width; ++x) {
       const size_t my = size_t{y} * kPersonMattingSide / photo.height;
       const size_t mx = size_t{x} * kPersonMattingSide / photo.width;
-      region.inside[size_t{y} * photo.width + x] = ((*logits)[my * kPersonMattingSide + mx] > logit_floor) == above;
+      const float logit = (*logits)[my * kPersonMattingSide + mx];
+      matte.person.inside[size_t{y} * photo.width + x] = logit > kPersonLogit;
+      matte.background.inside[size_t{y} * photo.width + x] = logit <= kBackgroundLogit;
     }
   }
-  return region;
+  return matte;
 }
-
-}  // namespace
 
 std::span<const size_t> mesh_contour(MeshPart part) {
   switch (part) {
@@ -86,9 +92,6 @@ OvalExtent oval_extent(std::span<const FacePoint> mesh) {
   }
   return e;
 }
-
-PixelRegion matted_person(const Rgb8Image& photo) { return matted(photo, 0.0f, true); }
-PixelRegion matted_background(const Rgb8Image& photo) { return matted(photo, -2.2f, false); }  // below 0.1
 
 size_t PixelRegion::count() const { return static_cast<size_t>(std::count(inside.begin(), inside.end(), true)); }
 
@@ -129,9 +132,10 @@ PixelRegion face_skin_region(std::span<const FacePoint> mesh, uint32_t width, ui
 PersonRegions person_regions(const Rgb8Image& photo, std::span<const FacePoint> mesh) {
   const uint32_t w = photo.width;
   const uint32_t h = photo.height;
-  const std::vector<bool> person = matted_person(photo).inside;
+  PersonMatte matte = person_matte(photo);
+  const std::vector<bool> person = std::move(matte.person.inside);
   PersonRegions regions{{w, h, std::vector<bool>(size_t{w} * h)}, {w, h, std::vector<bool>(size_t{w} * h)},
-                        matted_background(photo)};
+                        std::move(matte.background)};
   const OvalExtent face = oval_extent(mesh);
   const float face_height = face.bottom - face.top;
   const float face_width = face.right - face.left;

@@ -39,9 +39,12 @@ OvalExtent oval_extent(std::span<const FacePoint> mesh);
 PixelRegion face_skin_region(std::span<const FacePoint> mesh, uint32_t width, uint32_t height);
 
 // The public matting model's person (probability above one half) and sure background (below 0.1) at the
-// photo's size; a failing run fails the test and answers empty regions.
-PixelRegion matted_person(const Rgb8Image& photo);
-PixelRegion matted_background(const Rgb8Image& photo);
+// photo's size, from one run of the model; a failing run fails the test and answers empty regions.
+struct PersonMatte {
+  PixelRegion person;
+  PixelRegion background;
+};
+PersonMatte person_matte(const Rgb8Image& photo);
 
 struct PersonRegions {
   PixelRegion hair;        // the person above the brows and beside the forehead, clear of the face oval

@@ -168,7 +168,8 @@ TEST_F(PublicFaceParsingModel, HairAboveTheFaceAndNoClassOnTheBackground) {
     const Parsed parsed = parse_with_retouch_passes(c.photo, c.face);
     ASSERT_TRUE(parsed.face.parsing && parsed.face.hair_parsing) << "no face or hair parsing";
     ASSERT_EQ(parsed.mesh.size(), 478u);
-    const PixelRegion background = matted_background(c.photo);
+    const PersonMatte matte = person_matte(c.photo);
+    const PixelRegion& background = matte.background;
     const FaceParsingEntry& faces = *parsed.face.parsing;
     const FaceSpace face_space(faces);
     const PixelRegion face_background = face_space_region(face_space, faces, background, {0, 0, 511, 511});
@@ -180,7 +181,7 @@ TEST_F(PublicFaceParsingModel, HairAboveTheFaceAndNoClassOnTheBackground) {
     const OvalExtent oval = oval_extent(hair_space.mapped(parsed.mesh));
     const float height = oval.bottom - oval.top;
     const std::array<float, 4> band = {oval.left, oval.top - 0.4f * height, oval.right, oval.top - 0.05f * height};
-    const PixelRegion above = face_space_region(hair_space, hair, matted_person(c.photo), band);
+    const PixelRegion above = face_space_region(hair_space, hair, matte.person, band);
     ASSERT_GT(above.count(), 1000u);
     EXPECT_GE(hair_space.share(above, kHair), kPartFound) << "hair above the face";
   }

@@ -11,6 +11,7 @@ import { option, playwright } from './cli_options.mjs';
 import { HarnessClient } from './harness_client.mjs';
 import { deliveryScenarios } from './delivery_scenarios.mjs';
 import { pickScenarios } from './pick_scenarios.mjs';
+import { freePickPorts, portsOption, publicPortsSwitch } from './pick_ports.mjs';
 
 const harnessProgram = option('--harness');
 const webFolder = option('--web');
@@ -20,15 +21,21 @@ rmSync(shots, { recursive: true, force: true });
 mkdirSync(shots, { recursive: true });
 
 const { chromium } = playwright(option('--modules'));
+// Every harness of the run serves on the same free ports, which the browser reaches through the public
+// ports its links and the page name.
+const ports = await freePickPorts();
 // CI runs as root, where Chromium refuses its sandbox.
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', publicPortsSwitch(ports)],
+});
 
 const viewports = { desktop: { width: 1280, height: 800 }, phone: { width: 390, height: 844 } };
 
 let failures = 0;
 const scenarios = [...pickScenarios, ...deliveryScenarios].filter((s) => !only || s.name.includes(only));
 for (const scenario of scenarios) {
-  const harness = await HarnessClient.start(harnessProgram, webFolder, scenario.photos ?? 30, scenario.harnessOptions ?? []);
+  const harness = await HarnessClient.start(harnessProgram, webFolder, scenario.photos ?? 30,
+    ['--ports', portsOption(ports), ...(scenario.harnessOptions ?? [])]);
   const context = await browser.newContext({
     viewport: viewports[scenario.viewport ?? 'desktop'], acceptDownloads: true,
     hasTouch: scenario.viewport === 'phone', isMobile: scenario.viewport === 'phone',
