@@ -18,6 +18,10 @@ QCoro::Task<QByteArray> EngineRetouchApi::initPreviewSession(const QString& imag
       _client->call<FunctionId::init_preview_session>(imagePath.toStdString(), imageId, maxDimension, colorOnly));
 }
 
+QCoro::Task<QString> EngineRetouchApi::previewBodyNotice(int64_t imageId) {
+  return EngineResults::asString(_client->call<FunctionId::preview_body_notice>(imageId));
+}
+
 QCoro::Task<> EngineRetouchApi::releaseAllPreviewSessions() {
   return _client->call<FunctionId::release_all_preview_sessions>();
 }

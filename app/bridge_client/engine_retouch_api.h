@@ -40,6 +40,8 @@ class APP_EXPORT EngineRetouchApi {
   // at most maxDimension (0: no limit); colorOnly skips the face inference.
   QCoro::Task<QByteArray> initPreviewSession(const QString& imagePath, int64_t imageId, uint32_t maxDimension,
                                              bool colorOnly);
+  // Why the body sliders leave some persons of the session's photo alone ("从左数第 2 人…"); empty when none.
+  QCoro::Task<QString> previewBodyNotice(int64_t imageId);
   QCoro::Task<> releaseAllPreviewSessions();
   // An id without a session is no error.
   QCoro::Task<> releasePreviewSession(int64_t imageId);

@@ -33,6 +33,7 @@
 #include "page/component/common/view_util_system.h"
 #include "portrait_retouch/page/list/pr_photo_list_view.h"
 #include "portrait_retouch/page/preview/pr_preview_pane.h"
+#include "portrait_retouch/page/preview/pr_preview_pipeline.h"
 #include "portrait_retouch/page/preview/pr_preview_widget.h"
 #include "portrait_retouch/page/state/pr_page_events.h"
 #include "portrait_retouch/page/state/pr_page_state.h"
@@ -128,7 +129,22 @@ PrProjectDetailPage::PrProjectDetailPage(PrPageState& state, PrPreviewPipeline& 
   });
   connect(_titleBar, &PrPageTitleBar::exportRequested, this, [this] { _exportFlow->showExportMenu(_titleBar->exportButton()); });
   connect(&_state, &PrPageState::changed, this, &PrProjectDetailPage::_refresh);
+  _watchBodyNotice();
   _refresh();
+}
+
+void PrProjectDetailPage::_watchBodyNotice() {
+  // Long enough to read the persons' places; the bar stacks with the page's other bars.
+  constexpr int kBodyNoticeSeconds = 6;
+  connect(&_pipeline, &PrPreviewPipeline::bodyNotice, this, [this](const QString& notice) {
+    if (_bodyNoticeBar) _bodyNoticeBar->closeBar();
+    _bodyNoticeBar = _view->showClosableInfoBar(InfoBarOptions{
+        .content = notice, .title = {}, .severity = InfoBarSeverity::Info, .seconds = kBodyNoticeSeconds});
+  });
+  connect(&_pipeline, &PrPreviewPipeline::bodyNoticeWithdrawn, this, [this] {
+    if (_bodyNoticeBar) _bodyNoticeBar->closeBar();
+    _bodyNoticeBar.clear();
+  });
 }
 
 QWidget* PrProjectDetailPage::_buildTitleBar(WindowChrome chrome) {

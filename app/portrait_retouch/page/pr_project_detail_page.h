@@ -4,6 +4,7 @@
 // and hands every gesture to it.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -14,6 +15,8 @@
 #include "app_export.h"
 #include "portrait_retouch/page/list/pr_thumbnail_cache.h"
 #include "portrait_retouch/page/pr_started_work.h"
+#include "page/component/common/info_bar_entry.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/window/window_chrome.h"
 #include "utils/app_clock.h"
 #include "utils/file_pickers.h"
@@ -102,6 +105,7 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   using PrInfo = std::function<void(InfoBarSeverity, const QString& title, const QString& content)>;
   void _showSavePresetDialog();
   QCoro::Task<bool> _savePreset(QString name, PrInfo info);
+  void _watchBodyNotice();
 
   PrPageState& _state;
   EventBus& _bus;
@@ -112,7 +116,9 @@ class APP_EXPORT PrProjectDetailPage : public QWidget {
   QWidget* _importPrompt = nullptr;
   PrPreviewPipeline& _pipeline;
   PrStartedWork _work;
-  std::unique_ptr<ViewUtil> _view;
+  std::unique_ptr<OverlayViewUtil> _view;
+  // The body notice of the photo on show, closed when another photo is shown.
+  QPointer<InfoBarEntry> _bodyNoticeBar;
   PrPreviewPane* _previewPane = nullptr;
   PrPhotoListView* _photoList = nullptr;
   QStackedWidget* _panels = nullptr;

@@ -23,6 +23,11 @@ QCoro::Task<> PrEngineClientRetouchCalls::releasePreviewSession(std::int64_t ima
   co_await call;
 }
 
+QCoro::Task<QString> PrEngineClientRetouchCalls::previewBodyNotice(std::int64_t imageId) {
+  auto call = _api.previewBodyNotice(imageId);
+  co_return co_await call;
+}
+
 QCoro::Task<> PrEngineClientRetouchCalls::releaseAllPreviewSessions() {
   auto call = _api.releaseAllPreviewSessions();
   co_await call;

@@ -22,6 +22,7 @@ class APP_EXPORT PrRetouchEngineCalls {
   virtual QCoro::Task<QString> savePreviewThumbnail(std::int64_t imageId, QString cacheDir, std::uint32_t thumbMaxSide,
                                                     QString cacheMode) = 0;
   virtual QCoro::Task<> releasePreviewSession(std::int64_t imageId) = 0;
+  virtual QCoro::Task<QString> previewBodyNotice(std::int64_t imageId) = 0;
   virtual QCoro::Task<> releaseAllPreviewSessions() = 0;
   virtual QCoro::Task<> cleanupDiskCache(QString cacheDir, std::uint64_t maxBytes) = 0;
   virtual QCoro::Task<QString> retouchPortraitImage(QString inputPath, QString outputPath,
@@ -39,6 +40,7 @@ class APP_EXPORT PrEngineClientRetouchCalls final : public PrRetouchEngineCalls 
   QCoro::Task<QString> savePreviewThumbnail(std::int64_t imageId, QString cacheDir, std::uint32_t thumbMaxSide,
                                             QString cacheMode) override;
   QCoro::Task<> releasePreviewSession(std::int64_t imageId) override;
+  QCoro::Task<QString> previewBodyNotice(std::int64_t imageId) override;
   QCoro::Task<> releaseAllPreviewSessions() override;
   QCoro::Task<> cleanupDiskCache(QString cacheDir, std::uint64_t maxBytes) override;
   QCoro::Task<QString> retouchPortraitImage(QString inputPath, QString outputPath, bridge::RetouchValueRun values,

@@ -42,6 +42,11 @@ QCoro::Task<> PrRetouchingService::releasePreviewSession(std::int64_t imageId) {
   co_await call;
 }
 
+QCoro::Task<QString> PrRetouchingService::previewBodyNotice(std::int64_t imageId) {
+  auto call = _engine->previewBodyNotice(imageId);
+  co_return co_await call;
+}
+
 QCoro::Task<> PrRetouchingService::releaseAllPreviewSessions() {
   auto call = _engine->releaseAllPreviewSessions();
   co_await call;

@@ -38,6 +38,9 @@ class APP_EXPORT PrRetouchingService {
   // The thumbnail's path (longer side 300, the "full" variant).
   QCoro::Task<QString> savePreviewThumbnail(QString cacheDir, std::int64_t imageId);
   QCoro::Task<> releasePreviewSession(std::int64_t imageId);
+  // Why the body sliders leave some persons of the open session's photo alone; empty when none. Needs no
+  // pack: the session already holds the answer.
+  QCoro::Task<QString> previewBodyNotice(std::int64_t imageId);
   QCoro::Task<> releaseAllPreviewSessions();
   // Trims the folder to 500 MiB.
   QCoro::Task<> cleanupDiskCache(QString cacheDir);

@@ -88,6 +88,12 @@ class EngineRetouchApiTest : public BridgeClientTest {
            return expectResult(api.initPreviewSession(QStringLiteral("/p/人像.jpg"), -3, 2000, true),
                                asQByteArray(kPreview));
          }},
+        {"previewBodyNotice", FunctionId::preview_body_notice, WireBytes().u64(wireId(bigId)),
+         WireBytes().success().str("从左数第 2 人未识别到完整的肩部和胯部，身体塑形对其不生效"), true,
+         [api, bigId]() mutable {
+           return expectResult(api.previewBodyNotice(bigId),
+                               QStringLiteral("从左数第 2 人未识别到完整的肩部和胯部，身体塑形对其不生效"));
+         }},
         {"releaseAllPreviewSessions", FunctionId::release_all_preview_sessions, {}, successMessage(), true,
          [api]() mutable { return api.releaseAllPreviewSessions(); }},
         {"releasePreviewSession", FunctionId::release_preview_session, WireBytes().u64(wireId(bigId)),

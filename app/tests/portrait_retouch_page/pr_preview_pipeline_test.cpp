@@ -71,6 +71,7 @@ class PrPreviewPipelineTest : public ::testing::Test {
     }
     engine.openGate.open();
     engine.renderGate.open();
+    engine.bodyNoticeGate.open();
     settle();
     pipeline->dispose();
     settle();
@@ -688,6 +689,118 @@ TEST_F(PrPreviewPreloadTest, ASizeThatArrivesAfterASwitchIsNotStoredNorPreloaded
   EXPECT_FALSE(pipeline->originalSize(photoA)) << "A's late size";
   EXPECT_TRUE(pipeline->originalSize(photoB));
   EXPECT_EQ(preloads, QStringList{QStringLiteral("b.jpg 40×30")});
+}
+
+}  // namespace
+
+namespace {
+
+// The body notice: asked once per photo after the first render with a body slider left zero by a change of
+// the values, shown only while that photo is on show, withdrawn when another photo comes.
+class PrBodyNoticeTest : public PrPreviewPipelineTest {
+ protected:
+  void SetUp() override {
+    PrPreviewPipelineTest::SetUp();
+    QObject::connect(pipeline.get(), &PrPreviewPipeline::bodyNotice, [this](const QString& n) { told << n; });
+    QObject::connect(pipeline.get(), &PrPreviewPipeline::bodyNoticeWithdrawn, [this] { ++withdrawn; });
+    engine.bodyNotices[1] = QStringLiteral("从左数第 2 人未识别到完整的肩部和胯部，身体塑形对其不生效");
+    engine.bodyNotices[2] = QStringLiteral("照片中 2 人均未识别到完整的肩部和胯部，身体塑形不生效");
+  }
+  static PrAdjustStatePtr body(PrAdjustChanges changes) { return edited(10)->copyWith(changes); }
+
+  QStringList told;
+  int withdrawn = 0;
+};
+
+TEST_F(PrBodyNoticeTest, EachBodySliderLeavingZeroTellsOncePerPhoto) {
+  struct Case {
+    const char* name;
+    PrAdjustChanges changes;
+  };
+  const std::vector<Case> cases = {{"AI美型", {.aiBodyReshaping = 0.3}}, {"瘦脖子", {.neckSlimming = 0.3}},
+                                   {"瘦手臂", {.armSlimming = 0.3}},      {"瘦腰", {.waistSlimming = 0.3}},
+                                   {"瘦腿", {.legSlimming = 0.3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.bodyNoticeAsks.clear();
+    told.clear();
+    showA();
+    request(photoA, 1, body(c.changes));
+    settle();
+    EXPECT_EQ(engine.bodyNoticeAsks, (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(told, QStringList{engine.bodyNotices[1]});
+    request(photoA, 1, edited(10));
+    settle();
+    request(photoA, 1, body(c.changes));
+    settle();
+    EXPECT_EQ(engine.bodyNoticeAsks.size(), 1u) << "once per photo";
+    EXPECT_EQ(told.size(), 1);
+    request(photoB, 9, edited(10));  // away, so that the next case's photo A is a new showing
+    settle();
+  }
+}
+
+TEST_F(PrBodyNoticeTest, OtherSlidersAPhotoOpenedWithBodyValuesAndEveryoneFoundTellNothing) {
+  showA();
+  request(photoA, 1, body({.headShrinkAdjust = 0.2, .waistLengthAdjust = 0.4}));
+  settle();
+  EXPECT_TRUE(engine.bodyNoticeAsks.empty()) << "length and head sliders read the whole photo's pose";
+  request(photoB, 2, body({.waistSlimming = 0.5}));
+  settle();
+  EXPECT_TRUE(engine.bodyNoticeAsks.empty()) << "opened with the slider already set: it did not leave zero here";
+  request(photoA, 3, edited(10));
+  settle();
+  request(photoA, 3, body({.waistSlimming = 0.5}));
+  settle();
+  EXPECT_EQ(engine.bodyNoticeAsks, (std::vector<std::int64_t>{3}));
+  EXPECT_TRUE(told.isEmpty()) << "an empty notice: every person is found";
+}
+
+TEST_F(PrBodyNoticeTest, AnAnswerForAPhotoLeftBehindIsDroppedAndTheNextPhotoAsksAfresh) {
+  showA();
+  engine.bodyNoticeGate.close();
+  request(photoA, 1, body({.waistSlimming = 0.4}));
+  settle();
+  ASSERT_EQ(engine.bodyNoticeGate.heldCount(), 1u);
+  const int withdrawnBefore = withdrawn;
+  request(photoB, 2, edited(10));
+  settle();
+  EXPECT_EQ(withdrawn, withdrawnBefore + 1) << "the photo changed";
+  engine.bodyNoticeGate.open();
+  settle();
+  EXPECT_TRUE(told.isEmpty()) << "photo A's notice came after photo B was shown";
+
+  request(photoB, 2, body({.armSlimming = 0.4}));
+  settle();
+  EXPECT_EQ(engine.bodyNoticeAsks, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(told, QStringList{engine.bodyNotices[2]});
+}
+
+TEST_F(PrBodyNoticeTest, ARenderSupersededByTheDragStillAsksForTheSamePhoto) {
+  showA();
+  engine.renderGate.close();
+  request(photoA, 1, body({.waistSlimming = 0.1}));
+  settle();
+  request(photoA, 1, body({.waistSlimming = 0.2}));
+  settle();
+  engine.renderGate.releaseFirst();
+  settle();
+  EXPECT_EQ(engine.bodyNoticeAsks, (std::vector<std::int64_t>{1}));
+  engine.renderGate.open();
+  settle();
+  EXPECT_EQ(engine.bodyNoticeAsks.size(), 1u);
+  EXPECT_EQ(told, QStringList{engine.bodyNotices[1]});
+}
+
+TEST(PrBodySliderSet, OnlyThePersonByPersonBodySlidersCount) {
+  EXPECT_FALSE(prBodySliderSet(PrRetouchParams::defaults()));
+  const auto with = [](PrAdjustChanges changes) {
+    return prBodySliderSet(PrRetouchParams::fromState(*PrAdjustState::initial()->copyWith(changes)));
+  };
+  EXPECT_TRUE(with({.legSlimming = 0.01}));
+  EXPECT_TRUE(with({.aiBodyReshaping = 1}));
+  EXPECT_FALSE(with({.neckLengthAdjust = 0.5, .legLengthening = 0.5}));
+  EXPECT_FALSE(with({.faceSlimmingDegree = 0.5}));
 }
 
 }  // namespace

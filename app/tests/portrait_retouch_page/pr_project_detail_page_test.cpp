@@ -21,6 +21,8 @@
 #include "portrait_retouch/page/list/pr_photo_list_view.h"
 #include "page/component/common/content_dialog.h"
 #include "page/component/common/desktop_image_drop_target.h"
+#include "page/component/common/info_bar.h"
+#include "page/component/common/info_bar_entry.h"
 #include "portrait_retouch/page/pr_page_title_bar.h"
 #include "portrait_retouch/page/pr_project_detail_page.h"
 #include "portrait_retouch/page/preview/pr_preview_pane.h"
@@ -84,6 +86,16 @@ class PrProjectDetailPageTest : public pr_test::PrPageFixture {
       if (button->text() == text) return button;
     }
     return nullptr;
+  }
+
+  // The contents of the info bars on show or on their way in, none closing.
+  QStringList openBars() const {
+    QStringList contents;
+    for (InfoBarEntry* entry : window->findChildren<InfoBarEntry*>()) {
+      const auto* bar = qobject_cast<InfoBar*>(entry->bar());
+      if (bar != nullptr && !entry->isClosing() && !entry->isRemoved()) contents << bar->content();
+    }
+    return contents;
   }
 
   pr_test::PrRecordingRetouchCalls engine;
@@ -234,6 +246,46 @@ TEST_F(PrProjectDetailPageTest, PhotosDroppedOnTheEmptyPageAreImportedAndTheFirs
   EXPECT_EQ(previewRequests.back().path, folderPhoto);
   dropOnCentre({loose, shotFile(QStringLiteral("IMG_11.jpg"))});
   EXPECT_EQ(page->photos().size(), 3u) << "drops on the preview import too, without the repeat";
+}
+
+}  // namespace
+
+namespace {
+
+// 瘦腰 leaving zero on a group photo puts the engine's notice in an info bar over the page; choosing another photo in the strip closes it, and that photo's own notice waits for its own
+// body slider.
+TEST_F(PrProjectDetailPageTest, TheBodyNoticeShowsWhenABodySliderLeavesZeroAndClosesWithThePhoto) {
+  const auto ids = addPhotos(2);
+  for (const std::int64_t id : ids) writeSidecar(id, {.skinClarityDegree = 4.0});
+  storeRow(ids[0], 1);
+  const QString notice = QStringLiteral("从左数第 2、4 人未识别到完整的肩部和胯部，身体塑形对其不生效");
+  engine.bodyNotices[ids[0]] = notice;
+  engine.bodyNotices[ids[1]] = QStringLiteral("照片中 3 人均未识别到完整的肩部和胯部，身体塑形不生效");
+  show();
+  settle();
+  ASSERT_EQ(page->currentPhoto()->id, ids[0]);
+  EXPECT_FALSE(openBars().contains(notice));
+
+  // What the portrait panel reports while a slider moves and when it is let go.
+  const auto moveAndRelease = [this](const PrAdjustChanges& changes) {
+    page->onPortraitStateChanged(page->adjustState()->copyWith(changes));
+    page->onPortraitCommitted();
+    settle();
+  };
+  moveAndRelease({.skinClarityDegree = 6.0});  // the preview takes up the photo
+  EXPECT_TRUE(engine.bodyNoticeAsks.empty());
+  moveAndRelease({.waistSlimming = 0.3});
+  EXPECT_EQ(openBars(), QStringList{notice});
+
+  PrPhotoListView* list = window->photoList();
+  int other = 0;
+  while (ids[list->strip()->indexAt(other)] == ids[0]) ++other;
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    list->strip()->viewport()->mapTo(window.get(), list->strip()->cellRect(other).center()));
+  settle();
+  ASSERT_EQ(page->currentPhoto()->id, ids[1]);
+  EXPECT_FALSE(openBars().contains(notice)) << "closed with its photo";
+  EXPECT_EQ(engine.bodyNoticeAsks, (std::vector<std::int64_t>{ids[0]})) << "the next photo waits for its own slider";
 }
 
 }  // namespace

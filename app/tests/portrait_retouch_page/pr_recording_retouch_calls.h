@@ -49,6 +49,10 @@ class PrRecordingRetouchCalls final : public PrRetouchEngineCalls {
   QByteArray renderFrame = packedFrame(4, 2);
   AnswerGate openGate;
   AnswerGate renderGate;
+  // The body notice of each photo (none: empty), the photos it was asked for, and a gate to hold answers back.
+  std::map<std::int64_t, QString> bodyNotices;
+  std::vector<std::int64_t> bodyNoticeAsks;
+  AnswerGate bodyNoticeGate;
 
   QCoro::Task<QByteArray> initPreviewSession(QString, std::int64_t id, std::uint32_t, bool) override {
     calls << QStringLiteral("open %1").arg(id);
@@ -69,6 +73,13 @@ class PrRecordingRetouchCalls final : public PrRetouchEngineCalls {
   QCoro::Task<> releasePreviewSession(std::int64_t id) override {
     calls << QStringLiteral("release %1").arg(id);
     co_return;
+  }
+  QCoro::Task<QString> previewBodyNotice(std::int64_t id) override {
+    bodyNoticeAsks.push_back(id);
+    co_await bodyNoticeGate.pass();
+    const auto found = bodyNotices.find(id);
+    QString notice = found == bodyNotices.end() ? QString() : found->second;
+    co_return notice;
   }
   QCoro::Task<> releaseAllPreviewSessions() override {
     ++releaseAllCount;

@@ -37,6 +37,10 @@ class RecordingRetouchCalls final : public PrRetouchEngineCalls {
     calls << QStringLiteral("105 %1").arg(id);
     co_return;
   }
+  QCoro::Task<QString> previewBodyNotice(std::int64_t id) override {
+    calls << QStringLiteral("130 %1").arg(id);
+    co_return QStringLiteral("notice");
+  }
   QCoro::Task<> releaseAllPreviewSessions() override {
     calls << QStringLiteral("99");
     co_return;
@@ -79,14 +83,16 @@ TEST_F(PrRetouchingServiceTest, OnlyOpenRenderAndExportWaitForTheRetouchPack) {
                                                      EngineRetouchCrop{}, 0, 95));
   runUntilDone(service.savePreviewThumbnail(QStringLiteral("/p/cache"), 4));
   runUntilDone(service.releasePreviewSession(4));
+  EXPECT_EQ(runUntilDone(service.previewBodyNotice(4)), QStringLiteral("notice"));
   runUntilDone(service.releaseAllPreviewSessions());
   runUntilDone(service.cleanupDiskCache(QStringLiteral("/p/cache")));
-  EXPECT_EQ(calls.calls, (QStringList{"112 4 /p/cache 300 full", "105 4", "99", "7 /p/cache 524288000"}));
+  EXPECT_EQ(calls.calls,
+            (QStringList{"112 4 /p/cache 300 full", "105 4", "130 4", "99", "7 /p/cache 524288000"}));
   EXPECT_FALSE(opened->done() || rendered->done() || exported->done());
 
   engine.releaseHeldLoads("portrait_generator");
   EXPECT_TRUE(opened->done() && rendered->done() && exported->done());
-  QStringList waited = calls.calls.mid(4);
+  QStringList waited = calls.calls.mid(5);
   waited.sort();  // the waiters resume in no promised order
   EXPECT_EQ(waited, (QStringList{"111 /p/a.jpg /o/a.jpg 0 95", "126 4 0", "43 /p/a.jpg 4 2000 0"}));
   EXPECT_TRUE(manager.isPackLoaded("portrait_retouch"));

@@ -43,7 +43,7 @@ VEXILO_ENGINE_API intptr_t engine_init_port_api(const void* table);
 VEXILO_ENGINE_API engine_shutdown_fn engine_create_shutdown_callback(void);
 VEXILO_ENGINE_API int32_t engine_content_hash(void);
 
-/* Runs bridge function func_id (1..129) for the reply port. The engine owns `buf` from here on. */
+/* Runs bridge function func_id (1..130) for the reply port. The engine owns `buf` from here on. */
 VEXILO_ENGINE_API void engine_dispatch(int32_t func_id, int64_t port, uint8_t* buf, int32_t alloc_len,
                                        int32_t data_len);
 /* No bridge function is synchronous: always aborts the process. */

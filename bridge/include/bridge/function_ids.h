@@ -8,7 +8,7 @@
 namespace bridge {
 
 inline constexpr int32_t kFirstFunctionId = 1;
-inline constexpr int32_t kLastFunctionId = 129;
+inline constexpr int32_t kLastFunctionId = 130;
 
 enum class FunctionId : int32_t {
   batch_process_with_progress = 1,
@@ -140,6 +140,7 @@ enum class FunctionId : int32_t {
   warmup_portrait_matting = 127,
   optimal_group_photo_compose_layered_psd_composite_with_progress = 128,
   check_image_data_complete = 129,
+  preview_body_notice = 130,
 };
 
 constexpr int32_t to_int(FunctionId id) { return static_cast<int32_t>(id); }

@@ -209,6 +209,7 @@ constexpr DispatchTable make_dispatch_table() {
   wire<FunctionId::release_eye_detection, release_eye_detection>(table);
   wire<FunctionId::release_inpaint, release_inpaint>(table);
   wire<FunctionId::release_preview_session, release_preview_session>(table);
+  wire<FunctionId::preview_body_notice, preview_body_notice>(table);
   wire<FunctionId::retouch_portrait_image, retouch_portrait_image>(table);
   wire<FunctionId::save_preview_thumbnail, save_preview_thumbnail>(table);
   wire<FunctionId::update_preview, update_preview_job>(table);

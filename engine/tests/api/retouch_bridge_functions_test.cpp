@@ -14,6 +14,7 @@
 #include "bridge/function_ids.h"
 #include "bridge/records/retouch.h"
 #include "image/file_bytes.h"
+#include "portrait_retouching/orchestration/preview_session_store.h"
 #include "portrait_retouching/orchestration/preview_session_support.h"
 #include "portrait_retouching/orchestration/retouch_bridge_functions.h"
 #include "support/bridge_call.h"
@@ -148,6 +149,28 @@ TEST_F(RetouchBridgeCallTest, ASessionOpensRendersSavesAndIsReleased) {
   EXPECT_EQ(update(7, values), text_message(1, "预览会话不存在: 7"));
   EXPECT_EQ(call(FunctionId::save_preview_thumbnail, int64_t{7}, folder, uint32_t{100}, std::string("full")),
             text_message(1, "预览会话不存在: 7"));
+}
+
+// The notice comes from the asked session's own inference cache: empty for a photo of one face and for a
+// colour-only session that has not run its models, the persons left out where the cache names them, and the
+// missing-session text once the session is gone.
+TEST_F(RetouchBridgeCallTest, TheBodyNoticeIsTheAskedSessionsOwn) {
+  load_generator();
+  load_face_detector();
+  const auto notice = [](int64_t id) { return call(FunctionId::preview_body_notice, id); };
+  ASSERT_EQ(open(write_face_photo("face.jpg", 320, 240), 7, 200, false).at(0), 0);
+  ASSERT_EQ(open(write_photo("plain.jpg", 64, 48), 8, 0, true).at(0), 0);
+  EXPECT_EQ(result_of<std::string>(notice(7)), "") << "one face";
+  EXPECT_EQ(result_of<std::string>(notice(8)), "") << "colour only, no models run";
+
+  const std::string left_out = "从左数第 2 人未识别到完整的肩部和胯部，身体塑形对其不生效";
+  lock_preview_sessions()->find(7)->context.inference_cache.body_notice = left_out;
+  EXPECT_EQ(result_of<std::string>(notice(7)), left_out);
+  EXPECT_EQ(result_of<std::string>(notice(8)), "") << "another session's notice";
+
+  EXPECT_EQ(call(FunctionId::release_preview_session, int64_t{7}), Bytes{0});
+  EXPECT_EQ(notice(7), text_message(1, "预览会话不存在: 7"));
+  EXPECT_EQ(notice(-1), text_message(1, "预览会话不存在: -1"));
 }
 
 TEST_F(RetouchBridgeCallTest, ColourOnlySessionsNeedNoModelsAndReleaseAllDropsThem) {

@@ -38,16 +38,18 @@ QWidget* OverlayViewUtil::resolveInfoBarContext() const {
   return _context.data();
 }
 
-void OverlayViewUtil::showInfoBar(const InfoBarOptions& options) {
+void OverlayViewUtil::showInfoBar(const InfoBarOptions& options) { showClosableInfoBar(options); }
+
+QPointer<InfoBarEntry> OverlayViewUtil::showClosableInfoBar(const InfoBarOptions& options) {
   QWidget* context = resolveInfoBarContext();
-  if (context == nullptr) return;  // no page to show it on: dropped without notice
+  if (context == nullptr) return nullptr;  // no page to show it on: dropped without notice
   const InfoBarPlan plan = planInfoBar(options);
   auto builder = [plan](std::function<void()> close) -> std::unique_ptr<QWidget> {
     auto bar = std::make_unique<InfoBar>(plan.title, plan.content, plan.severity);
     QObject::connect(bar.get(), &InfoBar::closeRequested, bar.get(), std::move(close));
     return bar;
   };
-  displayInfoBar(context, builder, _clock, kBarAlignment, plan.durationMs);
+  return displayInfoBar(context, builder, _clock, kBarAlignment, plan.durationMs);
 }
 
 void OverlayViewUtil::releaseAllLoading() { ViewUtilLoading::releaseAll(); }

@@ -13,6 +13,8 @@
 #include "utils/app_clock.h"
 #include "utils/view_util.h"
 
+class InfoBarEntry;
+
 // What one showInfoBar call shows: the title split off a multi-line content and the duration.
 struct InfoBarPlan {
   QString title;
@@ -33,6 +35,8 @@ class APP_EXPORT OverlayViewUtil final : public ViewUtil {
   explicit OverlayViewUtil(QWidget* context = nullptr, std::shared_ptr<AppClock> clock = systemAppClock());
 
   void showInfoBar(const InfoBarOptions& options) override;
+  // The same, answering the shown bar so that its caller can close it early; nullptr when dropped.
+  QPointer<InfoBarEntry> showClosableInfoBar(const InfoBarOptions& options);
   void releaseAllLoading() override;
 
   // The home frame when no context was given; nullptr when a given context is gone.

@@ -130,6 +130,7 @@ void PrPreviewPipeline::_handlePreviewUpdateEvent(const QVariant& payload) {
     return;
   }
   std::optional<PrRetouchParams> previous = std::exchange(_shown.params, event.params);
+  _noteShownValues(event, pathChanged, previous);
   _shown.path = event.path;
   _shown.imageId = event.imageId;
   _shown.crop = event.crop;
@@ -331,9 +332,40 @@ QCoro::Task<> PrPreviewPipeline::_loadWithParamsChange(const PrPendingPreview& r
     if (!self || !_isCurrent(generation)) co_return;
   }
   const QByteArray frame = co_await _deps.service.updatePreview(id, request.params);
-  if (!self || !_isCurrent(generation)) co_return;
+  if (!self) co_return;
+  _askBodyNotice(id);  // the session has rendered the body sliders, superseded or not
+  if (!_isCurrent(generation)) co_return;
   _decodeRgbaPreview(frame, generation, updateCurveHist);
   _saveThumbnail(request.cacheDir, id);
+}
+
+void PrPreviewPipeline::_noteShownValues(const PrPreviewUpdateEvent& event, bool pathChanged,
+                                         const std::optional<PrRetouchParams>& previous) {
+  const bool otherPhoto = pathChanged || event.imageId != _shown.imageId;
+  if (otherPhoto) {
+    _bodyNotice.photoShown(event.imageId);
+    Q_EMIT bodyNoticeWithdrawn();
+    return;
+  }
+  _bodyNotice.valuesChanged(previous, event.params);
+}
+
+void PrPreviewPipeline::_askBodyNotice(std::int64_t imageId) {
+  if (const auto ticket = _bodyNotice.takeAsk(imageId)) _start(_tellBodyNotice(imageId, *ticket));
+}
+
+QCoro::Task<> PrPreviewPipeline::_tellBodyNotice(std::int64_t imageId, std::uint64_t ticket) {
+  QPointer<PrPreviewPipeline> self(this);
+  QString notice;
+  try {
+    notice = co_await _deps.service.previewBodyNotice(imageId);
+  } catch (const std::exception& error) {
+    if (self) _log(QStringLiteral("身体塑形提示读取失败: ") + whatOf(error));
+    co_return;
+  }
+  // A photo switched while the answer was under way: the notice is about the photo left behind.
+  if (!self || !_alive() || !_bodyNotice.current(ticket) || notice.isEmpty()) co_return;
+  Q_EMIT bodyNotice(notice);
 }
 
 QCoro::Task<> PrPreviewPipeline::_ensurePreviewSessionReady(std::int64_t imageId, QString path) {

@@ -20,6 +20,7 @@
 #include "portrait_retouch/data/pr_retouch_params.h"
 #include "portrait_retouch/page/pr_crop_geometry.h"
 #include "portrait_retouch/page/pr_histogram_data.h"
+#include "portrait_retouch/page/preview/pr_body_notice_watch.h"
 #include "portrait_retouch/page/preview/pr_preview_crop_mode.h"
 #include "portrait_retouch/page/preview/pr_preview_decision.h"
 #include "portrait_retouch/page/preview/pr_rgba_frame.h"
@@ -92,6 +93,10 @@ class APP_EXPORT PrPreviewPipeline : public QObject {
   void changed();
   // A new picture is shown (or the old one dropped).
   void pictureChanged();
+  // Which persons of the photo on show the body sliders leave alone, told once per photo after a body slider
+  // first leaves zero on it; withdrawn when another photo (or none) is shown.
+  void bodyNotice(const QString& notice);
+  void bodyNoticeWithdrawn();
 
  private:
   bool _alive() const { return !_disposed; }
@@ -114,6 +119,10 @@ class APP_EXPORT PrPreviewPipeline : public QObject {
   void _saveThumbnail(QString cacheDir, std::int64_t imageId);
   void _handleDefaultEffectParams(const PrPendingPreview& request, std::uint64_t generation);
   void _publishPictureHistogram(std::uint64_t ticket, const PrHistogramPtr& histogram);
+  void _noteShownValues(const PrPreviewUpdateEvent& event, bool pathChanged,
+                        const std::optional<PrRetouchParams>& previous);
+  void _askBodyNotice(std::int64_t imageId);
+  QCoro::Task<> _tellBodyNotice(std::int64_t imageId, std::uint64_t ticket);
 
   QCoro::Task<> _runLoad(PrPendingPreview request);
   QCoro::Task<bool> _tryLoadFromDiskCache(const PrPendingPreview& request, std::uint64_t generation);
@@ -151,6 +160,7 @@ class APP_EXPORT PrPreviewPipeline : public QObject {
   std::optional<std::int64_t> _openSessionId;
   std::shared_ptr<SharedCompletion> _sessionOpening;
   std::map<QString, PrPixelSize> _originalDimensions;
+  PrBodyNoticeWatch _bodyNotice;
 
   std::vector<EventSubscription> _subscriptions;
   PrStartedWork _work{_deps.clock};

@@ -27,6 +27,9 @@ template <>
 struct Declaration<FunctionId::release_all_preview_sessions> : Declared<void()> {};
 template <>
 struct Declaration<FunctionId::release_preview_session> : Declared<void(int64_t image_id)> {};
+// Replies with what the page tells about the persons the body sliders leave alone; empty when none is.
+template <>
+struct Declaration<FunctionId::preview_body_notice> : Declared<std::string(int64_t image_id)> {};
 // Replies with the written path.
 template <>
 struct Declaration<FunctionId::retouch_portrait_image> : Declared<std::string(RetouchPortraitImageArgs args)> {};

@@ -1,6 +1,7 @@
 // The bodies of the retouch bridge functions, gathered for the dispatch table:
 //   cleanupDiskCache          → cleanup_disk_cache
 //   initPreviewSession        → open_preview_session
+//   previewBodyNotice         → preview_body_notice
 //   releaseAllPreviewSessions → release_all_preview_sessions
 //   releaseEyeDetection       → release_eye_detection
 //   releaseInpaint            → release_inpaint

@@ -39,6 +39,11 @@ std::expected<std::vector<uint8_t>, EngineError> open_preview_session(const std:
 void release_preview_session(int64_t image_id);
 void release_all_preview_sessions();
 
+// Why the body sliders leave some persons of the session's photo alone ("从左数第 2 人未识别到…"); empty when
+// every person is found, the photo shows one person, or a colour-only session has not run its models yet.
+// "预览会话不存在: " and the id without a session.
+std::expected<std::string, EngineError> preview_body_notice(int64_t image_id);
+
 // Writes "{id}_thumb_{tag}.jpg" (longer side at most `side`) and "{id}_preview_{tag}.jpg" (full size) into
 // the folder, each through a ".tmp" file renamed into place, and answers the thumbnail's path. The tag must
 // be lower-case letters and digits.
