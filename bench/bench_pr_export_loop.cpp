@@ -46,6 +46,7 @@ class InstantRetouchCalls final : public PrRetouchEngineCalls {
   QCoro::Task<QByteArray> initPreviewSession(QString, std::int64_t, std::uint32_t, bool) override { co_return {}; }
   QCoro::Task<QByteArray> updatePreview(std::int64_t, bridge::RetouchValueRun, bool) override { co_return {}; }
   QCoro::Task<QString> savePreviewThumbnail(std::int64_t, QString, std::uint32_t, QString) override { co_return {}; }
+  QCoro::Task<QString> previewBodyNotice(std::int64_t) override { co_return QString(); }
   QCoro::Task<> releasePreviewSession(std::int64_t) override { co_return; }
   QCoro::Task<> releaseAllPreviewSessions() override { co_return; }
   QCoro::Task<> cleanupDiskCache(QString, std::uint64_t) override { co_return; }

@@ -45,6 +45,7 @@ class RampEngine final : public PrRetouchEngineCalls {
   }
   QCoro::Task<QByteArray> updatePreview(std::int64_t, bridge::RetouchValueRun, bool) override { co_return ramp(600, 400); }
   QCoro::Task<QString> savePreviewThumbnail(std::int64_t, QString dir, std::uint32_t, QString) override { co_return dir; }
+  QCoro::Task<QString> previewBodyNotice(std::int64_t) override { co_return QString(); }
   QCoro::Task<> releasePreviewSession(std::int64_t) override { co_return; }
   QCoro::Task<> releaseAllPreviewSessions() override { co_return; }
   QCoro::Task<> cleanupDiskCache(QString, std::uint64_t) override { co_return; }
