@@ -32,6 +32,7 @@ def build(onnxruntime_dir, work_dir):
     command = ["g++", "-std=c++20", "-O1", "-o", program + ".part", SOURCE,
                "-I", os.path.join(onnxruntime_dir, "include"), library,
                f"-Wl,-rpath,{os.path.abspath(os.path.dirname(library))}"]
+    # test-programs: g++
     done = subprocess.run(command, capture_output=True, text=True)
     if done.returncode != 0:
         raise RunnerError(f"building the graph runner failed: {done.stderr.strip()}")
@@ -76,6 +77,7 @@ def run(program, model_path, inputs):
     with tempfile.TemporaryDirectory() as work:
         given, answered = os.path.join(work, "in.tensors"), os.path.join(work, "out.tensors")
         _write(given, inputs)
+        # test-programs: own build
         done = subprocess.run([program, model_path, given, answered], capture_output=True, text=True)
         if done.returncode != 0:
             raise RunnerError(done.stderr.strip() or f"run_graph ended with status {done.returncode}")
