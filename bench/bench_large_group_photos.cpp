@@ -3,9 +3,10 @@
 // as each tool's pool, and beside the same photos scaled to 1920 pixels: seconds per photo, the ratios, the faces
 // each run keeps and the windows each photo is searched in. Both are searched in windows sized from the smallest
 // face the public detector states it finds; most faces of the 1920 copies fall under the tools' 48-pixel filter.
-// The stages of one large photo follow: its decode, the whole-photo pass, and one window split into our letterbox
-// resize into the 640 input and the model's own run, times the windows; then what a second detector session would
-// give two searches running at once. Goals: each tool at most 1.5 s a large photo (its multiple of the decode at
+// The stages of one large photo follow, on its own pixels: its decode, the whole-photo pass, and the window of its
+// plan where the most faces are found, split into our letterbox resize into the 640 input and the model's own run,
+// times the windows; the second look at each face the windows find; then what a second detector session would
+// give two searches running at once on that window. Goals: each tool at most 1.5 s a large photo (its multiple of the decode at
 // its pool's width beside it, toward 6x), with the faces it found before (import 75, clustering 74 of 75 placed).
 //
 // Usage: bench_large_group_photos [rounds]
@@ -23,13 +24,20 @@
 #include <vector>
 
 #include "face/detection/detection_window_plan.h"
+#include "face/detection/face_context_square.h"
 #include "face/detection/face_detection.h"
+#include "face/detection/large_photo_windows.h"
+#include "face/detection/letterboxed_input.h"
+#include "face/detection/mirror_averaged_faces.h"
+#include "face/detection/window_face_screen.h"
 #include "face/detection/scrfd_geometry.h"
 #include "face/public_models/class_photos.h"
+#include "face/preprocess/face_refine.h"
 #include "face/public_models/public_face_models.h"
 #include "face_cluster/batch_job/batch_thread_sizing.h"
 #include "face_cluster/batch_job/face_cluster_batch.h"
 #include "face_cluster/clustering/last_cluster_result.h"
+#include "image/image_crop.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "image/open_image.h"
 #include "image/resample.h"
@@ -53,6 +61,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using PhotoWindowPlace = engine::PhotoWindow;
 
 constexpr uint32_t kSmallSide = 1920;
 constexpr std::string_view kBenchLog = "vexilo_ai_native::bench";
@@ -173,17 +182,49 @@ double decode_seconds_per_photo(const std::vector<std::string>& files, int round
   });
 }
 
-// Detector runs per second on ready inputs from two threads at once, through `slots` (one shared slot, whose runs
-// wait for each other, or one each).
-double detector_runs_per_second(const std::vector<engine::SessionSlot>& slots) {
-  const std::vector<float> ready(engine::kLetterboxTensorSize, 0.5f);
+// One window of a photo's search plan, with what the detector finds in it and its letterboxed input.
+struct RealWindow {
+  PhotoWindowPlace place;
+  engine::Rgb8Image pixels;
+  engine::LetterboxedInput input;
+  size_t faces = 0;
+};
+
+// The window of `grid` in which the detector finds the most faces, so that the stages are timed on a window as
+// a class photo fills it rather than on one where nothing is found.
+RealWindow busiest_window(const engine::SlotModel& detector, const engine::Rgb8Image& whole,
+                          const engine::WindowGrid& grid) {
+  RealWindow best;
+  bool any = false;
+  for (const uint32_t y : engine::sliding_window_starts(whole.height, grid)) {
+    for (const uint32_t x : engine::sliding_window_starts(whole.width, grid)) {
+      const PhotoWindowPlace place{x, y, std::min(whole.width - x, grid.side), std::min(whole.height - y, grid.side)};
+      const auto found = engine::detect_faces_in_region_rgb8(detector, whole, x, y, place.width, place.height,
+                                                             kStageThreshold);
+      if (!found) throw std::runtime_error(found.error().text());
+      if (any && found->size() <= best.faces) continue;
+      any = true;
+      best.place = place;
+      best.faces = found->size();
+    }
+  }
+  best.pixels = engine::crop_rgb8(whole, best.place.x, best.place.y, best.place.width, best.place.height);
+  auto input = engine::letterbox_as_rgba_f32(best.pixels);
+  if (!input) throw std::runtime_error(input.error().text());
+  best.input = std::move(*input);
+  return best;
+}
+
+// Detector runs per second on the real window's input from two threads at once, through `slots` (one shared
+// slot, whose runs wait for each other, or one each).
+double detector_runs_per_second(const std::vector<engine::SessionSlot>& slots, std::span<const float> input) {
   std::atomic<int> failed{0};
   const auto start = bench::Clock::now();
   std::vector<std::thread> threads;
   for (size_t i = 0; i < 2; ++i) {
     threads.emplace_back([&, slot = slots[i % slots.size()]] {
       for (int run = 0; run < kStageRounds; ++run) {
-        if (!engine::run_scrfd_session(*slot, ready, kStageThreshold)) ++failed;
+        if (!engine::run_scrfd_session(*slot, input, kStageThreshold)) ++failed;
       }
     });
   }
@@ -203,57 +244,83 @@ double resident_mib() {
 
 // What a second detector session would give: the runs per second two searches get at once through one slot and
 // through a slot each, and the resident memory the second session and its first runs take.
-void print_second_session(const engine::SlotModel& detector) {
+void print_second_session(const engine::SlotModel& detector, std::span<const float> input) {
   const std::string path = engine::testing::public_model_path(kModels[0].relative_path);
   const double before = resident_mib();
   auto second = engine::create_model_session(engine::kFaceDetectionModelId, path);
   if (!second) throw std::runtime_error(second.error().text());
   const engine::SessionSlot own = engine::make_session_slot(std::move(*second));
-  (void)detector_runs_per_second({own});  // the new session's first runs
+  (void)detector_runs_per_second({own}, input);  // the new session's first runs
   const double cost = resident_mib() - before;
-  const double shared = detector_runs_per_second({detector.slot});
-  const double apart = detector_runs_per_second({detector.slot, own});
-  std::printf("  two searches at once: %.1f detector runs/s through one session, %.1f through two (%.2fx); the second "
-              "session holds about %.0f MiB; %s\n",
+  const double shared = detector_runs_per_second({detector.slot}, input);
+  const double apart = detector_runs_per_second({detector.slot, own}, input);
+  std::printf("  two searches at once on a real window: %.1f detector runs/s through one session, %.1f through two "
+              "(%.2fx); the second session holds about %.0f MiB; %s\n",
               shared, apart, apart / shared, cost, bench::machine_load().c_str());
 }
 
-// Where one large photo's search goes, in milliseconds (medians): its decode, the whole-photo pass, and one
-// window of the plan (the top left one) split into our letterbox resize from the photo and the model's run.
-void print_stages(const BenchPhoto& photo, const engine::SlotModel& detector, uint32_t window_side) {
+template <class Found>
+void must(const Found& found) {
+  if (!found) throw std::runtime_error("a stage of the search failed");
+}
+
+// The second look at one face: its context square cut and letterboxed, the re-detection in it and the pass
+// over the mirrored square, as the clustering does for each face it keeps.
+void look_again(const engine::SlotModel& detector, const engine::Rgb8Image& whole, const engine::DetectedFace& face) {
+  const auto square = engine::crop_face_context_square(whole, face);
+  must(square);
+  const auto input = engine::letterbox_as_rgba_f32(square->image);
+  must(input);
+  (void)engine::roi_candidates(detector, *input, kStageThreshold);
+  (void)engine::roi_candidates(detector, engine::mirrored_letterboxed_input(*input), kStageThreshold);
+}
+
+// Where one large photo's search goes, in milliseconds (medians), on the photo's own pixels: its decode, the
+// whole-photo pass, the busiest window of the plan split into our letterbox resize from the photo and the model's
+// run with its decoding, times the windows; then the second look at each face the windows find.
+void print_stages(const BenchPhoto& photo, const engine::SlotModel& detector, const engine::WindowGrid& grid) {
   const auto decoded = engine::open_image(photo.path);
-  if (!decoded) throw std::runtime_error(decoded.error().text());
+  must(decoded);
   const engine::Rgb8Image whole = engine::to_rgb8(*decoded);
-  const auto must = [](const auto& found) {
-    if (!found) throw std::runtime_error("a stage of the search failed");
-  };
-  const uint32_t side = std::min({window_side, whole.width, whole.height});
+  const RealWindow window = busiest_window(detector, whole, grid);
+  const PhotoWindowPlace& at = window.place;
   const auto decode = bench::time_rounds_ms(kStageRounds, [&] { must(engine::open_image(photo.path)); });
   const auto whole_pass = bench::time_rounds_ms(kStageRounds, [&] {
     must(engine::detect_faces_once_rgb8(detector, whole, whole.width, whole.height, kStageThreshold));
   });
-  const auto window = bench::time_rounds_ms(kStageRounds, [&] {
-    must(engine::detect_faces_in_region_rgb8(detector, whole, 0, 0, side, side, kStageThreshold));
+  const auto in_window = bench::time_rounds_ms(kStageRounds, [&] {
+    must(engine::detect_faces_in_region_rgb8(detector, whole, at.x, at.y, at.width, at.height, kStageThreshold));
   });
-  const auto geometry = engine::letterbox_geometry(side, side);
+  const auto geometry = engine::letterbox_geometry(at.width, at.height);
   std::vector<float> rows(size_t{geometry.new_width} * geometry.new_height * 3);
   const auto resize = bench::time_rounds_ms(kStageRounds, [&] {
-    engine::resample_rgb8_region_to_f32_rows(whole, 0, 0, side, side, geometry.new_width, geometry.new_height,
-                                             engine::ResampleFilter::CatmullRom,
+    engine::resample_rgb8_region_to_f32_rows(whole, at.x, at.y, at.width, at.height, geometry.new_width,
+                                             geometry.new_height, engine::ResampleFilter::CatmullRom,
                                              [&](uint32_t y, std::span<const float> row) {
                                                std::ranges::copy(row, rows.begin() + y * row.size());
                                              });
   });
-  const std::vector<float> ready(engine::kLetterboxTensorSize, 0.5f);
   const auto model = bench::time_rounds_ms(kStageRounds, [&] {
-    must(engine::run_scrfd_session(*detector.slot, ready, kStageThreshold));
+    must(engine::detect_in_letterboxed(detector, window.input, kStageThreshold));
+  });
+  const auto found = engine::detect_in_photo_windows(detector, whole, kStageThreshold, kBenchLog, {}, grid);
+  must(found);
+  const std::vector<engine::DetectedFace> faces =
+      engine::merge_window_faces(*found, whole.width, whole.height, kBenchLog);
+  if (faces.empty()) throw std::runtime_error("the windows of a class photo found no face");
+  const auto second_look = bench::time_rounds_ms(kStageRounds, [&] {
+    for (const engine::DetectedFace& face : faces) look_again(detector, whole, face);
   });
   const double windows = static_cast<double>(photo.windows);
-  std::printf("  stages of %ux%u, medians of %d: decode %.1f ms, whole-photo pass %.1f ms, one %ux%u window %.1f ms "
-              "(letterbox resize %.1f, model %.1f); x %llu windows = %.0f ms (model %.0f, resize %.0f); %s\n",
-              photo.width, photo.height, kStageRounds, decode.median, whole_pass.median, side, side, window.median,
-              resize.median, model.median, static_cast<unsigned long long>(photo.windows), windows * window.median,
-              windows * model.median, windows * resize.median, bench::machine_load().c_str());
+  std::printf("  stages of %ux%u, medians of %d: decode %.1f ms, whole-photo pass %.1f ms; the busiest %ux%u window "
+              "(%zu faces) %.1f ms (letterbox resize %.1f, model and decoding %.1f); x %llu windows = %.0f ms (model "
+              "%.0f, resize %.0f); second look at its %zu faces %.0f ms (%.1f a face); %s\n",
+              photo.width, photo.height, kStageRounds, decode.median, whole_pass.median, at.width, at.height,
+              window.faces, in_window.median, resize.median, model.median,
+              static_cast<unsigned long long>(photo.windows), windows * in_window.median, windows * model.median,
+              windows * resize.median, faces.size(), second_look.median,
+              second_look.median / static_cast<double>(faces.size()), bench::machine_load().c_str());
+  print_second_session(detector, {window.input.tensor.get(), engine::kLetterboxTensorSize});
 }
 
 std::vector<std::string> paths_of(const std::vector<BenchPhoto>& photos) {
@@ -318,12 +385,11 @@ int main(int argc, char** argv) {
   std::printf("  plain open_image of the large files, %d rounds: %.3f s/photo on %u threads (the clustering pool), "
               "%.3f s/photo on %u (the import's workers); %s\n",
               decode_rounds, cluster_decode, cluster_pool, import_decode, import_pool, bench::machine_load().c_str());
-  const uint32_t window_side =
+  const engine::WindowGrid grid =
       engine::plan_detection_windows(large.back().width, large.back().height,
                                      engine::detector_min_face_px(*detector, kBenchLog), engine::kMinFaceLongSide)
-          .grid.side;
-  print_stages(large.back(), *detector, window_side);
-  print_second_session(*detector);
+          .grid;
+  print_stages(large.back(), *detector, grid);
   const int failures = cluster_large.failures + cluster_small.failures + import_large.failures + import_small.failures;
   std::printf("  failed runs or photos: %d, failed decodes: %d\n", failures, decode_failures);
   bench::Verdicts verdicts;

@@ -1,6 +1,7 @@
 // Large group photos on the public models: class photos of 6000 × 4000 and 8000 × 5333 made of real faces of
 // 60 to 150 pixels, through face clustering and the group-photo import as a fresh install runs them. Nearly
-// every face is found, with no more false faces than on the same faces in 1920-pixel photos.
+// every face is found, with no more false faces than on the same faces in 1920-pixel photos, and each tool gives
+// the faces, boxes and persons pinned for these photos (fixtures/class_photo_faces.txt).
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -14,13 +15,19 @@
 #include "face/public_models/class_photos.h"
 #include "face/public_models/public_model_bridge_runs.h"
 #include "face/public_models/public_face_models.h"
+#include "face/public_models/pinned_faces.h"
 #include "face/public_models/real_photos.h"
 #include "support/bridge_call.h"
+#include "vexilo_test_paths.h"
 
 namespace engine::testing {
 namespace {
 
 constexpr double kFoundShare = 0.95;
+
+std::string pin_file() {
+  return vexilo::test_path("VEXILO_SOURCE_DIR") + "/engine/tests/face/public_models/fixtures/class_photo_faces.txt";
+}
 
 // Faces found on the truth, and faces found on none.
 struct Tally {
@@ -122,6 +129,7 @@ TEST_F(PublicLargeGroupPhotos, FaceClusteringFindsTheSmallFacesOfLargeClassPhoto
     found[static_cast<size_t>(at - run.paths.begin())] = image.faces;
   }
   expect_large_photos_found(run, found, "clustering");
+  expect_pinned_faces(pin_file(), "clustering", clustered_faces(result, run.paths));
 }
 
 TEST_F(PublicLargeGroupPhotos, TheGroupPhotoImportFindsTheSmallFacesOfLargeClassPhotos) {
@@ -136,6 +144,7 @@ TEST_F(PublicLargeGroupPhotos, TheGroupPhotoImportFindsTheSmallFacesOfLargeClass
     found.push_back(image.faces);
   }
   expect_large_photos_found(run, found, "import");
+  expect_pinned_faces(pin_file(), "import", faces_of_photos(found));
 }
 
 }  // namespace
