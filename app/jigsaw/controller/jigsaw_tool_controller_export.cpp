@@ -1,8 +1,6 @@
-#include <QBuffer>
 #include <QDebug>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPointer>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
@@ -23,15 +21,6 @@ namespace {
 
 const QString kModuleCode = QStringLiteral("jigsaw");
 constexpr qsizetype kErrorMessageLimit = 200;
-
-QByteArray encodePng(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(image.convertToFormat(QImage::Format_ARGB32))) return {};
-  return bytes;
-}
 
 // The pixels a photo will take once decoded, read from its header; 0 when unreadable (the decode then fails).
 qint64 decodedBytes(const QString& path) {
@@ -63,14 +52,14 @@ PngOutcome gridPng(JigsawGridImageInput input, QList<QString> paths, QSet<int> u
   auto photos = decodePhotos(paths, used, decode);
   if (!photos) return std::unexpected(photos.error());
   input.photos = std::move(*photos);
-  return encodePng(renderJigsawGridImage(input));
+  return encodeJigsawPng(renderJigsawGridImage(input));
 }
 
 PngOutcome svgPng(JigsawSvgImageInput input, QList<QString> paths, QSet<int> used, PhotoDecoder decode) {
   auto photos = decodePhotos(paths, used, decode);
   if (!photos) return std::unexpected(photos.error());
   input.photos = std::move(*photos);
-  return encodePng(renderJigsawSvgImage(input));
+  return encodeJigsawPng(renderJigsawSvgImage(input));
 }
 
 int sideOr(int value, int fallback) { return value > 0 ? value : fallback; }

@@ -26,7 +26,39 @@ QImage onWhite(const QImage& image) {
   return flat;
 }
 
+bool isOpaque(const QImage& image) {
+  if (!image.hasAlphaChannel()) return true;
+  const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
+                          ? image
+                          : image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(row[x]) != 255) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+QByteArray encodeJigsawPng(QImage image) {
+  if (image.isNull()) return {};
+  if (isOpaque(image)) {
+    // Opaque premultiplied or straight ARGB32 pixels are laid out as RGB32 ones: no copy.
+    if (image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32)
+      image.reinterpretAsFormat(QImage::Format_RGB32);
+    else
+      image = image.convertToFormat(QImage::Format_RGB32);
+  } else {
+    image = image.convertToFormat(QImage::Format_ARGB32);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) return {};
+  return bytes;
+}
 
 std::expected<QByteArray, QString> jigsawBytesForPath(const QByteArray& bytes, const QString& format,
                                                      const QString& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <expected>
@@ -12,3 +13,8 @@
 // `format` names the encoding of `bytes` ("png" or "jpg"). Transparent pixels land on white in a JPEG.
 APP_EXPORT std::expected<QByteArray, QString> jigsawBytesForPath(const QByteArray& bytes, const QString& format,
                                                                 const QString& path);
+
+// The rendered picture as PNG. An opaque picture is written as RGB: a quarter less data to filter and deflate,
+// the slowest step of a large export, with the same pixels; a picture with any transparency keeps its alpha.
+// Empty bytes when the picture cannot be encoded.
+APP_EXPORT QByteArray encodeJigsawPng(QImage image);

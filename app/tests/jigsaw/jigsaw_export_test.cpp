@@ -21,16 +21,16 @@ namespace {
 using test_support::runPython3Snippet;
 using test_support::runUntilDone;
 
-// Prints "r,g,b" of each (x, y) given after the path.
+// Prints "r,g,b" of each (x, y) given after the path. The exports here are opaque, so they are saved as RGB.
 const char kSamplePixels[] = R"(
 import sys
 from PIL import Image
 im = Image.open(sys.argv[1])
-assert im.mode == 'RGBA', im.mode
+assert im.mode == 'RGB', im.mode
 coords = list(map(int, sys.argv[2:]))
 print(im.size[0], im.size[1])
 for i in range(0, len(coords), 2):
-    r, g, b, a = im.getpixel((coords[i], coords[i + 1]))
+    r, g, b = im.getpixel((coords[i], coords[i + 1]))
     print(r, g, b)
 )";
 

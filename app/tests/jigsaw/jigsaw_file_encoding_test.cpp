@@ -1,5 +1,6 @@
 // The saved bytes re-encoded for the extension the user named, on a jigsaw the size a camera's photos make.
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,52 @@ TEST(JigsawFileEncodingTest, AFortyMegapixelPngSavedAsJpgIsReencodedWithItsPixel
   const QStringList lines = shown.split('\n');
   EXPECT_EQ(lines.value(0), QStringLiteral("JPEG 7752 5160")) << shown.toStdString();
   EXPECT_LE(lines.value(1).toInt(), 12) << shown.toStdString();
+}
+
+struct PngCase {
+  const char* name;
+  bool withTransparentCorner;
+  const char* pillowMode;  // the PNG's colour type as Pillow reads it
+};
+
+// A rendered jigsaw is premultiplied ARGB: opaque ones are saved as RGB, ones with any transparency keep their
+// alpha, and both keep every pixel, as Qt and Pillow read the file back.
+TEST(JigsawFileEncodingTest, PngKeepsThePixelsAndDropsAlphaOnlyWhenOpaque) {
+  const QImage photo(QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png"));
+  ASSERT_FALSE(photo.isNull());
+  for (const PngCase& c : {PngCase{"opaque", false, "RGB"}, PngCase{"transparent corner", true, "RGBA"}}) {
+    SCOPED_TRACE(c.name);
+    QImage rendered = photo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (c.withTransparentCorner) {
+      rendered.setPixel(0, 0, qRgba(0, 0, 0, 0));
+      rendered.setPixel(1, 0, qPremultiply(qRgba(200, 100, 50, 128)));
+    }
+    const QImage expected = rendered.convertToFormat(QImage::Format_ARGB32);
+    const QByteArray png = encodeJigsawPng(rendered);
+    ASSERT_FALSE(png.isEmpty());
+    const QImage read = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(read.size(), expected.size());
+    EXPECT_TRUE(read == expected);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("jigsaw.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(png), png.size());
+    file.close();
+    const QString shown = runPython3Snippet(
+        QStringLiteral("import sys\nfrom PIL import Image\nimport numpy\n"
+                       "b = Image.open(sys.argv[1])\nprint(b.mode)\n"
+                       "a = numpy.asarray(Image.open(sys.argv[2]).convert('RGBA'), dtype=int)\n"
+                       "print(int(abs(numpy.asarray(b.convert('RGBA'), dtype=int) - a).max()))\n"),
+        {path, QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png")});
+    const QStringList lines = shown.split('\n');
+    EXPECT_EQ(lines.value(0), QString::fromLatin1(c.pillowMode)) << shown.toStdString();
+    // Against the source photo: identical except the two corner pixels made transparent.
+    if (!c.withTransparentCorner) {
+      EXPECT_EQ(lines.value(1), QStringLiteral("0")) << shown.toStdString();
+    }
+  }
 }
 
 }  // namespace
