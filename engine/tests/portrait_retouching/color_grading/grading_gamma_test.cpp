@@ -60,12 +60,13 @@ TEST(GradingGamma, PointsMatchPowWithinTheBound) {
 }
 
 TEST(GradingGamma, DenseSweepsMatchPowWithinTheBound) {
-  // The encoding, the decoding and the contrast curve's exponents at its ends and between.
+  // The encoding, the decoding, a small vibrance and the contrast curve's exponents at its ends and between.
+  const GammaTable vibrance(0.1f);
   const GammaTable contrast_low(0.5f);
   const GammaTable contrast_mid(1.2345f);
   const GammaTable contrast_high(2.0f);
   for (const GammaTable* table :
-       {&grading_encode_table(), &grading_decode_table(), &contrast_low, &contrast_mid, &contrast_high}) {
+       {&grading_encode_table(), &grading_decode_table(), &vibrance, &contrast_low, &contrast_mid, &contrast_high}) {
     // Every seventh float of one octave (the mantissa table whole), then a sweep of the octaves from far
     // below one 16-bit level to far beyond white, the decoding's underflow and overflow included.
     EXPECT_LE(worst_error_in_bounds(*table, 1.0f, 2.0f, 7), 1.0) << "exponent " << table->exponent();
