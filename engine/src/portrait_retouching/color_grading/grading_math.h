@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "image/working_rgb.h"
+#include "portrait_retouching/color_grading/grading_gamma.h"
 
 namespace engine {
 
@@ -20,9 +21,10 @@ inline float grading_luminance(float r, float g, float b) {
   return 0.2880402f * r + 0.7118741f * g + 0.0000857f * b;
 }
 
-// v^(1/1.8) for v > 0, else 0 (a NaN included).
-inline float grading_encode(float v) { return v > 0.0f ? std::pow(v, 0.5555556f) : 0.0f; }
-inline float grading_decode(float v) { return v > 0.0f ? std::pow(v, 1.8f) : 0.0f; }
+// v^(1/1.8) and v^1.8 for v > 0 by table (the float nearest the true power, as near as pow), else 0
+// (a NaN included).
+inline float grading_encode(float v) { return v > 0.0f ? grading_encode_table()(v) : 0.0f; }
+inline float grading_decode(float v) { return v > 0.0f ? grading_decode_table()(v) : 0.0f; }
 
 // max(v, 0) with a NaN taken as 0.
 inline float grading_zero_clamp(float v) { return v > 0.0f ? v : 0.0f; }

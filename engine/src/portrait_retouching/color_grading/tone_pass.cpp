@@ -97,7 +97,7 @@ Rgb3f tone_pixel(const WorkingRgb& image, std::size_t x, std::size_t y, const To
   if (s.brightness_on) v = tone_brightness(v, s.brightness_amount, s.brightness_keeps_lab_chroma);
   Rgb3f e = {grading_encode(v[0]), grading_encode(v[1]), grading_encode(v[2])};
   if (s.contrast_on) {
-    for (float& c : e) c = tone_contrast(c, s.contrast_exponent);
+    for (float& c : e) c = tone_contrast(c, *s.contrast_power);
   }
   if (s.blacks_whites_on) e = tone_blacks_whites(e, s.whites, s.blacks);
   return {grading_zero_clamp(e[0]), grading_zero_clamp(e[1]), grading_zero_clamp(e[2])};
@@ -121,6 +121,7 @@ TonePassSettings tone_pass_settings(const RetouchParams& params, float airlight,
   s.brightness_keeps_lab_chroma = formulas == GradingFormulas::gpu;
   s.contrast_on = grading_active(params.contrast);
   s.contrast_exponent = std::clamp(1.0f + 0.5f * params.contrast, 0.5f, 2.0f);
+  if (s.contrast_on) s.contrast_power.emplace(s.contrast_exponent);
   s.whites = std::clamp(params.whites, -1.0f, 1.0f);
   s.blacks = std::clamp(params.blacks, -1.0f, 1.0f);
   s.blacks_whites_on = grading_active(params.whites) || grading_active(params.blacks);
@@ -157,10 +158,10 @@ Rgb3f tone_brightness(const Rgb3f& v, float amount, bool keep_lab_chroma) {
   return {v[0] * ratio, v[1] * ratio, v[2] * ratio};
 }
 
-float tone_contrast(float e, float cg) {
+float tone_contrast(float e, const GammaTable& power) {
   const float c = std::clamp(e, 0.0f, 1.0f);
-  const float shaped = c <= 0.5f ? 0.5f * std::pow(2.0f * c, cg) : 1.0f - 0.5f * std::pow(2.0f * (1.0f - c), cg);
-  return e > 1.0f ? shaped + (e - 1.0f) * cg : shaped;
+  const float shaped = c <= 0.5f ? 0.5f * power(2.0f * c) : 1.0f - 0.5f * power(2.0f * (1.0f - c));
+  return e > 1.0f ? shaped + (e - 1.0f) * power.exponent() : shaped;
 }
 
 Rgb3f tone_blacks_whites(const Rgb3f& e, float w, float b) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "image/working_rgb.h"
 #include "portrait_retouching/color_grading/grading_formulas.h"
+#include "portrait_retouching/color_grading/grading_gamma.h"
 #include "portrait_retouching/params/retouch_params.h"
 
 namespace engine {
@@ -35,6 +37,7 @@ struct TonePassSettings {
   bool brightness_keeps_lab_chroma = false;  // the GPU's formula
   bool contrast_on = false;
   float contrast_exponent = 1.0f;
+  std::optional<GammaTable> contrast_power;  // x^contrast_exponent, built when contrast is on
   bool blacks_whites_on = false;
   float whites = 0.0f;
   float blacks = 0.0f;
@@ -52,7 +55,7 @@ EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, fl
 // contrast on one encoded value, blacks/whites on an encoded triple. Brightness keeps the pixel's
 // chromaticity, or with keep_lab_chroma its a* and b*.
 Rgb3f tone_brightness(const Rgb3f& linear, float amount, bool keep_lab_chroma = false);
-float tone_contrast(float encoded, float exponent);
+float tone_contrast(float encoded, const GammaTable& power);
 Rgb3f tone_blacks_whites(const Rgb3f& encoded, float whites, float blacks);
 
 }  // namespace engine

@@ -51,12 +51,20 @@ struct SaturationSettings {
   bool vibrance_on = false;
   float k_sat = 1.0f;
   float vibrance = 0.0f;
+  // x^|vibrance| by table for the clamped range of vibrance.
+  std::optional<GammaTable> vibrance_power;
 };
 
 SaturationSettings saturation_settings(const RetouchParams& params) {
   const bool saturation_on = grading_active(params.color_saturation);
-  return {saturation_on, grading_active(params.vibrance), saturation_on ? 1.0f + params.color_saturation : 1.0f,
-          params.vibrance};
+  SaturationSettings s{saturation_on, grading_active(params.vibrance),
+                       saturation_on ? 1.0f + params.color_saturation : 1.0f, params.vibrance, std::nullopt};
+  if (s.vibrance_on && std::fabs(s.vibrance) <= 1.0f) s.vibrance_power.emplace(std::fabs(s.vibrance));
+  return s;
+}
+
+float vibrance_power(const SaturationSettings& s, float spread) {
+  return s.vibrance_power ? (*s.vibrance_power)(spread) : std::pow(spread, std::fabs(s.vibrance));
 }
 
 // Vibrance and saturation on the encoded pixel, then each channel decoded into `out`.
@@ -67,7 +75,7 @@ void saturate_and_decode(Rgb3f v, const SaturationSettings& s, float* out) {
     if (s.vibrance_on) {
       const float spread =
           std::sqrt((avg - v[0]) * (avg - v[0]) + (avg - v[1]) * (avg - v[1]) + (avg - v[2]) * (avg - v[2]));
-      vib = s.vibrance * (1.0f - std::pow(spread, std::fabs(s.vibrance)));
+      vib = s.vibrance * (1.0f - vibrance_power(s, spread));
     }
     const float k = s.k_sat + vib;
     for (float& c : v) c = std::max(avg + (c - avg) * k, 0.0f);

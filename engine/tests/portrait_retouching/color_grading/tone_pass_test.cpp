@@ -21,8 +21,11 @@ Rgb3f decoded_at(const EncodedPlanes& p, std::size_t i) {
 TEST(TonePassContrast, TheSCurveAndItsLinearTailAboveOne) {
   RetouchParams params;
   params.contrast = 1.0f;
-  const float cg = tone_pass_settings(params, 1.0f).contrast_exponent;
-  EXPECT_FLOAT_EQ(cg, 1.5f);
+  const TonePassSettings settings = tone_pass_settings(params, 1.0f);
+  EXPECT_FLOAT_EQ(settings.contrast_exponent, 1.5f);
+  ASSERT_TRUE(settings.contrast_power.has_value());
+  EXPECT_EQ(settings.contrast_power->exponent(), settings.contrast_exponent);
+  const GammaTable& cg = *settings.contrast_power;
   EXPECT_NEAR(tone_contrast(0.25f, cg), 0.1768f, 1e-4f);
   EXPECT_NEAR(tone_contrast(0.75f, cg), 0.8232f, 1e-4f);
   EXPECT_NEAR(tone_contrast(1.2f, cg), 1.3f, 1e-6f);
