@@ -388,6 +388,28 @@ export const pickScenarios = [
     },
   },
   {
+    name: 'on a flaky phone network thumbnails cut off on the way are asked again until every cell shows its photo',
+    viewport: 'phone',
+    async run({ page, links }) {
+      // Of every third photo the first asking is cut off; of the next ones the first two (the picture's and
+      // the look at why it failed), so that both a cut-off picture and no answer at all are met.
+      const asked = new Map();
+      await page.route((url) => url.pathname === thumbPath, (route) => {
+        const url = route.request().url();
+        const times = (asked.get(url) ?? 0) + 1;
+        asked.set(url, times);
+        const id = Number(new URL(url).searchParams.get('id'));
+        const dropped = id % 3 === 0 ? 1 : id % 3 === 1 ? 2 : 0;
+        if (times <= dropped) return route.abort(times === 1 ? 'connectionreset' : 'failed');
+        return route.continue();
+      });
+      await openPick(page, links);
+      await thumbnailsShown(page);
+      const cutOff = [...asked.values()].filter((times) => times > 1).length;
+      assert.ok(cutOff > 0, `some thumbnails were cut off and asked again: ${JSON.stringify([...asked])}`);
+    },
+  },
+  {
     name: 'on a phone the invalid-link page fits the screen with nothing to scroll',
     viewport: 'phone',
     async run({ page, harness, links, shot }) {
