@@ -54,7 +54,9 @@ export const pickScenarios = [
       assert.equal(atFirstPaint.typeSamples, 0, 'the fonts\' sample laid out while connecting is gone from the first screen');
       const shown = await page.locator('.cell').evaluateAll((cells) => cells.map((c) => Number(c.dataset.photoId)));
       assert.ok(shown.length > 0 && shown.length < 100, `a screenful of cells, not all 400: ${shown.length}`);
-      assert.ok(asked.length <= shown.length, `${asked.length} thumbnails asked for ${shown.length} cells`);
+      // A thumbnail cut off on the way is asked for again: what counts is which photos were asked for.
+      const askedPhotos = new Set(asked).size;
+      assert.ok(askedPhotos <= shown.length, `${askedPhotos} photos' thumbnails asked for ${shown.length} cells`);
       for (const id of asked) assert.ok(shown.includes(id), `photo ${id} was asked for without a cell`);
       for (const id of shown) assert.ok(asked.includes(id), `photo ${id} in view was never asked for`);
       await shot('pick desktop first screen');
