@@ -335,6 +335,7 @@ export class PickView {
 
   private showInvalid(): void {
     this.socket.stop();
+    this.thumbs.stop();
     this.viewer?.close();
     this.sheet?.close();
     for (const layer of document.querySelectorAll('.overlay')) layer.remove();

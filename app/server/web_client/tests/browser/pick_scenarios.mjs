@@ -54,7 +54,9 @@ export const pickScenarios = [
       assert.equal(atFirstPaint.typeSamples, 0, 'the fonts\' sample laid out while connecting is gone from the first screen');
       const shown = await page.locator('.cell').evaluateAll((cells) => cells.map((c) => Number(c.dataset.photoId)));
       assert.ok(shown.length > 0 && shown.length < 100, `a screenful of cells, not all 400: ${shown.length}`);
-      assert.ok(asked.length <= shown.length, `${asked.length} thumbnails asked for ${shown.length} cells`);
+      // A thumbnail cut off on the way is asked for again: what counts is which photos were asked for.
+      const askedPhotos = new Set(asked).size;
+      assert.ok(askedPhotos <= shown.length, `${askedPhotos} photos' thumbnails asked for ${shown.length} cells`);
       for (const id of asked) assert.ok(shown.includes(id), `photo ${id} was asked for without a cell`);
       for (const id of shown) assert.ok(asked.includes(id), `photo ${id} in view was never asked for`);
       await shot('pick desktop first screen');
@@ -385,6 +387,28 @@ export const pickScenarios = [
       await cell(page, links.photos[0].id).locator('.tick').click();
       await rowEventually(harness, links.photos[0].id, (row) => row.status === 1, 'ticked after the wait');
       assert.equal(await page.locator('.invalid').count(), 0, 'never the invalid-link view');
+    },
+  },
+  {
+    name: 'on a flaky phone network thumbnails cut off on the way are asked again until every cell shows its photo',
+    viewport: 'phone',
+    async run({ page, links }) {
+      // Of every third photo the first asking is cut off; of the next ones the first two (the picture's and
+      // the look at why it failed), so that both a cut-off picture and no answer at all are met.
+      const asked = new Map();
+      await page.route((url) => url.pathname === thumbPath, (route) => {
+        const url = route.request().url();
+        const times = (asked.get(url) ?? 0) + 1;
+        asked.set(url, times);
+        const id = Number(new URL(url).searchParams.get('id'));
+        const dropped = id % 3 === 0 ? 1 : id % 3 === 1 ? 2 : 0;
+        if (times <= dropped) return route.abort(times === 1 ? 'connectionreset' : 'failed');
+        return route.continue();
+      });
+      await openPick(page, links);
+      await thumbnailsShown(page);
+      const cutOff = [...asked.values()].filter((times) => times > 1).length;
+      assert.ok(cutOff > 0, `some thumbnails were cut off and asked again: ${JSON.stringify([...asked])}`);
     },
   },
   {

@@ -1,9 +1,10 @@
 // Thumbnails: the image element loads them; a failed one is looked at: a busy server is asked again after
-// Retry-After, a refused token ends the page, anything else leaves the cell without a picture.
+// Retry-After, a refused token ends the page, one cut off on the way is asked again a few times with growing
+// waits, anything else leaves the cell without a picture.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { retryDelayMs, ThumbLoader } from '../../src/thumbs.ts';
+import { kThumbRetries, retryDelayMs, ThumbLoader } from '../../src/thumbs.ts';
 import { FakeClock } from './fake_clock.ts';
 
 const flush = () => new Promise((resolve) => setImmediate(resolve));
@@ -12,9 +13,12 @@ const flush = () => new Promise((resolve) => setImmediate(resolve));
 class FakeImage {
   onerror: (() => void) | null = null;
   dataset: Record<string, string> = {};
+  isConnected = true;
   loads: string[] = [];
-  set src(url: string) { this.loads.push(url); }
-  removeAttribute(): void {}
+  // Whether the element names a picture (no address: the cell shows its placeholder).
+  hasSrc = false;
+  set src(url: string) { this.loads.push(url); this.hasSrc = true; }
+  removeAttribute(name: string): void { if (name === 'src') this.hasSrc = false; }
   fail(): void { this.onerror?.(); }
 }
 
@@ -33,13 +37,21 @@ function answer(status: number, headers: Record<string, string> = {}): Response 
   return new Response('x', { status, headers });
 }
 
-function loaderWith(answers: Response[], clock = new FakeClock()) {
+// A server that was not reached at all: the fetch rejects.
+const unreachable = 'unreachable' as const;
+
+function loaderWith(answers: (Response | typeof unreachable)[], clock = new FakeClock()) {
   const asked: string[] = [];
   let refusals = 0;
   const frames = new Queue();
   const tasks = new Queue();
-  const loader = new ThumbLoader(async (url) => { asked.push(url); return answers.shift() ?? answer(200); },
-    () => refusals++, { setTimeout: clock.setTimeout, nextFrame: frames.add, afterTask: tasks.add });
+  const loader = new ThumbLoader(async (url) => {
+    asked.push(url);
+    const next = answers.shift() ?? answer(200);
+    if (next === unreachable) throw new TypeError('Failed to fetch');
+    return next;
+  }, () => refusals++, { setTimeout: clock.setTimeout, clearTimeout: clock.clearTimeout, nextFrame: frames.add,
+    afterTask: tasks.add });
   const show = (img: FakeImage, url: string) => {
     loader.show(img as unknown as HTMLImageElement, url);
     frames.run();
@@ -140,21 +152,72 @@ test('a cell that moved on to another photo is not reloaded with the old one', a
   assert.deepEqual(img.loads, ['/t?id=1', '/t?id=2']);
 });
 
-test('a thumbnail that failed but is sent when looked at is asked for once more, and only once', async () => {
-  const { show, clock } = loaderWith([answer(200), answer(200)]);
+test('a thumbnail cut off on the way is asked again with growing waits, the placeholder shown until the last try', async () => {
+  // The image fails each time; what looking at the failure finds (no answer, or the picture sent now), and
+  // when the cell stops failing.
+  const cases: { name: string; looks: (Response | typeof unreachable)[]; failures: number }[] = [
+    { name: 'no answer, then the picture', looks: [unreachable], failures: 1 },
+    { name: 'the picture is sent when looked at', looks: [answer(200)], failures: 1 },
+    { name: 'cut off again and again, then the picture', looks: [unreachable, answer(200), unreachable], failures: 3 },
+    { name: 'never shown', looks: Array(kThumbRetries + 1).fill(unreachable), failures: kThumbRetries + 1 },
+  ];
+  for (const { name, looks, failures } of cases) {
+    const { show, clock, asked } = loaderWith([...looks]);
+    const img = new FakeImage();
+    show(img, '/t?id=1');
+    const waits: number[] = [];
+    for (let failure = 0; failure < failures; failure++) {
+      img.fail();
+      await flush();
+      waits.push(...clock.pendingDelays());
+      if (clock.pendingDelays().length === 0) break;
+      assert.equal(img.hasSrc, false, `${name}: the placeholder while waiting`);
+      clock.advance(clock.pendingDelays()[0]);
+      assert.equal(img.hasSrc, true, `${name}: asked again`);
+    }
+    const retries = Math.min(failures, kThumbRetries);
+    assert.deepEqual(waits, [1000, 2000, 4000, 8000].slice(0, retries), `${name}: growing waits`);
+    assert.deepEqual(img.loads, Array(retries + 1).fill('/t?id=1'), name);
+    assert.equal(asked.length, failures, `${name}: each failure looked at`);
+    assert.equal(img.hasSrc, true, `${name}: the last try's outcome is what the cell shows`);
+    assert.deepEqual(clock.pendingDelays(), [], `${name}: nothing more`);
+    // Another photo in the same cell has its own tries.
+    show(img, '/t?id=2');
+    img.fail();
+    await flush();
+    assert.deepEqual(clock.pendingDelays(), [1000], `${name}: another photo starts over`);
+  }
+});
+
+test('a cell scrolled away, shown with another photo, or a page given up while waiting asks no more', async () => {
+  type Loaded = ReturnType<typeof loaderWith>;
+  const cases: { name: string; meanwhile: (img: FakeImage, loaded: Loaded) => void; loads: string[] }[] = [
+    { name: 'left alone', meanwhile: () => {}, loads: ['/t?id=1', '/t?id=1'] },
+    { name: 'another photo', meanwhile: (img, { show }) => show(img, '/t?id=2'), loads: ['/t?id=1', '/t?id=2'] },
+    { name: 'scrolled away', meanwhile: (img) => { img.isConnected = false; }, loads: ['/t?id=1'] },
+    { name: 'page given up', meanwhile: (_, { loader }) => loader.stop(), loads: ['/t?id=1'] },
+  ];
+  for (const status of [unreachable, 503] as const) {
+    for (const { name, meanwhile, loads } of cases) {
+      const loaded = loaderWith([status === 503 ? answer(503, { 'Retry-After': '1' }) : unreachable]);
+      const img = new FakeImage();
+      loaded.show(img, '/t?id=1');
+      img.fail();
+      await flush();
+      assert.deepEqual(loaded.clock.pendingDelays(), [1000], `${status} ${name}`);
+      meanwhile(img, loaded);
+      loaded.clock.advance(60000);
+      assert.deepEqual(img.loads, loads, `${status} ${name}`);
+    }
+  }
+  // A failure looked at while the cell scrolls away is not asked for again when its answer comes.
+  const { show, clock } = loaderWith([unreachable]);
   const img = new FakeImage();
   show(img, '/t?id=1');
   img.fail();
+  img.isConnected = false;
   await flush();
-  assert.deepEqual(img.loads, ['/t?id=1', '/t?id=1'], 'asked again at once');
   assert.deepEqual(clock.pendingDelays(), []);
-  img.fail();
-  await flush();
-  assert.equal(img.loads.length, 2, 'a picture that cannot be shown is not asked for again and again');
-  show(img, '/t?id=2');
-  img.fail();
-  await flush();
-  assert.deepEqual(img.loads.slice(2), ['/t?id=2', '/t?id=2'], 'another photo has its own second asking');
 });
 
 test('403 reports a refused link; other failures do nothing more', async () => {
