@@ -14,9 +14,12 @@
 #include "bridge/function_ids.h"
 #include "bridge/records/retouch.h"
 #include "image/file_bytes.h"
+#include "portrait_retouching/color_grading/grade_working_rgb.h"
+#include "portrait_retouching/color_grading/grading_test_images.h"
 #include "portrait_retouching/orchestration/preview_session_store.h"
 #include "portrait_retouching/orchestration/preview_session_support.h"
 #include "portrait_retouching/orchestration/retouch_bridge_functions.h"
+#include "portrait_retouching/params/clamp_retouch_params.h"
 #include "support/bridge_call.h"
 #include "support/jpeg_test_images.h"
 
@@ -87,6 +90,19 @@ TEST(RetouchValuesFromTheWire, CurvesArePairedAndNegativePresetsAreNone) {
     run.skin_preset_index = c.sent;
     EXPECT_EQ(retouch_params_from_wire(run).skin_preset_index, c.held) << c.sent;
   }
+}
+
+// Neutral values arrive with empty curve lists; once clamped as a job holds them they start no tone block
+// and the grading hands the image back bit for bit.
+TEST(RetouchValuesFromTheWire, ANeutralRunGradesToItsInput) {
+  RetouchParams params = retouch_params_from_wire(bridge::RetouchValueRun{});
+  clamp_retouch_params(params);
+  ASSERT_TRUE(params.curve_rgb_points.empty());
+  ASSERT_TRUE(params.curve_luma_points.empty());
+  EXPECT_FALSE(tone_block_active(params));
+  WorkingRgb image = testing::noise_image(37, 23, 5, 1.2f);
+  image.data[4] = -0.03f;
+  EXPECT_TRUE(grade_working_rgb(image, params).data == image.data);
 }
 
 TEST(RetouchValuesFromTheWire, TheCropKeepsItsValuesAndTheLowBitsOfItsTurns) {

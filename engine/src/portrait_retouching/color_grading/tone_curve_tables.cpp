@@ -10,17 +10,6 @@ namespace {
 
 float table_level(std::size_t i) { return static_cast<float>(i) / 255.0f; }
 
-// Sorted by x (stable) with every point within 1e-6 in x of the last kept one dropped.
-std::vector<CurvePoint> curve_knots(std::span<const CurvePoint> points) {
-  std::vector<CurvePoint> sorted(points.begin(), points.end());
-  std::stable_sort(sorted.begin(), sorted.end(), [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
-  std::vector<CurvePoint> knots;
-  for (const CurvePoint& p : sorted) {
-    if (knots.empty() || std::fabs(p.x - knots.back().x) > 1e-6f) knots.push_back(p);
-  }
-  return knots;
-}
-
 // Fritsch–Carlson tangents: zero where the curve turns, limited so that no segment overshoots.
 std::vector<float> monotone_tangents(const std::vector<CurvePoint>& k) {
   const std::size_t n = k.size();

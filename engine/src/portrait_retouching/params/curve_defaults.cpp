@@ -1,5 +1,6 @@
 #include "portrait_retouching/params/curve_defaults.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -21,7 +22,18 @@ CurveSection default_identity_curves() {
   return section;
 }
 
+CurvePoints curve_knots(std::span<const CurvePoint> points) {
+  CurvePoints sorted(points.begin(), points.end());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
+  CurvePoints knots;
+  for (const CurvePoint& p : sorted) {
+    if (knots.empty() || std::fabs(p.x - knots.back().x) > 1e-6f) knots.push_back(p);
+  }
+  return knots;
+}
+
 bool is_identity_curve(std::span<const CurvePoint> points) {
+  if (curve_knots(points).size() < 2) return true;
   if (points.size() != 2) return false;
   const CurvePoint first = points[0];
   const CurvePoint last = points[1];

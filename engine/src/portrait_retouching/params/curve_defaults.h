@@ -37,8 +37,13 @@ CurvePoints identity_curve_points();
 // Every curve the identity, zone amounts 0, splits 0.25, 0.5 and 0.75.
 CurveSection default_identity_curves();
 
-// Exactly two points, within 1e-5 of (0, 0) and (1, 1) coordinate by coordinate. A longer list that
-// draws the same line is not the identity: the grading skips its curve work only on this form.
+// The points sorted by x (stable), every point within 1e-6 in x of the last kept one dropped: the knots
+// the curve's table is drawn through.
+CurvePoints curve_knots(std::span<const CurvePoint> points);
+
+// A list whose table is the identity by construction: fewer than two knots (the table falls back to the
+// identity), or exactly two points within 1e-5 of (0, 0) and (1, 1) coordinate by coordinate. A longer
+// list that draws the same line is not the identity: the grading skips its curve work only on these forms.
 bool is_identity_curve(std::span<const CurvePoint> points);
 
 }  // namespace engine

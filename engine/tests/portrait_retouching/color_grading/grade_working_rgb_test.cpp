@@ -6,6 +6,7 @@
 
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,19 @@ class NeutralPipeline : public ::testing::TestWithParam<PipelineCase> {};
 INSTANTIATE_TEST_SUITE_P(
     FieldsThatStartNothing, NeutralPipeline,
     ::testing::Values(PipelineCase{"defaults", [](RetouchParams&) {}},
+                      PipelineCase{"empty_curve_lists",
+                                   [](RetouchParams& p) {
+                                     for (CurvePoints* curve : {&p.curve_rgb_points, &p.curve_luma_points,
+                                                                &p.curve_red_points, &p.curve_green_points,
+                                                                &p.curve_blue_points}) {
+                                       curve->clear();
+                                     }
+                                   }},
+                      PipelineCase{"one_point_and_merged_curves",
+                                   [](RetouchParams& p) {
+                                     p.curve_rgb_points = {{0.4f, 0.9f}};
+                                     p.curve_luma_points = {{0.6f, 0.1f}, {0.6000004f, 0.8f}};
+                                   }},
                       PipelineCase{"shadow_split", [](RetouchParams& p) { p.curve_shadow_split = 0.1f; }},
                       PipelineCase{"midtone_split", [](RetouchParams& p) { p.curve_midtone_split = 0.7f; }},
                       PipelineCase{"highlight_split", [](RetouchParams& p) { p.curve_highlight_split = 0.9f; }},
@@ -81,6 +95,7 @@ TEST_P(NeutralPipeline, LeavesEveryBitOfTheImage) {
   const WorkingRgb image = pipeline_input();
   RetouchParams p;
   GetParam().set(p);
+  EXPECT_FALSE(tone_block_active(p));
   const WorkingRgb out = grade_working_rgb(image, p);
   EXPECT_EQ(out.width, image.width);
   EXPECT_EQ(out.height, image.height);
@@ -109,6 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ModuleCase{"tone", [](RetouchParams& p) { p.contrast = 0.4f; },
                    [](const WorkingRgb& i, const RetouchParams& p) { return apply_tone_block(i, p, 1.0f); }},
+        ModuleCase{"point_curve_beside_empty_lists",
+                   [](RetouchParams& p) {
+                     p.curve_rgb_points.clear();
+                     p.curve_luma_points.clear();
+                     p.curve_red_points = {{0.0f, 0.2f}, {1.0f, 1.0f}};
+                   },
+                   [](const WorkingRgb& i, const RetouchParams& p) { return apply_tone_block(i, p, 1.0f); }},
         ModuleCase{"clarity", [](RetouchParams& p) { p.clarity = 0.6f; },
                    [](const WorkingRgb& i, const RetouchParams& p) { return apply_tone_block(i, p, 1.0f); }},
         ModuleCase{"hsl", [](RetouchParams& p) { p.hsl_orange_sat = 0.7f; },
@@ -130,6 +152,22 @@ TEST_P(SingleModule, RunsThatModuleAlone) {
   const WorkingRgb out = grade_working_rgb(image, p);
   EXPECT_NE(out.data, image.data);
   EXPECT_TRUE(out.data == GetParam().module(image, p).data);
+}
+
+// The GPU's curve pass stops every value at 1 and leaves the rest, whether the lists are empty or hold the
+// two-point identity.
+TEST(GradeWorkingRgb, OnTheGpuFormulasANeutralLookWithEmptyCurveListsOnlyStopsAtOne) {
+  const WorkingRgb image = pipeline_input();
+  RetouchParams empty_lists;
+  empty_lists.curve_rgb_points.clear();
+  empty_lists.curve_luma_points.clear();
+  empty_lists.curve_red_points.clear();
+  empty_lists.curve_green_points.clear();
+  empty_lists.curve_blue_points.clear();
+  const WorkingRgb out = grade_working_rgb(image, empty_lists, GradingFormulas::gpu);
+  ASSERT_EQ(out.data.size(), image.data.size());
+  for (std::size_t i = 0; i < image.data.size(); ++i) EXPECT_EQ(out.data[i], std::min(image.data[i], 1.0f)) << i;
+  EXPECT_TRUE(out.data == grade_working_rgb(image, RetouchParams{}, GradingFormulas::gpu).data);
 }
 
 TEST(GradeWorkingRgb, APointCurveAloneClampsNegativesAndRoundTripsTheRest) {

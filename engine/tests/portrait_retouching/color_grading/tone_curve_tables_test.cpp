@@ -14,13 +14,18 @@ void expect_tables_near(const CurveTable& actual, const CurveTable& expected, fl
   for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "entry " << i;
 }
 
+// The grading skips a curve that is_identity_curve accepts, so each of these lists must draw the identity.
 TEST(PointCurveTable, FewerThanTwoDistinctPointsGiveTheIdentity) {
   const CurveTable identity = identity_curve_table();
   EXPECT_FLOAT_EQ(identity[51], 0.2f);
-  EXPECT_EQ(curve_points_to_lut(CurvePoints{}), identity);
-  EXPECT_EQ(curve_points_to_lut(CurvePoints{{0.3f, 0.9f}}), identity);
-  EXPECT_EQ(curve_points_to_lut(CurvePoints{{0.3f, 0.9f}, {0.3000005f, 0.1f}}), identity);
-  expect_tables_near(curve_points_to_lut(CurvePoints{{0.0f, 0.0f}, {1.0f, 1.0f}}), identity, 1e-6f);
+  const CurvePoints without_two_knots[] = {{}, {{0.3f, 0.9f}}, {{0.3f, 0.9f}, {0.3000005f, 0.1f}}};
+  for (const CurvePoints& points : without_two_knots) {
+    EXPECT_EQ(curve_points_to_lut(points), identity) << points.size() << " points";
+    EXPECT_TRUE(is_identity_curve(points)) << points.size() << " points";
+  }
+  const CurvePoints two_point_identity{{0.0f, 0.0f}, {1.0f, 1.0f}};
+  expect_tables_near(curve_points_to_lut(two_point_identity), identity, 1e-6f);
+  EXPECT_TRUE(is_identity_curve(two_point_identity));
 }
 
 TEST(PointCurveTable, PointsAreSortedStablyAndNearDuplicatesMerged) {

@@ -117,7 +117,7 @@ TEST(RetouchParamsClamp, NoNaNSurvivesInAnyValue) {
   EXPECT_EQ(params.flaw_removal_degree, 0.0f);
 }
 
-TEST(RetouchIdentityCurve, OnlyTheTwoPointIdentityCounts) {
+TEST(RetouchIdentityCurve, TheTwoPointIdentityAndListsOfFewerThanTwoKnotsCount) {
   struct Case {
     const char* name;
     CurvePoints points;
@@ -128,8 +128,12 @@ TEST(RetouchIdentityCurve, OnlyTheTwoPointIdentityCounts) {
       {"within_tolerance", {{0.000009f, -0.000009f}, {1.000009f, 0.999991f}}, true},
       {"beyond_tolerance", {{0.00002f, 0.0f}, {1.0f, 1.0f}}, false},
       {"three_point_identity_line", {{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}}, false},
-      {"empty", {}, false},
-      {"one_point", {{0.0f, 0.0f}}, false},
+      {"empty", {}, true},
+      {"one_point", {{0.3f, 0.9f}}, true},
+      {"two_points_merged_in_x", {{0.3f, 0.9f}, {0.3000005f, 0.1f}}, true},
+      {"three_points_merged_in_x", {{0.5f, 0.2f}, {0.5000004f, 0.8f}, {0.4999996f, 0.4f}}, true},
+      {"two_points_just_apart_in_x", {{0.3f, 0.9f}, {0.30001f, 0.1f}}, false},
+      {"flat_line", {{0.0f, 0.4f}, {1.0f, 0.4f}}, false},
       {"reversed", {{1.0f, 1.0f}, {0.0f, 0.0f}}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_identity_curve(c.points), c.identity) << c.name;
@@ -140,13 +144,20 @@ TEST(RetouchCurvesAreIdentity, ReadsTheZoneAmountsAndEveryListButNotTheSplits) {
       {"zone_amount", [](RetouchParams& p) { p.curve_darks = 0.00002f; }},
       {"negative_zone_amount", [](RetouchParams& p) { p.curve_highlights = -0.5f; }},
       {"nan_zone_amount", [](RetouchParams& p) { p.curve_lights = kNaN; }},
-      {"luma_list", [](RetouchParams& p) { p.curve_luma_points.clear(); }},
+      {"luma_list", [](RetouchParams& p) { p.curve_luma_points = {{0.0f, 0.1f}, {1.0f, 1.0f}}; }},
       {"blue_list", [](RetouchParams& p) { p.curve_blue_points = {{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}}; }},
   };
   EXPECT_TRUE(curves_are_identity(RetouchParams{}));
   RetouchParams split_moved;
   split_moved.curve_shadow_split = 0.1f;
   EXPECT_TRUE(curves_are_identity(split_moved));
+  RetouchParams lists_without_knots;
+  lists_without_knots.curve_rgb_points.clear();
+  lists_without_knots.curve_luma_points.clear();
+  lists_without_knots.curve_red_points = {{0.2f, 0.7f}};
+  lists_without_knots.curve_green_points.clear();
+  lists_without_knots.curve_blue_points.clear();
+  EXPECT_TRUE(curves_are_identity(lists_without_knots));
   for (const auto& [name, change] : changes) {
     RetouchParams params;
     change(params);
