@@ -9,6 +9,22 @@
 #include "utils/portal_file_chooser_wire.h"
 #include "utils/widget_file_dialog.h"
 
+namespace {
+
+// The window the chooser goes over. The active window can be one already hidden: a chooser just closed stays
+// active until the window system moves the activation, and is deleted soon after with every window it owns.
+// Its nearest shown owner is the window the user is at.
+QWidget* windowBehindChooser() {
+  QWidget* window = QApplication::activeWindow();
+  while (window != nullptr && !window->isVisible()) {
+    QWidget* owner = window->parentWidget();
+    window = owner != nullptr ? owner->window() : nullptr;
+  }
+  return window;
+}
+
+}  // namespace
+
 SystemFileChooser::SystemFileChooser(std::function<QDBusConnection()> bus, ChooserFolderMemory memory)
     : _portal(std::move(bus)), _memory(std::move(memory)) {}
 
@@ -17,7 +33,7 @@ QCoro::Task<QStringList> SystemFileChooser::choose(std::shared_ptr<SystemFileCho
   // Before the first wait: keys typed from now on are the chooser's. The portal's dialog is another
   // program's, so what it takes ahead is only kept from the window behind.
   ChooserTypeAhead typeAhead;
-  const QPointer<QWidget> window = QApplication::activeWindow();
+  const QPointer<QWidget> window = windowBehindChooser();
   if (request.startFolder.isEmpty()) request.startFolder = chooser->_memory.recall();
   const FileChooserRequest::Kind kind = request.kind;
   auto probing = chooser->_portal.offers(kind);

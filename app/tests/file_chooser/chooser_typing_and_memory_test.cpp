@@ -2,9 +2,11 @@
 // settings file, across a restart, for the portal's dialog too), and what they type while it opens is not
 // lost to the window behind but lands in the dialog's name field, without the chooser accepting on its own.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include "file_chooser/file_chooser_test_support.h"
 #include "file_chooser/private_session_bus.h"
 #include "run_until_done.h"
+#include "support/pump_until.h"
 #include "utils/chooser_folder_memory.h"
 #include "utils/system_file_chooser.h"
 
@@ -155,6 +158,33 @@ TEST_F(ChooserTypingTest, TheNextChooserOpensWhereTheLastAnswerLeftTheUserAcross
 
   ASSERT_TRUE(QDir(sheets).removeRecursively());
   EXPECT_NE(nextChooserFolder(session.pickers(), ChooserOperation::Folder), sheets) << "a folder that is gone";
+}
+
+// A window just closed (a chooser the user left) stays the active one until the window system moves the
+// activation, and its deletion follows: a chooser asked for meanwhile goes over the window the user is at,
+// not into the closed one, and lives on after it.
+TEST_F(ChooserTypingTest, AChooserAskedForAsAWindowClosesGoesOverTheWindowBehindAndLivesOn) {
+  const QString chosen = folders.filePath(QStringLiteral("导出/第二次"));
+  ASSERT_TRUE(QDir().mkpath(chosen));
+  WindowBehind behind;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&behind.window));
+  auto closing = std::make_unique<QDialog>(&behind.window);
+  // Closed before the window system's word that it is active has come: the word comes late.
+  closing->show();
+  closing->hide();
+  ASSERT_TRUE(test_support::pumpUntil([&] { return QApplication::activeWindow() == closing.get(); }))
+      << "the case: the closed window is the active one";
+
+  auto choosing = chosenThrough(session.pickers(), ChooserOperation::Folder);
+  const QPointer<QFileDialog> dialog = waitForWidgetFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->parentWidget(), &behind.window);
+  closing.reset();  // its deletion, which the closed window's owner does soon after
+  ASSERT_FALSE(dialog.isNull()) << "the chooser went with the closed window";
+  EXPECT_TRUE(dialog->isVisible());
+  typeInto(dialog->windowHandle(), chosen);
+  acceptWhenItReads(*dialog, chosen);
+  EXPECT_EQ(runUntilDone(std::move(choosing)), QStringList{chosen});
 }
 
 TEST_F(ChooserTypingTest, ThePortalsDialogIsAskedToOpenAtTheLastFolderAndItsAnswerIsKept) {
