@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <expected>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -35,15 +36,33 @@ DetectorSessionPool open_detector_session_pool(uint32_t count, std::string_view 
     return pool;
   }
   const auto bytes = bundle_model_bytes(file->relative_path);
-  for (uint32_t i = 0; i < count; ++i) {
-    auto session = open_model_session(kFaceDetectionModelId, file->file_path, bytes, 1);
-    if (!session) {
-      log_warn(log_module, "单线程人脸检测会话打开失败，只开了 {} 个: {}", pool.size(), session.error().text());
-      break;
+  std::vector<std::optional<std::expected<ModelSession, EngineError>>> opened(count);
+  {
+    std::vector<std::jthread> opening;
+    opening.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      opening.emplace_back([&, i] {
+        try {
+          opened[i] = open_model_session(kFaceDetectionModelId, file->file_path, bytes, 1);
+        } catch (const std::exception& e) {
+          opened[i] = std::unexpected(EngineError{e.what(), {}});
+        }
+      });
     }
-    pool.push_back(std::make_shared<SlotModel>(SlotModel{make_session_slot(std::move(*session))}));
+  }
+  for (auto& session : opened) {
+    if (!*session) {
+      log_warn(log_module, "单线程人脸检测会话打开失败: {}", session->error().text());
+      continue;
+    }
+    pool.push_back(std::make_shared<SlotModel>(SlotModel{make_session_slot(std::move(**session))}));
   }
   return pool;
+}
+
+const DetectorSessionPool& LazyDetectorSessionPool::sessions() {
+  std::call_once(opened_, [this] { sessions_ = open_(); });
+  return sessions_;
 }
 
 void run_on_detector_pool(const DetectorSessionPool& pool, size_t count,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,22 @@ uint32_t wanted_detector_sessions();
 // `guard_capacity` bytes; none when fewer than two fit, since one session gives nothing over the loaded detector.
 uint32_t detector_pool_size(uint64_t guard_capacity, uint32_t wanted);
 
-// `count` single-thread sessions of the loaded face detector's recorded file; fewer (possibly none) when it
-// has no file or a session cannot be opened (logged under `log_module`).
+// `count` single-thread sessions of the loaded face detector's recorded file, opened side by side; fewer
+// (possibly none) when it has no file or a session cannot be opened (logged under `log_module`).
 DetectorSessionPool open_detector_session_pool(uint32_t count, std::string_view log_module);
+
+// A pool opened by `open` when it is first asked for, so that a job with no photo to look at twice opens
+// nothing; callers asking while it opens wait for it. Safe to share between threads.
+class LazyDetectorSessionPool {
+ public:
+  explicit LazyDetectorSessionPool(std::function<DetectorSessionPool()> open) : open_(std::move(open)) {}
+  const DetectorSessionPool& sessions();
+
+ private:
+  std::function<DetectorSessionPool()> open_;
+  std::once_flag opened_;
+  DetectorSessionPool sessions_;
+};
 
 // Runs `work(i, session)` for every i below `count`, on one thread per pool session at most: thread t takes
 // i = t, t + threads, … through session t, so each session serves one thread (the caller's own thread when

@@ -30,9 +30,12 @@ FacePreprocessSettings job_preprocess_settings(uint64_t task_id, const FaceJobMo
   uint64_t budget = compute_preprocess_budget(figures).budget;
   // The pooled sessions run on the CPU; a GPU detector serves the second looks alone.
   if (!figures.gpu) {
-    settings.second_look_detectors =
-        open_detector_session_pool(detector_pool_size(budget, wanted_detector_sessions()), kPreprocessLogModule);
-    budget -= settings.second_look_detectors.size() * kPooledDetectorSessionBytes;
+    const uint32_t sessions = detector_pool_size(budget, wanted_detector_sessions());
+    if (sessions > 0) {
+      settings.second_look_detectors = std::make_shared<LazyDetectorSessionPool>(
+          [sessions] { return open_detector_session_pool(sessions, kPreprocessLogModule); });
+      budget -= sessions * kPooledDetectorSessionBytes;
+    }
   }
   settings.memory_gate = std::make_shared<DecodeMemoryGate>(budget);
   return settings;

@@ -113,8 +113,7 @@ SecondLook look_again(const Rgb8Image& image, const DetectedFace& face, const Sl
 // The second looks at `candidates`, side by side on the job's detector pool, else one after another on its
 // detector; in candidate order.
 std::vector<SecondLook> look_again_at(const Rgb8Image& image, std::span<const DetectedFace> candidates,
-                                      const FacePreprocessSettings& settings) {
-  const DetectorSessionPool& pool = settings.second_look_detectors;
+                                      const FacePreprocessSettings& settings, const DetectorSessionPool& pool) {
   const DetectorSessionPool one{settings.face_detector};
   std::vector<std::optional<SecondLook>> looks(candidates.size());
   run_on_detector_pool(pool.empty() ? one : pool, candidates.size(), [&](size_t i, const SlotModel& detector) {
@@ -159,10 +158,9 @@ std::optional<PreparedFace> prepare_one_face(DetectedFace face, const SecondLook
   return PreparedFace{kept_face_of(std::move(face)), recognition_input_tensor(*crop)};
 }
 
-// Candidates whose second looks run together: one for each pooled session, so that only that many context
-// squares and detector inputs are held at once.
-size_t second_look_group(const FacePreprocessSettings& settings) {
-  return std::max<size_t>(1, settings.second_look_detectors.size());
+// The job's pool for the second looks, opened now if it was not; empty when the job has none.
+DetectorSessionPool second_look_pool(const FacePreprocessSettings& settings) {
+  return settings.second_look_detectors ? settings.second_look_detectors->sessions() : DetectorSessionPool{};
 }
 
 }  // namespace
@@ -196,13 +194,16 @@ std::optional<EngineError> prepare_large_image_faces(const Rgb8Image& image, con
 
   FaceDiagStats stats(static_cast<uint32_t>(candidates.size()));
   const size_t first_of_photo = faces.size();
-  const size_t group = second_look_group(settings);
+  const DetectorSessionPool pool = candidates.empty() ? DetectorSessionPool{} : second_look_pool(settings);
+  // Candidates whose second looks run together: one for each pooled session, so that only that many context
+  // squares and detector inputs are held at once.
+  const size_t group = std::max<size_t>(1, pool.size());
   for (size_t first = 0; first < candidates.size(); first += group) {
     const size_t count = std::min(group, candidates.size() - first);
     std::vector<SecondLook> looks;
     {
       OptionalStageTimer face_time(context.timing, PipelineStage::crop_and_quality);
-      looks = look_again_at(image, std::span(candidates).subspan(first, count), settings);
+      looks = look_again_at(image, std::span(candidates).subspan(first, count), settings, pool);
     }
     for (size_t k = 0; k < count; ++k) {
       const size_t i = first + k;

@@ -1,5 +1,6 @@
 // The detector session pool: how many sessions a memory guard holds, and the runs spread over the pool's
-// sessions, every index once, each session serving one thread, with faults brought back to the caller.
+// sessions, every index once, each session serving one thread, with faults brought back to the caller; a
+// lazy pool opened once whoever asks.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -101,6 +102,26 @@ TEST(DetectorSessionPool, FaultComesBackAfterTheOtherThreadsFinish) {
   }
   EXPECT_EQ(runs[4].load(), 0);
   EXPECT_EQ(runs[7].load(), 0);
+}
+
+TEST(DetectorSessionPool, LazyPoolOpensOnceForAllThreadsAsking) {
+  std::atomic<int> opens{0};
+  const DetectorSessionPool opened = pool_of(3);
+  LazyDetectorSessionPool lazy([&] {
+    ++opens;
+    return opened;
+  });
+  EXPECT_EQ(opens.load(), 0);
+  std::vector<const DetectorSessionPool*> seen(4);
+  {
+    std::vector<std::jthread> asking;
+    for (size_t t = 0; t < seen.size(); ++t) asking.emplace_back([&, t] { seen[t] = &lazy.sessions(); });
+  }
+  EXPECT_EQ(opens.load(), 1);
+  for (const DetectorSessionPool* pool : seen) {
+    ASSERT_EQ(pool->size(), opened.size());
+    for (size_t s = 0; s < opened.size(); ++s) EXPECT_EQ((*pool)[s], opened[s]);
+  }
 }
 
 TEST(DetectorSessionPool, EmptyPoolRefusesWorkButAcceptsNone) {
