@@ -5,7 +5,8 @@
 // face the public detector states it finds; most faces of the 1920 copies fall under the tools' 48-pixel filter.
 // The stages of one large photo follow, on its own pixels: its decode, the whole-photo pass, and the window of its
 // plan where the most faces are found, split into our letterbox resize into the 640 input and the model's own run,
-// times the windows; the second look at each face the windows find; then what a second detector session would
+// times the windows; the second look at each face the windows find, one after another on the loaded detector
+// and side by side through the clustering's pool of single-thread sessions; then what a second detector session would
 // give two searches running at once on that window. Goals: each tool at most 1.5 s a large photo (its multiple of the decode at
 // its pool's width beside it, toward 6x), with the faces it found before (import 75, clustering 74 of 75 placed).
 //
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "face/detection/detection_window_plan.h"
+#include "face/detection/detector_session_pool.h"
 #include "face/detection/face_context_square.h"
 #include "face/detection/face_detection.h"
 #include "face/detection/large_photo_windows.h"
@@ -311,15 +313,25 @@ void print_stages(const BenchPhoto& photo, const engine::SlotModel& detector, co
   const auto second_look = bench::time_rounds_ms(kStageRounds, [&] {
     for (const engine::DetectedFace& face : faces) look_again(detector, whole, face);
   });
+  const engine::DetectorSessionPool pool =
+      engine::open_detector_session_pool(engine::wanted_detector_sessions(), kBenchLog);
+  if (pool.empty()) throw std::runtime_error("no single-thread detector session could be opened");
+  const auto pooled_look = bench::time_rounds_ms(kStageRounds, [&] {
+    engine::run_on_detector_pool(pool, faces.size(), [&](size_t i, const engine::SlotModel& session) {
+      look_again(session, whole, faces[i]);
+    });
+  });
   const double windows = static_cast<double>(photo.windows);
   std::printf("  stages of %ux%u, medians of %d: decode %.1f ms, whole-photo pass %.1f ms; the busiest %ux%u window "
               "(%zu faces) %.1f ms (letterbox resize %.1f, model and decoding %.1f); x %llu windows = %.0f ms (model "
-              "%.0f, resize %.0f); second look at its %zu faces %.0f ms (%.1f a face); %s\n",
+              "%.0f, resize %.0f); second look at its %zu faces %.0f ms (%.1f a face), through %zu single-thread "
+              "sessions side by side %.0f ms (%.2fx); %s\n",
               photo.width, photo.height, kStageRounds, decode.median, whole_pass.median, at.width, at.height,
               window.faces, in_window.median, resize.median, model.median,
               static_cast<unsigned long long>(photo.windows), windows * in_window.median, windows * model.median,
               windows * resize.median, faces.size(), second_look.median,
-              second_look.median / static_cast<double>(faces.size()), bench::machine_load().c_str());
+              second_look.median / static_cast<double>(faces.size()), pool.size(), pooled_look.median,
+              second_look.median / pooled_look.median, bench::machine_load().c_str());
   print_second_session(detector, {window.input.tensor.get(), engine::kLetterboxTensorSize});
 }
 

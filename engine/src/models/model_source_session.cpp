@@ -15,14 +15,16 @@ std::optional<std::vector<uint8_t>> bundle_model_bytes(std::string_view relative
 }
 
 std::expected<ModelSession, EngineError> open_model_session(std::string_view model_id, const std::string& file_path,
-                                                            const std::optional<std::vector<uint8_t>>& bytes) {
-  if (bytes) return create_model_session_from_bytes(model_id, *bytes);
-  return create_model_session(model_id, file_path);
+                                                            const std::optional<std::vector<uint8_t>>& bytes,
+                                                            uint32_t intra_op_threads) {
+  if (bytes) return create_model_session_from_bytes(model_id, *bytes, intra_op_threads);
+  return create_model_session(model_id, file_path, intra_op_threads);
 }
 
 std::expected<ModelSession, EngineError> open_model_session(std::string_view model_id, const std::string& file_path,
-                                                            std::string_view relative_path) {
-  return open_model_session(model_id, file_path, bundle_model_bytes(relative_path));
+                                                            std::string_view relative_path,
+                                                            uint32_t intra_op_threads) {
+  return open_model_session(model_id, file_path, bundle_model_bytes(relative_path), intra_op_threads);
 }
 
 std::expected<ModelSession, EngineError> load_live_portrait_part(const std::string& folder, std::string_view file_name) {

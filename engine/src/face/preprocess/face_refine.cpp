@@ -70,10 +70,8 @@ DetectedFace face_from_roi_1024(const DetectedFace& face, const FaceRoiCrop& roi
   return face_in_other_space(face, {0, 0}, scale, {static_cast<float>(roi.left), static_cast<float>(roi.top)});
 }
 
-namespace {
-
 // Replaces `face` by the chosen candidate, or keeps it as the reference when none qualifies.
-void refine_face_roi_with(const FaceRoiCrop& roi, const std::vector<DetectedFace>& candidates, DetectedFace& face,
+void refine_face_roi_from(const FaceRoiCrop& roi, const std::vector<DetectedFace>& candidates, DetectedFace& face,
                           FaceDiagStats& stats, size_t face_index, std::string_view path) {
   const DetectedFace reference = face_into_roi_1024(face, square_of(roi));
   const RoiCandidateChoice choice = choose_roi_candidate(candidates, reference.box);
@@ -91,17 +89,15 @@ void refine_face_roi_with(const FaceRoiCrop& roi, const std::vector<DetectedFace
   face = face_from_roi_1024(chosen, roi);
 }
 
-}  // namespace
-
 void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel& detector, FaceDiagStats& stats,
                      size_t face_index, std::string_view path, float threshold) {
-  refine_face_roi_with(roi, roi_candidates(detector, roi.image, threshold), face, stats, face_index, path);
+  refine_face_roi_from(roi, roi_candidates(detector, roi.image, threshold), face, stats, face_index, path);
 }
 
 void refine_face_roi(const FaceRoiCrop& roi, const LetterboxedInput& prepared, DetectedFace& face,
                      const SlotModel& detector, FaceDiagStats& stats, size_t face_index, std::string_view path,
                      float threshold) {
-  refine_face_roi_with(roi, roi_candidates(detector, prepared, threshold), face, stats, face_index, path);
+  refine_face_roi_from(roi, roi_candidates(detector, prepared, threshold), face, stats, face_index, path);
 }
 
 std::expected<DecodedImage, EngineError> crop_detected_face(const FaceRoiCrop& roi, const DetectedFace& face) {

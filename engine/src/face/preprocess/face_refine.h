@@ -39,6 +39,9 @@ DetectedFace face_from_roi_1024(const DetectedFace& face, const FaceRoiCrop& roi
 // the two mappings) when none matches. Counts into `stats`; never fails.
 void refine_face_roi(const FaceRoiCrop& roi, DetectedFace& face, const SlotModel& detector, FaceDiagStats& stats,
                      size_t face_index, std::string_view path, float threshold);
+// The same from the square's detector candidates found ahead (roi_candidates), so that no model runs here.
+void refine_face_roi_from(const FaceRoiCrop& roi, const std::vector<DetectedFace>& candidates, DetectedFace& face,
+                          FaceDiagStats& stats, size_t face_index, std::string_view path);
 // The same from the square's detector input made ahead, so that only the model's run is left here.
 void refine_face_roi(const FaceRoiCrop& roi, const LetterboxedInput& prepared, DetectedFace& face,
                      const SlotModel& detector, FaceDiagStats& stats, size_t face_index, std::string_view path,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "face/preprocess/preprocess_log.h"
 #include "models/preprocess_budget/decode_memory_gate.h"
 #include "models/preprocess_budget/preprocess_budget.h"
 #include "models/registry/loaded_models.h"
@@ -25,7 +26,18 @@ FacePreprocessSettings job_preprocess_settings(uint64_t task_id, const FaceJobMo
   settings.face_detector = models.detector;
   settings.face_quality = models.quality;
   settings.saliency = models.saliency;
-  settings.memory_gate = std::make_shared<DecodeMemoryGate>(compute_preprocess_budget().budget);
+  const MachineFigures figures = current_machine_figures();
+  uint64_t budget = compute_preprocess_budget(figures).budget;
+  // The pooled sessions run on the CPU; a GPU detector serves the second looks alone.
+  if (!figures.gpu) {
+    const uint32_t sessions = detector_pool_size(budget, wanted_detector_sessions());
+    if (sessions > 0) {
+      settings.second_look_detectors = std::make_shared<LazyDetectorSessionPool>(
+          [sessions] { return open_detector_session_pool(sessions, kPreprocessLogModule); });
+      budget -= sessions * kPooledDetectorSessionBytes;
+    }
+  }
+  settings.memory_gate = std::make_shared<DecodeMemoryGate>(budget);
   return settings;
 }
 

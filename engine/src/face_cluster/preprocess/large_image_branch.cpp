@@ -1,9 +1,13 @@
 #include "face_cluster/preprocess/large_image_branch.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "face/detection/detector_session_pool.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_context_square.h"
 #include "face/detection/large_photo_windows.h"
@@ -84,35 +88,64 @@ void count_align_failure(FaceDiagStats& stats, size_t index, const std::string& 
            file_name_for_log(path), error.text());
 }
 
-// The refined face averaged with what the detector finds in the mirrored context square (`input` is the
-// square's detector input), so that a mirrored copy of the photo gives the face the same points, mirrored.
-void average_with_mirror_square(const FaceRoiCrop& square, const LetterboxedInput& input, DetectedFace& face,
-                                const SlotModel& detector, float threshold) {
+// What the detector finds for one candidate in its context square, and in the mirrored square: the whole of a
+// face's second look that runs a model, which needs nothing from the other faces.
+struct SecondLook {
+  std::expected<FaceRoiCrop, EngineError> square;
+  std::vector<DetectedFace> in_square;
+  std::vector<DetectedFace> in_mirror;
+};
+
+SecondLook look_again(const Rgb8Image& image, const DetectedFace& face, const SlotModel& detector, float threshold) {
+  SecondLook look{crop_face_context_square(image, face), {}, {}};
+  if (!look.square) return look;
+  // One detector input of the square serves the refinement and, reversed, the mirror's pass.
+  const auto input = letterbox_as_rgba_f32(look.square->image);
+  if (!input) {
+    look.square = std::unexpected(input.error());
+    return look;
+  }
+  look.in_square = roi_candidates(detector, *input, threshold);
+  look.in_mirror = roi_candidates(detector, mirrored_letterboxed_input(*input), threshold);
+  return look;
+}
+
+// The second looks at `candidates`, side by side on the job's detector pool, else one after another on its
+// detector; in candidate order.
+std::vector<SecondLook> look_again_at(const Rgb8Image& image, std::span<const DetectedFace> candidates,
+                                      const FacePreprocessSettings& settings, const DetectorSessionPool& pool) {
+  const DetectorSessionPool one{settings.face_detector};
+  std::vector<std::optional<SecondLook>> looks(candidates.size());
+  run_on_detector_pool(pool.empty() ? one : pool, candidates.size(), [&](size_t i, const SlotModel& detector) {
+    looks[i] = look_again(image, candidates[i], detector, settings.face_detect_score_threshold);
+  });
+  std::vector<SecondLook> ordered;
+  ordered.reserve(looks.size());
+  for (std::optional<SecondLook>& look : looks) ordered.push_back(std::move(*look));
+  return ordered;
+}
+
+// The refined face averaged with what the detector found in the mirrored context square, so that a mirrored
+// copy of the photo gives the face the same points, mirrored.
+void average_with_mirror_square(const FaceRoiCrop& square, const std::vector<DetectedFace>& mirror,
+                                DetectedFace& face) {
   const SquareRegion region{square.left, square.top, square.side};
   std::vector<DetectedFace> in_square{face_into_roi_1024(face, region)};
-  const std::vector<DetectedFace> mirror = roi_candidates(detector, mirrored_letterboxed_input(input), threshold);
   face = face_from_roi_1024(average_with_mirror_faces(std::move(in_square), mirror, kRoiSide).front(), square);
 }
 
-// Refinement, crop, quality and tensor of one candidate; nothing when it is dropped.
-std::optional<PreparedFace> prepare_one_face(const Rgb8Image& image, DetectedFace face, size_t index,
+// Refinement from the second look, crop, quality and tensor of one candidate; nothing when it is dropped.
+std::optional<PreparedFace> prepare_one_face(DetectedFace face, const SecondLook& look, size_t index,
                                              const LargeImageContext& context, FaceDiagStats& stats) {
   const FacePreprocessSettings& settings = context.settings;
-  const auto square = crop_face_context_square(image, face);
-  if (!square) {
-    count_align_failure(stats, index, context.path, square.error());
+  if (!look.square) {
+    count_align_failure(stats, index, context.path, look.square.error());
     return std::nullopt;
   }
-  // One detector input of the square serves the refinement and, reversed, the mirror's pass.
-  const auto input = letterbox_as_rgba_f32(square->image);
-  if (!input) {
-    count_align_failure(stats, index, context.path, input.error());
-    return std::nullopt;
-  }
-  refine_face_roi(*square, *input, face, *settings.face_detector, stats, index, context.path,
-                  settings.face_detect_score_threshold);
-  average_with_mirror_square(*square, *input, face, *settings.face_detector, settings.face_detect_score_threshold);
-  const auto crop = crop_detected_face(*square, face);
+  const FaceRoiCrop& square = *look.square;
+  refine_face_roi_from(square, look.in_square, face, stats, index, context.path);
+  average_with_mirror_square(square, look.in_mirror, face);
+  const auto crop = crop_detected_face(square, face);
   if (!crop) {
     count_align_failure(stats, index, context.path, crop.error());
     return std::nullopt;
@@ -123,6 +156,11 @@ std::optional<PreparedFace> prepare_one_face(const Rgb8Image& image, DetectedFac
     return std::nullopt;
   }
   return PreparedFace{kept_face_of(std::move(face)), recognition_input_tensor(*crop)};
+}
+
+// The job's pool for the second looks, opened now if it was not; empty when the job has none.
+DetectorSessionPool second_look_pool(const FacePreprocessSettings& settings) {
+  return settings.second_look_detectors ? settings.second_look_detectors->sessions() : DetectorSessionPool{};
 }
 
 }  // namespace
@@ -156,15 +194,29 @@ std::optional<EngineError> prepare_large_image_faces(const Rgb8Image& image, con
 
   FaceDiagStats stats(static_cast<uint32_t>(candidates.size()));
   const size_t first_of_photo = faces.size();
-  for (size_t i = 0; i < candidates.size(); ++i) {
+  const DetectorSessionPool pool = candidates.empty() ? DetectorSessionPool{} : second_look_pool(settings);
+  // Candidates whose second looks run together: one for each pooled session, so that only that many context
+  // squares and detector inputs are held at once.
+  const size_t group = std::max<size_t>(1, pool.size());
+  for (size_t first = 0; first < candidates.size(); first += group) {
+    const size_t count = std::min(group, candidates.size() - first);
+    std::vector<SecondLook> looks;
     {
       OptionalStageTimer face_time(context.timing, PipelineStage::crop_and_quality);
-      if (auto prepared = prepare_one_face(image, std::move(candidates[i]), i, context, stats)) {
-        keep_unless_duplicate(std::move(*prepared), i, context.path, stats, faces, first_of_photo);
-      }
+      looks = look_again_at(image, std::span(candidates).subspan(first, count), settings, pool);
     }
-    context.units.post(std::nullopt, ProgressMessage{fmt::format("{} {}/{}", context.stage_text, i + 1, candidates.size()),
-                                                     i + 1, candidates.size()});
+    for (size_t k = 0; k < count; ++k) {
+      const size_t i = first + k;
+      {
+        OptionalStageTimer face_time(context.timing, PipelineStage::crop_and_quality);
+        if (auto prepared = prepare_one_face(std::move(candidates[i]), looks[k], i, context, stats)) {
+          keep_unless_duplicate(std::move(*prepared), i, context.path, stats, faces, first_of_photo);
+        }
+      }
+      context.units.post(std::nullopt, ProgressMessage{fmt::format("{} {}/{}", context.stage_text, i + 1,
+                                                                   candidates.size()),
+                                                       i + 1, candidates.size()});
+    }
   }
   log_face_diag_summary(stats, context.path, image.width, image.height);
   return std::nullopt;

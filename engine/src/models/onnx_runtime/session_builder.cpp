@@ -27,10 +27,10 @@ struct Attempt {
 };
 
 std::expected<Attempt, std::string> attempt_session(const ModelInput& input, ExecutionProvider provider,
-                                                    const ProviderBackend& backend) {
+                                                    const ProviderBackend& backend, uint32_t intra_op_threads) {
   try {
     Ort::SessionOptions options;
-    const auto threads = create_ort_session(options, provider, backend);
+    const auto threads = create_ort_session(options, provider, backend, intra_op_threads);
     if (!threads) return std::unexpected(threads.error());
     return Attempt{ModelSession(open_session(input, options), provider, backend.run_check(provider)), *threads};
   } catch (const Ort::Exception& e) {
@@ -49,7 +49,8 @@ void log_session_built(std::string_view model_id, ExecutionProvider provider, ui
   }
 }
 
-std::expected<ModelSession, EngineError> build_session(std::string_view model_id, const ModelInput& input) {
+std::expected<ModelSession, EngineError> build_session(std::string_view model_id, const ModelInput& input,
+                                                       uint32_t intra_op_threads) {
   // Start at the provider the model should use now; a pinned model starts at the CPU.
   const ProviderChain chain = ep_chain(model_id);
   const auto first = std::ranges::find(chain, gpu_ep_enabled_for(model_id));
@@ -58,7 +59,7 @@ std::expected<ModelSession, EngineError> build_session(std::string_view model_id
   bool fell_back = false;
   for (size_t i = 0; i < attempts.size(); ++i) {
     const ExecutionProvider provider = attempts[i];
-    auto attempt = attempt_session(input, provider, *backend);
+    auto attempt = attempt_session(input, provider, *backend, intra_op_threads);
     if (attempt) {
       log_session_built(model_id, provider, attempt->threads, input);
       if (provider != ExecutionProvider::cpu) note_gpu_session_built();
@@ -81,13 +82,15 @@ std::expected<ModelSession, EngineError> build_session(std::string_view model_id
 }  // namespace
 
 std::expected<uint32_t, std::string> create_ort_session(Ort::SessionOptions& options, ExecutionProvider provider,
-                                                       const ProviderBackend& backend) {
+                                                       const ProviderBackend& backend, uint32_t intra_op_threads) {
   try {
     options.SetGraphOptimizationLevel(ORT_ENABLE_ALL);
     if (auto registered = backend.register_provider(options, provider); !registered) {
       return std::unexpected(std::move(registered.error()));
     }
-    const uint32_t threads = intra_op_thread_count(provider, physical_core_count());
+    const uint32_t threads = intra_op_threads != kPolicyIntraOpThreads
+                                 ? intra_op_threads
+                                 : intra_op_thread_count(provider, physical_core_count());
     options.SetIntraOpNumThreads(static_cast<int>(threads));
     // Many sessions live side by side and batch jobs run several at once from their own workers; idle
     // pool threads that spin after each run would take the cores those workers decode on.
@@ -98,13 +101,15 @@ std::expected<uint32_t, std::string> create_ort_session(Ort::SessionOptions& opt
   }
 }
 
-std::expected<ModelSession, EngineError> create_model_session(std::string_view model_id, const std::string& path) {
-  return build_session(model_id, ModelInput(&path));
+std::expected<ModelSession, EngineError> create_model_session(std::string_view model_id, const std::string& path,
+                                                              uint32_t intra_op_threads) {
+  return build_session(model_id, ModelInput(&path), intra_op_threads);
 }
 
 std::expected<ModelSession, EngineError> create_model_session_from_bytes(std::string_view model_id,
-                                                                         std::span<const uint8_t> bytes) {
-  return build_session(model_id, ModelInput(bytes));
+                                                                         std::span<const uint8_t> bytes,
+                                                                         uint32_t intra_op_threads) {
+  return build_session(model_id, ModelInput(bytes), intra_op_threads);
 }
 
 }  // namespace engine

@@ -16,12 +16,16 @@ namespace engine {
 
 // Applies the options of one attempt on `provider` to `options` (optimisation level, the provider through
 // `backend`, intra-op threads) and answers the thread count. Everything else stays at onnxruntime's defaults.
+// `intra_op_threads` sets the thread count; kPolicyIntraOpThreads leaves it to the cores and the provider.
+inline constexpr uint32_t kPolicyIntraOpThreads = 0;
 std::expected<uint32_t, std::string> create_ort_session(Ort::SessionOptions& options, ExecutionProvider provider,
-                                                       const ProviderBackend& backend);
+                                                       const ProviderBackend& backend,
+                                                       uint32_t intra_op_threads = kPolicyIntraOpThreads);
 
 // Errors are coded model-load errors.
-std::expected<ModelSession, EngineError> create_model_session(std::string_view model_id, const std::string& path);
-std::expected<ModelSession, EngineError> create_model_session_from_bytes(std::string_view model_id,
-                                                                         std::span<const uint8_t> bytes);
+std::expected<ModelSession, EngineError> create_model_session(std::string_view model_id, const std::string& path,
+                                                              uint32_t intra_op_threads = kPolicyIntraOpThreads);
+std::expected<ModelSession, EngineError> create_model_session_from_bytes(
+    std::string_view model_id, std::span<const uint8_t> bytes, uint32_t intra_op_threads = kPolicyIntraOpThreads);
 
 }  // namespace engine
