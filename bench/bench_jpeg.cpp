@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <turbojpeg.h>
+
 #include "image/center_crop_thumbnail.h"
 #include "image/file_bytes.h"
 #include "image/image_dimensions.h"
@@ -26,6 +28,7 @@
 #include "image/jpeg/jpeg_turbo_core.h"
 #include "image/jpeg/jpeg_turbo_decode.h"
 #include "image/jpeg_icc.h"
+#include "runtime/huge_pages.h"
 #include "support/bench_files.h"
 #include "support/bench_photos.h"
 #include "support/bench_process.h"
@@ -161,6 +164,15 @@ void decode_figures(const std::string& photo, const std::vector<uint8_t>& jpeg, 
     must(engine::jpeg_icc_to_srgb(std::move(image), jpeg), "colour");
   });
   const Timing allocation = time_ms([&] { engine::zeroed_rgb8(kWidth, kHeight); });
+  // The full decode's split: fresh storage advised as the image's buffer is, but left unwritten before the
+  // decoder's own call, parts the zero fill from faulting in fresh pages.
+  const Timing into_unfilled = time_ms([&] {
+    const auto storage = engine::advised_scratch<uint8_t>(size_t{kWidth} * kHeight * 3);
+    if (tjDecompress2(decompressor->get(), jpeg.data(), jpeg.size(), storage.get(), kWidth, kWidth * 3, kHeight,
+                      TJPF_RGB, 0) != 0) {
+      throw std::runtime_error("decode into fresh storage: " + decompressor->error_text());
+    }
+  });
   engine::Rgb8Image reused = engine::zeroed_rgb8(kWidth, kHeight).value();
   const Timing into_reused =
       time_ms([&] { must(engine::decompress_rgb8_into(*decompressor, jpeg, reused), "decode"); });
@@ -172,6 +184,7 @@ void decode_figures(const std::string& photo, const std::vector<uint8_t>& jpeg, 
   std::printf("\nDecode of the 6000x4000 JPEG to RGB (%zu bytes)\n", jpeg.size());
   std::printf("  decode_jpeg_turbo_rgb8 (full)          best %7.2f ms  median %7.2f ms\n", full.best, full.median);
   std::printf("    zero-filled 72 MB buffer             best %7.2f ms\n", allocation.best);
+  std::printf("    decode into fresh storage, not filled best %7.2f ms\n", into_unfilled.best);
   std::printf("    decode into a buffer used before     best %7.2f ms\n", into_reused.best);
   std::printf("    jpeg_icc_to_srgb (no profile)        best %7.2f ms\n", colour.best);
   std::printf("  1/8 decode + colour step (750x500)     best %7.2f ms  median %7.2f ms\n", eighth.best, eighth.median);
@@ -182,6 +195,8 @@ void decode_figures(const std::string& photo, const std::vector<uint8_t>& jpeg, 
     return;
   }
   std::printf("  tjbench -rgb                           %7.2f ms a decode\n", *tj.full);
+  std::printf("    beside it: zero-filled fresh buffer %.2fx, fresh storage not filled %.2fx, a buffer used before %.2fx\n",
+              full.best / *tj.full, into_unfilled.best / *tj.full, into_reused.best / *tj.full);
   std::printf("  tjbench -rgb -scale 1/8                %7.2f ms a decode\n", *tj.eighth);
   verdicts.at_most("full decode / tjbench (best)", full.best / *tj.full, kDecodeGoal, "x");
   verdicts.at_most("1/8 decode / tjbench (best)", eighth.best / *tj.eighth, kDecodeGoal, "x");

@@ -445,7 +445,9 @@ template <class T, uint32_t channels>
 // half; every lane still adds its taps in order from zero, so the sums are pixel_group's.
 // `channels` is 3 or 4, fixed so that the strides and stores are known.
 template <class T, uint32_t channels>
-__attribute__((target("avx2"))) void pixel_pairs(const float* src, const ResampleTaps& taps, uint32_t x, T* dst) {
+[[gnu::always_inline]] inline __attribute__((target("avx2"))) void pixel_pairs(const float* src,
+                                                                              const ResampleTaps& taps, uint32_t x,
+                                                                              T* dst) {
   constexpr uint32_t kPairs = kRowGroup / 2;
   const GroupTaps<kRowGroup> group(src, channels, taps, x);
   const auto& [pixels, weights, counts, shared] = group;
@@ -467,6 +469,16 @@ __attribute__((target("avx2"))) void pixel_pairs(const float* src, const Resampl
   pixel_pair_output<T, channels>(_mm256_castps256_ps128(sum[1]), group, 2, x, dst);
   pixel_pair_output<T, channels>(_mm256_extractf128_ps(sum[1], 1), group, 3, x, dst);
 }
+
+// The whole groups of a row by pixel_pairs, in one call: a call per group costs more than a short filter's
+// sums. Returns where the groups end.
+template <class T, uint32_t channels>
+__attribute__((target("avx2"))) uint32_t pixel_pairs_row(const float* src, const ResampleTaps& taps, uint32_t new_w,
+                                                         T* dst) {
+  uint32_t x = 0;
+  for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_pairs<T, channels>(src, taps, x, dst);
+  return x;
+}
 #endif
 
 template <class T>
@@ -475,11 +487,7 @@ void pixel_row(const float* src, uint32_t channels, const ResampleTaps& taps, ui
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) {
-    if (channels == 3) {
-      for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_pairs<T, 3>(src, taps, x, dst);
-    } else {
-      for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_pairs<T, 4>(src, taps, x, dst);
-    }
+    x = channels == 3 ? pixel_pairs_row<T, 3>(src, taps, new_w, dst) : pixel_pairs_row<T, 4>(src, taps, new_w, dst);
   }
 #endif
   for (; x + kRowGroup <= new_w; x += kRowGroup) pixel_group<kRowGroup>(src, channels, taps, x, dst);
@@ -556,6 +564,46 @@ const std::array<float, 256>& byte_quotients() {
   return quotients;
 }
 
+// `count` packed RGB pixels from `src` as RGBA floats (byte / 255, alpha 1) into `dst`, by the look-up.
+void rgb8_as_rgba_floats_plain(const uint8_t* src, size_t count, float* dst) {
+  const std::array<float, 256>& unit = byte_quotients();
+  for (size_t i = 0; i < count; ++i, src += 3, dst += 4) {
+    for (size_t c = 0; c < 3; ++c) dst[c] = unit[src[c]];
+    dst[3] = 1.0f;
+  }
+}
+
+#if defined(__x86_64__)
+// The same four pixels at a time: the division is IEEE's correctly rounded one, as the look-up's, so every
+// float is the table's. The loads read 16 bytes for 12, so the last pixels, whose load would end past the
+// row, are left to the look-up.
+__attribute__((target("avx2"))) void rgb8_as_rgba_floats_avx2(const uint8_t* src, size_t count, float* dst) {
+  constexpr size_t kLoadPixels = 6;  // 16 bytes reach into the sixth pixel
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256 divisor = _mm256_set1_ps(255.0f);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  constexpr int kAlphaLanes = 0x88;  // lanes 3 and 7: the alpha of two pixels
+  size_t i = 0;
+  for (; i + kLoadPixels <= count; i += 4, src += 12, dst += 16) {
+    const __m128i rgbx = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), spread);
+    const __m256 low = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(rgbx)), divisor);
+    const __m256 high =
+        _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(rgbx, rgbx))), divisor);
+    _mm256_storeu_ps(dst, _mm256_blend_ps(low, one, kAlphaLanes));
+    _mm256_storeu_ps(dst + 8, _mm256_blend_ps(high, one, kAlphaLanes));
+  }
+  rgb8_as_rgba_floats_plain(src, count - i, dst);
+}
+#endif
+
+void rgb8_as_rgba_floats(const uint8_t* src, size_t count, float* dst) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return rgb8_as_rgba_floats_avx2(src, count, dst);
+#endif
+  rgb8_as_rgba_floats_plain(src, count, dst);
+}
+
 // The rows of one band, which prepare() writes whole before any is read: sized exactly to the band
 // (the sanitizers see a read past it) and not cleared first. A row source is copied for each worker before
 // it prepares anything, so a copy starts without rows of its own.
@@ -591,13 +639,7 @@ class Rgb8AsRgbaRows {
     band_ = InputBand(taps, y_begin, y_end, height_);
     const size_t pixels = size_t{band_.rows()} * width_;
     float* const band = rows_.resize(pixels * 4);
-    const uint8_t* src = rgb_.data() + size_t{band_.first} * width_ * 3;
-    const std::array<float, 256>& unit = byte_quotients();
-    for (size_t i = 0; i < pixels; ++i, src += 3) {
-      float* dst = band + i * 4;
-      for (size_t c = 0; c < 3; ++c) dst[c] = unit[src[c]];
-      dst[3] = 1.0f;
-    }
+    rgb8_as_rgba_floats(rgb_.data() + size_t{band_.first} * width_ * 3, pixels, band);
   }
   bool pair(const ResampleTaps&, uint32_t, float*, float*) const { return false; }
   void row(const ResampleTaps* taps, uint32_t y, float* dst) const {

@@ -13,8 +13,9 @@ constexpr std::string_view kPreparingLabel = "正在准备分析";
 constexpr std::string_view kFindingFacesLabel = "正在找出每张人脸";
 constexpr std::string_view kFilteringFacesLabel = "正在筛选人脸";
 constexpr float kImportDetectThreshold = 0.4f;
-// The conversion's share of a whole-photo detection; the detector has the rest.
-constexpr double kConversionShare = 0.19;
+// The preparation's share of a whole-photo detection (the photo arrives in RGB, so it is reported at once);
+// the detector has the rest.
+constexpr double kPreparationShare = 0.19;
 
 void post_faces_item(const ImportFacePipelineInput& input, std::string_view label, double fraction) {
   if (input.post) input.post(kFacesStage, label, fraction);
@@ -41,17 +42,14 @@ std::expected<ImportFaceDetection, std::string> detect_whole_photo(const ImportF
                                                                    ImportDetectionChoice choice) {
   const FaceProgressRange& range = input.range;
   post_faces_item(input, kPreparingLabel, range.det_start);
-  std::shared_ptr<const Rgb8Image> photo;
-  {
-    const ProgressTicker ticker = detection_ticker(input, kPreparingLabel, 0.0, kConversionShare);
-    photo = std::make_shared<const Rgb8Image>(to_rgb8(*input.photo));
-  }
-  report_detection_progress(input, kPreparingLabel, kConversionShare);
+  const std::shared_ptr<const Rgb8Image>& photo = input.photo;
+  report_detection_progress(input, kPreparingLabel, kPreparationShare);
 
-  post_faces_item(input, kFindingFacesLabel, range.det_start + kConversionShare * range.det_span);
+  post_faces_item(input, kFindingFacesLabel, range.det_start + kPreparationShare * range.det_span);
   std::expected<std::vector<DetectedFace>, std::string> faces;
   {
-    const ProgressTicker ticker = detection_ticker(input, kFindingFacesLabel, kConversionShare, 1.0 - kConversionShare);
+    const ProgressTicker ticker =
+        detection_ticker(input, kFindingFacesLabel, kPreparationShare, 1.0 - kPreparationShare);
     faces = run_whole_photo_detector(input, detector, *photo);
   }
   report_detection_progress(input, kFindingFacesLabel, 1.0);
@@ -59,14 +57,14 @@ std::expected<ImportFaceDetection, std::string> detect_whole_photo(const ImportF
 
   drop_faces_below_min_side(*faces);
   post_faces_item(input, kFilteringFacesLabel, range.det_start + range.det_span);
-  return ImportFaceDetection{std::move(photo), std::move(*faces), choice};
+  return ImportFaceDetection{photo, std::move(*faces), choice};
 }
 
 std::expected<ImportFaceDetection, std::string> detect_in_windows(const ImportFacePipelineInput& input,
                                                                   const SlotModel& detector,
                                                                   ImportDetectionChoice choice, const WindowGrid& grid) {
   const FaceProgressRange& range = input.range;
-  auto photo = std::make_shared<const Rgb8Image>(to_rgb8(*input.photo));
+  const std::shared_ptr<const Rgb8Image>& photo = input.photo;
   post_faces_item(input, kFindingFacesLabel, range.det_start);
   auto faces = detect_faces_large_photo(*photo, detector, [&](uint64_t done, uint64_t total) {
     const double share = std::min(static_cast<double>(done) / static_cast<double>(std::max<uint64_t>(total, 1)), 1.0);
@@ -75,7 +73,7 @@ std::expected<ImportFaceDetection, std::string> detect_in_windows(const ImportFa
   if (!faces) return std::unexpected(faces.error().text());
   post_faces_item(input, kSortingDetectionsLabel, range.det_start + range.det_span);
   drop_faces_below_min_side(*faces);
-  return ImportFaceDetection{std::move(photo), std::move(*faces), choice};
+  return ImportFaceDetection{photo, std::move(*faces), choice};
 }
 
 }  // namespace

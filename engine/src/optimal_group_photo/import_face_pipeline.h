@@ -48,9 +48,10 @@ struct ImportPipelineSeams {
 };
 
 struct ImportFacePipelineInput {
-  std::shared_ptr<const DecodedImage> photo;  // as opened, shared read-only with the stages
-  std::string path;                           // the photo's display path: copied into the output and logs
-  FaceProgressTicker::Poster post;            // one progress item of this photo
+  // As opened, in 8-bit RGB, shared read-only with the detection and the stages.
+  std::shared_ptr<const Rgb8Image> photo;
+  std::string path;                 // the photo's display path: copied into the output and logs
+  FaceProgressTicker::Poster post;  // one progress item of this photo
   FaceProgressRange range;
   float quality_threshold = 0.4f;
   float eye_threshold = 0.9f;

@@ -70,6 +70,12 @@ std::string_view file_name_of(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// The opened photo as the detection and the stages read it: an 8-bit RGB decode hands its bytes over.
+std::expected<Rgb8Image, EngineError> opened_as_rgb8(std::expected<DecodedImage, EngineError> opened) {
+  if (!opened) return std::unexpected(std::move(opened.error()));
+  return to_rgb8(std::move(*opened));
+}
+
 struct PhotoTimes {
   PhotoClock::time_point photo_start;
   double decode_ms = 0;
@@ -77,7 +83,7 @@ struct PhotoTimes {
 };
 
 // `out` after its faces went into the result: `kept` counts them.
-void log_photo_perf(const std::string& path, const DecodedImage& photo, const ImportFacePipelineOutput& out,
+void log_photo_perf(const std::string& path, const Rgb8Image& photo, const ImportFacePipelineOutput& out,
                     size_t kept, const ImportPhotoSteps& steps, const PhotoTimes& times) {
   if (!log_enabled(LogLevel::info, kImportPipelineLogModule)) return;
   const double per = static_cast<double>(std::max<uint64_t>(out.det_faces, 1));
@@ -92,7 +98,7 @@ void log_photo_perf(const std::string& path, const DecodedImage& photo, const Im
 }
 
 // The rows of a photo that was opened: its size and file size, no faces yet.
-ImportPhotoResult opened_photo_result(const std::string& display_path, const DecodedImage& photo,
+ImportPhotoResult opened_photo_result(const std::string& display_path, const Rgb8Image& photo,
                                       uint64_t file_size) {
   ImportPhotoResult result{{}, eye_output_for_path(display_path)};
   result.first.image_path = display_path;
@@ -128,8 +134,9 @@ class PhotoImport {
     const double s = raw_source_ ? o / 2 : 0.0;
     poster_.post_import_item(kStartedStage, kOpeningLabel, s);
     const auto open_start = PhotoClock::now();
-    auto opened = run_with_progress_ticker(poster_, kStartedStage, kReadingLabel, s, o - s, steps_.sleeper,
-                                           [&] { return refuse_truncated(steps_.open(display_path_)); });
+    auto opened = run_with_progress_ticker(poster_, kStartedStage, kReadingLabel, s, o - s, steps_.sleeper, [&] {
+      return opened_as_rgb8(refuse_truncated(steps_.open(display_path_)));
+    });
     poster_.post_import_item(kStartedStage, kReadingLabel, o);
     if (!opened) {
       const std::string error = opened.error().text();
@@ -140,7 +147,7 @@ class PhotoImport {
     times_.decode_ms = millis_since(open_start);
     const uint64_t file_size = file_size_or_zero(display_path_);
     if (cancelled()) return end_cancelled();
-    return analyse(std::make_shared<const DecodedImage>(std::move(*opened)), file_size);
+    return analyse(std::make_shared<const Rgb8Image>(std::move(*opened)), file_size);
   }
 
  private:
@@ -170,7 +177,7 @@ class PhotoImport {
     return failed_photo_result(display_path_, fmt::format("RAW 解析失败: {}", error));
   }
 
-  ImportPhotoResult analyse(std::shared_ptr<const DecodedImage> photo, uint64_t file_size) {
+  ImportPhotoResult analyse(std::shared_ptr<const Rgb8Image> photo, uint64_t file_size) {
     const auto pipeline_start = PhotoClock::now();
     auto outcome = steps_.pipeline(ImportFacePipelineInput{.photo = photo,
                                                            .path = display_path_,

@@ -68,13 +68,13 @@ Rgb8Image pipeline_rgb_photo(uint32_t width, uint32_t height, const std::vector<
   return photo;
 }
 
-std::shared_ptr<const DecodedImage> pipeline_photo(uint32_t width, uint32_t height, const std::vector<SpotAt>& spots,
-                                                   uint32_t side = 8) {
-  return std::make_shared<const DecodedImage>(to_decoded_image(pipeline_rgb_photo(width, height, spots, side)));
+std::shared_ptr<const Rgb8Image> pipeline_photo(uint32_t width, uint32_t height, const std::vector<SpotAt>& spots,
+                                                uint32_t side = 8) {
+  return std::make_shared<const Rgb8Image>(pipeline_rgb_photo(width, height, spots, side));
 }
 
 // Two faces of about 70 pixels on a 640 × 480 photo.
-std::shared_ptr<const DecodedImage> two_face_photo() { return pipeline_photo(640, 480, {{96, 104}, {400, 200}}); }
+std::shared_ptr<const Rgb8Image> two_face_photo() { return pipeline_photo(640, 480, {{96, 104}, {400, 200}}); }
 
 // Thirty faces in six columns and five rows, apart enough that no two boxes overlap.
 std::vector<SpotAt> thirty_spots() {
@@ -152,7 +152,7 @@ class ImportFacePipelineTest : public ModelRuntimeTest {
     load_contract_detector("face_detection.onnx");
   }
 
-  ImportFacePipelineInput input_for(std::shared_ptr<const DecodedImage> photo, bool check_eyes = false) {
+  ImportFacePipelineInput input_for(std::shared_ptr<const Rgb8Image> photo, bool check_eyes = false) {
     ImportFacePipelineInput input;
     input.photo = std::move(photo);
     input.path = std::string(kPipelinePhotoPath);
@@ -396,7 +396,7 @@ TEST_F(ImportFacePipelineTest, ThirtyFacesAtMostTwelveBeforeRefineAndOutputInFac
   load_pipeline_recognition();
   const auto photo = pipeline_photo(640, 480, thirty_spots());
   const auto detector = get_loaded_model_as<ModelKind::face_detection>("face_detection");
-  const auto detections = detect_faces_tiled_rgb8(*detector, to_rgb8(*photo), 640, 480, 0.4f);
+  const auto detections = detect_faces_tiled_rgb8(*detector, *photo, 640, 480, 0.4f);
   ASSERT_TRUE(detections && detections->size() == 30u);
 
   ImportFacePipelineInput input = input_for(photo);

@@ -171,6 +171,38 @@ TEST_F(ImportPhotoWorkerTest, ThePipelineGetsTheOpenedPhotoAndTheBatchSettings) 
   EXPECT_DOUBLE_EQ(input.range.face_span, 0.8);
 }
 
+// The detection and the stages read the photo in 8-bit RGB: an RGB decode arrives as it was opened, other
+// layouts converted (alpha dropped, grey replicated, 16-bit samples rounded to 8 bits).
+TEST_F(ImportPhotoWorkerTest, ThePipelineReadsTheOpenedPhotoAsRgbBytesWhateverItsLayout) {
+  struct Case {
+    const char* name;
+    DecodedImage opened;
+    std::vector<uint8_t> rgb;
+  };
+  const Case cases[] = {
+      {"rgb", {2, 1, PixelLayout::RGB8, std::vector<uint8_t>{1, 2, 3, 250, 251, 252}}, {1, 2, 3, 250, 251, 252}},
+      {"rgba", {2, 1, PixelLayout::RGBA8, std::vector<uint8_t>{1, 2, 3, 0, 9, 8, 7, 255}}, {1, 2, 3, 9, 8, 7}},
+      {"grey", {2, 1, PixelLayout::L8, std::vector<uint8_t>{5, 200}}, {5, 5, 5, 200, 200, 200}},
+      {"rgb16",
+       {2, 1, PixelLayout::RGB16, std::vector<uint16_t>{0, 257 * 200, 65535, 257, 128, 257 * 17}},
+       {0, 200, 255, 1, 0, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pipeline_inputs.clear();
+    ImportPhotoSteps steps = fake_steps();
+    steps.open = [&c](const std::string&) -> std::expected<DecodedImage, EngineError> { return c.opened; };
+    const ImportPhotoResult result = run(import_input(dir.file(std::string(c.name) + ".png", "x")), true, steps);
+    EXPECT_FALSE(result.first.error);
+    EXPECT_EQ(result.first.width, 2u);
+    ASSERT_EQ(pipeline_inputs.size(), 1u);
+    const Rgb8Image& photo = *pipeline_inputs[0].photo;
+    EXPECT_EQ(photo.width, 2u);
+    EXPECT_EQ(photo.height, 1u);
+    EXPECT_EQ(photo.pixels, c.rgb);
+  }
+}
+
 TEST_F(ImportPhotoWorkerTest, RawRoadTable) {
   const double half = kEyesOnStart / 2;
   const std::vector<Item> raw_items{{"raw", "正在解析RAW文件", 0.0}, {"raw", "正在解析RAW文件", half}};
