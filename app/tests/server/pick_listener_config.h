@@ -1,4 +1,5 @@
-// The listeners of the pick service on [::1] at ports the system picks, serving the web folder given.
+// The listeners of the pick service on `address` ([::1] unless given) at ports the system picks, serving the
+// web folder given.
 #pragma once
 
 #include <QHostAddress>
@@ -9,9 +10,10 @@
 
 namespace server_test {
 
-inline ListenerServerConfig pickListenerConfig(PickServerService& service, const QString& webFolder) {
+inline ListenerServerConfig pickListenerConfig(PickServerService& service, const QString& webFolder,
+                                               const QHostAddress& address = QHostAddress(QStringLiteral("::1"))) {
   ListenerServerConfig config;
-  config.address = QHostAddress(QStringLiteral("::1"));
+  config.address = address;
   config.httpPort = 0;
   config.wsPort = 0;
   config.webFolder = webFolder;

@@ -2,21 +2,25 @@
 // asset, ticks a photo and finds the tick stored: one source holds 64 half-open connections on each port and
 // opens a new one whenever the servers drop one; or addresses of many /64s fill the HTTP caps with slow
 // readers pipelining requests for an asset, and the WebSocket caps with upgrades whose token is wrong and
-// that never answer the close frame.
+// that never answer the close frame, while our own clients, or headless Chromium with the built page, pick.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <filesystem>
 #include <memory>
-#include <thread>
 #include <vector>
 
+#include "chromium_tick.h"
 #include "curl_client.h"
+#include "held_flood.h"
 #include "loopback_sources.h"
 #include "pick_listener_config.h"
 #include "pick_photo/data/pp_image_repository.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "pick_photo_data/pp_data_fixture.h"
+#include "pump_until.h"
 #include "raw_client.h"
 #include "send_buffer_limits.h"
 #include "server/http/http_listener.h"
@@ -25,6 +29,7 @@
 #include "server/ws/ws_listener.h"
 #include "server/ws_session_client.h"
 #include "utils/app_key_value_store.h"
+#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -35,46 +40,29 @@ constexpr int kHalfOpenPerPort = 64;
 constexpr int kFloodNetworks = 12;
 constexpr char kAsset[] = "/assets/app-0123abcd.js";
 
-// Keeps `kHalfOpenPerPort` half-open connections from `source` on each port, each replaced as soon as the
-// server closes it, until destroyed.
-class HalfOpenFlood {
- public:
-  HalfOpenFlood(QString source, std::vector<std::pair<quint16, QByteArray>> ports)
-      : _thread([this, source = std::move(source), ports = std::move(ports)] { run(source, ports); }) {}
-  ~HalfOpenFlood() {
-    _stop = true;
-    _thread.join();
-  }
-  int reopened() const { return _reopened; }
-
- private:
-  void run(const QString& source, const std::vector<std::pair<quint16, QByteArray>>& ports) {
-    std::vector<std::unique_ptr<RawClient>> held;
-    std::vector<std::size_t> portOf;
-    const auto open = [&](std::size_t port) {
-      auto client = std::make_unique<RawClient>(QStringLiteral("::1"), ports[port].first, 0, source);
-      client->send(ports[port].second);
-      return client;
-    };
-    for (std::size_t port = 0; port < ports.size(); ++port)
-      for (int i = 0; i < kHalfOpenPerPort; ++i) {
-        held.push_back(open(port));
-        portOf.push_back(port);
-      }
-    while (!_stop) {
-      for (std::size_t i = 0; i < held.size(); ++i)
-        if (!held[i]->connected() || held[i]->readable(0)) {  // closed by the server
-          held[i] = open(portOf[i]);
-          ++_reopened;
-        }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// From two addresses of each of the first `kFloodNetworks` /64s of `many`, beyond every cap (more than the
+// servers hold in all, as much as each address may): slow readers with small receive buffers pipelining
+// requests for the asset, and upgrades with a wrong token that never answer the close frame.
+std::vector<server_test::HeldConnections> slowReadersAndRefusedUpgrades(const server_test::LoopbackSources& many,
+                                                                        const QString& server, quint16 httpPort,
+                                                                        quint16 wsPort, std::int64_t projectId) {
+  QByteArray pipelined;
+  for (int i = 0; i < 300; ++i) pipelined += QByteArray("GET ") + kAsset + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  const QByteArray wrongToken = "GET /pick/ws?projectId=" + QByteArray::number(projectId) +
+                                "&t=wrong HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  std::vector<server_test::HeldConnections> flood;
+  for (int network = 0; network < kFloodNetworks; ++network)
+    for (int host = 0; host < 2; ++host) {
+      const QString source = many.address(network, host);
+      constexpr int kWindowBytes = 4096;
+      flood.push_back({server, httpPort, source, pipelined, static_cast<int>(server_limits::kHttpConnectionsPerAddress),
+                       kWindowBytes});
+      flood.push_back({server, wsPort, source, wrongToken, static_cast<int>(server_limits::kWsConnectionsPerAddress),
+                       kWindowBytes});
     }
-  }
-
-  std::atomic_bool _stop{false};
-  std::atomic_int _reopened{0};
-  std::thread _thread;
-};
+  return flood;
+}
 
 class PickServerFloodTest : public pp_test::PpDataFixture {
  protected:
@@ -82,22 +70,51 @@ class PickServerFloodTest : public pp_test::PpDataFixture {
     PpDataFixture::SetUp();
     sources = std::make_unique<server_test::LoopbackSources>(1, 1);
     if (!sources->ready()) GTEST_SKIP() << sources->failure().toStdString();
-    const QString web = appDataDir() + QStringLiteral("/web");
-    writeFile(web + QStringLiteral("/index.html"), "<html>pick</html>");
+    writeFile(web() + QStringLiteral("/index.html"), "<html>pick</html>");
     // More than the kernel holds for a reader that stops: a slow reader's first answer stays under way.
-    writeFile(web + QLatin1String(kAsset), QByteArray(server_test::streamedFileBytes(), 'j'));
+    writeFile(web() + QLatin1String(kAsset), QByteArray(server_test::streamedFileBytes(), 'j'));
     store = await(AppKeyValueStore::open(appDataDir(), QStringLiteral("kv")));
     service = std::make_unique<PickServerService>(database(), [this]() -> AppKeyValueStore& { return *store; }, clock());
-    runner = std::make_unique<ListenerServerRunner>(server_test::pickListenerConfig(*service, web));
-    const auto bound = await(runner->start());
-    ASSERT_TRUE(bound) << bound.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(serve(QHostAddress(QStringLiteral("::1"))));
   }
   void TearDown() override {
     if (runner) await(runner->stop());
+    // Token checks of the flood's last upgrades still hold the service, as they would at the app's exit.
+    if (service) {
+      EXPECT_TRUE(test_support::pumpUntil([this] { return !service->busy(); })) << "the service never settled";
+    }
     runner.reset();
     service.reset();
     store.reset();
     PpDataFixture::TearDown();
+  }
+
+  // Starts the servers on `address` in place of those running.
+  void serve(const QHostAddress& address) {
+    if (runner) await(runner->stop());
+    runner = std::make_unique<ListenerServerRunner>(server_test::pickListenerConfig(*service, web(), address));
+    const auto bound = await(runner->start());
+    ASSERT_TRUE(bound) << bound.error().toStdString();
+  }
+
+  // The slow readers stay; the refused upgrades close a moment after their refusal and come again.
+  void awaitTheFloodHoldingTheCaps() {
+    for (QDeadlineTimer safety(server_test::kSafetyMs); runner->http()->connectionCount() < server_limits::kHttpConnections ||
+                                                         runner->ws()->connectionCount() < server_limits::kWsConnections;)
+      ASSERT_FALSE(safety.hasExpired()) << "the flood did not fill the caps: " << runner->http()->connectionCount()
+                                        << " HTTP, " << runner->ws()->connectionCount() << " WebSocket connections";
+  }
+
+  // The photo's stored status once it is `status`, or when the servers took too long to store it.
+  std::int64_t storedStatus(std::int64_t photoId, std::int64_t status) {
+    for (QDeadlineTimer safety(server_test::kSafetyMs);;) {
+      const std::optional<PpImage> stored = await(PpImageRepository(database()).getImageById(photoId));
+      if (!stored) return -1;
+      if (stored->status == status || safety.hasExpired()) return stored->status;
+      QEventLoop pause;
+      QTimer::singleShot(50, &pause, &QEventLoop::quit);
+      pause.exec();
+    }
   }
 
   // Loads the page and the asset, opens the page's connection with a valid link, ticks the photo and finds
@@ -123,6 +140,8 @@ class PickServerFloodTest : public pp_test::PpDataFixture {
     EXPECT_EQ(stored->status, 1);
   }
 
+  QString web() const { return appDataDir() + QStringLiteral("/web"); }
+
   std::unique_ptr<server_test::LoopbackSources> sources;
   std::unique_ptr<AppKeyValueStore> store;
   std::unique_ptr<PickServerService> service;
@@ -134,8 +153,10 @@ TEST_F(PickServerFloodTest, ABrowserFromAnotherSourcePicksWhileOneSourceHoldsHal
   const std::int64_t photoId = addImage(id, QStringLiteral("a.jpg"));
   const quint16 httpPort = runner->http()->port();
   const quint16 wsPort = runner->ws()->port();
-  HalfOpenFlood flood(sources->address(0, 0), {{httpPort, "GET / HTTP/1.1\r\nHost:"},
-                                               {wsPort, "GET /pick/ws HTTP/1.1\r\nHost: x\r\nUpgrade: web"}});
+  const QString loopback = QStringLiteral("::1");
+  const server_test::HeldFlood flood(
+      {{loopback, httpPort, sources->address(0, 0), "GET / HTTP/1.1\r\nHost:", kHalfOpenPerPort},
+       {loopback, wsPort, sources->address(0, 0), "GET /pick/ws HTTP/1.1\r\nHost: x\r\nUpgrade: web", kHalfOpenPerPort}});
   // The flood holds what the caps give one address on both servers before the browser comes.
   for (QDeadlineTimer safety(server_test::kSafetyMs);
        runner->http()->connectionCount() < server_limits::kHttpConnectionsPerAddress ||
@@ -152,31 +173,34 @@ TEST_F(PickServerFloodTest, ABrowserFromAnotherSourcePicksWhileSlowReadersAndRef
   const std::int64_t photoId = addImage(id, QStringLiteral("a.jpg"));
   const server_test::LoopbackSources many(kFloodNetworks, 2);
   ASSERT_TRUE(many.ready()) << many.failure().toStdString();
-  const quint16 httpPort = runner->http()->port();
-  const quint16 wsPort = runner->ws()->port();
-  QByteArray pipelined;
-  for (int i = 0; i < 300; ++i) pipelined += QByteArray("GET ") + kAsset + " HTTP/1.1\r\nHost: x\r\n\r\n";
-  const QByteArray wrongToken = "GET /pick/ws?projectId=" + QByteArray::number(id) +
-                                "&t=wrong HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-  // Beyond every cap: more than the servers hold in all, as much as each address may.
-  std::vector<std::unique_ptr<RawClient>> flood;
-  for (int network = 0; network < kFloodNetworks; ++network)
-    for (int host = 0; host < 2; ++host) {
-      for (std::size_t i = 0; i < server_limits::kHttpConnectionsPerAddress; ++i) {
-        flood.push_back(std::make_unique<RawClient>(QStringLiteral("::1"), httpPort, 4096, many.address(network, host)));
-        flood.back()->send(pipelined);
-      }
-      for (std::size_t i = 0; i < server_limits::kWsConnectionsPerAddress; ++i) {
-        flood.push_back(std::make_unique<RawClient>(QStringLiteral("::1"), wsPort, 4096, many.address(network, host)));
-        flood.back()->send(wrongToken);
-      }
-    }
-  // The refused upgrades close a moment after their refusal; the slow readers stay.
-  for (QDeadlineTimer safety(server_test::kSafetyMs); runner->http()->connectionCount() < server_limits::kHttpConnections;)
-    ASSERT_FALSE(safety.hasExpired()) << "the slow readers did not fill the HTTP caps";
+  const server_test::HeldFlood flood(
+      slowReadersAndRefusedUpgrades(many, QStringLiteral("::1"), runner->http()->port(), runner->ws()->port(), id));
+  ASSERT_NO_FATAL_FAILURE(awaitTheFloodHoldingTheCaps());
 
   pickFromTheBrowser(id, photoId);
+  EXPECT_LE(runner->http()->connectionCount(), 2 * server_limits::kHttpConnections);
+  EXPECT_LE(runner->ws()->connectionCount(), server_limits::kWsConnections);
+}
+
+TEST_F(PickServerFloodTest, ChromiumFromAnotherSourceTicksAPhotoWhileSlowReadersAndRefusedUpgradesFillTheCaps) {
+  const std::int64_t id = addProject(QStringLiteral("wedding"));
+  addImage(id, QStringLiteral("a.jpg"));
+  const std::int64_t photoId = addImage(id, QStringLiteral("b.jpg"));
+  // The flood's /64s and one more, on whose first address the servers listen: a connection to an address of
+  // this machine comes from that address, so the browser, connecting there, comes from a /64 of its own.
+  const server_test::LoopbackSources many(kFloodNetworks + 1, 2);
+  ASSERT_TRUE(many.ready()) << many.failure().toStdString();
+  const QString browserSource = many.address(kFloodNetworks, 0);
+  std::filesystem::copy(vexilo::test_path("VEXILO_WEB_FOLDER"), web().toStdString(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  ASSERT_NO_FATAL_FAILURE(serve(QHostAddress(browserSource)));
+  const server_test::ChromiumTarget target{browserSource, runner->http()->port(), runner->ws()->port()};
+  const server_test::HeldFlood flood(slowReadersAndRefusedUpgrades(many, browserSource, target.httpPort, target.wsPort, id));
+  ASSERT_NO_FATAL_FAILURE(awaitTheFloodHoldingTheCaps());
+
+  const QString failure = server_test::tickInChromium(target, id, await(service->ensureProjectToken(id)), photoId);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(storedStatus(photoId, 1), 1);
   EXPECT_LE(runner->http()->connectionCount(), 2 * server_limits::kHttpConnections);
   EXPECT_LE(runner->ws()->connectionCount(), server_limits::kWsConnections);
 }

@@ -97,6 +97,12 @@ bool RawClient::readable(int ms) {
   return ready > 0;
 }
 
+bool RawClient::endedByPeer() const {
+  if (!connected()) return true;
+  pollfd poller{_fd, POLLRDHUP, 0};
+  return ::poll(&poller, 1, 0) > 0 && (poller.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 bool RawClient::fill() {
   if (_eof || !readable()) return false;
   char chunk[65536];

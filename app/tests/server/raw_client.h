@@ -50,6 +50,9 @@ class RawClient {
   bool timedOut() const { return _timedOut; }
   // Waits until bytes can be read or the peer closed; false after the safety limit.
   bool readable(int ms = kSafetyMs);
+  // Without waiting or reading: true once the peer closed or reset the connection (or it never opened),
+  // however much it sent before that is still unread.
+  bool endedByPeer() const;
   // An answer's head without its blank line, when it has no body to read (a 101); empty when the connection
   // closed first.
   QByteArray readHead();

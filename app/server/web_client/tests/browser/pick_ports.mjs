@@ -29,7 +29,7 @@ export function parsePortsOption(text) {
   return { http, ws };
 }
 
-// The browser's switch mapping the public ports on [::1] to `ports`.
-export function publicPortsSwitch({ http, ws }) {
-  return `--host-resolver-rules=MAP [::1]:${kPublicHttpPort} [::1]:${http}, MAP [::1]:${kPublicSocketPort} [::1]:${ws}`;
+// The browser's switch mapping the public ports on [::1] to `ports` on `host`.
+export function publicPortsSwitch({ http, ws }, host = '::1') {
+  return `--host-resolver-rules=MAP [::1]:${kPublicHttpPort} [${host}]:${http}, MAP [::1]:${kPublicSocketPort} [${host}]:${ws}`;
 }

@@ -7,10 +7,11 @@ import assert from 'node:assert/strict';
 import { mkdirSync, rmSync } from 'node:fs';
 import path from 'node:path';
 
-import { option, playwright } from './cli_options.mjs';
+import { option } from './cli_options.mjs';
 import { HarnessClient } from './harness_client.mjs';
 import { deliveryScenarios } from './delivery_scenarios.mjs';
 import { pickScenarios } from './pick_scenarios.mjs';
+import { launchChromium } from './launch_chromium.mjs';
 import { freePickPorts, portsOption, publicPortsSwitch } from './pick_ports.mjs';
 
 const harnessProgram = option('--harness');
@@ -20,14 +21,10 @@ const only = option('--only', '');
 rmSync(shots, { recursive: true, force: true });
 mkdirSync(shots, { recursive: true });
 
-const { chromium } = playwright(option('--modules'));
 // Every harness of the run serves on the same free ports, which the browser reaches through the public
 // ports its links and the page name.
 const ports = await freePickPorts();
-// CI runs as root, where Chromium refuses its sandbox.
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox', publicPortsSwitch(ports)],
-});
+const browser = await launchChromium(option('--modules'), [publicPortsSwitch(ports)]);
 
 const viewports = { desktop: { width: 1280, height: 800 }, phone: { width: 390, height: 844 } };
 
