@@ -307,6 +307,7 @@ void print_stages(const BenchPhoto& photo, const engine::SlotModel& detector, co
   const auto model = bench::time_rounds_ms(kStageRounds, [&] {
     must(engine::detect_in_letterboxed(detector, window.input, kStageThreshold));
   });
+  const double before_pool = resident_mib();
   const engine::DetectorSessionPool pool =
       engine::open_detector_session_pool(engine::wanted_detector_sessions(), kBenchLog);
   if (pool.empty()) throw std::runtime_error("no single-thread detector session could be opened");
@@ -329,6 +330,7 @@ void print_stages(const BenchPhoto& photo, const engine::SlotModel& detector, co
       look_again(session, whole, faces[i]);
     });
   });
+  const double pool_cost = resident_mib() - before_pool;
   const double windows = static_cast<double>(photo.windows);
   std::printf("  stages of %ux%u, medians of %d: decode %.1f ms, whole-photo pass %.1f ms; the busiest %ux%u window "
               "(%zu faces) %.1f ms (letterbox resize %.1f, model and decoding %.1f); x %llu windows = %.0f ms (model "
@@ -342,6 +344,10 @@ void print_stages(const BenchPhoto& photo, const engine::SlotModel& detector, co
               search.median / pooled_search.median, faces.size(), second_look.median,
               second_look.median / static_cast<double>(faces.size()), pool.size(), pooled_look.median,
               second_look.median / pooled_look.median, bench::machine_load().c_str());
+  std::printf("  the %zu single-thread sessions with their searches and second looks hold about %.0f MiB more "
+              "resident memory (their share of the memory guard: %.0f MiB)\n",
+              pool.size(), pool_cost,
+              static_cast<double>(pool.size() * engine::kPooledDetectorSessionBytes) / 1048576.0);
   print_second_session(detector, {window.input.tensor.get(), engine::kLetterboxTensorSize});
 }
 
