@@ -5,8 +5,9 @@
 // face the public detector states it finds; most faces of the 1920 copies fall under the tools' 48-pixel filter.
 // The stages of one large photo follow, on its own pixels: its decode, the whole-photo pass, and the window of its
 // plan where the most faces are found, split into our letterbox resize into the 640 input and the model's own run,
-// times the windows; the second look at each face the windows find, one after another on the loaded detector
-// and side by side through the clustering's pool of single-thread sessions; then what a second detector session would
+// times the windows; the whole search (the whole-photo pass and every window) on the loaded detector and side by
+// side through the clustering's pool of single-thread sessions; the second look at each face the windows find,
+// one after another on the loaded detector and side by side through that pool; then what a second detector session would
 // give two searches running at once on that window. Goals: each tool at most 1.5 s a large photo (its multiple of the decode at
 // its pool's width beside it, toward 6x), with the faces it found before (import 75, clustering 74 of 75 placed).
 //
@@ -279,7 +280,8 @@ void look_again(const engine::SlotModel& detector, const engine::Rgb8Image& whol
 
 // Where one large photo's search goes, in milliseconds (medians), on the photo's own pixels: its decode, the
 // whole-photo pass, the busiest window of the plan split into our letterbox resize from the photo and the model's
-// run with its decoding, times the windows; then the second look at each face the windows find.
+// run with its decoding, times the windows; the whole search on one session and on the pool; then the second look
+// at each face the windows find.
 void print_stages(const BenchPhoto& photo, const engine::SlotModel& detector, const engine::WindowGrid& grid) {
   const auto decoded = engine::open_image(photo.path);
   must(decoded);
@@ -305,33 +307,47 @@ void print_stages(const BenchPhoto& photo, const engine::SlotModel& detector, co
   const auto model = bench::time_rounds_ms(kStageRounds, [&] {
     must(engine::detect_in_letterboxed(detector, window.input, kStageThreshold));
   });
+  const double before_pool = resident_mib();
+  const engine::DetectorSessionPool pool =
+      engine::open_detector_session_pool(engine::wanted_detector_sessions(), kBenchLog);
+  if (pool.empty()) throw std::runtime_error("no single-thread detector session could be opened");
   const auto found = engine::detect_in_photo_windows(detector, whole, kStageThreshold, kBenchLog, {}, grid);
   must(found);
+  const auto search = bench::time_rounds_ms(kStageRounds, [&] {
+    must(engine::detect_in_photo_windows(detector, whole, kStageThreshold, kBenchLog, {}, grid));
+  });
+  const auto pooled_search = bench::time_rounds_ms(kStageRounds, [&] {
+    must(engine::detect_in_photo_windows(detector, whole, kStageThreshold, kBenchLog, {}, grid, pool));
+  });
   const std::vector<engine::DetectedFace> faces =
       engine::merge_window_faces(*found, whole.width, whole.height, kBenchLog);
   if (faces.empty()) throw std::runtime_error("the windows of a class photo found no face");
   const auto second_look = bench::time_rounds_ms(kStageRounds, [&] {
     for (const engine::DetectedFace& face : faces) look_again(detector, whole, face);
   });
-  const engine::DetectorSessionPool pool =
-      engine::open_detector_session_pool(engine::wanted_detector_sessions(), kBenchLog);
-  if (pool.empty()) throw std::runtime_error("no single-thread detector session could be opened");
   const auto pooled_look = bench::time_rounds_ms(kStageRounds, [&] {
     engine::run_on_detector_pool(pool, faces.size(), [&](size_t i, const engine::SlotModel& session) {
       look_again(session, whole, faces[i]);
     });
   });
+  const double pool_cost = resident_mib() - before_pool;
   const double windows = static_cast<double>(photo.windows);
   std::printf("  stages of %ux%u, medians of %d: decode %.1f ms, whole-photo pass %.1f ms; the busiest %ux%u window "
               "(%zu faces) %.1f ms (letterbox resize %.1f, model and decoding %.1f); x %llu windows = %.0f ms (model "
-              "%.0f, resize %.0f); second look at its %zu faces %.0f ms (%.1f a face), through %zu single-thread "
-              "sessions side by side %.0f ms (%.2fx); %s\n",
+              "%.0f, resize %.0f); the whole search with its windows %.0f ms on the loaded detector, through %zu "
+              "single-thread sessions side by side %.0f ms (%.2fx); second look at its %zu faces %.0f ms (%.1f a "
+              "face), through %zu single-thread sessions side by side %.0f ms (%.2fx); %s\n",
               photo.width, photo.height, kStageRounds, decode.median, whole_pass.median, at.width, at.height,
               window.faces, in_window.median, resize.median, model.median,
               static_cast<unsigned long long>(photo.windows), windows * in_window.median, windows * model.median,
-              windows * resize.median, faces.size(), second_look.median,
+              windows * resize.median, search.median, pool.size(), pooled_search.median,
+              search.median / pooled_search.median, faces.size(), second_look.median,
               second_look.median / static_cast<double>(faces.size()), pool.size(), pooled_look.median,
               second_look.median / pooled_look.median, bench::machine_load().c_str());
+  std::printf("  the %zu single-thread sessions with their searches and second looks hold about %.0f MiB more "
+              "resident memory (their share of the memory guard: %.0f MiB)\n",
+              pool.size(), pool_cost,
+              static_cast<double>(pool.size() * engine::kPooledDetectorSessionBytes) / 1048576.0);
   print_second_session(detector, {window.input.tensor.get(), engine::kLetterboxTensorSize});
 }
 

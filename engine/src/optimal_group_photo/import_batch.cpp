@@ -39,6 +39,7 @@ struct ImportBatchState {
   FaceProgressRange range;
   DecodeMemoryGate gate;
   ImportDetectorSessions detectors;
+  std::shared_ptr<LazyDetectorSessionPool> window_sessions;
   std::atomic<size_t> next_photo{0};
   std::atomic<uint32_t> finished{0};
   Poisonable<ImportSlots> slots;
@@ -78,7 +79,8 @@ ImportPhotoResult import_batch_photo(ImportBatchState& batch, const bridge::OgpI
                                                                         .eye_threshold = batch.request.eye_threshold,
                                                                         .quality_threshold = batch.request.quality_threshold,
                                                                         .range = batch.range,
-                                                                        .detector = batch.detectors.for_worker(worker)},
+                                                                        .detector = batch.detectors.for_worker(worker),
+                                                                        .window_sessions = batch.window_sessions},
                                                      poster);
   refresh_preprocess_budget(batch.gate);
   release_decode_memory(batch.gate, memory);
@@ -152,6 +154,18 @@ ImportDetectorSessions open_detector_sessions(const ImportBatchRequest& request,
   return ImportDetectorSessions(steps.open_second_detector());
 }
 
+// The batch's single-thread detector sessions for the windows of its large photos, opened by the first photo
+// that needs them: as many as wanted while they take at most a quarter of the guard's `capacity`, which loses
+// their share; none when fewer than two fit.
+std::shared_ptr<LazyDetectorSessionPool> window_session_pool(const ImportBatchSteps& steps, uint64_t& capacity) {
+  if (!steps.open_window_sessions) return nullptr;
+  const uint32_t sessions = detector_pool_size(capacity, steps.window_sessions_wanted);
+  if (sessions == 0) return nullptr;
+  capacity -= sessions * kPooledDetectorSessionBytes;
+  return std::make_shared<LazyDetectorSessionPool>(
+      [open = steps.open_window_sessions, sessions] { return open(sessions); });
+}
+
 void warm_up_for(const ImportBatchRequest& request, const ImportBatchSteps& steps) {
   steps.warm_up_face_models();
   if (request.check_eyes) steps.warm_up_eye_models();
@@ -166,6 +180,7 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
   uint64_t capacity = import_budget_capacity(budget.budget, steps.online_cpus());
   ImportDetectorSessions detectors = open_detector_sessions(request, steps, capacity, budget.workers);
   if (detectors.has_second()) capacity -= kSecondDetectorSessionBytes;
+  std::shared_ptr<LazyDetectorSessionPool> window_sessions = window_session_pool(steps, capacity);
   ImportBatchState batch{.request = request,
                          .sink = sink,
                          .import_photo = steps.import_photo,
@@ -173,6 +188,7 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
                          .range = import_progress_range(request.check_eyes),
                          .gate = DecodeMemoryGate(capacity),
                          .detectors = std::move(detectors),
+                         .window_sessions = std::move(window_sessions),
                          .slots = Poisonable<ImportSlots>(n)};
   if (auto ran = run_batch_workers(batch, budget.workers); !ran) return ran;
   auto output = collect_import_slots(batch);
@@ -184,6 +200,12 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
   return last_ogp_import_result().store(std::move(*output));
 }
 
+// Single-thread sessions run on the CPU; a GPU detector serves the windows alone.
+std::function<DetectorSessionPool(uint32_t)> window_session_opener() {
+  if (current_machine_figures().gpu) return {};
+  return [](uint32_t count) { return open_detector_session_pool(count, kImportPipelineLogModule); };
+}
+
 }  // namespace
 
 ImportBatchSteps import_batch_steps(ImportPhotoFn import_photo) {
@@ -192,7 +214,9 @@ ImportBatchSteps import_batch_steps(ImportPhotoFn import_photo) {
                           .warm_up_eye_models = warm_up_eye_models,
                           .read_budget = [] { return compute_preprocess_budget(); },
                           .online_cpus = [] { return current_machine_figures().logical_processors; },
-                          .open_second_detector = open_second_face_detector};
+                          .open_second_detector = open_second_face_detector,
+                          .open_window_sessions = window_session_opener(),
+                          .window_sessions_wanted = wanted_detector_sessions()};
 }
 
 KeptResultSlot<bridge::OgpImportPipelineBatchOutput>& last_ogp_import_result() {

@@ -66,10 +66,11 @@ std::expected<ImportFaceDetection, std::string> detect_in_windows(const ImportFa
   const FaceProgressRange& range = input.range;
   const std::shared_ptr<const Rgb8Image>& photo = input.photo;
   post_faces_item(input, kFindingFacesLabel, range.det_start);
+  const DetectorSessionPool sessions = input.window_sessions ? input.window_sessions->sessions() : DetectorSessionPool{};
   auto faces = detect_faces_large_photo(*photo, detector, [&](uint64_t done, uint64_t total) {
     const double share = std::min(static_cast<double>(done) / static_cast<double>(std::max<uint64_t>(total, 1)), 1.0);
     post_faces_item(input, kFindingFacesLabel, range.det_start + range.det_span * share);
-  }, grid);
+  }, grid, sessions);
   if (!faces) return std::unexpected(faces.error().text());
   post_faces_item(input, kSortingDetectionsLabel, range.det_start + range.det_span);
   drop_faces_below_min_side(*faces);

@@ -14,6 +14,7 @@
 #include "bridge/records/eye.h"
 #include "bridge/records/face.h"
 #include "face/detection/detected_face.h"
+#include "face/detection/detector_session_pool.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
 #include "models/registry/model_records.h"
@@ -59,6 +60,9 @@ struct ImportFacePipelineInput {
   uint64_t task_id = 0;
   ImportPipelineSeams seams;
   std::shared_ptr<SlotModel> detector;  // the face detector session for the photo's runs; none: the loaded one
+  // The batch's single-thread detector sessions, on which the windows of a large photo run side by side; opened
+  // by the first photo that needs them. Null or empty: the windows run on `detector`.
+  std::shared_ptr<LazyDetectorSessionPool> window_sessions;
 };
 
 struct ImportFacePipelineOutput {

@@ -188,7 +188,8 @@ class PhotoImport {
                                                            .check_eyes = request_.check_eyes,
                                                            .task_id = request_.task_id,
                                                            .seams = {},
-                                                           .detector = request_.detector});
+                                                           .detector = request_.detector,
+                                                           .window_sessions = request_.window_sessions});
     times_.pipeline_ms = millis_since(pipeline_start);
     ImportPhotoResult result = opened_photo_result(display_path_, *photo, file_size);
     if (!outcome) {

@@ -51,6 +51,7 @@ struct ImportPhotoRequest {
   float quality_threshold = 0.4f;
   FaceProgressRange range;
   std::shared_ptr<SlotModel> detector;  // the face detector session to use; none: the loaded one
+  std::shared_ptr<LazyDetectorSessionPool> window_sessions;  // for the windows of a large photo; none: `detector`
 };
 
 // The photo shown and reported: the working file when there is one.

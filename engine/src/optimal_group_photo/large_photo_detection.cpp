@@ -12,9 +12,10 @@ template <class Photo>
 std::expected<std::vector<DetectedFace>, EngineError> detect_large_photo_of(const Photo& photo,
                                                                             const SlotModel& detector,
                                                                             const WindowDone& on_window,
-                                                                            const WindowGrid& grid) {
-  auto merged =
-      detect_in_photo_windows(detector, photo, kLargePhotoScoreThreshold, kLargePhotoLogModule, on_window, grid);
+                                                                            const WindowGrid& grid,
+                                                                            const DetectorSessionPool& sessions) {
+  auto merged = detect_in_photo_windows(detector, photo, kLargePhotoScoreThreshold, kLargePhotoLogModule, on_window,
+                                        grid, sessions);
   if (!merged) return std::unexpected(std::move(merged.error()));
   return merge_window_faces(std::move(*merged), photo.width, photo.height, kLargePhotoLogModule);
 }
@@ -36,15 +37,17 @@ ImportDetectionChoice import_detection_choice(uint32_t width, uint32_t height) {
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_large_photo(const Rgb8Image& photo,
                                                                                const SlotModel& detector,
                                                                                const WindowDone& on_window,
-                                                                               const WindowGrid& grid) {
-  return detect_large_photo_of(photo, detector, on_window, grid);
+                                                                               const WindowGrid& grid,
+                                                                               const DetectorSessionPool& sessions) {
+  return detect_large_photo_of(photo, detector, on_window, grid, sessions);
 }
 
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_large_photo(const DecodedImage& photo,
                                                                                const SlotModel& detector,
                                                                                const WindowDone& on_window,
-                                                                               const WindowGrid& grid) {
-  return detect_large_photo_of(photo, detector, on_window, grid);
+                                                                               const WindowGrid& grid,
+                                                                               const DetectorSessionPool& sessions) {
+  return detect_large_photo_of(photo, detector, on_window, grid, sessions);
 }
 
 }  // namespace engine

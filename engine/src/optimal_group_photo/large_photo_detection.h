@@ -37,15 +37,18 @@ ImportDetectionChoice import_detection_choice(const DetectionWindowPlan& plan, u
 ImportDetectionChoice import_detection_choice(uint32_t width, uint32_t height);
 
 // Every window of `grid` detected with the score threshold 0.4 and `on_window` called after each; the
-// detections in photo pixels, merged (descending score). The caller decides beforehand that the photo is tiled. The first
-// detector error is returned as it is, and nothing found before it.
+// detections in photo pixels, merged (descending score). The windows run side by side on `sessions` when it
+// holds any, else one after another on `detector`, with the same result. The caller decides beforehand that the
+// photo is tiled. The first detector error is returned as it is, and nothing found before it.
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_large_photo(const Rgb8Image& photo,
                                                                                const SlotModel& detector,
                                                                                const WindowDone& on_window,
-                                                                               const WindowGrid& grid = {});
+                                                                               const WindowGrid& grid = {},
+                                                                               const DetectorSessionPool& sessions = {});
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_large_photo(const DecodedImage& photo,
                                                                                const SlotModel& detector,
                                                                                const WindowDone& on_window,
-                                                                               const WindowGrid& grid = {});
+                                                                               const WindowGrid& grid = {},
+                                                                               const DetectorSessionPool& sessions = {});
 
 }  // namespace engine

@@ -65,7 +65,9 @@ class ImportBatchTest : public ::testing::Test {
                                   return PreprocessBudget{.budget = 8ull << 30, .workers = pool_threads};
                                 },
                             .online_cpus = [] { return 8u; },
-                            .open_second_detector = {}};
+                            .open_second_detector = {},
+                            .open_window_sessions = {},
+                            .window_sessions_wanted = 0};
   }
 
   std::expected<void, EngineError> run(std::vector<bridge::OgpImportPipelineImageInput> inputs,
@@ -388,6 +390,68 @@ TEST_F(ImportBatchTest, WorkersTakeASecondDetectorSessionInTurnWhenTheMemoryGuar
       }
     }
     EXPECT_EQ(lines.lines_containing(fmt::format("detector_sessions={}", c.opened ? 2 : 1)).size(), 1u) << c.name;
+    log.clear();
+  }
+}
+
+// The single-thread sessions for the windows of large photos: as many as wanted while a quarter of the guard
+// holds them (after the second session's share), opened once by the first photo that asks, the same sessions
+// for every photo of the batch; none without an opener or when fewer than two fit.
+TEST_F(ImportBatchTest, WindowSessionsOpenOnceForThePhotosThatAskWithinAQuarterOfTheGuard) {
+  const struct {
+    const char* name;
+    size_t photos;
+    uint32_t threads;
+    uint64_t budget;
+    bool opener;
+    bool photos_ask;
+    size_t sessions;  // 0: the photos get none
+    int opened;
+  } cases[] = {
+      {"plenty of guard: as many as wanted", 8, 4, 4096 * MiB, true, true, 4, 1},
+      {"no photo asks: none opened", 8, 4, 4096 * MiB, true, false, 4, 0},
+      // The smallest guard, 256 MiB: a quarter holds two sessions.
+      {"the smallest guard holds two", 1, 4, 0, true, true, 2, 1},
+      // Beside the 128 MiB second session a quarter of what is left holds one: none.
+      {"the second session leaves room for one", 8, 4, 0, true, true, 0, 0},
+      {"no opener: none", 8, 4, 4096 * MiB, false, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<bridge::OgpImportPipelineImageInput> inputs;
+    for (size_t i = 0; i < c.photos; ++i) inputs.push_back(import_input(fmt::format("/photos/{}.jpg", i), std::nullopt, 1, 1));
+    std::mutex mutex;
+    std::set<const LazyDetectorSessionPool*> pools_seen;
+    std::set<size_t> sizes_seen;
+    std::atomic<int> opened{0};
+    auto photo = [&](const ImportPhotoRequest& request, const ImportPhotoPoster& poster) {
+      const size_t size = c.photos_ask && request.window_sessions ? request.window_sessions->sessions().size() : 0;
+      {
+        std::lock_guard lock(mutex);
+        pools_seen.insert(request.window_sessions.get());
+        if (c.photos_ask) sizes_seen.insert(size);
+      }
+      return completed_photo(request, poster);
+    };
+    ImportBatchSteps steps = fake_steps(c.threads, photo);
+    steps.read_budget = [&] { return PreprocessBudget{.budget = c.budget, .workers = c.threads}; };
+    steps.open_second_detector = [] { return std::make_shared<SlotModel>(); };
+    steps.window_sessions_wanted = 4;
+    if (c.opener) {
+      steps.open_window_sessions = [&](uint32_t count) {
+        ++opened;
+        DetectorSessionPool pool;
+        for (uint32_t i = 0; i < count; ++i) pool.push_back(std::make_shared<SlotModel>());
+        return pool;
+      };
+    }
+    ASSERT_TRUE(run(std::move(inputs), steps)) << c.name;
+    EXPECT_EQ(take().image_results.size(), c.photos) << c.name;
+    EXPECT_EQ(opened.load(), c.opened) << c.name;
+    ASSERT_EQ(pools_seen.size(), 1u) << c.name << ": every photo of the batch gets the same sessions";
+    EXPECT_EQ(*pools_seen.begin() != nullptr, c.sessions > 0) << c.name;
+    if (c.photos_ask && c.sessions > 0) {
+      EXPECT_EQ(sizes_seen, std::set<size_t>{c.sessions}) << c.name;
+    }
     log.clear();
   }
 }

@@ -78,6 +78,11 @@ class ImportPhotoWorkerTest : public ::testing::Test {
     return steps;
   }
 
+  // The batch's detector sessions, handed on to the pipeline untouched.
+  const std::shared_ptr<SlotModel> detector = std::make_shared<SlotModel>();
+  const std::shared_ptr<LazyDetectorSessionPool> window_sessions =
+      std::make_shared<LazyDetectorSessionPool>([] { return DetectorSessionPool{}; });
+
   ImportPhotoResult run(const bridge::OgpImportPipelineImageInput& input, bool check_eyes,
                         const ImportPhotoSteps& steps) {
     const ImportPhotoPoster poster(log.sink(), input.path, 7, finished);
@@ -87,7 +92,8 @@ class ImportPhotoWorkerTest : public ::testing::Test {
                                                .eye_threshold = 0.85f,
                                                .quality_threshold = 0.28f,
                                                .range = import_progress_range(check_eyes),
-                                               .detector = nullptr},
+                                               .detector = detector,
+                                               .window_sessions = window_sessions},
                             poster, steps);
   }
   ImportPhotoResult run(const bridge::OgpImportPipelineImageInput& input, bool check_eyes = true) {
@@ -169,6 +175,8 @@ TEST_F(ImportPhotoWorkerTest, ThePipelineGetsTheOpenedPhotoAndTheBatchSettings) 
   EXPECT_TRUE(input.check_eyes);
   EXPECT_EQ(input.task_id, task.task_id());
   EXPECT_DOUBLE_EQ(input.range.face_span, 0.8);
+  EXPECT_EQ(input.detector, detector);
+  EXPECT_EQ(input.window_sessions, window_sessions);
 }
 
 // The detection and the stages read the photo in 8-bit RGB: an RGB decode arrives as it was opened, other
@@ -412,7 +420,8 @@ TEST_F(ImportPhotoWorkerTest, CancellationAtEachCheck) {
         ImportPhotoRequest{.input = input,
                            .task_id = own_task.task_id(),
                            .range = import_progress_range(true),
-                           .detector = nullptr},
+                           .detector = nullptr,
+                           .window_sessions = nullptr},
         poster, fake_steps());
 
     ASSERT_EQ(finals().size(), 1u);

@@ -92,4 +92,10 @@ void run_on_detector_pool(const DetectorSessionPool& pool, size_t count,
   }
 }
 
+void run_on_pool_or(const DetectorSessionPool& pool, const SlotModel& fallback, size_t count,
+                    const std::function<void(size_t, const SlotModel&)>& work) {
+  if (!pool.empty()) return run_on_detector_pool(pool, count, work);
+  for (size_t i = 0; i < count; ++i) work(i, fallback);
+}
+
 }  // namespace engine

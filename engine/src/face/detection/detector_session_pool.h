@@ -57,4 +57,8 @@ class LazyDetectorSessionPool {
 void run_on_detector_pool(const DetectorSessionPool& pool, size_t count,
                           const std::function<void(size_t, const SlotModel&)>& work);
 
+// run_on_detector_pool on `pool`, or, when it is empty, every i in turn on `fallback` on the caller's thread.
+void run_on_pool_or(const DetectorSessionPool& pool, const SlotModel& fallback, size_t count,
+                    const std::function<void(size_t, const SlotModel&)>& work);
+
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <optional>
 
 #include "face/detection/detection_window_plan.h"
@@ -53,10 +55,31 @@ void log_screen(std::string_view log_module, const WindowFaceScreen& screen, con
            screen.largest_window_face, screen.window_threshold);
 }
 
+// What one pass of the search found: empty while it has not run (a pass before it failed).
+using PassResult = std::optional<std::expected<std::vector<DetectedFace>, EngineError>>;
+
+// Calls `on_window` with the windows done so far, one call at a time, from whichever thread finished one.
+class WindowProgress {
+ public:
+  WindowProgress(const WindowDone& on_window, uint64_t total) : on_window_(on_window), total_(total) {}
+  void window_done() {
+    if (!on_window_) return;
+    const std::scoped_lock lock(mutex_);
+    on_window_(++done_, total_);
+  }
+
+ private:
+  const WindowDone& on_window_;
+  const uint64_t total_;
+  std::mutex mutex_;
+  uint64_t done_ = 0;
+};
+
 template <class Photo>
 std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const SlotModel& detector, const Photo& photo,
                                                                         float threshold, std::string_view log_module,
-                                                                        const WindowDone& on_window, const WindowGrid& grid) {
+                                                                        const WindowDone& on_window, const WindowGrid& grid,
+                                                                        const DetectorSessionPool& sessions) {
   const std::vector<uint32_t> xs = sliding_window_starts(photo.width, grid);
   const std::vector<uint32_t> ys = sliding_window_starts(photo.height, grid);
   const uint64_t window_count = uint64_t{xs.size()} * ys.size();
@@ -64,29 +87,50 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const Sl
            photo.height, xs.size(), ys.size(), window_count, grid.step);
   const std::optional<WindowFaceScreen> screen =
       window_face_screen(photo.width, photo.height, grid, threshold, detector_min_face_px(detector, log_module));
+  std::vector<PhotoWindow> places;
+  places.reserve(window_count);
+  for (const uint32_t y : ys) {
+    for (const uint32_t x : xs) {
+      places.push_back({x, y, std::min(photo.width - x, grid.side), std::min(photo.height - y, grid.side)});
+    }
+  }
+  // Pass 0 is the whole photo when it is searched too; the windows follow, rows outer. The passes may run side
+  // by side, each into its own slot; they are merged below in this order, so the result is the one of a scan.
+  const size_t first_window = screen ? 1 : 0;
+  std::vector<PassResult> passes(first_window + places.size());
+  std::atomic<bool> failed{false};
+  WindowProgress progress(on_window, window_count);
+  run_on_pool_or(sessions, detector, passes.size(), [&](size_t i, const SlotModel& session) {
+    if (failed.load()) return;
+    if (i < first_window) {
+      passes[i] = detect_whole(session, photo, threshold);
+    } else {
+      const PhotoWindow& place = places[i - first_window];
+      passes[i] = detect_window(session, photo, place.x, place.y, place.width, place.height, threshold);
+    }
+    if (!*passes[i]) {
+      failed.store(true);
+    } else if (i >= first_window) {
+      progress.window_done();
+    }
+  });
+  const auto first_failed = std::ranges::find_if(passes, [](const PassResult& pass) { return pass && !*pass; });
+  if (first_failed != passes.end()) return std::unexpected(std::move(first_failed->value().error()));
+
   std::vector<DetectedFace> merged;
   ScreenCounts counts;
   if (screen) {
-    auto whole = detect_whole(detector, photo, threshold);
-    if (!whole) return std::unexpected(std::move(whole.error()));
-    counts.whole_pass = whole->size();
-    merged = std::move(*whole);
+    counts.whole_pass = passes.front()->value().size();
+    merged = std::move(passes.front()->value());
   }
-  uint64_t window = 0;
-  for (const uint32_t y : ys) {
-    for (const uint32_t x : xs) {
-      ++window;
-      const PhotoWindow place{x, y, std::min(photo.width - x, grid.side), std::min(photo.height - y, grid.side)};
-      auto found = detect_window(detector, photo, x, y, place.width, place.height, threshold);
-      if (!found) return std::unexpected(std::move(found.error()));
-      for (auto& face : *found) {
-        const WindowFaceVerdict verdict = screen ? screen_window_face(*screen, place, face) : WindowFaceVerdict::kept;
-        counts.count(verdict);
-        if (verdict != WindowFaceVerdict::kept) continue;
-        shift_face_into_photo(face, x, y);
-        merged.push_back(std::move(face));
-      }
-      if (on_window) on_window(window, window_count);
+  for (size_t w = 0; w < places.size(); ++w) {
+    const PhotoWindow& place = places[w];
+    for (auto& face : passes[first_window + w]->value()) {
+      const WindowFaceVerdict verdict = screen ? screen_window_face(*screen, place, face) : WindowFaceVerdict::kept;
+      counts.count(verdict);
+      if (verdict != WindowFaceVerdict::kept) continue;
+      shift_face_into_photo(face, place.x, place.y);
+      merged.push_back(std::move(face));
     }
   }
   if (screen) log_screen(log_module, *screen, counts);
@@ -112,8 +156,9 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(co
                                                                               const Rgb8Image& photo, float threshold,
                                                                               std::string_view log_module,
                                                                               const WindowDone& on_window,
-                                                                              const WindowGrid& grid) {
-  return detect_windows_of(detector, photo, threshold, log_module, on_window, grid);
+                                                                              const WindowGrid& grid,
+                                                                              const DetectorSessionPool& sessions) {
+  return detect_windows_of(detector, photo, threshold, log_module, on_window, grid, sessions);
 }
 
 std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(const SlotModel& detector,
@@ -121,8 +166,9 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(co
                                                                               float threshold,
                                                                               std::string_view log_module,
                                                                               const WindowDone& on_window,
-                                                                              const WindowGrid& grid) {
-  return detect_windows_of(detector, photo, threshold, log_module, on_window, grid);
+                                                                              const WindowGrid& grid,
+                                                                              const DetectorSessionPool& sessions) {
+  return detect_windows_of(detector, photo, threshold, log_module, on_window, grid, sessions);
 }
 
 std::vector<DetectedFace> merge_window_faces(std::vector<DetectedFace> merged, uint32_t width, uint32_t height,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "face/detection/detected_face.h"
+#include "face/detection/detector_session_pool.h"
 #include "face/detection/face_box_filters.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
@@ -30,20 +31,24 @@ using WindowDone = std::function<void(uint64_t done, uint64_t total)>;
 
 // Every window of `grid`, rows outer, detected with `threshold`; the detections of all windows in photo
 // pixels, in window order, after those of the whole-photo pass when the detector states its smallest face (the
-// windows' faces then screened, with a diagnostics line). The first failing pass ends the scan with its error
-// and drops what was found. The opening line goes to `log_module`. The RGB8 form reads packed bytes, the other
+// windows' faces then screened, with a diagnostics line). The passes run side by side on `sessions` when it
+// holds any (else one after another on `detector`), with the same result; `on_window` is then called from the
+// sessions' threads, one call at a time, with the count done rising by one. The first failing pass, in scan
+// order, gives its error, no pass starts after it, and what was found is dropped. The opening line goes to `log_module`. The RGB8 form reads packed bytes, the other
 // the detector's float layout.
 std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(const SlotModel& detector,
                                                                               const Rgb8Image& photo, float threshold,
                                                                               std::string_view log_module,
                                                                               const WindowDone& on_window,
-                                                                              const WindowGrid& grid = {});
+                                                                              const WindowGrid& grid = {},
+                                                                              const DetectorSessionPool& sessions = {});
 std::expected<std::vector<DetectedFace>, EngineError> detect_in_photo_windows(const SlotModel& detector,
                                                                               const DecodedImage& photo,
                                                                               float threshold,
                                                                               std::string_view log_module,
                                                                               const WindowDone& on_window,
-                                                                              const WindowGrid& grid = {});
+                                                                              const WindowGrid& grid = {},
+                                                                              const DetectorSessionPool& sessions = {});
 
 // Suppression, then duplicate and nested removal, with the diagnostics lines written to `log_module`.
 std::vector<DetectedFace> merge_window_faces(std::vector<DetectedFace> merged, uint32_t width, uint32_t height,

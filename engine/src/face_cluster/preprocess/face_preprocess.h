@@ -60,9 +60,9 @@ struct FacePreprocessSettings {
   bool single_face_per_image = false;
   bool use_whole_image_if_no_face = false;
   std::shared_ptr<SlotModel> face_detector;
-  // Single-thread sessions of the detector for the second look at each face of a large photo, side by side,
-  // opened by the first photo that needs them; null or empty: the second looks run one after another on
-  // face_detector.
+  // Single-thread sessions of the detector for the windows of a large photo and the second look at each of its
+  // faces, side by side, opened by the first photo that needs them; null or empty: those passes run one after
+  // another on face_detector.
   std::shared_ptr<LazyDetectorSessionPool> second_look_detectors;
   std::shared_ptr<SlotModel> face_quality;
   std::shared_ptr<SlotModel> saliency;  // null when the saliency model is not loaded

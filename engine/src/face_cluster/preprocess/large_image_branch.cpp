@@ -27,9 +27,11 @@ namespace {
 
 constexpr float kClearlyLargerArea = 1.35f;
 
-// Window by window, rows outer; the first failing window ends the scan and drops what was merged.
+// Window by window, side by side on `pool` when it holds sessions; merged in scan order, rows outer. The first
+// failing window ends the scan and drops what was merged.
 std::expected<std::vector<DetectedFace>, EngineError> detect_in_windows(const Rgb8Image& image,
-                                                                        const LargeImageContext& context) {
+                                                                        const LargeImageContext& context,
+                                                                        const DetectorSessionPool& pool) {
   uint64_t previous_target = 0;
   const auto window_done = [&](uint64_t window, uint64_t window_count) {
     const TilePosition tile{window, window_count};
@@ -41,7 +43,7 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_in_windows(const Rg
     previous_target = std::max(previous_target, target);
   };
   return detect_in_photo_windows(*context.settings.face_detector, image, context.settings.face_detect_score_threshold,
-                                 kPreprocessLogModule, window_done, context.grid);
+                                 kPreprocessLogModule, window_done, context.grid, pool);
 }
 
 std::vector<DetectedFace> dedup_after_filters(std::vector<DetectedFace> faces) {
@@ -114,9 +116,8 @@ SecondLook look_again(const Rgb8Image& image, const DetectedFace& face, const Sl
 // detector; in candidate order.
 std::vector<SecondLook> look_again_at(const Rgb8Image& image, std::span<const DetectedFace> candidates,
                                       const FacePreprocessSettings& settings, const DetectorSessionPool& pool) {
-  const DetectorSessionPool one{settings.face_detector};
   std::vector<std::optional<SecondLook>> looks(candidates.size());
-  run_on_detector_pool(pool.empty() ? one : pool, candidates.size(), [&](size_t i, const SlotModel& detector) {
+  run_on_pool_or(pool, *settings.face_detector, candidates.size(), [&](size_t i, const SlotModel& detector) {
     looks[i] = look_again(image, candidates[i], detector, settings.face_detect_score_threshold);
   });
   std::vector<SecondLook> ordered;
@@ -158,8 +159,8 @@ std::optional<PreparedFace> prepare_one_face(DetectedFace face, const SecondLook
   return PreparedFace{kept_face_of(std::move(face)), recognition_input_tensor(*crop)};
 }
 
-// The job's pool for the second looks, opened now if it was not; empty when the job has none.
-DetectorSessionPool second_look_pool(const FacePreprocessSettings& settings) {
+// The job's pool for the windows and the second looks, opened now if it was not; empty when the job has none.
+DetectorSessionPool large_photo_pool(const FacePreprocessSettings& settings) {
   return settings.second_look_detectors ? settings.second_look_detectors->sessions() : DetectorSessionPool{};
 }
 
@@ -178,10 +179,11 @@ KeptDuplicateDecision decide_kept_duplicate(const FaceBox& new_box, float new_sc
 std::optional<EngineError> prepare_large_image_faces(const Rgb8Image& image, const LargeImageContext& context,
                                                      std::vector<PreparedFace>& faces) {
   if (context.timing != nullptr) context.timing->add_count(PipelineCount::images_sliding_window);
+  const DetectorSessionPool pool = large_photo_pool(context.settings);
   std::vector<DetectedFace> candidates;
   {
     OptionalStageTimer detection_time(context.timing, PipelineStage::face_detection);
-    auto merged = detect_in_windows(image, context);
+    auto merged = detect_in_windows(image, context, pool);
     if (!merged) return std::move(merged.error());
     candidates = merge_window_faces(std::move(*merged), image.width, image.height, kPreprocessLogModule);
   }
@@ -194,7 +196,6 @@ std::optional<EngineError> prepare_large_image_faces(const Rgb8Image& image, con
 
   FaceDiagStats stats(static_cast<uint32_t>(candidates.size()));
   const size_t first_of_photo = faces.size();
-  const DetectorSessionPool pool = candidates.empty() ? DetectorSessionPool{} : second_look_pool(settings);
   // Candidates whose second looks run together: one for each pooled session, so that only that many context
   // squares and detector inputs are held at once.
   const size_t group = std::max<size_t>(1, pool.size());
