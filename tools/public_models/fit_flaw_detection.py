@@ -2,23 +2,26 @@
 learned detector, which no registry here ships: the detection contract's [1,3,768,768] view on −1..1 in,
 [1,1,768,768] logits out (the engine takes their sigmoid and refills what reaches 0.35).
 
-A blemish is a small patch darker or redder than the skin all round it. On four levels of a pyramid of
-the view's luminance and redness (red less the mean of green and blue, relative to the brightness), a
-Gaussian of a spot's size is compared with the same Gaussian six of the level's pixels away in eight
-directions, and the second weakest direction counts: one dark thing beside a blemish (a lid, a shadow)
-does not hide it, while a line (a wrinkle, a lash, a frame, a hair) or an edge (the hairline, a cheek's
-shadow) has two directions it is not darker than, so it is not taken. The darkness counts relative to the
-surrounding brightness, so an exposure leaves it alike. A level's answer counts where the face's skin is
-and is spread over the spot's reach, so a spot whose middle lies in the skin is marked whole. The skin
-searched is the face mesh's oval, drawn in from its outline and further from its top (the hairline),
-less the eyes and the skin under them, the brows, the nose, the lips and discs about the corners of the
-mouth (the folds of a smile), and less what is not of the face's own skin colour beyond a blemish's size
-(hair over the forehead, spectacle frames): a colour model of the mesh's cheeks and forehead in the view
-(skin_colour_model.py), so the search follows the light and the white balance. Where the mesh finds no face (the whole photo of the body's pass), nothing is
-marked.
+A blemish is a small patch darker or redder than the skin all round it. On four levels of a pyramid of the
+view's luminance and redness (red less the mean of green and blue, relative to the brightness), a Gaussian
+of a spot's size is compared with the same Gaussian six of the level's pixels away in eight directions,
+and the second weakest direction counts: one dark thing beside a blemish (a lid, a shadow) does not hide
+it, while a line (a wrinkle, a lash, a frame, a hair) or an edge (the hairline, a cheek's shadow) has two
+directions it is not darker than, so it is not taken. The darkness counts relative to the surrounding
+brightness, so an exposure leaves it alike. A level's answer counts where the face's skin is and is spread
+over the spot's reach, so a spot whose middle lies in the skin is marked whole. The skin searched is the
+face mesh's oval, drawn in from its outline and a little further from its top, less the eyes and the skin
+under them, the brows, the nose, the lips and discs about the corners of the mouth (the folds of a smile),
+and less what is not of the face's own skin colour beyond a blemish's size (hair over the forehead,
+spectacle frames) or not mostly of it around (a beard, a fringe, whose skin-coloured gaps would otherwise
+read as spots): a colour model of the mesh's cheeks and forehead in the view (skin_colour_model.py), so
+the search follows the light and the white balance. Hair over the top of the oval drops out by its colour,
+so its top is drawn in only so far that the lines of an aged forehead stay out; the lower forehead is
+searched. Where the mesh finds no face (the whole photo of the body's pass), nothing is marked.
 
-Blemishes on the nose, the lips, under the eyes and at the hairline, and outside the face (neck,
-shoulders, body) are not found; on aged skin the age spots and the pits between wrinkles are marked too."""
+Blemishes on the nose, the lips, under the eyes, on the upper forehead and at the hairline, and outside
+the face (neck, shoulders, body) are not found; on aged skin the age spots and the pits between wrinkles
+are marked too."""
 
 import numpy as np
 from onnx import TensorProto, helper
@@ -41,10 +44,12 @@ REDNESS = 0.04  # redness (relative to the brightness) above the surround's at w
 GAIN = 12.0  # logit per threshold's worth of response; −0.62 (a probability of 0.35) lies just under it
 SKIN_CLOSING = 25  # pixels of the half-size view a hole in the skin's colour may span and still be filled
 SKIN_FILL = (0.3, 0.6)  # the closed skin score at which the search fades in
+SKIN_AROUND = 12  # half the side of the square of the half-size view whose mean skin score is taken
+SKIN_SHARE = (0.55, 0.8)  # that mean at which the search fades in, and is in full
 FACE_FLAG = 0.5  # the mesh's face probability below which no face is taken to be in the view
 # How far the oval is drawn in and each feature grown, in pixels of the quarter-size region.
 OVAL_INSET = 5
-HAIRLINE = 15
+HAIRLINE = 6
 MOUTH_CORNER_SHARE = 0.3
 # (rows, columns) of the quarter-size region.
 FEATURE_MARGIN = {"eye": (8, 6), "brow": (4, 5), "nose": (4, 4), "lips": (4, 3)}
@@ -132,7 +137,8 @@ def eroded(g, plane, inset):
 
 def lowered_top(g, plane):
     """The [1,1,h,w] region with its top edge moved down by HAIRLINE pixels: a pixel stays only where the
-    pixels above it within that reach are in too, so the hairline's loose strands stay out."""
+    pixels above it within that reach are in too, so the lines of an aged forehead, which the spot filter
+    takes where they bend or cross, stay out."""
     inverted = g.op("Neg", [plane])
     pooled = g.op("MaxPool", [inverted], kernel_shape=[HAIRLINE + 1, 1], pads=[HAIRLINE, 0, 0, 0], strides=[1, 1])
     return g.op("Neg", [pooled])
@@ -177,8 +183,8 @@ def face_skin(g, points):
 def skin_coloured(g, rgb, points):
     """[1,1,768,768] 0..1 where the face's own skin colour surrounds the pixel: a colour model of the
     cheeks and forehead of the mesh's `points` (so it follows the light and the white balance) scores each
-    pixel, closed over a blemish's reach, so hair at the hairline and frames of spectacles drop out while a
-    blemish inside the skin stays in."""
+    pixel, closed over a blemish's reach and held to where most pixels around are of that colour, so hair at
+    the hairline, a beard and frames of spectacles drop out while a blemish inside the skin stays in."""
     patches = colours.seed_patches(g, rgb, points, g.const(np.array([[0, 0, SIDE, SIDE]], np.float32)))
     seeds = g.op("Reshape", [g.op("Transpose", [colours.log_colour(g, patches)], perm=[0, 2, 3, 1]),
                              g.const([-1, 3], np.int64)])
@@ -189,6 +195,14 @@ def skin_coloured(g, rgb, points):
     half = g.op("AveragePool", [score], kernel_shape=[2, 2], strides=[2, 2])
     closed = separable_min(g, separable_max(g, half, SKIN_CLOSING), SKIN_CLOSING)
     gate = skin.clip01(g, g.op("Div", [g.op("Sub", [closed, g.const(SKIN_FILL[0])]), g.const(SKIN_FILL[1] - SKIN_FILL[0])]))
+    # The closing also fills the skin-coloured gaps of a beard or a fringe; what is mostly of another
+    # colour around a pixel (its mean score) stays out, while a blemish covers too little of it to count.
+    side = 2 * SKIN_AROUND + 1
+    around = g.op("AveragePool", [half], kernel_shape=[side, side], strides=[1, 1], pads=[SKIN_AROUND] * 4,
+                  count_include_pad=0)
+    mostly_skin = skin.clip01(g, g.op("Div", [g.op("Sub", [around, g.const(SKIN_SHARE[0])]),
+                                              g.const(SKIN_SHARE[1] - SKIN_SHARE[0])]))
+    gate = g.op("Mul", [gate, mostly_skin])
     return g.op("Resize", [gate, g.const([], base="roi"), g.const([1, 1, 2.0, 2.0])], mode="linear")
 
 

@@ -122,40 +122,52 @@ TEST(PublicFlawModels, PastedBlemishesAreFoundAndTheFeaturesAreNeverTakenForOne)
       << found_on_clean_skin << " of " << pasted_on_clean_skin << " blemishes found on clean skin";
 }
 
-// On the faces kept apart, under each light: the least spots found of the seven on a face, the most marks on
-// the face without them (the man with a goatee gets 9-11 small marks of his skin's own), and the least share
-// of all the spots found.
-constexpr int kLeastFoundOnAFace = 3;
-constexpr std::size_t kMostMarksOnCleanSkin = 12;
-constexpr int kLeastFoundPercent = 45;
+// At least this share of all the hand-marked spots on the faces kept apart is found, under every light.
+constexpr int kLeastFoundPercent = 48;
 
 struct HandMarkedFace {
   const char* name;
   std::string photo;
   FaceBox face;
-  std::vector<Spot> spots;  // in photo pixels, placed by hand on clean skin (forehead, cheeks)
+  std::vector<Spot> spots;  // in photo pixels, placed by hand on clean skin
+  int least_found;          // of the spots, on the face under each light
+  std::size_t most_marks;   // marks on the face without the spots, under each light
 };
 
 // Two men the flaw model was not tuned on: stubble on the jaw of the first, a goatee and a larger face on the
-// second. The spots lie on the forehead and the cheeks, clear of brows, eyes, folds and the beard.
+// second. The first sets of spots lie on the forehead and the cheeks, clear of brows, eyes, folds and the
+// beard; the last (placed after the model was set) on the top of the forehead, the temples and the outer
+// cheeks. The man with stubble gets a few small marks of his skin's own (3 to 5).
 std::vector<HandMarkedFace> hand_marked_faces() {
+  const std::string goatee = opencv_doc_photo("230501201_1.jpg");
+  const FaceBox goatee_face{190, 240, 270, 300};
   return {{"man with stubble", opencv_doc_photo("227943776_1.jpg"), {150, 105, 135, 165},
            {{{185, 122}, 2, false}, {{232, 125}, 3, true}, {{212, 133}, 4, false}, {{168, 192}, 3, true},
-            {{176, 207}, 5, false}, {{250, 192}, 2, true}, {{257, 207}, 6, false}}},
-          {"man with a goatee", opencv_doc_photo("230501201_1.jpg"), {190, 240, 270, 300},
+            {{176, 207}, 5, false}, {{250, 192}, 2, true}, {{257, 207}, 6, false}},
+           3, 6},
+          {"man with a goatee", goatee, goatee_face,
            {{{260, 280}, 3, false}, {{330, 270}, 4, true}, {{385, 290}, 5, false}, {{215, 410}, 4, true},
-            {{235, 435}, 6, false}, {{400, 405}, 3, true}, {{415, 432}, 7, false}}}};
+            {{235, 435}, 6, false}, {{400, 405}, 3, true}, {{415, 432}, 7, false}},
+           4, 3},
+          {"man with a goatee, outer skin", goatee, goatee_face,
+           {{{240, 240}, 4, false}, {{380, 245}, 3, true}, {{300, 305}, 3, false}, {{205, 300}, 5, true},
+            {{440, 420}, 4, false}, {{200, 450}, 3, true}, {{440, 465}, 6, false}},
+           2, 3}};
 }
 
-// Hand-marked spots on faces kept apart from the tuning, under the light as shot, warm indoor and cool
-// casts: the skin searched follows the face's own colour, so each light finds some on each face, and the
-// clean faces get few marks of their own.
+// Hand-marked spots on faces kept apart from the tuning, under the light as shot, warm indoor, cool and
+// flash casts and darkened: the skin searched follows the face's own colour and takes in the lower forehead, so
+// each light finds most of them, and a beard's skin-coloured gaps are not taken for spots on the clean faces.
 TEST(PublicFlawModels, HandMarkedSpotsOnFacesKeptApartAreFoundWithFewFalseFinds) {
   const FlawModels models = detection_model();
   const struct {
     const char* name;
     std::array<float, 3> gains;
-  } lights[] = {{"as shot", {1.0f, 1.0f, 1.0f}}, {"warm indoor", {1.1f, 0.93f, 0.62f}}, {"cool", {0.78f, 0.95f, 1.15f}}};
+  } lights[] = {{"as shot", {1.0f, 1.0f, 1.0f}},
+                {"warm indoor", {1.1f, 0.93f, 0.62f}},
+                {"cool", {0.78f, 0.95f, 1.15f}},
+                {"flash", {1.08f, 1.08f, 1.2f}},
+                {"darkened", {0.55f, 0.55f, 0.55f}}};
   int pasted = 0, found = 0;
   for (const HandMarkedFace& face : hand_marked_faces()) {
     const Rgb8Image photo = read_real_photo(face.photo);
@@ -174,8 +186,8 @@ TEST(PublicFlawModels, HandMarkedSpotsOnFacesKeptApartAreFoundWithFewFalseFinds)
         found_here += spotted[static_cast<std::size_t>(std::lround(s.centre.y)) * crop.width +
                               static_cast<std::size_t>(std::lround(s.centre.x))] > 0;
       }
-      EXPECT_GE(found_here, kLeastFoundOnAFace) << "spots found";
-      EXPECT_LE(marked_regions(clean, crop.width, crop.height).size(), kMostMarksOnCleanSkin) << "marks on clean skin";
+      EXPECT_GE(found_here, face.least_found) << "spots found";
+      EXPECT_LE(marked_regions(clean, crop.width, crop.height).size(), face.most_marks) << "marks on clean skin";
       found += found_here;
       pasted += static_cast<int>(spots.size());
     }
