@@ -70,9 +70,11 @@ endfunction()
 
 # A GoogleTest binary registered with CTest in shards of SHARD_SIZE tests (default VEXILO_TEST_SHARD_SIZE),
 # each named PREFIX.shard_I_of_N (default prefix: the target's name); PROPERTIES are CTest properties of
-# every shard, as KEY VALUE pairs. OWN_HEADERS as for vexilo_test_support.
+# every shard, as KEY VALUE pairs. OWN_HEADERS as for vexilo_test_support. WHOLE_SUITES keeps each test suite
+# in one shard (about SHARD_SIZE tests a shard, runs of whole suites in the program's order), for programs
+# whose suites build costly inputs once for all their tests; otherwise GoogleTest deals the tests out in turn.
 function(vexilo_gtest target)
-  cmake_parse_arguments(ARG "OWN_HEADERS" "PREFIX;SHARD_SIZE" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADERS;WHOLE_SUITES" "PREFIX;SHARD_SIZE" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT ARG_PREFIX)
     set(ARG_PREFIX ${target})
   endif()
@@ -87,6 +89,9 @@ function(vexilo_gtest target)
   if(NOT ARG_OWN_HEADERS)
     vexilo_reuse_test_precompiled_headers(${target})
   endif()
+  if(ARG_WHOLE_SUITES)
+    set_property(TARGET ${target} PROPERTY VEXILO_SHARD_WHOLE_SUITES ON)
+  endif()
   vexilo_gtest_shards(${target} ${ARG_PREFIX} ${ARG_SHARD_SIZE} LABELS ${ARG_PREFIX} ${ARG_PROPERTIES})
 endfunction()
 
@@ -96,9 +101,11 @@ endfunction()
 set(VEXILO_TEST_SHARD_SIZE 32 CACHE STRING "Tests a test process runs (1: a process per test)")
 set(VEXILO_TEST_SHARD_TIMEOUT 900 CACHE STRING "Seconds a shard of tests may take")
 
-# Lists TARGET's tests once it is linked and registers them as CTest tests in shards of SIZE; the
-# remaining arguments are the shards' CTest properties as KEY VALUE pairs.
+# Lists TARGET's tests once it is linked and registers them as CTest tests in shards of SIZE (of whole
+# suites when the target's VEXILO_SHARD_WHOLE_SUITES is set); the remaining arguments are the shards' CTest
+# properties as KEY VALUE pairs.
 function(vexilo_gtest_shards target prefix size)
+  get_target_property(whole_suites ${target} VEXILO_SHARD_WHOLE_SUITES)
   set(properties "TIMEOUT ${VEXILO_TEST_SHARD_TIMEOUT}")
   vexilo_test_cost(${prefix} cost)
   if(cost)
@@ -114,6 +121,7 @@ function(vexilo_gtest_shards target prefix size)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
       ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:${target}> -DPREFIX=${prefix} -DSHARD_SIZE=${size}
+      -DWHOLE_SUITES=$<BOOL:${whole_suites}>
       -DRESULTS_DIR=${CMAKE_BINARY_DIR}/test_results -DPROPERTIES_FILE=${base}_shard_properties.txt
       -DOUTPUT=${base}_shards.cmake -P ${PROJECT_SOURCE_DIR}/cmake/vexilo_gtest_list_shards.cmake
     VERBATIM)

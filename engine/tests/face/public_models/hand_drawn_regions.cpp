@@ -13,18 +13,6 @@
 
 namespace engine::testing {
 
-namespace {
-
-PixelRegion polygon_region(const nlohmann::json& polygon, uint32_t width, uint32_t height) {
-  std::vector<FacePoint> corners;
-  for (const auto& corner : polygon) corners.push_back({corner.at(0).get<float>(), corner.at(1).get<float>()});
-  std::vector<size_t> order(corners.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  return mesh_polygon(corners, order, width, height);
-}
-
-}  // namespace
-
 std::map<std::string, PixelRegion> hand_drawn_regions(const std::string& photo, uint32_t width, uint32_t height) {
   std::ifstream file(vexilo::test_path("VEXILO_SOURCE_DIR") +
                      "/engine/tests/face/public_models/data/hand_drawn_skin_regions.json");
@@ -37,8 +25,11 @@ std::map<std::string, PixelRegion> hand_drawn_regions(const std::string& photo, 
   for (const auto& [name, polygons] : all.at(photo).items()) {
     PixelRegion region{width, height, std::vector<bool>(size_t{width} * height)};
     for (const auto& polygon : polygons) {
-      const PixelRegion drawn = polygon_region(polygon, width, height);
-      for (size_t i = 0; i < region.inside.size(); ++i) region.inside[i] = region.inside[i] || drawn.inside[i];
+      std::vector<FacePoint> corners;
+      for (const auto& corner : polygon) corners.push_back({corner.at(0).get<float>(), corner.at(1).get<float>()});
+      std::vector<size_t> order(corners.size());
+      std::iota(order.begin(), order.end(), size_t{0});
+      add_polygon(region, corners, order);
     }
     regions.emplace(name, std::move(region));
   }

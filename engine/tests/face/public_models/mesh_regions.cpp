@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "face/mesh/face_mesh_for_face.h"
 #include "face/public_models/public_face_models.h"
@@ -95,22 +96,34 @@ OvalExtent oval_extent(std::span<const FacePoint> mesh) {
 
 size_t PixelRegion::count() const { return static_cast<size_t>(std::count(inside.begin(), inside.end(), true)); }
 
+void add_polygon(PixelRegion& region, std::span<const FacePoint> mesh, std::span<const size_t> indices) {
+  std::vector<float> crossings;
+  for (uint32_t y = 0; y < region.height; ++y) {
+    const float py = static_cast<float>(y) + 0.5f;
+    crossings.clear();
+    for (size_t k = 0, j = indices.size() - 1; k < indices.size(); j = k++) {
+      const FacePoint a = mesh[indices[k]];
+      const FacePoint b = mesh[indices[j]];
+      if ((a.y > py) == (b.y > py)) continue;
+      const float x = (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x;
+      if (!std::isnan(x)) crossings.push_back(x);  // no pixel centre lies left of a NaN
+    }
+    if (crossings.empty()) continue;
+    std::ranges::sort(crossings);
+    // A pixel centre is inside when an odd number of the row's crossings lie right of it.
+    size_t passed = 0;
+    for (uint32_t x = 0; x < region.width; ++x) {
+      const float px = static_cast<float>(x) + 0.5f;
+      while (passed < crossings.size() && !(px < crossings[passed])) ++passed;
+      if ((crossings.size() - passed) % 2 == 1) region.inside[size_t{y} * region.width + x] = true;
+    }
+  }
+}
+
 PixelRegion mesh_polygon(std::span<const FacePoint> mesh, std::span<const size_t> indices, uint32_t width,
                          uint32_t height) {
   PixelRegion region{width, height, std::vector<bool>(size_t{width} * height)};
-  for (uint32_t y = 0; y < height; ++y) {
-    const float py = static_cast<float>(y) + 0.5f;
-    for (uint32_t x = 0; x < width; ++x) {
-      const float px = static_cast<float>(x) + 0.5f;
-      bool in = false;
-      for (size_t k = 0, j = indices.size() - 1; k < indices.size(); j = k++) {
-        const FacePoint a = mesh[indices[k]];
-        const FacePoint b = mesh[indices[j]];
-        if ((a.y > py) != (b.y > py) && px < (b.x - a.x) * (py - a.y) / (b.y - a.y) + a.x) in = !in;
-      }
-      region.inside[size_t{y} * width + x] = in;
-    }
-  }
+  add_polygon(region, mesh, indices);
   return region;
 }
 

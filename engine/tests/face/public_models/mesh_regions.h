@@ -23,6 +23,8 @@ struct PixelRegion {
 // The pixels whose centres lie inside the polygon through the mesh points `indices` (even-odd rule).
 PixelRegion mesh_polygon(std::span<const FacePoint> mesh, std::span<const size_t> indices, uint32_t width,
                          uint32_t height);
+// Adds to `region` the pixels of mesh_polygon(mesh, indices, region.width, region.height).
+void add_polygon(PixelRegion& region, std::span<const FacePoint> mesh, std::span<const size_t> indices);
 PixelRegion without(PixelRegion region, const PixelRegion& taken);
 
 // The mesh's contours: the eyes and brows "a" lie on the image's left of a frontal face.

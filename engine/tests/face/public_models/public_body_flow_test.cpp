@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,10 +165,13 @@ void load_retouch_models() {
   ASSERT_TRUE(public_model<ModelKind::generic>("fbbr", "fbbr/fbbr_flow_generator_gpu_fp16.onnx"));
 }
 
-// A photo, the same photo exported without the AI slider and with it at the middle and at the end.
+// A photo, the same photo exported without the AI slider and with it at the middle and at the end, the
+// person mask of the plain export; `made` is false when a step failed (the first test to ask said which).
 struct Exports {
   Rgb8Image plain, middle, end;
   BodyPose pose;
+  PersonMask plain_mask;
+  bool made = false;
 };
 
 Exports export_three(const Rgb8Image& photo) {
@@ -176,8 +180,11 @@ Exports export_three(const Rgb8Image& photo) {
   EXPECT_TRUE(pose) << "no body pose";
   const TempFolder folder;
   const std::string input = write_jpeg(folder, "in.jpg", photo);
-  return {exported(folder, input, 0.0f, "plain.jpg"), exported(folder, input, 0.5f, "middle.jpg"),
-          exported(folder, input, 1.0f, "end.jpg"), pose ? *pose : BodyPose{}};
+  Exports shots{exported(folder, input, 0.0f, "plain.jpg"), exported(folder, input, 0.5f, "middle.jpg"),
+                exported(folder, input, 1.0f, "end.jpg"), pose ? *pose : BodyPose{}, {}, false};
+  shots.plain_mask = person_mask(shots.plain);
+  shots.made = pose && shots.plain_mask.side > 0 && shots.middle.width > 0 && shots.end.width > 0;
+  return shots;
 }
 
 struct BodyPhoto {
@@ -193,6 +200,22 @@ Rgb8Image read(const BodyPhoto& p) {
   const Rgb8Image photo = scaled(read_real_photo(skimage_photo(p.name)), 2.0f);
   return p.mirror ? mirrored(photo) : photo;
 }
+
+// The exports of each photo, made once for the suite: both tests read the cameraman's.
+class PublicBodyFlow : public ::testing::Test {
+ protected:
+  void SetUp() override { load_retouch_models(); }
+  static void TearDownTestSuite() { exports_.clear(); }
+
+  static const Exports& exports_of(const BodyPhoto& p) {
+    auto found = exports_.find(label(p));
+    if (found == exports_.end()) found = exports_.emplace(label(p), export_three(read(p))).first;
+    return found->second;
+  }
+
+ private:
+  static inline std::map<std::string, Exports> exports_;
+};
 
 // The hip key points' distance, the body's own width scale.
 int64_t hip_distance(const BodyPose& pose) {
@@ -219,13 +242,13 @@ double waist_extent(const PersonMask& mask, const BodyPose& pose) {
 // measured over the waist down to just above the hips, on his photo only (hers checks the background). Its
 // edges there wander by about 2 % between two exports, about what the slider's middle takes off this small
 // a body, so the middle is only checked to narrow it less than the end.
-TEST(PublicBodyFlow, TheSliderNarrowsTheWaist) {
-  load_retouch_models();
+TEST_F(PublicBodyFlow, TheSliderNarrowsTheWaist) {
   for (const BodyPhoto& p : {BodyPhoto{"camera.png", false}, BodyPhoto{"camera.png", true}}) {
     SCOPED_TRACE(label(p));
-    const Exports shots = export_three(read(p));
+    const Exports& shots = exports_of(p);
+    ASSERT_TRUE(shots.made) << "the exports failed";
     for (size_t k : {5u, 6u, 11u, 12u}) ASSERT_TRUE(keypoint_usable(shots.pose, k)) << "no key point " << k;
-    const double plain = waist_extent(person_mask(shots.plain), shots.pose);
+    const double plain = waist_extent(shots.plain_mask, shots.pose);
     const double middle = waist_extent(person_mask(shots.middle), shots.pose);
     const double end = waist_extent(person_mask(shots.end), shots.pose);
     ASSERT_GT(plain, static_cast<double>(hip_distance(shots.pose))) << "the mask misses the waist";
@@ -237,15 +260,15 @@ TEST(PublicBodyFlow, TheSliderNarrowsTheWaist) {
 
 // Away from the person is farther than the hip key points' distance from the mask and from the key points'
 // box; the patches with lines or edges there stay within a pixel at either slider setting.
-TEST(PublicBodyFlow, BackgroundLinesAwayFromTheBodyStayPut) {
-  load_retouch_models();
+TEST_F(PublicBodyFlow, BackgroundLinesAwayFromTheBodyStayPut) {
   const std::vector<BodyPhoto> photos = {
       {"camera.png", false}, {"camera.png", true}, {"astronaut.png", false}, {"astronaut.png", true}};
   size_t checked = 0;
   for (const BodyPhoto& p : photos) {
     SCOPED_TRACE(label(p));
-    const Exports shots = export_three(read(p));
-    const auto patches = background_patches(shots.plain, person_mask(shots.plain), shots.pose, hip_distance(shots.pose));
+    const Exports& shots = exports_of(p);
+    ASSERT_TRUE(shots.made) << "the exports failed";
+    const auto patches = background_patches(shots.plain, shots.plain_mask, shots.pose, hip_distance(shots.pose));
     checked += patches.size();
     for (const Rgb8Image* after : {&shots.middle, &shots.end}) {
       for (const auto& [x, y] : patches) EXPECT_LE(patch_shift(shots.plain, *after, x, y), 1) << "patch at " << x << "," << y;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,18 +139,29 @@ std::vector<PhotoCase> photo_cases() {
   };
 }
 
+// The retouch passes run once a photo for the suite: both tests read each photo's parsing.
 class PublicFaceParsingModel : public ::testing::Test {
  protected:
   void SetUp() override {
     load_public_face_models();
     ASSERT_TRUE(public_model<ModelKind::generic>("face_parsing", "face_parsing/face_parser_fp16.onnx"));
   }
+  static void TearDownTestSuite() { parsed_.clear(); }
+
+  static const Parsed& parsing_of(const PhotoCase& c) {
+    auto found = parsed_.find(c.name);
+    if (found == parsed_.end()) found = parsed_.emplace(c.name, parse_with_retouch_passes(c.photo, c.face)).first;
+    return found->second;
+  }
+
+ private:
+  static inline std::map<std::string, Parsed> parsed_;
 };
 
 TEST_F(PublicFaceParsingModel, EveryPartDrawnByHandGetsItsClass) {
   for (const PhotoCase& c : photo_cases()) {
     SCOPED_TRACE(c.name);
-    const Parsed parsed = parse_with_retouch_passes(c.photo, c.face);
+    const Parsed& parsed = parsing_of(c);
     ASSERT_TRUE(parsed.face.parsing) << "no face parsing";
     const FaceParsingEntry& faces = *parsed.face.parsing;
     const FaceSpace space(faces);
@@ -165,7 +177,7 @@ TEST_F(PublicFaceParsingModel, EveryPartDrawnByHandGetsItsClass) {
 TEST_F(PublicFaceParsingModel, HairAboveTheFaceAndNoClassOnTheBackground) {
   for (const PhotoCase& c : photo_cases()) {
     SCOPED_TRACE(c.name);
-    const Parsed parsed = parse_with_retouch_passes(c.photo, c.face);
+    const Parsed& parsed = parsing_of(c);
     ASSERT_TRUE(parsed.face.parsing && parsed.face.hair_parsing) << "no face or hair parsing";
     ASSERT_EQ(parsed.mesh.size(), 478u);
     const PersonMatte matte = person_matte(c.photo);

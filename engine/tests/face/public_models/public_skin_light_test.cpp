@@ -110,11 +110,12 @@ TEST(PublicSkinModel, WhiteningLightensTheSkinAndLeavesTheEyesAndLips) {
   load_public_face_models();
   ASSERT_TRUE(public_model<ModelKind::generic>("skin_seg", "apbn/skin_segmentation.onnx"));
   for (const auto& [name, path] : hand_drawn_photos()) {
+    const Rgb8Image original = read_real_photo(path);
+    const auto regions = hand_drawn_regions(name, original.width, original.height);
+    ASSERT_TRUE(regions.contains("skin")) << name;
     for (const Light& light : {kLights[0], kLights[1], kLights[2]}) {
       SCOPED_TRACE(name + " " + light.name);
-      const Rgb8Image photo = tinted(read_real_photo(path), light.gains);
-      const auto regions = hand_drawn_regions(name, photo.width, photo.height);
-      ASSERT_TRUE(regions.contains("skin"));
+      const Rgb8Image photo = tinted(original, light.gains);
       const Rgb8Image after = whitened(photo, 0.8f);
       const double skin = lightness_rise(photo, after, regions.at("skin"));
       EXPECT_GE(skin, kSkinRise);
