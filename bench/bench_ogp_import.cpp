@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -32,6 +31,7 @@
 #include "optimal_group_photo/import_bridge_functions.h"
 #include "runtime/engine_log.h"
 #include "support/bench_cpu_time.h"
+#include "support/bench_installed_engine_models.h"
 #include "support/bench_limits.h"
 #include "support/bench_photos.h"
 #include "support/bench_rounds.h"
@@ -39,11 +39,8 @@
 #include "support/bench_throughput.h"
 #include "support/bench_timing.h"
 #include "support/bench_verdicts.h"
-#include "vexilo_test_paths.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
@@ -81,11 +78,6 @@ engine::Rgb8Image photo(int index) {
     }
   }
   return rgb;
-}
-
-void load(const std::string& id, const fs::path& file) {
-  const auto loaded = engine::load_model_by_id(id, file.string(), file.filename().string());
-  if (!loaded) throw std::runtime_error(loaded.error().text());
 }
 
 // The millisecond figures of the photos' performance lines, summed by name.
@@ -225,15 +217,10 @@ int main(int argc, char** argv) {
     if (!jpeg) throw std::runtime_error(jpeg.error().text());
     files.push_back(folder.write("photo_" + std::to_string(i) + ".jpg", *jpeg));
   }
-  const fs::path detector(vexilo::test_path("VEXILO_BENCH_DETECTOR_DIR"));
-  const fs::path analysis(vexilo::test_path("VEXILO_BENCH_ANALYSIS_MODELS_DIR"));
-  const fs::path eyes(vexilo::test_path("VEXILO_BENCH_EYE_MODELS_DIR"));
-  load("face_detection", detector / "face_detection.onnx");
-  load("face_recognition", analysis / "face_recognition.onnx");
-  load("landmark_106", analysis / "landmark_106.onnx");
-  load("eye_classifier", eyes / "eye_classifier.onnx");
-  load("face_mesh", eyes / "face_mesh.onnx");
-  // No quality model: the contract one would turn every face away before the later stages.
+  bench::load_installed_models_or_exit({bench::kInstalledFaceDetection, bench::kInstalledFaceRecognition,
+                                        bench::kInstalledLandmark106, bench::kInstalledEyeClassifier,
+                                        bench::kInstalledFaceMesh});
+  // No quality model: it would turn the photos' drawn faces away before the later stages.
 
   std::atomic<int> failures{0};
   // Warm-up: the models' first runs, sessions, page cache and allocator, outside the figures.
