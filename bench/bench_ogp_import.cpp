@@ -1,5 +1,6 @@
-// The group-photo import batch, photos per second: 40 detailed 6000 × 4000 JPEG files with ten faces each
-// (red discs, which the contract detector reports as about 24 faces a photo), the closed-eye check on, the generated contract models, the batch on
+// The group-photo import batch, photos per second: 40 detailed 6000 × 4000 JPEG files with ten drawn faces each
+// (red discs: the installed detector finds no face in them, so only decode and detection are timed; the contract
+// detector reported about 24 a photo), the closed-eye check on, the models a fresh install has, the batch on
 // 8 workers, beside a plain open_image of the same files on 8 threads in the same run. The goal is the ratio of
 // the two rates: at most 2.5x the decode's time, with no failed photo or call; the per-stage split comes from the
 // photos' performance lines. Then one refinement detector run on a 1024 x 1024 face square, split into the model's own run on a ready
