@@ -1,18 +1,16 @@
 // The face clustering batch job, photos per second: whole jobs (decode, hash, detection, alignment, quality,
-// embedding on the job's single consumer, clustering) over detailed 4000 × 3000 JPEG files with the
-// generated contract models, beside a plain open_image of the same files at the size the job decodes them to
-// (full size: the job does not reduce JPEG photos of this size) on as many threads as the job's pool. The job
+// embedding on the job's single consumer, clustering) over 4000 × 3000 JPEG files of three real people (mirrored
+// and darkened from file to file) with the models a fresh install has, beside a plain open_image of the same
+// files at the size the job decodes them to (full size: the job does not reduce JPEG photos of this size) on as
+// many threads as the job's pool. The job
 // sizes its own pool from the machine, as it does in the app. Goal: the job within 1.30× the decode time. A
 // failed call (a decode, a job) leaves nothing to compare: no verdict, and the run fails.
 //
 // Usage: bench_cluster_job [files] [rounds]
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,42 +21,22 @@
 #include "runtime/engine_log.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "image/open_image.h"
-#include "models/load_model.h"
 #include "face_cluster/batch_job/batch_thread_sizing.h"
 #include "face_cluster/batch_job/face_cluster_batch.h"
 #include "face_cluster/clustering/last_cluster_result.h"
+#include "support/bench_installed_engine_models.h"
 #include "support/bench_photos.h"
+#include "support/bench_retouch_setup.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
 #include "support/bench_timing.h"
 #include "support/bench_verdicts.h"
-#include "vexilo_test_paths.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr uint32_t kWidth = 4000;
 constexpr uint32_t kHeight = 3000;
 constexpr double kGoal = 1.30;
-
-// Noise, gradients and a bright red disc (the contract detector's face) whose place and the tint around it
-// change with the file, so the faces fall into a few persons.
-engine::Rgb8Image photo(int index) {
-  const bench::FaceDisc face{900.0f + 250.0f * static_cast<float>(index % 9), 1400.0f, 260.0f};
-  const int tint = 40 * (index % 3);
-  const auto background = [tint](uint32_t x, uint32_t y, int noise) {
-    const int base = static_cast<int>(50 + 60 * std::sin(static_cast<float>(x) / 300.0f) + (y * 40) / kHeight);
-    return std::array<int, 3>{std::min(base / 3 + noise, 255), std::min(base + tint + noise, 255),
-                              std::min(base + 2 * tint + noise, 255)};
-  };
-  return bench::face_disc_photo(kWidth, kHeight, static_cast<uint32_t>(index), face, background);
-}
-
-void load(const std::string& id, const fs::path& file) {
-  const auto loaded = engine::load_model_by_id(id, file.string(), file.filename().string());
-  if (!loaded) throw std::runtime_error(loaded.error().text());
-}
 
 struct JobFigures {
   double photos_per_second = 0;
@@ -74,7 +52,7 @@ JobFigures job_photos_per_second(const std::vector<std::string>& files, int roun
     engine::FaceClusterBatchOptions options;
     options.image_paths = files;
     options.similarity_threshold = 0.55;
-    options.face_quality_threshold = 0.0f;  // every contract face goes on to its embedding
+    options.face_quality_threshold = 0.0f;  // every face found goes on to its embedding
     const auto summary = engine::run_face_cluster_batch(std::move(options), engine::ProgressSink(1));
     if (!summary || !summary->success) ++failures;
     const auto full = engine::get_last_cluster_result();
@@ -98,18 +76,16 @@ int main(int argc, char** argv) {
   // VEXILO_LOG=vexilo_ai_native::face_cluster::pipeline_timing=info shows where each job's time went.
   if (std::getenv(engine::kLogFilterVariable) != nullptr) engine::install_engine_log();
 
+  bench::load_installed_models_or_exit(
+      {bench::kInstalledFaceDetection, bench::kInstalledFaceRecognition, bench::kInstalledFaceQuality});
   const bench::TempDir folder("vexilo_bench_cluster_job");
+  const engine::Rgb8Image people = bench::three_person_photo(kWidth, kHeight);
   std::vector<std::string> files;
   for (int i = 0; i < file_count; ++i) {
-    const auto jpeg = engine::encode_jpeg_turbo(photo(i), 2, 92.0f);
+    const auto jpeg = engine::encode_jpeg_turbo(bench::shot_of(people, i), 2, 92.0f);
     if (!jpeg) throw std::runtime_error(jpeg.error().text());
     files.push_back(folder.write("photo_" + std::to_string(i) + ".jpg", *jpeg));
   }
-  const fs::path detector(vexilo::test_path("VEXILO_BENCH_DETECTOR_DIR"));
-  const fs::path analysis(vexilo::test_path("VEXILO_BENCH_ANALYSIS_MODELS_DIR"));
-  load("face_detection", detector / "face_detection.onnx");
-  load("face_recognition", analysis / "face_recognition.onnx");
-  load("face_quality", analysis / "face_quality_score.onnx");
 
   std::atomic<int> failures{0};
   // Warm-up: sessions, page cache and allocator, outside the figures.

@@ -2,7 +2,9 @@
 // mark it prints:
 //  - to its first painted frame ("first_frame"), on an empty data folder each run (no settings, database or
 //    models): goal under 150 ms;
-//  - to the home frame ("home_frame") with a stored account and every start-up model present: one first run
+//  - to the home frame ("home_frame") with a stored account and every start-up model present, the ones a fresh
+//    install has (the public and measured models set-up writes into .deps/public_models, served ahead of the
+//    rest, as scripts/run.sh does): one first run
 //    through the widgets (tools/gui_run: local stand-ins, sign-in, model download) prepares the data folder in
 //    a child process of its own (the app layer's process-wide services do not outlive it here), then each
 //    start runs on that folder against stand-ins of the same kind: goal under 500 ms.
@@ -30,6 +32,7 @@
 #include "event_loop_wait.h"
 #include "gui_run.h"
 #include "stand_in_process.h"
+#include "support/bench_installed_models.h"
 #include "support/bench_verdicts.h"
 #include "user_folders.h"
 #include "utils/app_key_value_store.h"
@@ -147,7 +150,9 @@ std::optional<Sample> firstFrameOnEmptyFolder() {
 int prepareStoredAccount(int argc, char** argv) {
   VexiloApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  GuiRun run(GuiRunOptions{.sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")), .onStage = {}});
+  GuiRun run(GuiRunOptions{.sourceDir = QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")),
+                           .publicModels = true,
+                           .onStage = {}});
   const auto report = run.run();
   if (!report) return fail(QStringLiteral("the first run failed: %1").arg(report.error()));
   if (!report->missingModelFiles.isEmpty())
@@ -184,7 +189,8 @@ struct StandIns {
     const QDir source(QString::fromStdString(vexilo::test_path("VEXILO_SOURCE_DIR")));
     const auto models = modelHost.start(
         source.filePath(QStringLiteral("tools/model_host/model_host.py")),
-        {QStringLiteral("--root"), source.filePath(QStringLiteral(".deps/models")), QStringLiteral("--root"),
+        {QStringLiteral("--root"), source.filePath(QStringLiteral(".deps/public_models")), QStringLiteral("--root"),
+         source.filePath(QStringLiteral(".deps/models")), QStringLiteral("--root"),
          source.filePath(QStringLiteral(".deps/contract_models")), QStringLiteral("--port"), QStringLiteral("0")},
         kStandInSafety);
     if (!models) return std::unexpected(models.error());
@@ -215,6 +221,10 @@ int main(int argc, char** argv) {
 
   if (!qEnvironmentVariableIsSet("DISPLAY"))
     return fail(QStringLiteral("the home frame figure needs a window system (run under xvfb-run)"));
+  // Without them the host would serve the stand-ins in their place: no figure then.
+  (void)bench::installed_models_or_exit({bench::kInstalledFaceDetection, bench::kInstalledFaceRecognition,
+                                         bench::kInstalledFaceQuality, bench::kInstalledLandmark106,
+                                         bench::kInstalledEyeClassifier, bench::kInstalledFaceMesh});
   if (const auto prepared = runPreparation(); !prepared) return fail(prepared.error());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   StandIns standIns;

@@ -1,5 +1,5 @@
-// The face pipeline per stage on the generated contract models: a 6000 × 4000 photo (one detector pass)
-// and a 12000 × 2000 panorama (2048-pixel windows), each decoded from an in-memory 4:2:0 JPEG with
+// The face pipeline per stage on the models a fresh install has: a 6000 × 4000 photo (one detector pass) and a
+// 12000 × 2000 panorama (2048-pixel windows), each of three real people, decoded from an in-memory 4:2:0 JPEG with
 // TurboJPEG (decode_jpeg_turbo_rgb8, full size). Eight worker threads run photos at once on an 8-thread
 // data-parallel pool; every stage is timed on the thread that runs it and reported as the mean per photo
 // and its share of the photo's total.
@@ -29,14 +29,14 @@
 #include "image/jpeg/jpeg_turbo_decode.h"
 #include "models/registry/gpu_recovery.h"
 #include "models/registry/loaded_models.h"
-#include "models/load_model.h"
 #include "image/resample.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/scrfd_geometry.h"
 #include "face/alignment/crop_align_face_112.h"
 #include "face/quality/face_quality.h"
 #include "face/recognition/face_recognition.h"
-#include "vexilo_test_paths.h"
+#include "support/bench_installed_engine_models.h"
+#include "support/bench_retouch_setup.h"
 
 namespace {
 
@@ -78,15 +78,6 @@ class Timer {
   Step step_;
   Clock::time_point start_;
 };
-
-// Grey ground with bright squares where the contract detector reports faces.
-Rgb8Image synthetic_photo(uint32_t w, uint32_t h) {
-  Rgb8Image image{w, h, std::vector<uint8_t>(size_t(w) * h * 3, 60)};
-  for (uint32_t fx = 200; fx + 160 < w; fx += 1700) {
-    for (uint32_t y = h / 3; y < h / 3 + 160; ++y) std::fill_n(image.pixels.begin() + (size_t(y) * w + fx) * 3, 480, 250);
-  }
-  return image;
-}
 
 std::vector<DetectedFace> detect_window(const SlotModel& model, const Rgb8Image& window, StageTimes& t) {
   LetterboxGeometry g;
@@ -199,8 +190,8 @@ void report(const char* name, const StageTimes& t, double wall_s) {
   }
 }
 
-void bench(const char* name, const Models& models, uint32_t w, uint32_t h, int per_worker) {
-  const auto jpeg = encode_jpeg_turbo(synthetic_photo(w, h), 2, 90.0f);
+void time_pipeline(const char* name, const Models& models, uint32_t w, uint32_t h, int per_worker) {
+  const auto jpeg = encode_jpeg_turbo(::bench::three_person_photo(w, h), 2, 90.0f);
   if (!jpeg) std::exit(1);
   StageTimes times;
   const auto start = Clock::now();
@@ -220,23 +211,14 @@ void bench(const char* name, const Models& models, uint32_t w, uint32_t h, int p
 int main(int argc, char** argv) {
   const int per_worker = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
   tbb::global_control pool(tbb::global_control::max_allowed_parallelism, kThreads);
-  const std::string detection_dir = vexilo::test_path("VEXILO_BENCH_MODELS_DIR");
-  const std::string analysis_dir = vexilo::test_path("VEXILO_BENCH_ANALYSIS_MODELS_DIR");
-  const std::array<std::array<std::string, 2>, 3> files{{{"face_detection", detection_dir + "/face_detection.onnx"},
-                                                         {"face_recognition", analysis_dir + "/face_recognition.onnx"},
-                                                         {"face_quality", analysis_dir + "/face_quality_score.onnx"}}};
-  for (const auto& [id, path] : files) {
-    if (auto loaded = load_model_by_id(id, path, ""); !loaded) {
-      std::fprintf(stderr, "%s: %s\n", id.c_str(), loaded.error().text().c_str());
-      return 1;
-    }
-  }
+  ::bench::load_installed_models_or_exit(
+      {::bench::kInstalledFaceDetection, ::bench::kInstalledFaceRecognition, ::bench::kInstalledFaceQuality});
   const auto detection = get_loaded_model_as<ModelKind::face_detection>("face_detection");
   const auto recognition = get_loaded_model_as<ModelKind::face_recognition>("face_recognition");
   const auto quality = get_loaded_model_as<ModelKind::face_quality>("face_quality");
   const Models models{*detection, *recognition, *quality};
   std::printf("decode path: TurboJPEG full-size RGB8 decode of an in-memory 4:2:0 JPEG (quality 90)\n");
-  bench("photo 6000x4000, one pass", models, 6000, 4000, per_worker);
-  bench("panorama 12000x2000, windows", models, 12000, 2000, per_worker);
+  time_pipeline("photo 6000x4000, one pass", models, 6000, 4000, per_worker);
+  time_pipeline("panorama 12000x2000, windows", models, 12000, 2000, per_worker);
   return 0;
 }

@@ -9,6 +9,11 @@
 // against cp leaves them out; the line of each round shows them beside the rest.
 //
 // Usage: bench_gpr_id_photo_import [photos] [rounds]
+//
+// It keeps the generated contract models, not the ones a fresh install has, on purpose: the figure leaves the
+// engine's calls out, so the models' speed does not enter it, and the stand-ins find a face exactly where each
+// generated photo has one, so every photo takes the matching road. The installed models' speed on the import's
+// analysis is the engine benchmarks' (bench_cluster_job, bench_face_pipeline).
 #include <QApplication>
 #include <QDir>
 #include <QImage>

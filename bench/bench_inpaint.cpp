@@ -1,5 +1,5 @@
-// Full-resolution brush inpainting of a 24 MP JPEG (6000 × 4000, a stroke across it) with the generated LaMa
-// contract model, written as a JPEG at quality 98. The model always sees 512 × 512, so the image steps dominate:
+// Full-resolution brush inpainting of a 24 MP JPEG (6000 × 4000, a stroke across it) with the LaMa model a fresh
+// install has, written as a JPEG at quality 98. The model always sees 512 × 512, so the image steps dominate:
 // decode, mask, dilation, two Lanczos3 resizes, feathered blend, encode. Peer: `vips resize` of the photo to
 // 512 × 512 and back to full size (the two Lanczos3 resizes each run does, with its decode and encode).
 // Limit: 2.5× the peer.
@@ -11,13 +11,12 @@
 
 #include "image/jpeg/jpeg_encode.h"
 #include "inpaint/inpaint_bridge_functions.h"
-#include "models/load_model.h"
+#include "support/bench_installed_engine_models.h"
 #include "support/bench_photos.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_verdicts.h"
-#include "vexilo_test_paths.h"
 
 namespace {
 
@@ -47,10 +46,7 @@ int main() {
   auto jpeg = engine::encode_jpeg_turbo(bench::detailed_photo(kWidth, kHeight, 4), 0, 95);
   if (!jpeg) throw std::runtime_error("encode");
   const std::string photo = folder.write("photo.jpg", *jpeg);
-  const std::string model = vexilo::test_path("VEXILO_BENCH_LAMA_MODELS_DIR") + "/lama/lama_fourier_fp32.onnx";
-  if (auto loaded = engine::load_model_by_id("lama_inpaint", model, "lama/lama_fourier_fp32.onnx"); !loaded) {
-    throw std::runtime_error(loaded.error().text());
-  }
+  bench::load_installed_models_or_exit({bench::kInstalledLamaInpaint});
   std::vector<float> points;
   for (int i = 0; i <= 20; ++i) points.insert(points.end(), {500.0f + i * 250.0f, 1500.0f + (i % 4) * 200.0f});
   const std::vector<bridge::InpaintStroke> strokes = {{points, 60, false}};

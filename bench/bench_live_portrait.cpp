@@ -9,6 +9,9 @@
 //    see the same load; the rest of a step is its time less the model runs of the same round.
 //  - Bridge function 71 on a 12000 × 8000 JPEG: the region path beside the whole-image path of the same pixels
 //    (a copy whose name is not a JPEG's); the ratio is reported.
+//
+// It keeps the generated contract models: a fresh install has no re-animation models in .deps/public_models
+// (scripts/setup.sh neither downloads nor fits them), so the stand-ins are the only ones there are to time.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -3,6 +3,9 @@
 // under 2 % of a run of about a millisecond, and no allocation in get_loaded_model.
 //
 // Usage: bench_model_runtime [paired runs]
+//
+// It keeps a generated model of its own on purpose: it times the runtime's own overhead around a run, not a
+// model, and needs a run of a known, steady length.
 #include <algorithm>
 #include <array>
 #include <atomic>

@@ -1,5 +1,6 @@
-// The group-photo import batch, photos per second: 40 detailed 6000 × 4000 JPEG files with ten faces each
-// (red discs, which the contract detector reports as about 24 faces a photo), the closed-eye check on, the generated contract models, the batch on
+// The group-photo import batch, photos per second: 40 detailed 6000 × 4000 JPEG files with ten drawn faces each
+// (red discs: the installed detector finds no face in them, so only decode and detection are timed; the contract
+// detector reported about 24 a photo), the closed-eye check on, the models a fresh install has, the batch on
 // 8 workers, beside a plain open_image of the same files on 8 threads in the same run. The goal is the ratio of
 // the two rates: at most 2.5x the decode's time, with no failed photo or call; the per-stage split comes from the
 // photos' performance lines. Then one refinement detector run on a 1024 x 1024 face square, split into the model's own run on a ready
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -32,6 +32,7 @@
 #include "optimal_group_photo/import_bridge_functions.h"
 #include "runtime/engine_log.h"
 #include "support/bench_cpu_time.h"
+#include "support/bench_installed_engine_models.h"
 #include "support/bench_limits.h"
 #include "support/bench_photos.h"
 #include "support/bench_rounds.h"
@@ -39,11 +40,8 @@
 #include "support/bench_throughput.h"
 #include "support/bench_timing.h"
 #include "support/bench_verdicts.h"
-#include "vexilo_test_paths.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
@@ -81,11 +79,6 @@ engine::Rgb8Image photo(int index) {
     }
   }
   return rgb;
-}
-
-void load(const std::string& id, const fs::path& file) {
-  const auto loaded = engine::load_model_by_id(id, file.string(), file.filename().string());
-  if (!loaded) throw std::runtime_error(loaded.error().text());
 }
 
 // The millisecond figures of the photos' performance lines, summed by name.
@@ -225,15 +218,10 @@ int main(int argc, char** argv) {
     if (!jpeg) throw std::runtime_error(jpeg.error().text());
     files.push_back(folder.write("photo_" + std::to_string(i) + ".jpg", *jpeg));
   }
-  const fs::path detector(vexilo::test_path("VEXILO_BENCH_DETECTOR_DIR"));
-  const fs::path analysis(vexilo::test_path("VEXILO_BENCH_ANALYSIS_MODELS_DIR"));
-  const fs::path eyes(vexilo::test_path("VEXILO_BENCH_EYE_MODELS_DIR"));
-  load("face_detection", detector / "face_detection.onnx");
-  load("face_recognition", analysis / "face_recognition.onnx");
-  load("landmark_106", analysis / "landmark_106.onnx");
-  load("eye_classifier", eyes / "eye_classifier.onnx");
-  load("face_mesh", eyes / "face_mesh.onnx");
-  // No quality model: the contract one would turn every face away before the later stages.
+  bench::load_installed_models_or_exit({bench::kInstalledFaceDetection, bench::kInstalledFaceRecognition,
+                                        bench::kInstalledLandmark106, bench::kInstalledEyeClassifier,
+                                        bench::kInstalledFaceMesh});
+  // No quality model: it would turn the photos' drawn faces away before the later stages.
 
   std::atomic<int> failures{0};
   // Warm-up: the models' first runs, sessions, page cache and allocator, outside the figures.

@@ -4,6 +4,12 @@
 // folder, beside the engine's import batch alone (streamed to its end, then taken) on the same inputs in the
 // same run. The figure to read is the whole import's time over the batch's: what the app adds (duplicate
 // check, plan, clustering, the save in one transaction, progress) on top of the analysis.
+//
+// It keeps the generated contract models, not the ones a fresh install has, on purpose: the figure is what the
+// app adds beside the engine's own work, and the stand-ins make that work as short as it can be, so the app's
+// share shows at its largest; they also find a face exactly where each generated photo has one, so every photo
+// takes the face road. The installed models' speed on these paths is the engine benchmarks' (bench_cluster_job,
+// bench_smart_pick, bench_face_pipeline, bench_ogp_import).
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>

@@ -3,6 +3,10 @@
 // once (its own bookkeeping of the calls counts against the export), and their page double, beside
 // the real engine's full-size matting export of one 24 MP photo (6000 × 4000 JPEG, a solid background, JPEG at
 // the app's quality) through the bridge with the matting contract model. Limit: at most 2 % of the export.
+//
+// It keeps the generated contract models, not the ones a fresh install has, on purpose: the figure is the
+// loop's own time beside the engine's export, and the stand-ins make that export as short as it can be, so the
+// loop's share shows at its largest.
 #include <QDir>
 #include <QFile>
 #include <QImage>

@@ -3,6 +3,10 @@
 // an engine double that answers at once, beside the real engine's export of one 24 MP photo (6000 × 4000 JPEG with
 // three bright red discs where the contract detector looks for faces, a typical look, full size, quality 95)
 // through the bridge as the loop calls it. Limit: the loop's own time at most 2 % of the engine's export.
+//
+// It keeps the generated contract models, not the ones a fresh install has, on purpose: the figure is the
+// loop's own time beside the engine's export, and the stand-ins make that export as short as it can be, so the
+// loop's share shows at its largest.
 #include <QDir>
 #include <QFile>
 #include <QImage>

@@ -1,4 +1,5 @@
-// The retouch inference cache on the contract models: a 2000 × 1333 photo with three faces on 8 threads,
+// The retouch inference cache on the models a fresh install has (see load_retouch_fitted_models): a 2000 × 1333
+// photo of three real people (three_person_photo) with the faces the detector finds in it, on 8 threads,
 // each step's share with its model runs timed apart; the flaw removal's own work beside OpenCV's resize to
 // 768² plus a 3 × 3 box blur of the same photo; the peak resident memory of a 6000 × 4000 flaw removal
 // (in a child process) beside the photo's planar float size.
@@ -17,6 +18,7 @@
 #include "portrait_retouching/facade/build_inference_cache.h"
 #include "portrait_retouching/orchestration/face_precompute.h"
 #include "portrait_retouching/orchestration/face_preprocess.h"
+#include "portrait_retouching/orchestration/session_manager.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/remove_face_flaws.h"
 #include "portrait_retouching/skin_adjustment/skin_segmentation.h"
 #include "support/bench_peak_memory.h"
@@ -28,29 +30,6 @@ namespace {
 
 using bench::Clock;
 using bench::ms_since;
-
-// A warm photo with a gentle pattern, so that detection, parsing and the eyes all have something to read.
-engine::Rgb8Image bench_photo(uint32_t width, uint32_t height) {
-  engine::Rgb8Image image{width, height, std::vector<uint8_t>(std::size_t{width} * height * 3)};
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      uint8_t* p = &image.pixels[(std::size_t{y} * width + x) * 3];
-      p[0] = static_cast<uint8_t>(180 + (x * 7 + y * 3) % 40);
-      p[1] = static_cast<uint8_t>(110 + (x + y) % 30);
-      p[2] = static_cast<uint8_t>(60 + (y * 5) % 20);
-    }
-  }
-  return image;
-}
-
-engine::RetouchFace bench_face(float x, float y, float side) {
-  engine::RetouchFace face;
-  face.box = {x, y, side, side};
-  const auto at = [&](float fx, float fy) { return engine::FacePoint{x + fx * side, y + fy * side}; };
-  face.keypoints = std::array<engine::FacePoint, 5>{at(0.3f, 0.4f), at(0.7f, 0.4f), at(0.5f, 0.6f), at(0.35f, 0.8f),
-                                                    at(0.65f, 0.8f)};
-  return face;
-}
 
 // The flaw models with their run times added up.
 struct TimedFlawModels {
@@ -82,9 +61,14 @@ void report(const char* step, double total_ms, double model_ms, double all_ms) {
 }
 
 int run_cache_steps() {
-  const engine::Rgb8Image photo = bench_photo(2000, 1333);
-  std::vector<engine::RetouchFace> faces = {bench_face(300, 200, 260), bench_face(900, 250, 240),
-                                            bench_face(1500, 220, 250)};
+  const engine::Rgb8Image photo = bench::three_person_photo(2000, 1333);
+  auto detected = engine::detect_retouch_faces(photo);
+  if (!detected || detected->empty()) {
+    std::fprintf(stderr, "the detector found no face in the photo of three people%s\n",
+                 detected ? "" : (": " + detected.error().text()).c_str());
+    return 1;
+  }
+  std::vector<engine::RetouchFace> faces = std::move(*detected);
   const engine::RetouchModelSet set = engine::loaded_retouch_models();
   struct Step {
     const char* name;
@@ -125,7 +109,8 @@ int run_cache_steps() {
 
   start = Clock::now();
   for (const engine::RetouchFace& face : faces) (void)engine::session_face_precompute(photo, face);
-  steps.push_back({"face caches (3)", ms_since(start), -1});
+  const std::string face_caches = "face caches (" + std::to_string(faces.size()) + ")";
+  steps.push_back({face_caches.c_str(), ms_since(start), -1});
   if (!skin || !pose || !inputs || !flow || !removed) {
     std::fprintf(stderr, "a step failed\n");
     return 1;
@@ -133,7 +118,8 @@ int run_cache_steps() {
 
   double all = 0;
   for (const Step& s : steps) all += s.total;
-  std::printf("cache build and per-face precompute, 2000 x 1333, three faces, 8 threads: %.1f ms\n", all);
+  std::printf("cache build and per-face precompute, 2000 x 1333, %zu faces found, 8 threads: %.1f ms\n", faces.size(),
+              all);
   for (const Step& s : steps) {
     if (s.model < 0) {
       std::printf("  %-26s %9.1f ms  (%5.1f %%)  (model runs inside, not split)\n", s.name, s.total, 100.0 * s.total / all);
@@ -159,7 +145,7 @@ int run_cache_steps() {
 // The child's part: one 6000 × 4000 flaw removal, or only the models and the photo for the baseline; then its
 // peak resident memory.
 int run_child(bool remove) {
-  const engine::Rgb8Image photo = bench_photo(6000, 4000);
+  const engine::Rgb8Image photo = bench::three_person_photo(6000, 4000);
   if (remove) {
     TimedFlawModels timed;
     if (!engine::remove_face_flaws(photo, timed.models)) return 1;
@@ -171,7 +157,11 @@ int run_child(bool remove) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::load_retouch_contract_models();
+  if (const std::string missing = bench::load_retouch_fitted_models(); !missing.empty()) {
+    std::fprintf(stderr, "%s is missing: run scripts/setup.sh, which writes the models a fresh install has; no figure "
+                 "without them\n", missing.c_str());
+    return 1;
+  }
   if (argc > 1 && std::strcmp(argv[1], "--flaw-child") == 0) return run_child(true);
   if (argc > 1 && std::strcmp(argv[1], "--baseline-child") == 0) return run_child(false);
   tbb::task_arena arena(8);

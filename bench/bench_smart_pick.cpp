@@ -1,29 +1,24 @@
-// spAnalyzeImageForSmartPick on 8 threads: photos per second over detailed 6000 × 4000 JPEG files with every
-// check on (generated contract detector and eye models, a face in each photo), beside a plain open_image of
-// the same files at the size the analysis decodes them to (full size: JPEG photos are not reduced). The
-// figure to read is the ratio: the analysis adds its resamples, measures and model runs to the decode.
-#include <algorithm>
-#include <array>
+// spAnalyzeImageForSmartPick on 8 threads: photos per second over 6000 × 4000 JPEG files of three real people
+// (mirrored and darkened from file to file) with every check on, on the detector and eye models a fresh install
+// has, beside a plain open_image of the same files at the size the analysis decodes them to (full size: JPEG
+// photos are not reduced). The figure to read is the ratio: the analysis adds its resamples, measures and model
+// runs to the decode.
 #include <atomic>
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "image/jpeg/jpeg_encode.h"
 #include "image/open_image.h"
-#include "models/load_model.h"
 #include "smart_pick/analysis.h"
+#include "support/bench_installed_engine_models.h"
 #include "support/bench_photos.h"
+#include "support/bench_retouch_setup.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
-#include "vexilo_test_paths.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
@@ -31,37 +26,19 @@ constexpr int kFiles = 8;
 constexpr int kThreads = 8;
 constexpr int kRounds = 3;
 
-// Noise, gradients and a bright red disc (the contract detector's face) that moves from file to file.
-engine::Rgb8Image photo(int index) {
-  const bench::FaceDisc face{1500.0f + 400.0f * static_cast<float>(index), 1800.0f, 500.0f};
-  const auto background = [](uint32_t x, uint32_t y, int noise) {
-    const int base = static_cast<int>(60 + 80 * std::sin(static_cast<float>(x) / 300.0f) + (y * 40) / kHeight);
-    return std::array<int, 3>{std::clamp(base + noise, 0, 255), std::clamp(base / 2 + noise, 0, 255),
-                              std::clamp(base + 30 + noise, 0, 255)};
-  };
-  return bench::face_disc_photo(kWidth, kHeight, static_cast<uint32_t>(index), face, background);
-}
-
-void load(const std::string& id, const fs::path& file) {
-  const auto loaded = engine::load_model_by_id(id, file.string(), file.filename().string());
-  if (!loaded) throw std::runtime_error(loaded.error().text());
-}
-
 }  // namespace
 
 int main() {
+  bench::load_installed_models_or_exit(
+      {bench::kInstalledFaceDetection, bench::kInstalledEyeClassifier, bench::kInstalledFaceMesh});
   const bench::TempDir folder("vexilo_bench_smart_pick");
+  const engine::Rgb8Image people = bench::three_person_photo(kWidth, kHeight);
   std::vector<std::string> files;
   for (int i = 0; i < kFiles; ++i) {
-    const auto jpeg = engine::encode_jpeg_turbo(photo(i), 2, 92.0f);
+    const auto jpeg = engine::encode_jpeg_turbo(bench::shot_of(people, i), 2, 92.0f);
     if (!jpeg) throw std::runtime_error(jpeg.error().text());
     files.push_back(folder.write("photo_" + std::to_string(i) + ".jpg", *jpeg));
   }
-  const fs::path detector(vexilo::test_path("VEXILO_BENCH_DETECTOR_DIR"));
-  const fs::path eyes(vexilo::test_path("VEXILO_BENCH_EYE_MODELS_DIR"));
-  load("face_detection", detector / "face_detection.onnx");
-  load("eye_classifier", eyes / "eye_classifier.onnx");
-  load("face_mesh", eyes / "face_mesh.onnx");
 
   bridge::SpSmartPickAnalysisParams all;
   all.closed_eye_enabled = true;

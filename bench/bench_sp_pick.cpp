@@ -6,6 +6,12 @@
 // Goal: the app adds under 10 % to the engine's time. Before the rounds it times one whole reload beside the
 // reload of one changed row that each stored result asks for. `--photos N` picks N photos instead of 1,000;
 // `--rounds N` repeats the engine's and the app's timing N times over the same files (0: only the reload's).
+//
+// It keeps the generated contract models, not the ones a fresh install has, on purpose: the figure is what the
+// app adds beside the engine's own work, and the stand-ins make that work as short as it can be, so the app's
+// share shows at its largest; they also find a face exactly where each generated photo has one, so every photo
+// takes the face road. The installed models' speed on these paths is the engine benchmarks' (bench_cluster_job,
+// bench_smart_pick, bench_face_pipeline, bench_ogp_import).
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>

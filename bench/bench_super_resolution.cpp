@@ -3,6 +3,10 @@
 // overlapping 64 × 64 blocks, feathering, the JPEG at quality 98 and the EXIF copy). Peer: `vips resize` of the
 // same file by the same factor with the nearest kernel, the same decode, enlargement and encode without a model.
 // Limits: 3× the peer at ×2, 5× at ×4 (the ×4 blocks overlap).
+//
+// It keeps the generated contract models, not the ones a fresh install has, on purpose: its limits hold the
+// pipeline around the model (bands, tiles, blocks, feathering, encode) to the peer's enlargement, which only a
+// model of next to no cost leaves visible; the installed models' own runs are bench_public_models'.
 #include <cstdio>
 #include <stdexcept>
 #include <string>

@@ -32,4 +32,18 @@ engine::Rgb8Image detailed_photo(uint32_t width, uint32_t height, uint32_t seed)
   return rgb;
 }
 
+engine::Rgb8Image shot_of(const engine::Rgb8Image& photo, int index) {
+  engine::Rgb8Image shot = photo;
+  const float light = 1.0f - 0.01f * static_cast<float>(std::min(std::max(index, 0) / 2, 40));
+  for (uint8_t& value : shot.pixels) value = static_cast<uint8_t>(std::lround(static_cast<float>(value) * light));
+  if (index % 2 == 1 && shot.width > 1) {
+    for (uint32_t y = 0; y < shot.height; ++y) {
+      uint8_t* row = shot.pixels.data() + size_t{y} * shot.width * 3;
+      for (uint32_t left = 0, right = shot.width - 1; left < right; ++left, --right)
+        std::swap_ranges(row + size_t{left} * 3, row + size_t{left} * 3 + 3, row + size_t{right} * 3);
+    }
+  }
+  return shot;
+}
+
 }  // namespace bench

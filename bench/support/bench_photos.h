@@ -33,6 +33,10 @@ engine::Rgb8Image detailed_photo(uint32_t width, uint32_t height, uint32_t seed)
 // The same photo in linear light (each value ^2.2), as the working image holds it.
 engine::WorkingRgb linear_detailed_photo(uint32_t width, uint32_t height, uint32_t seed);
 
+// Copy `index` of a photo of real people, so that files made from one photo differ as a shoot's frames do:
+// mirrored when the index is odd, and one per cent darker for each further pair of indices (at most 40 %).
+engine::Rgb8Image shot_of(const engine::Rgb8Image& photo, int index);
+
 // Where the contract detector is to find a face: the bright red disc it reports.
 struct FaceDisc {
   float centre_x;
