@@ -1,6 +1,5 @@
-// The group-photo import batch, photos per second: 40 detailed 6000 × 4000 JPEG files with ten drawn faces each
-// (red discs: the installed detector finds no face in them, so only decode and detection are timed; the contract
-// detector reported about 24 a photo), the closed-eye check on, the models a fresh install has, the batch on
+// The group-photo import batch, photos per second: 40 detailed 6000 × 4000 JPEG files of three real people
+// (mirrored and darkened copies, as a shoot's frames differ), the closed-eye check on, the models a fresh install has, the batch on
 // 8 workers, beside a plain open_image of the same files on 8 threads in the same run. The goal is the ratio of
 // the two rates: at most 2.5x the decode's time, with no failed photo or call; the per-stage split comes from the
 // photos' performance lines. Then one refinement detector run on a 1024 x 1024 face square, split into the model's own run on a ready
@@ -35,6 +34,7 @@
 #include "support/bench_installed_engine_models.h"
 #include "support/bench_limits.h"
 #include "support/bench_photos.h"
+#include "support/bench_retouch_setup.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
@@ -46,40 +46,12 @@ namespace {
 constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
 constexpr unsigned kThreads = 8;
-constexpr int kFacesPerPhoto = 10;
+constexpr int kFacesPerPhoto = 3;
 constexpr double kGoal = 2.5;
 constexpr uint32_t kRefineSquare = 1024;
 constexpr int kRefineRounds = 25;
 constexpr float kRefineThreshold = 0.15f;
 
-// Noise and gradients with ten red discs in two rows, shifted a little from file to file.
-engine::Rgb8Image photo(int index) {
-  const auto background = [](uint32_t x, uint32_t y, int noise) {
-    const int base = static_cast<int>(50 + 60 * std::sin(static_cast<float>(x) / 300.0f) + (y * 40) / kHeight);
-    return std::array<int, 3>{std::min(base / 3 + noise, 255), std::min(base + noise, 255),
-                              std::min(base + 40 + noise, 255)};
-  };
-  const float shift = 40.0f * static_cast<float>(index % 5);
-  engine::Rgb8Image rgb = bench::face_disc_photo(kWidth, kHeight, static_cast<uint32_t>(index),
-                                                 {700.0f + shift, 1200.0f, 220.0f}, background);
-  // The other nine discs painted over the first photo's background.
-  for (int face = 1; face < kFacesPerPhoto; ++face) {
-    const float cx = 700.0f + shift + 1150.0f * static_cast<float>(face % 5);
-    const float cy = face < 5 ? 1200.0f : 2800.0f;
-    for (uint32_t y = static_cast<uint32_t>(cy - 220); y < static_cast<uint32_t>(cy + 220); ++y) {
-      for (uint32_t x = static_cast<uint32_t>(cx - 220); x < static_cast<uint32_t>(cx + 220); ++x) {
-        const float dx = static_cast<float>(x) - cx;
-        const float dy = static_cast<float>(y) - cy;
-        if (dx * dx + dy * dy >= 220.0f * 220.0f) continue;
-        uint8_t* pixel = &rgb.pixels[(size_t{y} * kWidth + x) * 3];
-        pixel[0] = 240;
-        pixel[1] = 50;
-        pixel[2] = 30;
-      }
-    }
-  }
-  return rgb;
-}
 
 // The millisecond figures of the photos' performance lines, summed by name.
 class PerfLines {
@@ -175,10 +147,11 @@ ImportFigures import_photos_per_second(const std::vector<std::string>& files, in
 
 // One refinement detector run on the square about the first face of the first photo, median of kRefineRounds,
 // and what the detector's one-run-at-a-time slot alone costs a photo at that model time, beside the decode.
-void print_refinement_split(double faces_per_photo, double decode_photos_per_second) {
+void print_refinement_split(const engine::Rgb8Image& people, double faces_per_photo,
+                            double decode_photos_per_second) {
   const auto detector = engine::get_loaded_model_as<engine::ModelKind::face_detection>(engine::kFaceDetectionModelId);
   if (!detector) throw std::runtime_error("no face detector loaded");
-  const engine::Rgb8Image square = engine::crop_rgb8(photo(0), 700 - kRefineSquare / 2, 1200 - kRefineSquare / 2,
+  const engine::Rgb8Image square = engine::crop_rgb8(people, kWidth / 4 - kRefineSquare / 2, kHeight / 2 - kRefineSquare / 2,
                                                      kRefineSquare, kRefineSquare);
   const std::vector<float> ready(engine::kLetterboxTensorSize, 0.5f);
   const auto whole = bench::time_rounds_ms(kRefineRounds, [&] {
@@ -212,16 +185,17 @@ int main(int argc, char** argv) {
   engine::install_engine_log();
 
   const bench::TempDir folder("vexilo_bench_ogp_import");
+  // Face centres at a quarter, a half and three quarters of the width, half the height.
+  const engine::Rgb8Image people = bench::three_person_photo(kWidth, kHeight);
   std::vector<std::string> files;
   for (int i = 0; i < file_count; ++i) {
-    const auto jpeg = engine::encode_jpeg_turbo(photo(i), 2, 92.0f);
+    const auto jpeg = engine::encode_jpeg_turbo(bench::shot_of(people, i), 2, 92.0f);
     if (!jpeg) throw std::runtime_error(jpeg.error().text());
     files.push_back(folder.write("photo_" + std::to_string(i) + ".jpg", *jpeg));
   }
   bench::load_installed_models_or_exit({bench::kInstalledFaceDetection, bench::kInstalledFaceRecognition,
                                         bench::kInstalledLandmark106, bench::kInstalledEyeClassifier,
-                                        bench::kInstalledFaceMesh});
-  // No quality model: it would turn the photos' drawn faces away before the later stages.
+                                        bench::kInstalledFaceMesh, bench::kInstalledFaceQuality});
 
   std::atomic<int> failures{0};
   // Warm-up: the models' first runs, sessions, page cache and allocator, outside the figures.
@@ -248,9 +222,13 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(import.faces), import.failed_photos, failures.load());
     perf.print("per-stage split");
   }
-  print_refinement_split(static_cast<double>(import.faces) / static_cast<double>(files.size()), decode);
+  print_refinement_split(people, static_cast<double>(import.faces) / static_cast<double>(files.size()), decode);
   bench::Verdicts verdicts;
-  if (failures.load() > 0 || import.failed_photos > 0) {
+  const uint64_t expected_faces = static_cast<uint64_t>(kFacesPerPhoto) * files.size();
+  if (import.faces < expected_faces) {
+    verdicts.not_measured("import time / plain decode time", "the import found " + std::to_string(import.faces) +
+                                                                " faces of " + std::to_string(expected_faces));
+  } else if (failures.load() > 0 || import.failed_photos > 0) {
     verdicts.not_measured("import time / plain decode time", std::to_string(failures.load()) + " calls and " +
                                                                 std::to_string(import.failed_photos) + " photos failed");
   } else {
