@@ -94,7 +94,7 @@ std::expected<WorkingRgb, EngineError> skin_and_grading(PipelineContext& context
   auto skin = stages.skin(context, std::move(image), params);
   if (!skin) return std::unexpected(EngineError{std::move(skin.error()), {}});
   release_caches_before_grading(context);
-  return stages.grade(*skin, params);
+  return grade_export_image(std::move(*skin), params);
 }
 
 std::expected<WorkingRgb, EngineError> run_export_pipeline(PipelineContext context, const RetouchParams& params,
@@ -140,12 +140,6 @@ void copy_source_exif(const ExportRequest& request, const std::string& written, 
 }
 
 }  // namespace
-
-PreviewStages export_stages() {
-  PreviewStages stages = PreviewStages::standard();
-  stages.grade = grade_export_image;
-  return stages;
-}
 
 std::expected<std::string, EngineError> export_retouched_image(const ExportRequest& request,
                                                                const PreviewStages& stages) {

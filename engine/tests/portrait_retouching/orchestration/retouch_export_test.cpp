@@ -602,7 +602,7 @@ TEST_F(ExportFileTest, ATypicalLookRunsEveryStageOnAPhotoWithFaces) {
 TEST_F(ExportFileTest, CachesAreReleasedAfterStageAAfterWarpAndBeforeGrading) {
   load_generator();
   const std::string input = write_photo("in.jpg", 24, 16);
-  PreviewStages stages = export_stages();
+  PreviewStages stages = PreviewStages::standard();
   stages.stage_a = [](const RetouchParams&, PipelineContext& context) -> std::expected<WorkingRgb, EngineError> {
     context.face_gray_layers.resize(1);
     context.inference_cache.body_flaw_removed = Rgb8Image{};
