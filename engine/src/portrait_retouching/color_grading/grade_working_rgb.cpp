@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "portrait_retouching/color_grading/calibration.h"
 #include "portrait_retouching/color_grading/white_balance.h"
@@ -51,35 +52,66 @@ bool tone_block_active(const RetouchParams& p) {
   return std::any_of(values.begin(), values.end(), grading_active) || !curves_are_identity(p);
 }
 
-WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& params, GradingFormulas formulas) {
-  // Each module reads the previous module's output; the input is copied only when no module runs, so a
-  // graded image is not preceded by a serial copy into fresh memory. The modules that rewrite the image
-  // they are given take the previous output over, and a copy of the input only when they run first.
-  std::optional<WorkingRgb> current;
-  const auto latest = [&]() -> const WorkingRgb& { return current ? *current : image; };
-  const auto take = [&]() -> WorkingRgb {
-    if (current) return std::move(*current);
-    return WorkingRgb{advised_copy(image.data), image.width, image.height};
-  };
+namespace {
+
+// The image a grading run stands on: the caller's, read until a module writes a new one, or, when the caller
+// handed it over, owned from the start, so that a module that rewrites its input takes it over and the
+// caller's image goes as soon as the next one is made.
+class GradingImage {
+ public:
+  explicit GradingImage(const WorkingRgb& borrowed) : borrowed_(&borrowed) {}
+  explicit GradingImage(WorkingRgb&& owned) : current_(std::move(owned)) {}
+
+  const WorkingRgb& latest() const { return current_ ? *current_ : *borrowed_; }
+  // The latest image to rewrite: taken over when owned, else a copy of the caller's.
+  WorkingRgb take() {
+    if (current_) return std::move(*current_);
+    return WorkingRgb{advised_copy(borrowed_->data), borrowed_->width, borrowed_->height};
+  }
+  void replace(WorkingRgb next) { current_ = std::move(next); }
+  WorkingRgb result() { return current_ ? std::move(*current_) : *borrowed_; }
+
+ private:
+  const WorkingRgb* borrowed_ = nullptr;
+  std::optional<WorkingRgb> current_;
+};
+
+// Each module reads the previous module's output; a borrowed input is copied only when no module runs, so a
+// graded image is not preceded by a serial copy into fresh memory. The modules that rewrite the image they
+// are given take the previous output over, and a copy of a borrowed input only when they run first.
+WorkingRgb grade(GradingImage image, const RetouchParams& params, GradingFormulas formulas) {
+  // The airlight estimate reads the input ahead of every module.
+  const float airlight = grading_airlight(image.latest(), params);
   const CalibrationValues calibration = calibration_values(params);
-  if (calibration_active(calibration)) current = apply_calibration(latest(), calibration);
+  if (calibration_active(calibration)) image.replace(apply_calibration(image.latest(), calibration));
   if (white_balance_active(params)) {
-    current = apply_white_balance(latest(), params.global_temperature, params.global_tint);
+    image.replace(apply_white_balance(image.latest(), params.global_temperature, params.global_tint));
   }
   if (tone_block_active(params)) {
-    current = apply_tone_block(latest(), params, grading_airlight(image, params), formulas);
+    image.replace(apply_tone_block(image.take(), params, airlight, formulas));
   } else if (formulas == GradingFormulas::gpu) {
     // The GPU's curve pass runs on every image and its lookups stop at 1.
-    current = take();
-    for (float& v : current->data) v = std::min(v, 1.0f);
+    WorkingRgb clamped = image.take();
+    for (float& v : clamped.data) v = std::min(v, 1.0f);
+    image.replace(std::move(clamped));
   }
-  if (hsl_active(params)) current = apply_hsl(take(), params, formulas);
-  if (color_editor_active(params)) current = apply_color_editor(latest(), params);
-  if (grading_wheels_active(params)) current = apply_grading_wheels(take(), params, formulas);
-  if (detail_active(params)) current = apply_detail(take(), params, formulas);
-  if (grain_active(params)) current = apply_grain(latest(), params.grain_amount);
-  if (lens_active(params)) current = apply_lens_corrections(latest(), params);
-  return current ? std::move(*current) : image;
+  if (hsl_active(params)) image.replace(apply_hsl(image.take(), params, formulas));
+  if (color_editor_active(params)) image.replace(apply_color_editor(image.latest(), params));
+  if (grading_wheels_active(params)) image.replace(apply_grading_wheels(image.take(), params, formulas));
+  if (detail_active(params)) image.replace(apply_detail(image.take(), params, formulas));
+  if (grain_active(params)) image.replace(apply_grain(image.latest(), params.grain_amount));
+  if (lens_active(params)) image.replace(apply_lens_corrections(image.latest(), params));
+  return image.result();
+}
+
+}  // namespace
+
+WorkingRgb grade_working_rgb(const WorkingRgb& image, const RetouchParams& params, GradingFormulas formulas) {
+  return grade(GradingImage(image), params, formulas);
+}
+
+WorkingRgb grade_working_rgb(WorkingRgb&& image, const RetouchParams& params, GradingFormulas formulas) {
+  return grade(GradingImage(std::move(image)), params, formulas);
 }
 
 }  // namespace engine

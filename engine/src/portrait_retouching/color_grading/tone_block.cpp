@@ -10,9 +10,8 @@
 
 namespace engine {
 
-WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params, float airlight,
+WorkingRgb apply_tone_block(WorkingRgb image, const RetouchParams& params, float airlight,
                             GradingFormulas formulas) {
-  WorkingRgb toned;
   {
     // The planes are released before clarity allocates its own.
     const EncodedPlanes planes = tone_pass(image, params, airlight, formulas);
@@ -22,10 +21,11 @@ WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params
     }
     std::optional<ToneCurveTables> tables;
     if (!curves_are_identity(params)) tables = tone_curve_tables(params);
-    toned = finish_tone_planes(planes, levels ? &*levels : nullptr, tables ? &*tables : nullptr, params, formulas);
+    finish_tone_planes_into(planes, levels ? &*levels : nullptr, tables ? &*tables : nullptr, params, formulas,
+                            image);
   }
-  if (grading_active(params.clarity)) return apply_clarity(std::move(toned), params.clarity);
-  return toned;
+  if (grading_active(params.clarity)) return apply_clarity(std::move(image), params.clarity);
+  return image;
 }
 
 }  // namespace engine

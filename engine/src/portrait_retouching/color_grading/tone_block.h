@@ -9,8 +9,9 @@
 namespace engine {
 
 // airlight: the dehaze estimate when dehaze is active, else 1. The caller decides whether the block
-// runs at all.
-WorkingRgb apply_tone_block(const WorkingRgb& image, const RetouchParams& params, float airlight,
+// runs at all. The result is written over the image given, once the tone pass has read it, so a caller that
+// hands its image over makes no second image of its size.
+WorkingRgb apply_tone_block(WorkingRgb image, const RetouchParams& params, float airlight,
                             GradingFormulas formulas = GradingFormulas::cpu);
 
 }  // namespace engine

@@ -154,9 +154,19 @@ WorkingRgb vibrance_saturation_decode(const EncodedPlanes& planes, const Retouch
 WorkingRgb finish_tone_planes(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
                               const ToneCurveTables* tables, const RetouchParams& params,
                               GradingFormulas formulas) {
+  WorkingRgb out{zeroed_vector<float>(planes.r.size() * 3), planes.width, planes.height};
+  finish_tone_planes_into(planes, levels, tables, params, formulas, out);
+  return out;
+}
+
+void finish_tone_planes_into(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
+                             const ToneCurveTables* tables, const RetouchParams& params, GradingFormulas formulas,
+                             WorkingRgb& out) {
   const SaturationSettings saturation = saturation_settings(params);
   const bool clamp_to_one = formulas == GradingFormulas::gpu;
-  WorkingRgb out{zeroed_vector<float>(planes.r.size() * 3), planes.width, planes.height};
+  out.data.resize(planes.r.size() * 3);
+  out.width = planes.width;
+  out.height = planes.height;
   grading_for_each_index(planes.r.size(), [&](std::size_t i) {
     Rgb3f v = plane_pixel(planes, i);
     if (levels) v = equalized_pixel(v, levels->curve, levels->smoothed[i]);
@@ -166,7 +176,6 @@ WorkingRgb finish_tone_planes(const EncodedPlanes& planes, const ToneEqualizerLe
     if (tables) v = tone_curve_pixel(v, *tables);
     saturate_and_decode(v, saturation, out.data.data() + 3 * i);
   });
-  return out;
 }
 
 }  // namespace engine

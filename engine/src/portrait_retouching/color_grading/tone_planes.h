@@ -53,5 +53,10 @@ WorkingRgb vibrance_saturation_decode(const EncodedPlanes& planes, const Retouch
 WorkingRgb finish_tone_planes(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
                               const ToneCurveTables* tables, const RetouchParams& params,
                               GradingFormulas formulas = GradingFormulas::cpu);
+// The same steps written over `out`, an interleaved image of the planes' size (one whose pixels the tone
+// pass has already read, say).
+void finish_tone_planes_into(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
+                             const ToneCurveTables* tables, const RetouchParams& params, GradingFormulas formulas,
+                             WorkingRgb& out);
 
 }  // namespace engine

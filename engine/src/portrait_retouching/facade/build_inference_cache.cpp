@@ -136,8 +136,15 @@ RetouchInferenceCache build_inference_cache(const RetouchModelSet& models, const
   RetouchInferenceCache cache;
   cache.image_width = rgb8.width;
   cache.image_height = rgb8.height;
-  if (needs.landmarks_106 || needs.face_parsing || needs.hair_parsing) preprocess_faces(models, rgb8, faces, needs);
-  if (needs.skin_segmentation) add_skin_map(models, rgb8, cache);
+  // The faces' models and the skin model read the picture only, each into its own results: they run side by
+  // side.
+  tbb::parallel_invoke(
+      [&] {
+        if (needs.landmarks_106 || needs.face_parsing || needs.hair_parsing) preprocess_faces(models, rgb8, faces, needs);
+      },
+      [&] {
+        if (needs.skin_segmentation) add_skin_map(models, rgb8, cache);
+      });
   cache.large_face = has_large_face(faces, rgb8.width, rgb8.height);
   if (needs.rtmpose) add_body_pose(models, rgb8, faces, needs, cache);
   if (needs.body_flaw_precompute && cache.skin_seg) add_body_flaws(rgb8, cache);

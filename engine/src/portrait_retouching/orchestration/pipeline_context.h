@@ -21,7 +21,8 @@ namespace engine {
 
 struct PipelineContext {
   // The decoded, oriented, downscaled photo; stage A's input. In an export stage A takes it and leaves a
-  // 1 × 1 placeholder.
+  // 1 × 1 placeholder; an export's empty (0 × 0) base image stands for the working image of its 8-bit
+  // source, which stage A makes once the faces' model work no longer needs the memory.
   WorkingRgb base_image;
   RetouchInferenceCache inference_cache;
   // The clamped parameters of the last complete run; the stages only compare against them.

@@ -157,10 +157,10 @@ void release_caches_before_grading(PipelineContext& context) {
   trim_memory();
 }
 
-WorkingRgb grade_export_image(const WorkingRgb& image, const RetouchParams& params) {
+WorkingRgb grade_export_image(WorkingRgb image, const RetouchParams& params) {
   const ElapsedMs elapsed;
   if (!gpu_context_available()) {
-    WorkingRgb graded = grade_working_rgb(image, params);
+    WorkingRgb graded = grade_working_rgb(std::move(image), params);
     log_info(kRetouchExecutorLogModule, "[调色] 管线总耗时 {} ms (CPU)", elapsed.count());
     return graded;
   }
@@ -173,7 +173,7 @@ WorkingRgb grade_export_image(const WorkingRgb& image, const RetouchParams& para
   log_info(kRetouchExecutorLogModule, "[调色] GPU 调色 [GPU 失败: {}，回退 CPU]", graded.error());
   log_warn(kRetouchExecutorLogModule, "[调色] GPU 失败回退 CPU: {}", graded.error());
   // The preview graded on the GPU; the fall-back keeps its formulas.
-  WorkingRgb fallback = grade_working_rgb(image, params, GradingFormulas::gpu);
+  WorkingRgb fallback = grade_working_rgb(std::move(image), params, GradingFormulas::gpu);
   log_info(kRetouchExecutorLogModule, "[调色] 管线总耗时 {} ms (CPU 回退)", elapsed.count());
   return fallback;
 }

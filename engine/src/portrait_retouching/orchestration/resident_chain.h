@@ -36,7 +36,8 @@ std::expected<WorkingRgb, std::string> run_gpu_resident_chain(PipelineContext& c
 void release_caches_before_grading(PipelineContext& context);
 
 // The export's grading: the GPU chain when a context is installed, the CPU pipeline otherwise or on its
-// failure, each logged with its road.
-WorkingRgb grade_export_image(const WorkingRgb& image, const RetouchParams& params);
+// failure, each logged with its road. The image is handed over, so that the CPU pipeline rewrites it in
+// place of making a second photo-sized image.
+WorkingRgb grade_export_image(WorkingRgb image, const RetouchParams& params);
 
 }  // namespace engine

@@ -21,12 +21,16 @@ std::expected<RetouchPhoto, EngineError> develop_raw_photo(const std::string& pa
   return RetouchPhoto{std::move(*rgb8), std::move(*working)};
 }
 
-RetouchPhoto photo_from_decoded(DecodedImage image, uint32_t max_side) {
+Rgb8Image rgb8_from_decoded(DecodedImage image, uint32_t max_side) {
   if (shrinks_for_limit(image.width, image.height, max_side)) {
     const ScaledSize size = fit_longer_side(image.width, image.height, max_side);
     image = resize_image(image, size.width, size.height, ResampleFilter::Lanczos3);
   }
-  Rgb8Image rgb8 = to_rgb8(std::move(image));
+  return to_rgb8(std::move(image));
+}
+
+RetouchPhoto photo_from_decoded(DecodedImage image, uint32_t max_side) {
+  Rgb8Image rgb8 = rgb8_from_decoded(std::move(image), max_side);
   WorkingRgb working = working_rgb_from_rgb8(rgb8);
   return RetouchPhoto{std::move(rgb8), std::move(working)};
 }

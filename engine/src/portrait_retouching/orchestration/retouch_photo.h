@@ -24,8 +24,10 @@ bool shrinks_for_limit(uint32_t width, uint32_t height, uint32_t max_side);
 // A camera RAW file developed within max_side; the 8-bit picture converted from the development.
 std::expected<RetouchPhoto, EngineError> develop_raw_photo(const std::string& path, uint32_t max_side);
 
-// An upright decoded picture, shrunk with Lanczos3 when the limit asks for it; the working image is made
-// from the 8-bit picture.
+// An upright decoded picture as 8-bit RGB, shrunk with Lanczos3 when the limit asks for it.
+Rgb8Image rgb8_from_decoded(DecodedImage image, uint32_t max_side);
+
+// The same picture with its working image made from the 8-bit picture.
 RetouchPhoto photo_from_decoded(DecodedImage image, uint32_t max_side);
 
 }  // namespace engine

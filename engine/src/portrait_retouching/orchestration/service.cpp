@@ -25,6 +25,8 @@
 namespace engine {
 namespace {
 
+// A decoded picture's working image is left empty: it is its 8-bit picture's own, and stage A makes it
+// (PipelineContext::base_image). A developed RAW keeps the working image of its development.
 std::expected<RetouchPhoto, EngineError> decode_export_photo(const std::string& path, uint32_t max_size) {
   if (is_raw_extension(path)) return develop_raw_photo(path, max_size);
   auto decoded = open_whole_image(path);
@@ -34,7 +36,7 @@ std::expected<RetouchPhoto, EngineError> decode_export_photo(const std::string& 
     log_info(kRetouchExecutorLogModule, "导出缩放: {}x{} -> {}x{}", decoded->width, decoded->height, size.width,
              size.height);
   }
-  return photo_from_decoded(std::move(*decoded), max_size);
+  return RetouchPhoto{rgb8_from_decoded(std::move(*decoded), max_size), WorkingRgb{}};
 }
 
 std::expected<std::vector<RetouchFace>, EngineError> detect_export_faces(const Rgb8Image& photo) {
@@ -94,7 +96,7 @@ std::expected<WorkingRgb, EngineError> skin_and_grading(PipelineContext& context
   auto skin = stages.skin(context, std::move(image), params);
   if (!skin) return std::unexpected(EngineError{std::move(skin.error()), {}});
   release_caches_before_grading(context);
-  return stages.grade(*skin, params);
+  return grade_export_image(std::move(*skin), params);
 }
 
 std::expected<WorkingRgb, EngineError> run_export_pipeline(PipelineContext context, const RetouchParams& params,
@@ -116,7 +118,7 @@ std::expected<Rgb8Image, EngineError> retouched_rgb8(const ExportRequest& reques
   ElapsedMs step;
   auto photo = decode_export_photo(request.input_path, request.max_size);
   if (!photo) return std::unexpected(std::move(photo.error()));
-  decoded_size = {photo->working.width, photo->working.height};
+  decoded_size = {photo->rgb8.width, photo->rgb8.height};
   log_info(kRetouchExecutorLogModule, "[perf] 导出-读图: {} ms", step.count());
   auto context = export_context(std::move(*photo), params);
   if (!context) return std::unexpected(std::move(context.error()));
@@ -140,12 +142,6 @@ void copy_source_exif(const ExportRequest& request, const std::string& written, 
 }
 
 }  // namespace
-
-PreviewStages export_stages() {
-  PreviewStages stages = PreviewStages::standard();
-  stages.grade = grade_export_image;
-  return stages;
-}
 
 std::expected<std::string, EngineError> export_retouched_image(const ExportRequest& request,
                                                                const PreviewStages& stages) {

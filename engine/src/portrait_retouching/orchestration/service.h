@@ -23,12 +23,10 @@ struct ExportRequest {
   uint32_t quality = 95;
 };
 
-// The export's stages: those of the preview, with the CPU grading in place of the preview's grading.
-PreviewStages export_stages();
-
 // The path written: the output path, with "jpg" for a camera RAW name and a "_2", "_3", … suffix when it
-// names the input file.
-std::expected<std::string, EngineError> export_retouched_image(const ExportRequest& request,
-                                                               const PreviewStages& stages = export_stages());
+// names the input file. The export runs the stages' stage A, warp and skin passes, then grades through
+// grade_export_image (not the stages' preview grading), handing it the skin pass's image.
+std::expected<std::string, EngineError> export_retouched_image(
+    const ExportRequest& request, const PreviewStages& stages = PreviewStages::standard());
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "portrait_retouching/color_grading/calibration.h"
@@ -262,6 +263,56 @@ TEST(GradeWorkingRgb, OneAndEightThreadsAgreeBitForBit) {
   const WorkingRgb one = on_threads(1);
   EXPECT_NE(one.data, image.data);
   EXPECT_TRUE(one.data == on_threads(8).data);
+}
+
+struct HandedOverCase {
+  std::string name;
+  std::function<void(RetouchParams&)> set;
+  GradingFormulas formulas = GradingFormulas::cpu;
+  // Every module that runs rewrites the image it is given, so no second image of the photo's size is made.
+  bool in_place = true;
+};
+
+// An image handed over grades to the bits of the same image borrowed; where every module that runs rewrites
+// its input (the tone block, HSL, the wheels, detail, the GPU formulas' clamp), the result lies in the
+// input's own memory, and a neutral look gives the input back uncopied.
+TEST(GradeWorkingRgb, AnImageHandedOverGradesAsABorrowedOneAndWhereItCanInItsOwnMemory) {
+  const auto typical = [](RetouchParams& p) {
+    p.exposure = 0.2f;
+    p.contrast = 15.0f;
+    p.clarity = 10.0f;
+    p.vibrance = 10.0f;
+  };
+  const std::vector<HandedOverCase> cases = {
+      {"neutral", [](RetouchParams&) {}},
+      {"neutral_with_the_gpu_formulas", [](RetouchParams&) {}, GradingFormulas::gpu},
+      {"typical_look", typical},
+      {"typical_look_with_the_gpu_formulas", typical, GradingFormulas::gpu},
+      {"tone_block_hsl_wheels_and_detail",
+       [&](RetouchParams& p) {
+         typical(p);
+         p.hsl_red_hue = 0.3f;
+         p.cg_shadow_hue = 220.0f;
+         p.cg_shadow_sat = 0.5f;
+         p.sharpen_amount = 0.6f;
+       }},
+      {"every_module", [](RetouchParams& p) { p = every_module_params(); }, GradingFormulas::cpu, false},
+  };
+  for (const HandedOverCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RetouchParams p;
+    c.set(p);
+    WorkingRgb image = pipeline_input();
+    const WorkingRgb borrowed = grade_working_rgb(image, p, c.formulas);
+    const float* memory = image.data.data();
+    const WorkingRgb handed_over = grade_working_rgb(std::move(image), p, c.formulas);
+    EXPECT_TRUE(handed_over.data == borrowed.data);
+    EXPECT_EQ(handed_over.width, borrowed.width);
+    EXPECT_EQ(handed_over.height, borrowed.height);
+    if (c.in_place) {
+      EXPECT_EQ(handed_over.data.data(), memory);
+    }
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "portrait_retouching/orchestration/export_geometry.h"
 #include "portrait_retouching/orchestration/export_needs.h"
 #include "portrait_retouching/orchestration/export_output.h"
+#include "portrait_retouching/orchestration/pipeline/stage_a.h"
 #include "portrait_retouching/orchestration/preview_session_support.h"
 #include "portrait_retouching/orchestration/resident_chain.h"
 #include "portrait_retouching/orchestration/service.h"
@@ -602,11 +603,11 @@ TEST_F(ExportFileTest, ATypicalLookRunsEveryStageOnAPhotoWithFaces) {
 TEST_F(ExportFileTest, CachesAreReleasedAfterStageAAfterWarpAndBeforeGrading) {
   load_generator();
   const std::string input = write_photo("in.jpg", 24, 16);
-  PreviewStages stages = export_stages();
+  PreviewStages stages = PreviewStages::standard();
   stages.stage_a = [](const RetouchParams&, PipelineContext& context) -> std::expected<WorkingRgb, EngineError> {
     context.face_gray_layers.resize(1);
     context.inference_cache.body_flaw_removed = Rgb8Image{};
-    return context.base_image;
+    return take_stage_a_input(context);
   };
   stages.warp = [](PipelineContext& context, WorkingRgb image, const RetouchParams&) -> std::expected<WorkingRgb, std::string> {
     EXPECT_EQ(context.base_image.width * context.base_image.height, 1u);

@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <tbb/parallel_for.h>
 
 #include "image/mask_utils.h"
 #include "models/registry/loaded_models.h"
@@ -20,6 +23,7 @@
 #include "portrait_retouching/skin_adjustment/abpn_prediction.h"
 #include "portrait_retouching/skin_adjustment/abpn_smoothing.h"
 #include "portrait_retouching/skin_adjustment/neutral_gray_skin.h"
+#include "runtime/cached_memory.h"
 #include "runtime/logging.h"
 
 namespace engine {
@@ -51,13 +55,6 @@ EngineError stage_a_error(std::string text) { return EngineError{std::move(text)
 // A NaN on either side counts as a change.
 bool same_flaw_degree(float stored, float current) { return stored == current; }
 
-WorkingRgb take_stage_a_input(PipelineContext& context) {
-  if (!context.export_mode) return context.base_image;
-  WorkingRgb taken = std::move(context.base_image);
-  context.base_image = WorkingRgb{{0.0f, 0.0f, 0.0f}, 1, 1};
-  return taken;
-}
-
 bool same_size(const WorkingRgb& image, const Rgb8Image& other) {
   return image.width == other.width && image.height == other.height;
 }
@@ -73,12 +70,12 @@ std::expected<GrayLayer, EngineError> predict_gray_layer(SessionSlotCell& sessio
   return abpn_predict_layer(session, *bytes);
 }
 
-// The face's cache: the preview's entry, or the export's slot, built from the 8-bit source when empty.
+// The face's cache: the preview's entry, or the export's slot, built from the 8-bit source when empty. The
+// export's slots must already be there (retouch_face_regions makes them before the faces run side by side).
 const FaceCache* stage_a_face_cache(PipelineContext& context, std::size_t i) {
   RetouchInferenceCache& cache = context.inference_cache;
   if (!context.export_mode) return cache.face_caches[i] ? &*cache.face_caches[i] : nullptr;
   auto& slots = context.export_face_caches;
-  if (slots.size() <= i) slots.resize(i + 1);
   if (!slots[i] && context.export_source_rgb && i < cache.faces.size())
     slots[i] = session_face_precompute(*context.export_source_rgb, cache.faces[i]);
   return slots[i] ? &*slots[i] : nullptr;
@@ -154,23 +151,52 @@ std::expected<WorkingRgb, EngineError> retouch_face_region(const RetouchParams& 
   return region;
 }
 
-std::expected<void, EngineError> retouch_faces(const RetouchParams& p, PipelineContext& context, WorkingRgb& image) {
+// A face's retouched region and where it goes.
+struct PlacedRegion {
+  WorkingRgb region;
+  uint32_t x0 = 0;
+  uint32_t y0 = 0;
+};
+
+// The faces' retouched regions in face order. Each is made from its own crop of the source and touches only
+// its own slots, so the faces run side by side (their models each take one run at a time).
+std::expected<std::vector<PlacedRegion>, EngineError> retouch_face_regions(const RetouchParams& p,
+                                                                           PipelineContext& context) {
   const RetouchInferenceCache& cache = context.inference_cache;
-  if (cache.faces.empty()) return {};
+  if (cache.faces.empty()) return std::vector<PlacedRegion>{};
   // The face layers are predicted on flaw-blended crops, so they go stale with the flaw strength.
   if (!same_flaw_degree(context.face_gray_layers_flaw_degree, p.flaw_removal_degree)) {
     for (auto& layer : context.face_gray_layers) layer.reset();
     context.face_gray_layers_flaw_degree = p.flaw_removal_degree;
   }
   const std::size_t count = context.export_mode ? cache.faces.size() : cache.face_caches.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  if (context.export_mode && context.export_face_caches.size() < count) context.export_face_caches.resize(count);
+  std::vector<std::optional<std::expected<PlacedRegion, EngineError>>> made(count);
+  tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
     const FaceCache* face = stage_a_face_cache(context, i);
-    if (face == nullptr) continue;
+    if (face == nullptr) return;
     auto region = retouch_face_region(p, context, i, *face);
-    if (!region) return std::unexpected(std::move(region.error()));
-    paste_region(*region, face->roi_x0, face->roi_y0, image);
+    if (!region) {
+      made[i] = std::unexpected(std::move(region.error()));
+      return;
+    }
+    made[i] = PlacedRegion{std::move(*region), face->roi_x0, face->roi_y0};
+  });
+  std::vector<PlacedRegion> regions;
+  for (auto& one : made) {
+    if (!one) continue;
+    if (!*one) return std::unexpected(std::move(one->error()));
+    regions.push_back(std::move(**one));
   }
-  return {};
+  return regions;
+}
+
+// In face order, as one face after another would leave them where regions overlap.
+void paste_face_regions(std::vector<PlacedRegion> regions, WorkingRgb& image) {
+  for (PlacedRegion& placed : regions) {
+    paste_region(placed.region, placed.x0, placed.y0, image);
+    placed.region = WorkingRgb{};
+  }
 }
 
 bool mask_fits(const FloatGrid& mask, const WorkingRgb& image) {
@@ -242,12 +268,27 @@ void complete_export_face_caches(PipelineContext& context) {
 
 }  // namespace
 
+WorkingRgb take_stage_a_input(PipelineContext& context) {
+  if (!context.export_mode) return context.base_image;
+  WorkingRgb taken = std::move(context.base_image);
+  context.base_image = WorkingRgb{{0.0f, 0.0f, 0.0f}, 1, 1};
+  if (!taken.data.empty() || !context.export_source_rgb) return taken;
+  // The faces' model runs freed their buffers on several threads' heaps: those go back to the system before
+  // the photo-sized image is made.
+  trim_memory();
+  return working_rgb_from_rgb8(*context.export_source_rgb);
+}
+
 std::expected<WorkingRgb, EngineError> run_stage_a(const RetouchParams& params, PipelineContext& context) {
   const auto start = std::chrono::steady_clock::now();
   const StageAWork work = stage_a_work(params, context.inference_cache);
+  if (!work.faces && !work.body_flaw && !work.body_smoothing) return take_stage_a_input(context);
+  // The faces' model work runs before the photo is taken, so that an export makes its working image only
+  // once that work is done.
+  auto regions = retouch_face_regions(params, context);
+  if (!regions) return std::unexpected(std::move(regions.error()));
   WorkingRgb image = take_stage_a_input(context);
-  if (!work.faces && !work.body_flaw && !work.body_smoothing) return image;
-  if (auto faces = retouch_faces(params, context, image); !faces) return std::unexpected(std::move(faces.error()));
+  paste_face_regions(std::move(*regions), image);
   if (work.body_flaw || work.body_smoothing) {
     if (auto body = retouch_body(params, work, context, image); !body) return std::unexpected(std::move(body.error()));
   }

@@ -19,4 +19,8 @@ namespace engine {
 // stage; layers stored before it stay.
 std::expected<WorkingRgb, EngineError> run_stage_a(const RetouchParams& params, PipelineContext& context);
 
+// The photo stage A starts from: a copy of the base image in a preview; in an export the base image taken
+// (made from the 8-bit source when it is empty), leaving the 1 × 1 placeholder.
+WorkingRgb take_stage_a_input(PipelineContext& context);
+
 }  // namespace engine

@@ -374,6 +374,52 @@ TEST_F(StageATest, AnExportKeepsTheFaceCachesItAlreadyHas) {
   EXPECT_EQ(stage_a_pixel(result, 3, 4), flat_working_pixel(140));
 }
 
+// An export may leave its base image empty: stage A then starts from its 8-bit source's own working image,
+// made once the faces are done, and gives what it gives from that image handed in.
+TEST_F(StageATest, AnExportWithAnEmptyBaseImageStartsFromItsEightBitSource) {
+  load_generator();
+  struct Case {
+    const char* name;
+    RetouchParams params;
+  };
+  const std::vector<Case> cases{
+      {"nothing to do", stage_a_params(0, 0, 0, 0, 0)},
+      {"faces", stage_a_params(0.5f, 0.7f, 0.8f, 0, 0)},
+      {"faces and body", stage_a_params(0.5f, 0.7f, 0, 0.5f, 0.9f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StageAScene scene{.boxes = {kStageAFaceBox, FaceBox{60, 30, 16, 16}}, .skin = 1.0f, .exportMode = true};
+    PipelineContext given = stage_a_context(scene);
+    PipelineContext empty = stage_a_context(scene);
+    empty.base_image = WorkingRgb{};
+    const WorkingRgb expected = run_stage_a_or_fail(c.params, given);
+    const WorkingRgb result = run_stage_a_or_fail(c.params, empty);
+    EXPECT_EQ(result.width, kStageAWidth);
+    EXPECT_EQ(result.height, kStageAHeight);
+    EXPECT_TRUE(result.data == expected.data);
+    EXPECT_EQ(empty.base_image.width * empty.base_image.height, 1u);
+  }
+}
+
+// The faces are retouched side by side but pasted in face order: where two crops overlap, the later face's
+// region is the one left, on any number of threads.
+TEST_F(StageATest, OverlappingFacesArePastedInFaceOrder) {
+  constexpr uint8_t kSecondFlawLevel = 200;
+  for (const int threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    PipelineContext context = stage_a_context({.boxes = {kStageAFaceBox, FaceBox{40, 24, 20, 20}}, .parsing = false});
+    ASSERT_TRUE(context.inference_cache.face_caches[1].has_value());
+    FaceCache& second = *context.inference_cache.face_caches[1];
+    second.roi_flaw_removed = flat_rgb8(second.roi_rgb.width, second.roi_rgb.height, kSecondFlawLevel);
+    tbb::task_arena arena(threads);
+    const WorkingRgb result = arena.execute([&] { return run_stage_a_or_fail(stage_a_params(1.0f, 0, 0, 0, 0), context); });
+    // (40, 30) lies in both crop squares, (26, 16) in the first one only.
+    expect_stage_a_pixel_near(stage_a_pixel(result, 40, 30), flat_working_pixel(kSecondFlawLevel), 1e-6f);
+    expect_stage_a_pixel_near(stage_a_pixel(result, 26, 16), flat_working_pixel(kStageAFlawLevel), 1e-6f);
+  }
+}
+
 WorkingRgb stage_a_on_threads(int threads) {
   PipelineContext context = stage_a_context({.skin = 1.0f, .bodyFlaw = true});
   tbb::task_arena arena(threads);
