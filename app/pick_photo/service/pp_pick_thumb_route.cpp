@@ -18,6 +18,14 @@ HttpAnswer thumbAnswer(HttpAnswer answer, const QByteArray& version, bool waterm
   return answer;
 }
 
+HttpAnswer cachedAnswer(PpCachedThumb cached) {
+  if (!cached.file) return HttpAnswer::text(200, cached.jpeg, "image/jpeg");
+  HttpAnswer answer = HttpAnswer::empty(200);
+  answer.openFile = std::move(cached.file);
+  answer.setHeader("Content-Type", "image/jpeg");
+  return answer;
+}
+
 }  // namespace
 
 QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
@@ -56,8 +64,8 @@ PpPickThumbRoute::Watermark PpPickThumbRoute::watermark(const PpPickThumbFacts& 
 
 QCoro::Task<HttpAnswer> PpPickThumbRoute::thumbnail(std::int64_t imageId, PpThumbInputs inputs, QByteArray version) {
   const bool watermarked = inputs.watermarkRecord.has_value();
-  if (std::optional<QByteArray> cached = _cache.find(imageId, version)) {
-    co_return thumbAnswer(HttpAnswer::text(200, *cached, "image/jpeg"), version, watermarked);
+  if (std::optional<PpCachedThumb> cached = _cache.find(imageId, version)) {
+    co_return thumbAnswer(cachedAnswer(std::move(*cached)), version, watermarked);
   }
   const QByteArray key = version;
   std::function<QCoro::Task<HttpAnswer>()> making = [this, imageId, &inputs, &version] {

@@ -1,15 +1,25 @@
 // Made pick thumbnails in memory, one per photo, under a bound on their bytes: least recently used first
-// out. An entry holds the version it was made for; asked for another version, the entry is dropped.
+// out. An entry holds the version it was made for; asked for another version, the entry is dropped. The
+// bytes are kept in a sealed memory file, so that an answer leaves from it without a copy (sendfile); only
+// where no such file can be made are they kept as they are.
 #pragma once
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
 #include "app_export.h"
+#include "utils/unique_fd.h"
+
+// Exactly one of the two is set.
+struct APP_EXPORT PpCachedThumb {
+  std::shared_ptr<const UniqueFd> file;
+  QByteArray jpeg;
+};
 
 class APP_EXPORT PpThumbCache {
  public:
@@ -19,7 +29,7 @@ class APP_EXPORT PpThumbCache {
 
   // The photo's thumbnail of this version, now most recently used; none when there is none of this
   // version, and an entry of another version is dropped.
-  std::optional<QByteArray> find(std::int64_t imageId, const QByteArray& version);
+  std::optional<PpCachedThumb> find(std::int64_t imageId, const QByteArray& version);
   // Keeps the thumbnail as most recently used, in place of the photo's entry; one larger than the whole
   // bound is not kept.
   void store(std::int64_t imageId, QByteArray version, QByteArray jpeg);
@@ -31,7 +41,8 @@ class APP_EXPORT PpThumbCache {
   struct Entry {
     std::int64_t imageId;
     QByteArray version;
-    QByteArray jpeg;
+    PpCachedThumb thumb;
+    qsizetype bytes = 0;
   };
   using Entries = std::list<Entry>;
 
