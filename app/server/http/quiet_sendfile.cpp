@@ -18,7 +18,9 @@ ssize_t quietSendfile(int socket, int file, off_t* offset, std::size_t count) {
   pthread_sigmask(SIG_BLOCK, &pipe, &previous);
   const ssize_t sent = ::sendfile(socket, file, offset, count);
   const int error = errno;
-  if (sent < 0 && error == EPIPE && !alreadyPending) {
+  // Raised by this call, whatever it returned (a part may have gone before the pipe broke).
+  sigpending(&pending);
+  if (!alreadyPending && sigismember(&pending, SIGPIPE) == 1) {
     const timespec now{};
     while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
     }
