@@ -22,12 +22,15 @@ void PpThumbCache::store(std::int64_t imageId, QByteArray version, QByteArray jp
   if (jpeg.size() > _byteBound) return;
   const qsizetype size = jpeg.size();
   PpCachedThumb thumb;
-  if (auto file = sealedMemoryFile(jpeg, "pick-thumb")) {
-    thumb.file = std::move(*file);
-  } else {
-    qWarning().noquote() << "[PickServer] 缩略图留在内存中，无法放入封存文件:" << file.error();
-    thumb.jpeg = std::move(jpeg);
+  if (_files < _fileBound) {
+    if (auto file = sealedMemoryFile(jpeg, "pick-thumb")) {
+      thumb.file = std::move(*file);
+      ++_files;
+    } else {
+      qWarning().noquote() << "[PickServer] 缩略图留在内存中，无法放入封存文件:" << file.error();
+    }
   }
+  if (!thumb.file) thumb.jpeg = std::move(jpeg);
   _bytes += size;
   _entries.push_back({imageId, std::move(version), std::move(thumb), size});
   _positions[imageId] = std::prev(_entries.end());
@@ -36,6 +39,7 @@ void PpThumbCache::store(std::int64_t imageId, QByteArray version, QByteArray jp
 
 void PpThumbCache::erase(Entries::iterator position) {
   _bytes -= position->bytes;
+  if (position->thumb.file) --_files;
   _positions.erase(position->imageId);
   _entries.erase(position);
 }

@@ -72,4 +72,24 @@ TEST(PpThumbCacheTest, AKeptThumbnailIsASealedFileThatNoHolderCanChange) {
   EXPECT_EQ(kept(cache, 1, "v1"), QByteArray("jpeg bytes"));
 }
 
+// Each file is a descriptor of the process: past the file bound thumbnails are kept as bytes, and a place
+// freed by an entry that leaves goes to the next one stored.
+TEST(PpThumbCacheTest, NoMoreEntriesHoldAFileThanTheFileBound) {
+  PpThumbCache cache(100, 2);
+  cache.store(1, "v1", "one");
+  cache.store(2, "v1", "two");
+  cache.store(3, "v1", "three");
+  EXPECT_EQ(cache.files(), 2u);
+  EXPECT_TRUE(cache.find(1, "v1")->file);
+  EXPECT_TRUE(cache.find(2, "v1")->file);
+  EXPECT_FALSE(cache.find(3, "v1")->file);
+  EXPECT_EQ(kept(cache, 3, "v1"), QByteArray("three"));
+  EXPECT_EQ(cache.find(1, "v2"), std::nullopt);  // the entry of another version leaves
+  EXPECT_EQ(cache.files(), 1u);
+  cache.store(4, "v1", "four");
+  EXPECT_TRUE(cache.find(4, "v1")->file);
+  EXPECT_EQ(kept(cache, 4, "v1"), QByteArray("four"));
+  EXPECT_EQ(cache.files(), 2u);
+}
+
 }  // namespace
