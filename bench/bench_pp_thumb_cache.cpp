@@ -3,9 +3,9 @@
 // 77 thumbnails fetched once through curl over 6 connections, as a browser does, beside the engine making
 // the same 77 thumbnails directly with as many calls at once as the server allows; goal: the page within 2×
 // that decode time. Warm: wrk cycling over 36 of them, beside nginx serving the bytes the server answered
-// for those 36, each with the same connections; goal: at least 0.5× nginx's answers a second with one worker,
-// 0.3× with as many workers as engine calls. A run with a non-2xx answer or a socket error gives no figure
-// and fails the run.
+// for those 36, each with the same connections, 8 and then 16; goal: at least 0.5× nginx's answers a second
+// with one worker, 0.3× with as many workers as engine calls, at each count. A run with a non-2xx answer or
+// a socket error gives no figure and fails the run.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,7 +49,7 @@ constexpr int kPhotoWidth = 4000;
 constexpr int kPhotoHeight = 3000;
 constexpr int kThumbLimit = 1280;
 constexpr int kBrowserConnections = 6;
-constexpr int kWarmConnections = 8;
+constexpr int kWarmConnections[] = {8, 16};
 constexpr int kSeconds = 10;
 constexpr std::int64_t kProjectId = 1;
 constexpr double kColdLimit = 2.0;           // the cold page beside the engine making its thumbnails
@@ -235,30 +235,34 @@ int main(int argc, char** argv) {
   const quint16 nginxPort = bench::freeLoopbackPort();
   for (const int workers : {1, engineLimit}) {
     const auto nginx = startNginx(work, workers, nginxPort, peerFolder);
-    const std::string goal = "warm answers a second, ours / nginx with " + std::to_string(workers) + " worker(s)";
-    if (!nginx) {
-      verdicts.not_measured(goal, "nginx did not start");
-      continue;
+    for (const int connections : kWarmConnections) {
+      const std::string goal = "warm answers a second at " + std::to_string(connections) + " connections, ours / nginx with " +
+                               std::to_string(workers) + " worker(s)";
+      if (!nginx) {
+        verdicts.not_measured(goal, "nginx did not start");
+        continue;
+      }
+      QString ourOutput;
+      QString peerOutput;
+      const bench::WrkFigures ourFigures = bench::runWrk(
+          oursBase, bench::writeCyclingScript(work + QStringLiteral("/ours.lua"), warm), connections, kSeconds, &ourOutput);
+      const bench::WrkFigures peerFigures =
+          bench::runWrk(QStringLiteral("http://[::1]:%1").arg(nginxPort),
+                        bench::writeCyclingScript(work + QStringLiteral("/peer.lua"), peerPaths), connections, kSeconds, &peerOutput);
+      std::printf("warm, %d thumbnails: %d connections, nginx with %d worker%s, %d s each\n", kWarmPhotos, connections,
+                  workers, workers == 1 ? "" : "s", kSeconds);
+      if (bench::wrkFiguresCount("ours", ourFigures) && bench::wrkFiguresCount("nginx", peerFigures)) {
+        std::printf("  ours %.0f answers/s (p50 %s, p99 %s) | nginx %.0f answers/s (p50 %s, p99 %s)\n",
+                    ourFigures.requestsPerSecond, qPrintable(latencyLine(ourOutput, "50%")),
+                    qPrintable(latencyLine(ourOutput, "99%")), peerFigures.requestsPerSecond,
+                    qPrintable(latencyLine(peerOutput, "50%")), qPrintable(latencyLine(peerOutput, "99%")));
+        verdicts.at_least(goal, ourFigures.requestsPerSecond / peerFigures.requestsPerSecond,
+                          workers == 1 ? kWarmOneWorkerGoal : kWarmWorkersGoal, "x");
+      } else {
+        verdicts.not_measured(goal, "a wrk run had failed answers");
+      }
     }
-    QString ourOutput;
-    QString peerOutput;
-    const bench::WrkFigures ourFigures = bench::runWrk(
-        oursBase, bench::writeCyclingScript(work + QStringLiteral("/ours.lua"), warm), kWarmConnections, kSeconds, &ourOutput);
-    const bench::WrkFigures peerFigures =
-        bench::runWrk(QStringLiteral("http://[::1]:%1").arg(nginxPort),
-                      bench::writeCyclingScript(work + QStringLiteral("/peer.lua"), peerPaths), kWarmConnections, kSeconds, &peerOutput);
-    std::printf("warm, %d thumbnails: %d connections, nginx with %d worker%s, %d s each\n", kWarmPhotos, kWarmConnections,
-                workers, workers == 1 ? "" : "s", kSeconds);
-    if (bench::wrkFiguresCount("ours", ourFigures) && bench::wrkFiguresCount("nginx", peerFigures)) {
-      std::printf("  ours %.0f answers/s (p50 %s, p99 %s) | nginx %.0f answers/s (p50 %s, p99 %s)\n",
-                  ourFigures.requestsPerSecond, qPrintable(latencyLine(ourOutput, "50%")), qPrintable(latencyLine(ourOutput, "99%")),
-                  peerFigures.requestsPerSecond, qPrintable(latencyLine(peerOutput, "50%")),
-                  qPrintable(latencyLine(peerOutput, "99%")));
-      verdicts.at_least(goal, ourFigures.requestsPerSecond / peerFigures.requestsPerSecond,
-                        workers == 1 ? kWarmOneWorkerGoal : kWarmWorkersGoal, "x");
-    } else {
-      verdicts.not_measured(goal, "a wrk run had failed answers");
-    }
+    if (!nginx) continue;
     nginx->terminate();  // the master stops its workers; a kill would leave them serving
     if (!nginx->waitForFinished(5000)) nginx->kill();
   }

@@ -126,6 +126,7 @@ QCoro::Task<std::shared_ptr<SqliteConnection>> AppDatabase::database() {
   if (_pendingOpen && _pendingOpen->id == pending.id) {
     _connection = connection;
     _pendingOpen.reset();
+    nextChangeGeneration();
   }
   co_return connection;
 }
@@ -133,9 +134,15 @@ QCoro::Task<std::shared_ptr<SqliteConnection>> AppDatabase::database() {
 QCoro::Task<> AppDatabase::runUntypedOnConnection(std::move_only_function<void(SqliteConnection&)> action) {
   auto opening = database();
   std::shared_ptr<SqliteConnection> connection = co_await opening;
-  auto task = _thread.run([connection, action = std::move(action)]() mutable { action(*connection); });
+  auto task = _thread.run([this, connection, action = std::move(action)]() mutable {
+    const std::int64_t changesBefore = connection->totalChanges();
+    action(*connection);
+    if (connection->totalChanges() != changesBefore) nextChangeGeneration();
+  });
   co_await task;
 }
+
+void AppDatabase::nextChangeGeneration() { _changeGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 QCoro::Task<> AppDatabase::settlePendingOpen() {
   if (!_pendingOpen) co_return;
@@ -158,6 +165,7 @@ QCoro::Task<> AppDatabase::closeConnection() {
   if (!connection) co_return;
   auto task = _thread.run([connection] { connection->close(); });
   co_await task;
+  nextChangeGeneration();
 }
 
 QCoro::Task<> AppDatabase::releaseForFullReset() {

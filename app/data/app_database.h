@@ -8,6 +8,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,11 @@ class APP_EXPORT AppDatabase {
 
   // No database work queued or running (its last results may still wait in the event loop).
   bool idle() const { return _thread.idle(); }
+
+  // Goes up once an action that changed a row has returned, and when a connection is opened or closed. A
+  // generation read before a read was started and still the same means nothing that read saw has changed
+  // since: callers keep what they read under it. Any thread.
+  std::uint64_t changeGeneration() const { return _changeGeneration.load(std::memory_order_acquire); }
 
   // The open connection; the same object for every caller until it is released. Hand it only to work
   // that runs on the database thread (run, runWrite). Throws DatabaseIncompatibleException,
@@ -108,6 +114,8 @@ class APP_EXPORT AppDatabase {
   }
 
   void refuseOnDatabaseThread(const char* operation) const;
+  // After a change a caller may have read; on the database thread or the owner's.
+  void nextChangeGeneration();
   QCoro::Task<> closeConnection();
   QCoro::Task<> settlePendingOpen();
 
@@ -122,6 +130,7 @@ class APP_EXPORT AppDatabase {
   std::optional<PendingOpen> _pendingOpen;
   std::uint64_t _nextOpenId = 1;
   std::optional<QString> _path;
+  std::atomic<std::uint64_t> _changeGeneration{0};
   // Last, so that it stops (finishing its jobs) before anything the jobs use is destroyed.
   DatabaseThread _thread;
 };

@@ -203,6 +203,8 @@ void SqliteConnection::setBusyTimeout(int milliseconds) {
 
 std::int64_t SqliteConnection::lastInsertRowId() const { return sqlite3_last_insert_rowid(_db); }
 
+std::int64_t SqliteConnection::totalChanges() const { return sqlite3_total_changes64(_db); }
+
 bool SqliteConnection::inTransaction() const { return _db != nullptr && sqlite3_get_autocommit(_db) == 0; }
 
 void SqliteConnection::backupTo(SqliteConnection& destination) {

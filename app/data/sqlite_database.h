@@ -107,6 +107,8 @@ class APP_EXPORT SqliteConnection {
   void setUserVersion(int version);
   void setBusyTimeout(int milliseconds);
   std::int64_t lastInsertRowId() const;
+  // Rows inserted, updated or deleted through this connection since it was opened.
+  std::int64_t totalChanges() const;
   bool inTransaction() const;
 
   // Copies this database, page by page, into `destination` in one step (SQLite's online backup).

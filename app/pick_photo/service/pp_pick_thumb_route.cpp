@@ -4,8 +4,6 @@
 
 #include <exception>
 
-#include "pick_photo/data/pp_pick_thumb_rows.h"
-#include "pick_photo/data/pp_project_folders.h"
 #include "pick_photo/service/pp_query_values.h"
 #include "pick_photo/service/pp_route_answers.h"
 #include "pick_photo/service/pp_thumb_watermark_record.h"
@@ -20,6 +18,14 @@ HttpAnswer thumbAnswer(HttpAnswer answer, const QByteArray& version, bool waterm
   return answer;
 }
 
+HttpAnswer cachedAnswer(PpCachedThumb cached) {
+  if (!cached.file) return HttpAnswer::text(200, cached.jpeg, "image/jpeg");
+  HttpAnswer answer = HttpAnswer::empty(200);
+  answer.openFile = std::move(cached.file);
+  answer.setHeader("Content-Type", "image/jpeg");
+  return answer;
+}
+
 }  // namespace
 
 QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
@@ -29,7 +35,8 @@ QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
   const QString token = request.query.value(QStringLiteral("t"));
   if (!co_await _seams.validateToken(*projectId, token)) co_return HttpAnswer::text(403, "bad token");
 
-  const PpPickThumbRows rows = co_await ppReadPickThumbRows(_database, *projectId, *imageId);
+  const PpPickThumbFacts facts = co_await _rows.read(*projectId, *imageId);
+  const PpPickThumbRows& rows = facts.rows;
   const std::optional<PpImage>& image = rows.image;
   if (!image || image->projectId != *projectId) co_return HttpAnswer::text(404, "image");
   // A pre-retouched copy that is gone is not replaced by the photo itself.
@@ -38,7 +45,7 @@ QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
   const std::optional<PpFileIdentity> sourceFile = ppRegularFileIdentity(source);
   if (!sourceFile) co_return HttpAnswer::text(404, "file");
 
-  Watermark mark = co_await watermark(rows);
+  Watermark mark = watermark(facts);
   PpThumbInputs inputs{source, *sourceFile, static_cast<std::uint32_t>(rows.thumbMaxEdge), std::move(mark.record),
                        mark.picture ? ppRegularFileIdentity(*mark.picture) : std::nullopt};
   QByteArray version = ppThumbVersion(inputs);
@@ -48,17 +55,17 @@ QCoro::Task<HttpAnswer> PpPickThumbRoute::answer(HttpRequestView request) {
   co_return co_await thumbnail(*imageId, std::move(inputs), std::move(version));
 }
 
-QCoro::Task<PpPickThumbRoute::Watermark> PpPickThumbRoute::watermark(const PpPickThumbRows& rows) {
-  if (!rows.project || !rows.settings || rows.settings->wmEnabled <= 0) co_return Watermark{};
-  const QString folder = co_await pp_folders::projectWatermarkDir(rows.project->id, rows.project->name);
-  co_return Watermark{pp_thumb_watermark::recordJson(*rows.settings, folder),
-                      pp_thumb_watermark::existingImagePath(*rows.settings, folder)};
+PpPickThumbRoute::Watermark PpPickThumbRoute::watermark(const PpPickThumbFacts& facts) {
+  if (!facts.rows.settings || !facts.watermarkFolder) return Watermark{};
+  const QString& folder = *facts.watermarkFolder;
+  return Watermark{pp_thumb_watermark::recordJson(*facts.rows.settings, folder),
+                   pp_thumb_watermark::existingImagePath(*facts.rows.settings, folder)};
 }
 
 QCoro::Task<HttpAnswer> PpPickThumbRoute::thumbnail(std::int64_t imageId, PpThumbInputs inputs, QByteArray version) {
   const bool watermarked = inputs.watermarkRecord.has_value();
-  if (std::optional<QByteArray> cached = _cache.find(imageId, version)) {
-    co_return thumbAnswer(HttpAnswer::text(200, *cached, "image/jpeg"), version, watermarked);
+  if (std::optional<PpCachedThumb> cached = _cache.find(imageId, version)) {
+    co_return thumbAnswer(cachedAnswer(std::move(*cached)), version, watermarked);
   }
   const QByteArray key = version;
   std::function<QCoro::Task<HttpAnswer>()> making = [this, imageId, &inputs, &version] {

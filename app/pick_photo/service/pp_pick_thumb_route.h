@@ -2,8 +2,10 @@
 // with the project's watermark when it is on. The engine makes a thumbnail once per version (the source
 // file's identity, the limit and the watermark, see pp_thumb_version.h), also for requests that come while
 // it is being made (they wait for it and share its bytes); it is then answered from memory,
-// and a browser that names the version in If-None-Match is answered 304. Answers in plain text on
-// failure; database errors escape to the caller. Runs on the UI thread.
+// and a browser that names the version in If-None-Match is answered 304. The token, the photo's project
+// and its files are checked on every request; the rows they are checked against are read from the database
+// only after it changed (PpPickThumbRowCache). Answers in plain text on failure; database errors escape to
+// the caller. Runs on the UI thread.
 #pragma once
 
 #include <QByteArray>
@@ -15,13 +17,13 @@
 #include <optional>
 
 #include "app_export.h"
+#include "pick_photo/service/pp_pick_thumb_row_cache.h"
 #include "pick_photo/service/pp_thumb_cache.h"
 #include "pick_photo/service/pp_thumb_makings.h"
 #include "pick_photo/service/pp_thumb_version.h"
 #include "server/http/http_exchange.h"
 
 class AppDatabase;
-struct PpPickThumbRows;
 class PpWorkGate;
 
 struct APP_EXPORT PpPickThumbSeams {
@@ -40,7 +42,7 @@ class APP_EXPORT PpPickThumbRoute {
 
   PpPickThumbRoute(AppDatabase& database, PpPickThumbSeams seams, PpWorkGate& engineCalls,
                    std::int64_t cacheByteBound = PpThumbCache::kDefaultByteBound)
-      : _database(database), _seams(std::move(seams)), _engineCalls(engineCalls), _cache(cacheByteBound) {}
+      : _rows(database), _seams(std::move(seams)), _engineCalls(engineCalls), _cache(cacheByteBound) {}
 
   QCoro::Task<HttpAnswer> answer(HttpRequestView request);
   // Requests waiting for a thumbnail another request is making.
@@ -51,11 +53,11 @@ class APP_EXPORT PpPickThumbRoute {
     std::optional<QString> record;
     std::optional<QString> picture;
   };
-  QCoro::Task<Watermark> watermark(const PpPickThumbRows& rows);
+  static Watermark watermark(const PpPickThumbFacts& facts);
   QCoro::Task<HttpAnswer> thumbnail(std::int64_t imageId, PpThumbInputs inputs, QByteArray version);
   QCoro::Task<HttpAnswer> make(std::int64_t imageId, PpThumbInputs inputs, QByteArray version);
 
-  AppDatabase& _database;
+  PpPickThumbRowCache _rows;
   PpPickThumbSeams _seams;
   PpWorkGate& _engineCalls;
   PpThumbCache _cache;

@@ -1,5 +1,7 @@
 #include "pick_photo/service/pp_remote_tokens.h"
 
+#include "data/app_database.h"
+
 #include "pick_photo/service/pp_remote_token_validity.h"
 #include "pick_photo/service/pp_token_text.h"
 #include "utils/app_clock.h"
@@ -7,7 +9,7 @@
 
 PpRemoteTokens::PpRemoteTokens(AppDatabase& database, std::function<AppKeyValueStore&()> store,
                                std::shared_ptr<AppClock> clock)
-    : _projects(database, clock), _store(std::move(store)), _clock(std::move(clock)) {}
+    : _database(database), _projects(database, clock), _store(std::move(store)), _clock(std::move(clock)) {}
 
 PpRemoteTokens::~PpRemoteTokens() = default;
 
@@ -18,12 +20,21 @@ QString PpRemoteTokens::legacyPickTokenKey(std::int64_t projectId) {
 std::int64_t PpRemoteTokens::nowMs() const { return _clock->now().toMSecsSinceEpoch(); }
 
 QCoro::Task<PpRemoteLinkRow> PpRemoteTokens::linkRow(std::int64_t projectId, PpLinkKind kind) {
-  if (kind == PpLinkKind::Delivery) co_return co_await _projects.getRemoteDeliveryTokenRow(projectId);
-  PpRemoteLinkRow row = co_await _projects.getRemotePickTokenRow(projectId);
-  if (!row.token) {
-    co_await moveLegacyPickToken(projectId);
+  const Key key{projectId, kind};
+  const std::uint64_t generation = _database.changeGeneration();
+  if (const auto kept = _read.find(key); kept != _read.end() && kept->second.generation == generation)
+    co_return PpRemoteLinkRow(kept->second.row);
+  PpRemoteLinkRow row;
+  if (kind == PpLinkKind::Delivery) {
+    row = co_await _projects.getRemoteDeliveryTokenRow(projectId);
+  } else {
     row = co_await _projects.getRemotePickTokenRow(projectId);
+    if (!row.token) {
+      co_await moveLegacyPickToken(projectId);
+      row = co_await _projects.getRemotePickTokenRow(projectId);
+    }
   }
+  if (row.token) _read.insert_or_assign(key, ReadLink{generation, row});
   co_return row;
 }
 

@@ -1,6 +1,8 @@
 // The pick and delivery tokens of pick projects: lookup (with the move of an older key-value pick token into
 // the project row), making a token when none is usable, and checking a guest's token. Tokens are stored as
-// they are (the link dialogs show the link again) and never logged. UI thread only.
+// they are (the link dialogs show the link again) and never logged. A project's link row is read again only
+// once the database has changed since it was last read, so a guest's repeated checks cost no database
+// call while a revoked or changed link is seen at its next check. UI thread only.
 #pragma once
 
 #include <QString>
@@ -43,14 +45,20 @@ class APP_EXPORT PpRemoteTokens {
 
  private:
   using Key = std::pair<std::int64_t, PpLinkKind>;
+  struct ReadLink {
+    std::uint64_t generation = 0;  // the database's change generation before the row was read
+    PpRemoteLinkRow row;
+  };
 
   QCoro::Task<PpRemoteLinkRow> linkRow(std::int64_t projectId, PpLinkKind kind);
   QCoro::Task<> moveLegacyPickToken(std::int64_t projectId);
   QCoro::Task<QString> makeToken(std::int64_t projectId, PpLinkKind kind);
   std::int64_t nowMs() const;
 
+  AppDatabase& _database;
   PpProjectRepository _projects;
   std::function<AppKeyValueStore&()> _store;
   std::shared_ptr<AppClock> _clock;
   std::map<Key, AsyncTurns> _ensuring;  // one entry per project and kind ever ensured: small
+  std::map<Key, ReadLink> _read;         // rows with a token only: one per project and kind with a link
 };

@@ -12,13 +12,14 @@
 #include <exception>
 #include <functional>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <limits>
 #include <unistd.h>
-#include <vector>
 
 #include "server/http/beast_listener.h"
 #include "server/http/http_byte_range.h"
 #include "server/http/http_target.h"
+#include "server/http/quiet_sendfile.h"
 #include "server/http/server_limits.h"
 
 namespace {
@@ -71,8 +72,8 @@ class HttpSession final : public beast_listener::Session {
     FileHandle file;
     http::response<http::buffer_body> response;
     std::optional<http::response_serializer<http::buffer_body>> serializer;
-    std::vector<char> chunk;
-    std::uint64_t left = 0;  // bytes of the window not yet read
+    off_t offset = 0;        // the next byte of the window to send
+    std::uint64_t left = 0;  // bytes of the window not yet sent
   };
 
   std::shared_ptr<HttpSession> self() { return std::static_pointer_cast<HttpSession>(shared_from_this()); }
@@ -208,11 +209,11 @@ class HttpSession final : public beast_listener::Session {
                            });
   }
 
+  // By the descriptor, not its offset: duplicates of one open file share the offset.
   static std::uint64_t fileSize(std::FILE* file) {
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    return static_cast<std::uint64_t>(std::max(size, 0L));
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) != 0) return 0;
+    return static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
   }
 
   static FileHandle bodyFile(const HttpAnswer& answer) {
@@ -266,37 +267,47 @@ class HttpSession final : public beast_listener::Session {
 
   void sendFile(const HttpAnswer& answer, FileHandle file, HttpBodyWindow window) {
     if (_headOnly) return sendBytes(answer, window.length);
-    std::fseek(file.get(), static_cast<long>(window.first), SEEK_SET);
     _file = std::make_unique<FileSend>();
     _file->file = std::move(file);
+    _file->offset = static_cast<off_t>(window.first);
     _file->left = window.length;
-    _file->chunk.resize(std::clamp<std::size_t>(static_cast<std::size_t>(std::max<std::uint64_t>(window.length, 1)), 1,
-                                                kFileChunkBytes));
     fillHead(_file->response, answer);
     _file->response.content_length(window.length);
     _file->response.body().data = nullptr;
-    _file->response.body().more = true;
+    _file->response.body().more = false;
     _file->serializer.emplace(_file->response);
     http::async_write_header(socket(), *_file->serializer, [self = self()](error_code error, std::size_t written) {
       if (error) return self->close();
       self->_windowBytes += written;
-      self->writeChunk();
+      self->writeFileBody();
     });
   }
 
-  // One chunk at a time: the next is read when the last has left, so at most a chunk waits unsent.
-  void writeChunk() {
-    auto& body = _file->response.body();
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(_file->chunk.size(), _file->left));
-    const std::size_t got = wanted == 0 ? 0 : std::fread(_file->chunk.data(), 1, wanted, _file->file.get());
-    _file->left -= got;
-    body.data = got > 0 ? _file->chunk.data() : nullptr;
-    body.size = got;
-    body.more = got > 0;
-    writeSome(*_file->serializer, [this] {
-      if (!_file->serializer->is_done()) return writeChunk();
+  // The body goes from the file to the socket in the kernel (sendfile), at most a chunk a turn, so that
+  // a fast reader of a large file leaves the other connections their turns; at an explicit offset, since
+  // duplicates of one open file share theirs. The file ending before the window did closes the connection.
+  void writeFileBody() {
+    if (_file->left == 0) {
       _file.reset();
-      afterAnswer();
+      return afterAnswer();
+    }
+    if (!socket().native_non_blocking()) {
+      error_code error;
+      socket().native_non_blocking(true, error);
+      if (error) return close();
+    }
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(_file->left, kFileChunkBytes));
+    const ssize_t sent = quietSendfile(socket().native_handle(), ::fileno(_file->file.get()), &_file->offset, wanted);
+    if (sent > 0) {
+      _file->left -= static_cast<std::uint64_t>(sent);
+      _windowBytes += static_cast<std::uint64_t>(sent);
+      if (_file->left == 0) return writeFileBody();
+    } else if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      return close();
+    }
+    socket().async_wait(tcp::socket::wait_write, [self = self()](error_code waited) {
+      if (waited) return self->close();
+      self->writeFileBody();
     });
   }
 

@@ -125,6 +125,50 @@ TEST_F(AppDatabaseTest, WritesRunInOrderAndAFailingWriteDoesNotHoldUpTheNext) {
   EXPECT_EQ(runUntilDone(writes()), QStringLiteral("abandoned a,c"));
 }
 
+// What callers keep between reads is kept under the change generation: it must move after every action
+// that changed a row (through run as well as runWrite, a rolled-back change included, since a reader may
+// have been handed rows meanwhile) and after a release, and stay while nothing changed.
+TEST_F(AppDatabaseTest, TheChangeGenerationMovesAfterEveryChangedRowAndOnlyThen) {
+  auto database = makeAppDatabase();
+  runUntilDone(database->run([](SqliteConnection& db) {
+    db.execute("INSERT INTO tracking_events (event_id, payload, created_at) VALUES ('kept', '1', 1)");
+  }));
+  const struct {
+    const char* what;
+    const char* sql;
+    bool asWrite;
+    bool moves;
+  } cases[] = {
+      {"a read", "SELECT count(*) FROM tracking_events", false, false},
+      {"an update of no row", "UPDATE tracking_events SET payload = '2' WHERE event_id = 'none'", true, false},
+      {"an insert", "INSERT INTO tracking_events (event_id, payload, created_at) VALUES ('a', '1', 1)", true, true},
+      {"an update through run", "UPDATE tracking_events SET payload = '3' WHERE event_id = 'a'", false, true},
+      {"a delete", "DELETE FROM tracking_events WHERE event_id = 'a'", true, true},
+      {"a delete of every row", "DELETE FROM tracking_events", true, true},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t before = database->changeGeneration();
+    const std::string sql = c.sql;
+    const auto action = [sql](SqliteConnection& db) { db.execute(sql); };
+    if (c.asWrite)
+      runUntilDone(database->runWrite(action));
+    else
+      runUntilDone(database->run(action));
+    EXPECT_EQ(database->changeGeneration() != before, c.moves) << c.what;
+  }
+  std::uint64_t before = database->changeGeneration();
+  EXPECT_THROW(runUntilDone(database->runWrite([](SqliteConnection& db) {
+                 SqliteTransaction transaction(db);
+                 db.execute("INSERT INTO tracking_events (event_id, payload, created_at) VALUES ('b', '2', 2)");
+                 throw std::runtime_error("abandoned");
+               })),
+               std::runtime_error);
+  EXPECT_NE(database->changeGeneration(), before) << "a rolled-back change";
+  before = database->changeGeneration();
+  runUntilDone(database->releaseForFullReset());
+  EXPECT_NE(database->changeGeneration(), before) << "a release";
+}
+
 TEST_F(AppDatabaseTest, AWriteStartedInsideAWriteIsRefused) {
   auto database = makeAppDatabase();
   AppDatabase* raw = database.get();

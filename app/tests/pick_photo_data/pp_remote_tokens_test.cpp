@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "pick_photo/data/pp_project_repository.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "pick_photo/service/pp_guest_links.h"
 #include "pick_photo/service/pp_remote_token_validity.h"
@@ -176,6 +177,36 @@ TEST_F(PpRemoteTokensTest, RevokedCodeWithTokenRefusedThenRenewedAsThreeDays) {
   EXPECT_NE(fresh, token);
   EXPECT_TRUE(valid(id, PpLinkKind::Pick, fresh));
   EXPECT_EQ(queryInt(QStringLiteral("SELECT remote_pick_token_validity FROM pp_projects WHERE id = %1").arg(id)), 1);
+}
+
+// A link checked again and again is checked from what was read until the database changes: the check
+// then answers without waiting for the database thread, and a revoked or replaced link is refused at once.
+TEST_F(PpRemoteTokensTest, ARepeatedCheckWaitsForNoDatabaseYetSeesEveryChangeOfTheLinkAtOnce) {
+  const std::int64_t id = addProject(QStringLiteral("p"));
+  const std::int64_t other = addProject(QStringLiteral("q"));
+  PpProjectRepository projects(database(), clock());
+  for (const PpLinkKind kind : {PpLinkKind::Pick, PpLinkKind::Delivery}) {
+    setCode(id, kind, 1);  // three days
+    const QString token = ensure(id, kind);
+    ensure(other, kind);
+    EXPECT_TRUE(valid(id, kind, token));
+    QCoro::Task<bool> warm = service->tokens().validate(id, kind, token);
+    EXPECT_TRUE(warm.isReady()) << "a warm check waited for the database";
+    EXPECT_TRUE(await(std::move(warm)));
+    EXPECT_FALSE(valid(other, kind, token)) << "one project's token for another";
+
+    clock()->advanceBy(3 * kDayMs + 1);
+    EXPECT_FALSE(valid(id, kind, token)) << "expired while warm";
+    const QString renewed = ensure(id, kind);
+    EXPECT_NE(renewed, token);
+    EXPECT_FALSE(valid(id, kind, token)) << "the replaced token";
+    EXPECT_TRUE(valid(id, kind, renewed));
+    if (kind == PpLinkKind::Pick)
+      await(projects.setRemotePickTokenValidity(id, PickRemoteTokenValidity::kRevoked));
+    else
+      await(projects.setRemoteDeliveryTokenValidity(id, PickRemoteTokenValidity::kRevoked));
+    EXPECT_FALSE(valid(id, kind, renewed)) << "revoked while warm";
+  }
 }
 
 TEST_F(PpRemoteTokensTest, LegacyPickTokenMovesIntoTheRowWithoutExpiry) {

@@ -18,6 +18,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "pick_photo/data/pp_image_repository.h"
+#include "pick_photo/data/pp_project_repository.h"
+#include "pick_photo/data/pp_settings_repository.h"
+#include "pick_photo/service/pp_remote_token_validity.h"
 #include "pick_photo/service/pp_work_gate.h"
 #include "pp_route_fixture.h"
 #include "pump_until.h"
@@ -332,6 +336,97 @@ TEST_F(PpPickThumbRouteTest, AThumbnailIsMadeOncePerVersionAndAgainWhenWhatItFol
     EXPECT_EQ(calls.size(), before + 1) << c.what << ": not kept once made";
   }
   EXPECT_EQ(calls.back().path, photoDir() + QStringLiteral("/a_retouched.jpg"));
+}
+
+// A thumbnail answered from memory is still checked against the database as the app last wrote it: each
+// case warms the photo (its second answer from memory, with no wait for the database), then changes it
+// through the app's own repositories; the next request follows the change. In order: the link is revoked last.
+TEST_F(PpPickThumbRouteTest, AWarmThumbnailFollowsTheAppsWritesAtTheNextRequest) {
+  ASSERT_TRUE(serving());
+  addSettings(QStringLiteral("wm_enabled = 1, wm_type = 0, wm_layout = 1, wm_opacity = 50, wm_text = 'proof'"));
+  PpProjectRepository projects(database(), clock());
+  PpSettingsRepository settings(database());
+  PpImageRepository images(database());
+  writeFile(photoDir() + QStringLiteral("/a_new.jpg"), "new photo");
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int status;
+    QByteArray body;
+    std::optional<std::string> watermarkText;  // in the record of the new engine call
+  } cases[] = {
+      {"the watermark's text changed",
+       [&] {
+         PpProjectSettings changed = await(settings.getProjectSettings(project)).value();
+         changed.wmText = QStringLiteral("changed");
+         await(settings.updateProjectSettings(changed));
+       },
+       200, "JPEG of a.jpg", "changed"},
+      {"the photo replaced by a retouched copy",
+       [&] { await(images.updateImageRetouchedPath(photo, photoDir() + QStringLiteral("/a_new.jpg"))); }, 200,
+       "JPEG of a_new.jpg", "changed"},
+      {"the link revoked", [&] { await(projects.setRemotePickTokenValidity(project, PickRemoteTokenValidity::kRevoked)); },
+       403, "bad token", std::nullopt},
+  };
+  PpWorkGate gate(2, 8);
+  PpPickThumbRoute route(database(), seams(), gate);
+  for (const auto& c : cases) {
+    const HttpAnswer first = await(route.answer(routeRequest(photo)));
+    ASSERT_EQ(first.status, 200) << c.what;
+    const std::size_t made = calls.size();
+    QCoro::Task<HttpAnswer> warm = route.answer(routeRequest(photo));
+    EXPECT_TRUE(warm.isReady()) << c.what << ": a warm answer waited for the database";
+    EXPECT_EQ(await(std::move(warm)).status, 200) << c.what;
+    ASSERT_EQ(calls.size(), made) << c.what << ": not answered from memory";
+    c.change();
+    const HttpAnswer changed = await(route.answer(routeRequest(photo)));
+    EXPECT_EQ(changed.status, c.status) << c.what;
+    EXPECT_EQ(changed.body, c.body) << c.what;
+    if (!c.watermarkText) continue;
+    ASSERT_EQ(calls.size(), made + 1) << c.what << ": the old thumbnail again";
+    EXPECT_NE(changed.header("ETag"), first.header("ETag")) << c.what;
+    EXPECT_EQ(nlohmann::ordered_json::parse(calls.back().watermarkJson.value().toStdString()).at("wmText"), *c.watermarkText)
+        << c.what;
+  }
+}
+
+// Another project's guest, with that project's own link, is answered from that project's rows only, however
+// warm this project's photo is: never its photo, its watermark or its limit.
+TEST_F(PpPickThumbRouteTest, AGuestOfAnotherProjectNeverGetsThisProjectsRows) {
+  ASSERT_TRUE(serving());
+  addSettings(QStringLiteral("wm_enabled = 1, wm_type = 0, wm_layout = 1, wm_opacity = 50, wm_text = 'proof'"));
+  exec(QStringLiteral("UPDATE pp_projects SET remote_pick_thumb_max_edge = 900 WHERE id = %1").arg(project));
+  ASSERT_EQ(get(query(photo)).status, 200);
+  ASSERT_EQ(get(query(photo)).status, 200);
+  ASSERT_EQ(calls.size(), 1u);
+  const QString otherToken = await(service->ensureProjectToken(other));
+  const auto ask = [&](std::int64_t projectId, std::int64_t imageId, const QString& given) {
+    return get(QStringLiteral("/pick/api/thumb?projectId=%1&id=%2&t=%3").arg(projectId).arg(imageId).arg(given).toLatin1());
+  };
+  const struct {
+    const char* what;
+    std::int64_t projectId;
+    std::int64_t imageId;
+    QString token;
+    int status;
+    QByteArray body;
+  } cases[] = {
+      {"this project's photo under the other project", other, photo, otherToken, 404, "image"},
+      {"this project's photo with the other project's link", project, photo, otherToken, 403, "bad token"},
+      {"the other project's photo with this project's link", other, otherPhoto, token, 403, "bad token"},
+      {"the other project's photo under this project", project, otherPhoto, token, 404, "image"},
+      {"the other project's own photo", other, otherPhoto, otherToken, 200, "JPEG of b.jpg"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = ask(c.projectId, c.imageId, c.token);
+    EXPECT_EQ(answer.status, c.status) << c.what;
+    EXPECT_EQ(answer.body, c.body) << c.what;
+  }
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].path, photoDir() + QStringLiteral("/b.jpg"));
+  EXPECT_EQ(calls[1].maxEdge, 1280u) << "made within this project's limit";
+  EXPECT_FALSE(calls[1].watermarkJson) << "made with this project's watermark";
+  EXPECT_EQ(ask(other, otherPhoto, otherToken).header("Cache-Control"), "private, max-age=3600");
 }
 
 TEST_F(PpPickThumbRouteTest, ABrowserNamingTheCurrentTagIsAnswered304WithoutTheEngine) {

@@ -264,6 +264,26 @@ TEST_F(HttpListenerTest, FilesStreamWholeAndCloseDropsADownloadUnderWay) {
   EXPECT_LT(rest.size(), expected.size());
 }
 
+// Readers that leave (a close with the answer unread resets the connection, after a half close or
+// not) while their file is being sent cost their own connections only: the broken pipe does not end the process, and the next reader is
+// sent the whole file.
+TEST_F(HttpListenerTest, ReadersThatResetMidFileLeaveTheServerServing) {
+  ASSERT_TRUE(listener);
+  const QByteArray expected = writeBigFile();
+  ASSERT_FALSE(expected.isEmpty()) << "cannot write " << bigFile.toStdString();
+  for (int i = 0; i < 4; ++i) {
+    RawClient leaving(QStringLiteral("::1"), listener->port(), kSlowClientWindow);
+    leaving.send("GET /file HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(leaving.readable());
+    if (i % 2 == 0) leaving.finishSending();  // the half-closed connection's reset reads as a broken pipe
+  }
+  RawClient whole = client();
+  whole.send("GET /file HTTP/1.1\r\nHost: x\r\n\r\n");
+  const auto answer = whole.readAnswer();
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->body == expected);
+}
+
 // The answer's head as sent, up to and with its blank line, and whether anything followed it.
 struct HeadOnly {
   QByteArray head;
