@@ -126,7 +126,7 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const Sl
   WholePassCheck whole_check;
   if (screen) {
     counts.whole_pass = passes.front()->value().size();
-    auto checked = check_whole_pass_faces(detector, photo, std::move(passes.front()->value()));
+    auto checked = check_whole_pass_faces(detector, photo, std::move(passes.front()->value()), sessions);
     if (!checked) return std::unexpected(std::move(checked.error()));
     whole_check = std::move(*checked);
     merged = whole_check.confirmed;

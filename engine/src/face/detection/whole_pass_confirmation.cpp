@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "face/detection/face_box_filters.h"
 #include "face/detection/large_photo_windows.h"
@@ -54,16 +55,21 @@ std::expected<float, EngineError> second_look_of(const SlotModel& detector, cons
 }
 
 template <class Photo>
-std::expected<WholePassCheck, EngineError> check_of(const SlotModel& detector, const Photo& photo,
-                                                    std::vector<DetectedFace> faces) {
+std::expected<WholePassCheck, EngineError> check_of(const DetectorSessionPool& sessions, const SlotModel& detector,
+                                                    const Photo& photo, std::vector<DetectedFace> faces) {
+  // The looks are independent: side by side on the pool's sessions, judged below in the faces' order.
+  std::vector<std::optional<std::expected<float, EngineError>>> scores(faces.size());
+  run_on_pool_or(sessions, detector, faces.size(), [&](size_t i, const SlotModel& session) {
+    scores[i] = second_look_of(session, photo, faces[i]);
+  });
   WholePassCheck check;
-  for (DetectedFace& face : faces) {
-    const auto score = second_look_of(detector, photo, face);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const auto& score = *scores[i];
     if (!score) return std::unexpected(score.error());
     if (*score >= kWholePassFaceConfirmScore) {
-      check.confirmed.push_back(std::move(face));
+      check.confirmed.push_back(std::move(faces[i]));
     } else {
-      check.dropped.push_back(face.box);
+      check.dropped.push_back(faces[i].box);
     }
   }
   return check;
@@ -95,14 +101,16 @@ bool WholePassCheck::drops(const FaceBox& window_face) const {
 }
 
 std::expected<WholePassCheck, EngineError> check_whole_pass_faces(const SlotModel& detector, const Rgb8Image& photo,
-                                                                  std::vector<DetectedFace> faces) {
-  return check_of(detector, photo, std::move(faces));
+                                                                  std::vector<DetectedFace> faces,
+                                                                  const DetectorSessionPool& sessions) {
+  return check_of(sessions, detector, photo, std::move(faces));
 }
 
 std::expected<WholePassCheck, EngineError> check_whole_pass_faces(const SlotModel& detector,
                                                                   const DecodedImage& photo,
-                                                                  std::vector<DetectedFace> faces) {
-  return check_of(detector, photo, std::move(faces));
+                                                                  std::vector<DetectedFace> faces,
+                                                                  const DetectorSessionPool& sessions) {
+  return check_of(sessions, detector, photo, std::move(faces));
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 
 #include "face/alignment/square_crop.h"
 #include "face/detection/detected_face.h"
+#include "face/detection/detector_session_pool.h"
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
 #include "models/registry/model_records.h"
@@ -47,12 +48,15 @@ struct WholePassCheck {
   bool drops(const FaceBox& window_face) const;
 };
 
-// The check of `faces`, each kept when its second look in `photo` reaches kWholePassFaceConfirmScore. The first
-// error (the crop's, the detector's) ends the check with it.
+// The check of `faces`, each kept when its second look in `photo` reaches kWholePassFaceConfirmScore. The looks
+// run side by side on `sessions` when it holds any (else one after another on `detector`), with the same result;
+// the first error in the faces' order (the crop's, the detector's) ends the check with it.
 std::expected<WholePassCheck, EngineError> check_whole_pass_faces(const SlotModel& detector, const Rgb8Image& photo,
-                                                                  std::vector<DetectedFace> faces);
+                                                                  std::vector<DetectedFace> faces,
+                                                                  const DetectorSessionPool& sessions = {});
 std::expected<WholePassCheck, EngineError> check_whole_pass_faces(const SlotModel& detector,
                                                                   const DecodedImage& photo,
-                                                                  std::vector<DetectedFace> faces);
+                                                                  std::vector<DetectedFace> faces,
+                                                                  const DetectorSessionPool& sessions = {});
 
 }  // namespace engine
