@@ -9,6 +9,7 @@
 #include "face/detection/detection_window_plan.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
+#include "face/detection/whole_pass_confirmation.h"
 #include "face/detection/window_face_screen.h"
 #include "image/image_crop.h"
 #include "runtime/logging.h"
@@ -41,17 +42,20 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_whole(const SlotMod
 // What the whole pass found and what the screen did with the windows' faces, for the diagnostics line.
 struct ScreenCounts {
   size_t whole_pass = 0;
+  size_t dropped_with_whole_pass = 0;  // window faces on a whole-pass face its second look dropped
   std::array<size_t, 4> verdicts{};  // by WindowFaceVerdict
   void count(WindowFaceVerdict verdict) { ++verdicts[static_cast<size_t>(verdict)]; }
   size_t of(WindowFaceVerdict verdict) const { return verdicts[static_cast<size_t>(verdict)]; }
 };
 
-void log_screen(std::string_view log_module, const WindowFaceScreen& screen, const ScreenCounts& counts) {
+void log_screen(std::string_view log_module, const WindowFaceScreen& screen, const ScreenCounts& counts,
+                const WholePassCheck& check) {
   log_info(log_module,
-           "{} window_screen whole_pass={} left_to_whole_pass={} unsure={} cut_by_window_edge={} "
-           "(largest_window_face={:.0f} window_threshold={:.3f})",
-           kLargeFaceDiagTag, counts.whole_pass, counts.of(WindowFaceVerdict::left_to_whole_pass),
-           counts.of(WindowFaceVerdict::unsure), counts.of(WindowFaceVerdict::cut_by_window_edge),
+           "{} window_screen whole_pass={} confirmed={} left_to_whole_pass={} unsure={} cut_by_window_edge={} "
+           "dropped_with_whole_pass={} (largest_window_face={:.0f} window_threshold={:.3f})",
+           kLargeFaceDiagTag, counts.whole_pass, check.confirmed.size(),
+           counts.of(WindowFaceVerdict::left_to_whole_pass), counts.of(WindowFaceVerdict::unsure),
+           counts.of(WindowFaceVerdict::cut_by_window_edge), counts.dropped_with_whole_pass,
            screen.largest_window_face, screen.window_threshold);
 }
 
@@ -119,9 +123,13 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const Sl
 
   std::vector<DetectedFace> merged;
   ScreenCounts counts;
+  WholePassCheck whole_check;
   if (screen) {
     counts.whole_pass = passes.front()->value().size();
-    merged = std::move(passes.front()->value());
+    auto checked = check_whole_pass_faces(detector, photo, std::move(passes.front()->value()), sessions);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+    whole_check = std::move(*checked);
+    merged = whole_check.confirmed;
   }
   for (size_t w = 0; w < places.size(); ++w) {
     const PhotoWindow& place = places[w];
@@ -130,10 +138,14 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const Sl
       counts.count(verdict);
       if (verdict != WindowFaceVerdict::kept) continue;
       shift_face_into_photo(face, place.x, place.y);
+      if (whole_check.drops(face.box)) {
+        ++counts.dropped_with_whole_pass;
+        continue;
+      }
       merged.push_back(std::move(face));
     }
   }
-  if (screen) log_screen(log_module, *screen, counts);
+  if (screen) log_screen(log_module, *screen, counts, whole_check);
   return merged;
 }
 

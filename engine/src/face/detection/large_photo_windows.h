@@ -1,7 +1,8 @@
 // Faces of large photos found window by window: overlapping windows of at most 2048 pixels, each detected on
 // its own and brought back into photo pixels, then merged by suppression and by removing the duplicates and
 // nested boxes that the overlaps produce. With a detector that states its smallest face the whole photo is
-// detected once too, and a window keeps only the faces that pass cannot judge (window_face_screen.h).
+// detected once too, each of its faces kept only when a second look confirms it (whole_pass_confirmation.h), and a
+// window keeps only the faces that pass cannot judge (window_face_screen.h).
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,8 @@ void shift_face_into_photo(DetectedFace& face, uint32_t x, uint32_t y);
 using WindowDone = std::function<void(uint64_t done, uint64_t total)>;
 
 // Every window of `grid`, rows outer, detected with `threshold`; the detections of all windows in photo
-// pixels, in window order, after those of the whole-photo pass when the detector states its smallest face (the
-// windows' faces then screened, with a diagnostics line). The passes run side by side on `sessions` when it
+// pixels, in window order, after the confirmed ones of the whole-photo pass when the detector states its smallest
+// face (the windows' faces then screened, with a diagnostics line). The passes run side by side on `sessions` when it
 // holds any (else one after another on `detector`), with the same result; `on_window` is then called from the
 // sessions' threads, one call at a time, with the count done rising by one. The first failing pass, in scan
 // order, gives its error, no pass starts after it, and what was found is dropped. The opening line goes to `log_module`. The RGB8 form reads packed bytes, the other

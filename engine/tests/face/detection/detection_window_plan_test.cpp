@@ -11,6 +11,7 @@
 #include "face/detection/face_detection.h"
 #include "face/detection/large_photo_windows.h"
 #include "face/detection/painted_photo.h"
+#include "face/detection/whole_pass_confirmation.h"
 #include "models/model_runtime_fixture.h"
 #include "models/registry/loaded_models.h"
 #include "support/log_capture.h"
@@ -171,8 +172,9 @@ TEST_F(DetectorWindowPlanTest, ASmallFacePhotoIsSearchedInWindowsMergedAndMapped
   EXPECT_EQ(windows_done, plan.windows);
   EXPECT_EQ(windows_total, plan.windows);
   EXPECT_GE(found->size(), 6u) << "the overlap block is seen by every window that holds it";
-  EXPECT_EQ(search_log.lines_containing("[large_face_diag] window_screen whole_pass=0 left_to_whole_pass=0 unsure=1 "
-                                        "cut_by_window_edge=0 (largest_window_face=300 window_threshold=0.731)")
+  EXPECT_EQ(search_log.lines_containing("[large_face_diag] window_screen whole_pass=0 confirmed=0 left_to_whole_pass=0 "
+                                        "unsure=1 cut_by_window_edge=0 dropped_with_whole_pass=0 "
+                                        "(largest_window_face=300 window_threshold=0.731)")
                 .size(),
             1u);
   LogCapture log;
@@ -196,10 +198,16 @@ TEST_F(DetectorWindowPlanTest, AFaceTheWholePassSeesGetsNoBoxFromTheWindows) {
   auto whole = detect_faces_once_rgb8(*model, photo, 4000, 3000, 0.5f);
   ASSERT_TRUE(whole) << whole.error().text();
   ASSERT_FALSE(whole->empty());
+  const size_t whole_count = whole->size();
   auto found = detect_in_photo_windows(*model, photo, 0.5f, kPlanTestLog, {}, plan.grid);
   ASSERT_TRUE(found) << found.error().text();
   const auto faces = merge_window_faces(std::move(*found), 4000, 3000, kPlanTestLog);
-  const auto expected = merge_window_faces(std::move(*whole), 4000, 3000, kPlanTestLog);
+  // What the pass keeps after its second looks (the contract detector's boxes keep their size in its input, so a
+  // closer look boxes the square's cells, not the square): the windows add nothing to it.
+  auto checked = check_whole_pass_faces(*model, photo, std::move(*whole));
+  ASSERT_TRUE(checked) << checked.error().text();
+  EXPECT_EQ(checked->confirmed.size() + checked->dropped.size(), whole_count);
+  const auto expected = merge_window_faces(std::move(checked->confirmed), 4000, 3000, kPlanTestLog);
   ASSERT_EQ(faces.size(), expected.size());
   for (size_t i = 0; i < faces.size(); ++i) {
     EXPECT_EQ(faces[i].box, expected[i].box) << "face " << i;

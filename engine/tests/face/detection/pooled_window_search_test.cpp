@@ -39,10 +39,14 @@ std::vector<SearchPhoto> search_photos() {
   paint_white(small_faces, 100, 100, 60, 60);
   paint_white(small_faces, 4300, 2900, 60, 60);
   paint_grey(small_faces, 3500, 500, 60, 60, 210);
-  Rgb8Image large_and_small = black(6000, 4000);
+  // The large one's boxes from the whole pass are dropped by the second look at them (the contract detector's
+  // boxes keep one size in its input, so a closer look boxes the block's cells, not the block); the photo is as
+  // large as the first so that the windows' boxes of the small ones stay below what the whole pass judges.
+  Rgb8Image large_and_small = black(8000, 5333);
   paint_white(large_and_small, 1500, 1200, 700, 700);
-  paint_white(large_and_small, 300, 3000, 60, 60);
-  paint_white(large_and_small, 5000, 400, 60, 60);
+  paint_white(large_and_small, 300, 4000, 60, 60);
+  paint_white(large_and_small, 6500, 400, 60, 60);
+  paint_white(large_and_small, 3000, 3500, 60, 60);
   std::vector<SearchPhoto> photos;
   photos.push_back({"small faces", std::move(small_faces)});
   photos.push_back({"a large face and small ones", std::move(large_and_small)});

@@ -1,6 +1,6 @@
 // Photos of a few people with large faces at 7296 × 5472, made from real photos: the group-photo import searches
-// them window by window with the public detector, and the search finds the real faces and no box that the
-// whole-photo pass of the same picture at 1920 pixels does not find too.
+// them window by window with the public detector, and the search finds the real faces, one box each, and no box
+// that the whole-photo pass of the same picture at 1920 pixels does not find too.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -97,7 +97,7 @@ TEST_F(PublicFewPeopleLargePhotos, TheWindowedSearchKeepsNoBoxTheWholePassOfTheS
     const auto extra = boxes_beside(found, kCameraEnlargement, reference);
     EXPECT_TRUE(extra.empty()) << picture.name << ": boxes the whole pass at 1920 does not have:" << boxes_of(extra)
                                << "; whole pass:" << boxes_of(reference);
-    EXPECT_EQ(found.size(), reference.size()) << picture.name << ":" << boxes_of(found);
+    EXPECT_EQ(found.size(), picture.large.faces.size()) << picture.name << ":" << boxes_of(found);
   }
 }
 

@@ -1,9 +1,11 @@
-// The group-photo import's search of a 7680 × 4611 mosaic of twelve group photos made from real photos, with the
-// public detector: every real face is found, from the windows or from the whole-photo pass, and no other box is
-// kept.
+// The group-photo import's search of large photos made from real photos, with the public detector: a 7680 × 4611
+// mosaic of twelve group photos, where every real face is found, from the windows or from the whole-photo pass,
+// and no other box is kept; and 40-megapixel photos on which the whole-photo pass, seeing them at 640 pixels,
+// boxes a cat's face, a shape on a motorcycle or a pattern in a wall of photos, none of which is kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,37 @@ TEST_F(PublicLargePhotoSearch, AMosaicOfTwelveGroupPhotosKeepsEveryFaceAndNoOthe
   ASSERT_EQ(mosaic.image.height, 4611u);
   ASSERT_EQ(mosaic.faces.size(), 48u);
   expect_real_faces_only(import_windowed_search(*detector_, mosaic.image), mosaic, "the mosaic");
+}
+
+TEST_F(PublicLargePhotoSearch, TheWholePhotoPassOfLargePhotosKeepsNoBoxOnACatAMotorcycleOrAWallOfPhotos) {
+  ASSERT_TRUE(detector_);
+  const FewPeopleSources sources;
+  const std::vector<FewPeoplePicture> pictures = few_people_pictures(sources);
+  const auto at_camera_size = [&](const std::string& name) {
+    const auto picture = std::ranges::find(pictures, name, &FewPeoplePicture::name);
+    EXPECT_NE(picture, pictures.end()) << name;
+    return picture == pictures.end() ? GroupShot{} : enlarged(picture->shot, kCameraEnlargement);
+  };
+  // A photo without a face enlarged to the camera's 7296 pixels across.
+  const auto filling_the_photo = [](const Rgb8Image& photo) {
+    const float factor = static_cast<float>(kFewPeopleWidth) * kCameraEnlargement / static_cast<float>(photo.width);
+    return GroupShot{scaled(photo, factor), {}, {}};
+  };
+  const struct {
+    const char* name;
+    std::function<GroupShot()> shot;
+  } cases[] = {
+      {"six photos side by side, a cat, a motorcycle and two faces among them",
+       [&] { return at_camera_size("collage"); }},
+      {"three people before a wall of photos, mirrored", [&] { return mirrored_shot(at_camera_size("three_people")); }},
+      {"a cat filling the photo", [&] { return filling_the_photo(sources.scenery[1]); }},
+      {"a motorcycle filling the photo", [&] { return filling_the_photo(sources.scenery[3]); }},
+  };
+  for (const auto& c : cases) {
+    const GroupShot shot = c.shot();
+    ASSERT_GE(size_t{shot.image.width} * shot.image.height, size_t{35'000'000}) << c.name;
+    expect_real_faces_only(import_windowed_search(*detector_, shot.image), shot, c.name);
+  }
 }
 
 }  // namespace
