@@ -4,18 +4,28 @@
 # long shard that starts last runs alone at the end (the browser tests did, for a minute and a half).
 # Tests not listed cost nothing and keep their order behind these.
 set(VEXILO_TEST_COSTS
-  engine_public_face_models 195
+  engine_public_face_models 211
   web_client.browser 110
   gui.pick_photo 59
+  engine_measured_models 57
   gui.ogp_screens 53
+  gui.ogp_real_photos_direct 43
   app_shared_widgets.gallery 42
+  gui.ogp_real_photos 41
   gui.smart_pick 34
   gui.single_model 34
   app_engine_bridge_tests 29
+  gui.ogp_shut_eyes_one_click 27
   app_database 27
+  gui.portrait_retouch_real_photo_flaws 24
+  gui.portrait_retouch_real_photo 24
+  gui.ogp_shut_eyes_mouse 23
   app_server 23
   gui.portrait_retouch 23
   gui.gpr 22
+  gui.face_restoration_real_photo 21
+  engine_eye 20
+  gui.portrait_retouch_group_body_notice 20
   engine_gpu_compute_tests 21
   engine_lp_model 19
   gui.portrait_matting 18

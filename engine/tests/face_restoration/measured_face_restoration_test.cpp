@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,31 @@ class MeasuredFaceRestoration : public ModelRuntimeTest {
     return image;
   }
 
+  // `damage` done to the face `face_name`, and its restoration at `fidelity`, each made once for the suite by
+  // the first test to ask: both tests restore the faces shrunk 4 times at the default fidelity. A failed step
+  // leaves an empty image that each test reading it fails on.
+  const Rgb8Image& degraded_face(const std::string& face_name, const Rgb8Image& truth, const Damage& damage) const {
+    return made_once(face_name + ", " + damage.name, [&] { return degraded(truth, damage); });
+  }
+  const Rgb8Image& restored_face(const std::string& face_name, const Damage& damage, const Rgb8Image& damaged,
+                                 float fidelity) const {
+    return made_once(face_name + ", " + damage.name + ", at " + std::to_string(fidelity),
+                     [&] { return restored(damaged, fidelity); });
+  }
+
+  static void TearDownTestSuite() { made_.clear(); }
+
   TempFolder folder_;
+
+ private:
+  template <typename Make>
+  static const Rgb8Image& made_once(const std::string& key, Make make) {
+    auto found = made_.find(key);
+    if (found == made_.end()) found = made_.emplace(key, make()).first;
+    return found->second;
+  }
+
+  static inline std::map<std::string, Rgb8Image> made_;
 };
 
 struct Face {
@@ -140,8 +165,8 @@ TEST_F(MeasuredFaceRestoration, ADegradedFaceComesBackCloserToTheOriginalAtTheDe
     const FaceBox box = face.face_box();
     for (const Damage& damage : kDamages) {
       SCOPED_TRACE(face.name + ", " + damage.name);
-      const Rgb8Image damaged = degraded(truth, damage);
-      const Rgb8Image result = restored(damaged, kDefaultFidelity);
+      const Rgb8Image& damaged = degraded_face(face.name, truth, damage);
+      const Rgb8Image& result = restored_face(face.name, damage, damaged, kDefaultFidelity);
       ASSERT_EQ(result.pixels.size(), truth.pixels.size());
       save_shot(damaged, result);
       const double damaged_db = box_psnr(damaged, truth, box), result_db = box_psnr(result, truth, box);
@@ -168,9 +193,10 @@ TEST_F(MeasuredFaceRestoration, TheFidelityMovesTheFaceFromTheFullRestorationToT
     SCOPED_TRACE(face.name);
     const Rgb8Image truth = face.truth();
     const FaceBox box = face.face_box();
-    const Rgb8Image damaged = degraded(truth, damage);
+    const Rgb8Image& damaged = degraded_face(face.name, truth, damage);
+    ASSERT_EQ(damaged.pixels.size(), truth.pixels.size()) << "the degraded face could not be made";
     for (size_t i = 0; i < 3; ++i) {
-      const Rgb8Image result = restored(damaged, std::array{1.0f, 0.5f, 0.0f}[i]);
+      const Rgb8Image& result = restored_face(face.name, damage, damaged, std::array{1.0f, 0.5f, 0.0f}[i]);
       ASSERT_EQ(result.pixels.size(), damaged.pixels.size());
       const double closeness = box_psnr(result, damaged, box);
       // At 1 only the warp there and back (bilinear both ways) separates the result from the face it came from.

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,15 +73,44 @@ std::vector<LargeAndSmall> large_and_small_pictures() {
   return pictures;
 }
 
+// The pictures' JPEGs, large and small, written once for the suite by the first test to read them: the import
+// and the clustering read the same files. `written` is false when the first test to ask had failed by the time
+// they were written (it said why).
+struct PictureFiles {
+  TempFolder folder;
+  std::vector<std::string> large_paths;
+  std::vector<std::string> small_paths;
+  bool written = false;
+};
+
 class PublicFewPeopleLargePhotos : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { pictures_ = large_and_small_pictures(); }
-  static void TearDownTestSuite() { std::vector<LargeAndSmall>().swap(pictures_); }
+  static void TearDownTestSuite() {
+    files_.reset();
+    std::vector<LargeAndSmall>().swap(pictures_);
+  }
   void SetUp() override {
     load_public_face_models();
     RecordingPort::instance().install();
   }
+
+  static const PictureFiles& files() {
+    if (!files_) {
+      files_ = std::make_unique<PictureFiles>();
+      for (const LargeAndSmall& picture : pictures_) {
+        files_->large_paths.push_back(write_jpeg(files_->folder, picture.name + "_large.jpg", picture.large.image));
+        files_->small_paths.push_back(write_jpeg(files_->folder, picture.name + "_small.jpg", picture.small));
+      }
+      files_->written = !HasFailure();
+    }
+    return *files_;
+  }
+
   static inline std::vector<LargeAndSmall> pictures_;
+
+ private:
+  static inline std::unique_ptr<PictureFiles> files_;
 };
 
 TEST_F(PublicFewPeopleLargePhotos, TheWindowedSearchKeepsNoBoxTheWholePassOfTheSamePictureLacks) {
@@ -104,11 +134,12 @@ TEST_F(PublicFewPeopleLargePhotos, TheWindowedSearchKeepsNoBoxTheWholePassOfTheS
 // The import as a fresh install runs it: each large photo keeps its real faces and as many faces as its copy
 // at 1920 pixels, which the import searches in two windows.
 TEST_F(PublicFewPeopleLargePhotos, TheGroupPhotoImportFindsAsManyFacesInTheLargePhotosAsInTheirSmallCopies) {
-  const TempFolder folder;
+  const PictureFiles& written = files();
+  ASSERT_TRUE(written.written) << "the pictures could not be written";
   std::vector<std::string> paths;
-  for (const LargeAndSmall& picture : pictures_) {
-    paths.push_back(write_jpeg(folder, picture.name + "_large.jpg", picture.large.image));
-    paths.push_back(write_jpeg(folder, picture.name + "_small.jpg", picture.small));
+  for (size_t i = 0; i < pictures_.size(); ++i) {
+    paths.push_back(written.large_paths[i]);
+    paths.push_back(written.small_paths[i]);
   }
   const auto imported = run_group_photo_import(paths);
   ASSERT_TRUE(imported) << imported.error();
@@ -129,13 +160,10 @@ TEST_F(PublicFewPeopleLargePhotos, TheGroupPhotoImportFindsAsManyFacesInTheLarge
 // Face clustering of the large photos finds the real faces, as many faces in each as in its copy at 1920 pixels,
 // and as many persons as the clustering of the copies.
 TEST_F(PublicFewPeopleLargePhotos, FaceClusteringFindsAsManyFacesAndPersonsInTheLargePhotosAsInTheirSmallCopies) {
-  const TempFolder folder;
-  std::vector<std::string> large_paths;
-  std::vector<std::string> small_paths;
-  for (const LargeAndSmall& picture : pictures_) {
-    large_paths.push_back(write_jpeg(folder, picture.name + "_large.jpg", picture.large.image));
-    small_paths.push_back(write_jpeg(folder, picture.name + "_small.jpg", picture.small));
-  }
+  const PictureFiles& written = files();
+  ASSERT_TRUE(written.written) << "the pictures could not be written";
+  const std::vector<std::string>& large_paths = written.large_paths;
+  const std::vector<std::string>& small_paths = written.small_paths;
   const auto large = run_face_clustering(large_paths);
   ASSERT_TRUE(large) << large.error();
   const auto small = run_face_clustering(small_paths);

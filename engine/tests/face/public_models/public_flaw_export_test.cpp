@@ -49,7 +49,7 @@ Repaired repaired_crop(const Rgb8Image& photo, const FaceBox& box) {
 
 float mean_delta_e(const Rgb8Image& a, const Rgb8Image& b, const Disc& d) {
   LabSum sa, sb;
-  for_pixels(a, [&](float x, float y) { return d.holds(x, y); }, [&](int x, int y) {
+  for_disc_pixels(a, d, [&](int x, int y) {
     sa.add(lab_at(a, x, y));
     sb.add(lab_at(b, x, y));
   });

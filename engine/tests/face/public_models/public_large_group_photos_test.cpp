@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,28 +98,43 @@ void expect_large_photos_found(const RunPhotos& run, const std::vector<std::vect
   EXPECT_LE(large_false, panel_false) << tool << ": false faces on the large photos against their 1920 panels";
 }
 
+// The class photos and their JPEGs, made once for the suite by the first test to read them: both tools read the
+// same files. `written` is false when the first test to ask had failed by the time they were made (it said why).
+struct ClassRun {
+  std::vector<ClassPhoto> photos;
+  TempFolder folder;
+  RunPhotos run;
+  bool written = false;
+};
+
 class PublicLargeGroupPhotos : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const Portraits portraits;
-    const auto sized = sized_portraits(portraits);
-    photos_ = new std::vector<ClassPhoto>{class_photo(sized, 6000, 4000), class_photo(sized, 8000, 5333)};
-  }
-  static void TearDownTestSuite() {
-    delete photos_;
-    photos_ = nullptr;
-  }
+  static void TearDownTestSuite() { class_run_.reset(); }
   void SetUp() override {
     load_public_face_models();
     RecordingPort::instance().install();
   }
-  static std::vector<ClassPhoto>* photos_;
-  TempFolder folder_;
+
+  static const ClassRun& class_run() {
+    if (!class_run_) {
+      const Portraits portraits;
+      const auto sized = sized_portraits(portraits);
+      class_run_ = std::make_unique<ClassRun>();
+      class_run_->photos = {class_photo(sized, 6000, 4000), class_photo(sized, 8000, 5333)};
+      class_run_->run = write_run(class_run_->folder, class_run_->photos);
+      class_run_->written = !HasFailure();
+    }
+    return *class_run_;
+  }
+
+ private:
+  static inline std::unique_ptr<ClassRun> class_run_;
 };
-std::vector<ClassPhoto>* PublicLargeGroupPhotos::photos_ = nullptr;
 
 TEST_F(PublicLargeGroupPhotos, FaceClusteringFindsTheSmallFacesOfLargeClassPhotos) {
-  const RunPhotos run = write_run(folder_, *photos_);
+  const ClassRun& shared = class_run();
+  ASSERT_TRUE(shared.written) << "the class photos could not be written";
+  const RunPhotos& run = shared.run;
   const auto clustered = run_face_clustering(run.paths);
   ASSERT_TRUE(clustered) << clustered.error();
   const bridge::ClusterResult& result = *clustered;
@@ -133,7 +149,9 @@ TEST_F(PublicLargeGroupPhotos, FaceClusteringFindsTheSmallFacesOfLargeClassPhoto
 }
 
 TEST_F(PublicLargeGroupPhotos, TheGroupPhotoImportFindsTheSmallFacesOfLargeClassPhotos) {
-  const RunPhotos run = write_run(folder_, *photos_);
+  const ClassRun& shared = class_run();
+  ASSERT_TRUE(shared.written) << "the class photos could not be written";
+  const RunPhotos& run = shared.run;
   const auto imported = run_group_photo_import(run.paths);
   ASSERT_TRUE(imported) << imported.error();
   const bridge::OgpImportPipelineBatchOutput& output = *imported;

@@ -84,6 +84,22 @@ void for_pixels(const Rgb8Image& image, Inside inside, Visit visit) {
       if (inside(static_cast<float>(x), static_cast<float>(y))) visit(x, y);
 }
 
+// Every pixel of `image` inside `disc`, visited as (x, y) in for_pixels' order; only the rows and columns
+// about the disc are looked at (a pixel beyond them as well, against rounding).
+template <typename Visit>
+void for_disc_pixels(const Rgb8Image& image, const Disc& disc, Visit visit) {
+  const auto first = [](float centre, float radius) { return std::max(0, static_cast<int>(std::floor(centre - radius)) - 1); };
+  const auto last = [](float centre, float radius, uint32_t side) {
+    return std::min(static_cast<int>(side) - 1, static_cast<int>(std::ceil(centre + radius)) + 1);
+  };
+  const int y1 = last(disc.centre.y, disc.radius, image.height);
+  const int x0 = first(disc.centre.x, disc.radius);
+  const int x1 = last(disc.centre.x, disc.radius, image.width);
+  for (int y = first(disc.centre.y, disc.radius); y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (disc.holds(static_cast<float>(x), static_cast<float>(y))) visit(x, y);
+}
+
 // The measured model set-up fits for `model_id`, loaded as a plain session.
 SessionSlot public_slot(const std::string& model_id, const std::string& relative_path);
 
