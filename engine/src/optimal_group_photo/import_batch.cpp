@@ -154,8 +154,8 @@ ImportDetectorSessions open_detector_sessions(const ImportBatchRequest& request,
   return ImportDetectorSessions(steps.open_second_detector());
 }
 
-// The batch's single-thread detector sessions for the windows of its large photos, opened by the first photo
-// that needs them: as many as wanted while they take at most a quarter of the guard's `capacity`, which loses
+// The batch's single-thread detector sessions for the windows of its large photos and the refinement of every
+// photo's faces, opened by the first photo that needs them: as many as wanted while they take at most a quarter of the guard's `capacity`, which loses
 // their share; none when fewer than two fit.
 std::shared_ptr<LazyDetectorSessionPool> window_session_pool(const ImportBatchSteps& steps, uint64_t& capacity) {
   if (!steps.open_window_sessions) return nullptr;

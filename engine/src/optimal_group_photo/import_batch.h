@@ -41,14 +41,14 @@ struct ImportBatchSteps {
   std::function<PreprocessBudget()> read_budget;
   std::function<uint32_t()> online_cpus;
   SecondDetectorOpener open_second_detector;  // empty: one detector session
-  // Opens that many single-thread detector sessions for the windows of large photos; empty: none (a GPU
-  // detector, or tests).
+  // Opens that many single-thread detector sessions for the windows of large photos and the refinement of
+  // faces; empty: none (a GPU detector, or tests).
   std::function<DetectorSessionPool(uint32_t count)> open_window_sessions;
   uint32_t window_sessions_wanted = 0;  // before the memory guard has its say
 };
 
 // The models' warm-ups, the machine's budget and CPUs, the second detector session and the single-thread sessions
-// for the windows around the given photo work.
+// for windows and refinement around the given photo work.
 ImportBatchSteps import_batch_steps(ImportPhotoFn import_photo);
 
 // Lock error "ogp import pipeline lock: {}"; empty: "无 OGP 导入流水线结果".

@@ -51,10 +51,13 @@ bool cancelled(const ImportFacePipelineInput& input) { return is_task_cancelled(
 
 PipelineResult cancelled_result() { return std::unexpected(std::string(kImportCancelledText)); }
 
-// A model counts only under its own kind.
-ImportFaceModels look_up_import_face_models(std::shared_ptr<SlotModel> detector, bool check_eyes) {
+// A model counts only under its own kind. The faces refine on the batch's single-thread sessions when it has
+// them (opened here by the first photo with faces), else on the photo's detector session.
+ImportFaceModels look_up_import_face_models(const ImportFacePipelineInput& input, std::shared_ptr<SlotModel> detector) {
+  const bool check_eyes = input.check_eyes;
   ImportFaceModels models;
   models.detector = std::move(detector);
+  if (input.window_sessions) models.refine_sessions = input.window_sessions->sessions();
   models.landmark_106 = get_loaded_model_as<ModelKind::landmark_106>("landmark_106");
   if (!models.landmark_106) log_warn(kImportPipelineLogModule, "[ogp 导入] 106 点模型未加载，跳过五官标记");
   if (!check_eyes) return models;
@@ -168,7 +171,7 @@ PipelineResult run_face_stages(const ImportFacePipelineInput& input, std::shared
   const std::string_view file = file_name_for_log(input.path);
   auto stages = std::make_shared<ImportFaceStages>(
       ImportFaceSettings{input.task_id, input.path, input.quality_threshold, input.eye_threshold, input.check_eyes},
-      detection.photo, look_up_import_face_models(std::move(detector), input.check_eyes), input.post, input.range, n);
+      detection.photo, look_up_import_face_models(input, std::move(detector)), input.post, input.range, n);
 
   ChannelReceiver<FaceOutcome> outcomes;
   ImportStageThreads run = start_stage_threads(input, stages, std::move(detection.faces), outcomes);

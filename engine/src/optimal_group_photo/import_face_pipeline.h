@@ -1,6 +1,6 @@
 // Every face of one opened photo of a group-photo import, found and analysed: detection (window by window
 // on very large elongated photos), the 48-pixel size filter, then the four per-face stages on their own
-// threads, joined by bounded channels with at most 12 faces in flight per leg, and the photo's result in
+// threads (refinement on one thread per pooled detector session), joined by bounded channels with at most 12 faces in flight per leg, and the photo's result in
 // face order. Progress goes out as the photo's "faces" items.
 #pragma once
 
@@ -60,8 +60,9 @@ struct ImportFacePipelineInput {
   uint64_t task_id = 0;
   ImportPipelineSeams seams;
   std::shared_ptr<SlotModel> detector;  // the face detector session for the photo's runs; none: the loaded one
-  // The batch's single-thread detector sessions, on which the windows of a large photo run side by side; opened
-  // by the first photo that needs them. Null or empty: the windows run on `detector`.
+  // The batch's single-thread detector sessions, on which the windows of a large photo and the refinement of
+  // each photo's faces run side by side; opened by the first photo that needs them. Null or empty: those runs
+  // go to `detector`.
   std::shared_ptr<LazyDetectorSessionPool> window_sessions;
 };
 

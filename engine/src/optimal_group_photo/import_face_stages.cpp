@@ -1,6 +1,8 @@
 #include "optimal_group_photo/import_face_stages.h"
 
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <span>
 
 #include "face/detection/face_context_square.h"
@@ -35,11 +37,11 @@ std::shared_ptr<SlotModel> loaded_recognition_model() {
   return get_loaded_model_as<ModelKind::face_recognition>(kFaceRecognitionModelId);
 }
 
-// The refined face, or nothing without a detector. The detection stays as it was when nothing in the crop
-// matches it.
-std::optional<RefinedFace> refine_tile(ImportFaceStages& stages, uint64_t face_index, CroppedFace content) {
+// The face refined on `detector`, or nothing without one. The detection stays as it was when nothing in the
+// crop matches it.
+std::optional<RefinedFace> refine_tile(ImportFaceStages& stages, const SlotModel* detector, uint64_t face_index,
+                                       CroppedFace content) {
   const ImportStageStopwatch watch;
-  const std::shared_ptr<SlotModel>& detector = stages.models.detector;
   if (detector) {
     FaceDiagStats stats(1);
     if (content.refine_input) {
@@ -54,6 +56,39 @@ std::optional<RefinedFace> refine_tile(ImportFaceStages& stages, uint64_t face_i
   stages.times.refine.add(watch.elapsed_ms());
   if (!detector) return std::nullopt;
   return RefinedFace{face_index, std::move(content)};
+}
+
+// The crop stage's tiles, taken by the refinement threads one at a time; each tile taken frees its crop slot.
+class TileQueue {
+ public:
+  TileQueue(ChannelReceiver<FaceTile>& tiles, const ChannelSender<SlotToken>& crop_slots)
+      : tiles_(tiles), crop_slots_(crop_slots) {}
+
+  std::optional<FaceTile> next() {
+    const std::lock_guard lock(mutex_);
+    std::optional<FaceTile> tile = tiles_.receive();
+    if (tile) crop_slots_.send(SlotToken{});
+    return tile;
+  }
+
+ private:
+  std::mutex mutex_;
+  ChannelReceiver<FaceTile>& tiles_;
+  const ChannelSender<SlotToken>& crop_slots_;
+};
+
+// Until the queue runs out: each face refined on `detector`, or skipped.
+void refine_tiles_on(ImportFaceStages& stages, const SlotModel* detector, TileQueue& queue,
+                     const ChannelSender<RefinedFace>& refined, const ChannelSender<FaceOutcome>& outcomes) {
+  while (auto tile = queue.next()) {
+    if (is_task_cancelled(stages.settings.task_id) || !tile->content) {
+      report_face_skipped(stages, tile->face_index, outcomes);
+      continue;
+    }
+    auto face = refine_tile(stages, detector, tile->face_index, std::move(*tile->content));
+    if (!face) log_debug(kImportPipelineLogModule, "[ogp 导入] ROI 重检失败 face#{}", tile->face_index);
+    if (!face || !refined.send(std::move(*face))) report_face_skipped(stages, tile->face_index, outcomes);
+  }
 }
 
 std::expected<AlignedImportFace, EngineError> align_refined_face(CroppedFace content) {
@@ -183,16 +218,15 @@ void crop_tile_job(const ImportFaceStages& stages, const DetectedFace& face, uin
 
 void refine_stage(ImportFaceStages& stages, ChannelReceiver<FaceTile> tiles, ChannelSender<RefinedFace> refined,
                   ChannelSender<FaceOutcome> outcomes, ChannelSender<SlotToken> crop_slots) {
-  while (auto tile = tiles.receive()) {
-    crop_slots.send(SlotToken{});
-    if (is_task_cancelled(stages.settings.task_id) || !tile->content) {
-      report_face_skipped(stages, tile->face_index, outcomes);
-      continue;
-    }
-    auto face = refine_tile(stages, tile->face_index, std::move(*tile->content));
-    if (!face) log_debug(kImportPipelineLogModule, "[ogp 导入] ROI 重检失败 face#{}", tile->face_index);
-    if (!face || !refined.send(std::move(*face))) report_face_skipped(stages, tile->face_index, outcomes);
+  TileQueue queue(tiles, crop_slots);
+  const DetectorSessionPool& sessions = stages.models.refine_sessions;
+  if (!stages.models.detector || sessions.size() < 2) {
+    refine_tiles_on(stages, stages.models.detector.get(), queue, refined, outcomes);
+    return;
   }
+  run_on_detector_pool(sessions, sessions.size(), [&](size_t, const SlotModel& session) {
+    refine_tiles_on(stages, &session, queue, refined, outcomes);
+  });
 }
 
 void align_face_job(ImportFaceStages& stages, RefinedFace face, const ChannelSender<PreparedImportFace>& prepared) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "face/detection/detector_session_pool.h"
 #include "image/rgb8_image.h"
 #include "models/registry/model_records.h"
 #include "optimal_group_photo/face_progress.h"
@@ -59,6 +60,9 @@ struct ImportFaceModels {
   std::shared_ptr<SlotModel> face_mesh;
   std::shared_ptr<SlotModel> eye_classifier;
   std::shared_ptr<SlotModel> detector;  // the photo's face detector session, for refinement; none: no refinement
+  // Single-thread sessions of the same detector on which the faces refine side by side, one thread each;
+  // fewer than two: every face refines on `detector`.
+  DetectorSessionPool refine_sessions;
 };
 
 struct ImportFaceSettings {
@@ -96,7 +100,10 @@ void report_face_skipped(ImportFaceStages& stages, uint64_t face_index, const Ch
 void crop_tile_job(const ImportFaceStages& stages, const DetectedFace& face, uint64_t face_index,
                    const ChannelSender<FaceTile>& tiles);
 
-// Until the tiles run out: each face detected again in its crop with the photo's face detector session.
+// Until the tiles run out: each face detected again in its crop with the photo's face detector session, or side
+// by side on the refinement sessions, each face on one of them (the refined faces leave as each is done; their
+// outcomes are put in face order by the collector). A fault of one thread comes back once the others have run
+// out of tiles.
 void refine_stage(ImportFaceStages& stages, ChannelReceiver<FaceTile> tiles, ChannelSender<RefinedFace> refined,
                   ChannelSender<FaceOutcome> outcomes, ChannelSender<SlotToken> crop_slots);
 

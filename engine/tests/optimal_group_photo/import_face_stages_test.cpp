@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,12 +40,15 @@ void load_stage_model(const char* folder_key, const std::string& model_id, std::
 void load_recognition() { load_stage_model("VEXILO_FACE_ANALYSIS_DIR", "face_recognition", "face_recognition.onnx"); }
 void load_quality() { load_stage_model("VEXILO_FACE_ANALYSIS_DIR", "face_quality", "face_quality_score.onnx"); }
 
+using SpotCorner = std::pair<uint32_t, uint32_t>;
+
 // Black, with a red 8 × 8 spot on one detector cell per face: the contract detector sees one face of
 // about 70 pixels around each.
-std::shared_ptr<const Rgb8Image> photo_with_red_faces() {
+std::shared_ptr<const Rgb8Image> photo_with_red_faces(
+    std::initializer_list<SpotCorner> spots = {SpotCorner{96, 104}, SpotCorner{400, 200}}) {
   constexpr uint32_t kWidth = 640;
   auto photo = std::make_shared<Rgb8Image>(Rgb8Image{kWidth, 480, std::vector<uint8_t>(size_t{kWidth} * 480 * 3, 0)});
-  for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{96, 104}, {400, 200}}) {
+  for (const auto& [x, y] : spots) {
     for (uint32_t row = y; row < y + 8; ++row) {
       for (uint32_t col = x; col < x + 8; ++col) photo->pixels[(size_t{row} * kWidth + col) * 3] = 255;
     }
@@ -372,7 +376,7 @@ TEST_F(ImportFaceStagesTest, EyeResultsAndTheMissingModelNotice) {
       {"check off", false, true, false, nullptr},
   };
   for (const auto& c : cases) {
-    ImportFaceModels models{nullptr, c.with_mesh ? mesh : nullptr, classifier, nullptr};
+    ImportFaceModels models{nullptr, c.with_mesh ? mesh : nullptr, classifier, nullptr, {}};
     ImportFaceSettings settings;
     settings.check_eyes = c.check_eyes;
     auto stages = make_stages(photo, faces.size(), settings, models);
@@ -380,6 +384,42 @@ TEST_F(ImportFaceStagesTest, EyeResultsAndTheMissingModelNotice) {
     ASSERT_EQ(finished_count(outcomes), 2u) << c.name;
     for (const FaceOutcome& o : outcomes) EXPECT_EQ(o.finished->eyes.has_value(), c.eye_results) << c.name;
     EXPECT_EQ(stages->eye_notice.text(), c.notice ? std::optional<std::string>(c.notice) : std::nullopt) << c.name;
+  }
+}
+
+// Faces refined side by side on single-thread sessions come out as on the photo's one detector session: the
+// same faces with the same boxes, points and embeddings, each face once, one crop slot back per face.
+TEST_F(ImportFaceStagesTest, PooledRefinementMatchesTheDetectorSessionFaceByFace) {
+  const auto photo = photo_with_red_faces(
+      {SpotCorner{96, 104}, SpotCorner{400, 200}, SpotCorner{240, 320}, SpotCorner{520, 400}, SpotCorner{96, 360},
+       SpotCorner{520, 64}});
+  const auto faces = detect(*photo);
+  ASSERT_EQ(faces.size(), 6u);
+  load_recognition();
+  const auto by_index = [](std::vector<FaceOutcome> outcomes) {
+    std::sort(outcomes.begin(), outcomes.end(),
+              [](const FaceOutcome& a, const FaceOutcome& b) { return a.face_index < b.face_index; });
+    return outcomes;
+  };
+  auto alone = make_stages(photo, faces.size());
+  const auto reference = by_index(run_all_stages(*alone, faces));
+  ASSERT_EQ(finished_count(reference), faces.size());
+  (void)tokens(crop_slots_);
+
+  for (const size_t sessions : {size_t{2}, size_t{3}, size_t{8}}) {
+    ImportFaceModels models;
+    for (size_t s = 0; s < sessions; ++s) models.refine_sessions.push_back(load_contract_detector("face_detection.onnx"));
+    auto pooled = make_stages(photo, faces.size(), {}, std::move(models));
+    const auto outcomes = by_index(run_all_stages(*pooled, faces));
+    ASSERT_EQ(outcomes.size(), reference.size()) << sessions << " sessions";
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+      EXPECT_EQ(outcomes[i].face_index, i) << sessions << " sessions";
+      ASSERT_TRUE(outcomes[i].finished) << sessions << " sessions, face#" << i;
+      EXPECT_EQ(outcomes[i].finished->face, reference[i].finished->face) << sessions << " sessions, face#" << i;
+      EXPECT_EQ(outcomes[i].finished->embedding, reference[i].finished->embedding) << sessions << " sessions";
+    }
+    EXPECT_EQ(pooled->progress.faces_done(), faces.size()) << sessions << " sessions";
+    EXPECT_EQ(tokens(crop_slots_), faces.size()) << sessions << " sessions";
   }
 }
 
