@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include <fmt/format.h>
@@ -11,6 +10,7 @@
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_context_square.h"
 #include "face/detection/large_photo_windows.h"
+#include "face/detection/ordered_pool_runs.h"
 #include "face/detection/mirror_averaged_faces.h"
 #include "face/alignment/square_crop.h"
 #include "face/preprocess/face_diag_stats.h"
@@ -26,6 +26,8 @@ namespace engine {
 namespace {
 
 constexpr float kClearlyLargerArea = 1.35f;
+// Second looks running or waiting for this thread, for each pooled session.
+constexpr size_t kHeldLooksPerSession = 2;
 
 // Window by window, side by side on `pool` when it holds sessions; merged in scan order, rows outer. The first
 // failing window ends the scan and drops what was merged.
@@ -112,20 +114,6 @@ SecondLook look_again(const Rgb8Image& image, const DetectedFace& face, const Sl
   return look;
 }
 
-// The second looks at `candidates`, side by side on the job's detector pool, else one after another on its
-// detector; in candidate order.
-std::vector<SecondLook> look_again_at(const Rgb8Image& image, std::span<const DetectedFace> candidates,
-                                      const FacePreprocessSettings& settings, const DetectorSessionPool& pool) {
-  std::vector<std::optional<SecondLook>> looks(candidates.size());
-  run_on_pool_or(pool, *settings.face_detector, candidates.size(), [&](size_t i, const SlotModel& detector) {
-    looks[i] = look_again(image, candidates[i], detector, settings.face_detect_score_threshold);
-  });
-  std::vector<SecondLook> ordered;
-  ordered.reserve(looks.size());
-  for (std::optional<SecondLook>& look : looks) ordered.push_back(std::move(*look));
-  return ordered;
-}
-
 // The refined face averaged with what the detector found in the mirrored context square, so that a mirrored
 // copy of the photo gives the face the same points, mirrored.
 void average_with_mirror_square(const FaceRoiCrop& square, const std::vector<DetectedFace>& mirror,
@@ -196,28 +184,27 @@ std::optional<EngineError> prepare_large_image_faces(const Rgb8Image& image, con
 
   FaceDiagStats stats(static_cast<uint32_t>(candidates.size()));
   const size_t first_of_photo = faces.size();
-  // Candidates whose second looks run together: one for each pooled session, so that only that many context
-  // squares and detector inputs are held at once.
-  const size_t group = std::max<size_t>(1, pool.size());
-  for (size_t first = 0; first < candidates.size(); first += group) {
-    const size_t count = std::min(group, candidates.size() - first);
-    std::vector<SecondLook> looks;
-    {
-      OptionalStageTimer face_time(context.timing, PipelineStage::crop_and_quality);
-      looks = look_again_at(image, std::span(candidates).subspan(first, count), settings, pool);
-    }
-    for (size_t k = 0; k < count; ++k) {
-      const size_t i = first + k;
-      {
-        OptionalStageTimer face_time(context.timing, PipelineStage::crop_and_quality);
-        if (auto prepared = prepare_one_face(std::move(candidates[i]), looks[k], i, context, stats)) {
-          keep_unless_duplicate(std::move(*prepared), i, context.path, stats, faces, first_of_photo);
-        }
-      }
-      context.units.post(std::nullopt, ProgressMessage{fmt::format("{} {}/{}", context.stage_text, i + 1,
-                                                                   candidates.size()),
-                                                       i + 1, candidates.size()});
-    }
+  // The second looks run on the pool while this thread refines, crops and gates the faces whose looks are done,
+  // in candidate order. A finished look holds only its context square, so two a session are held at most.
+  std::vector<std::optional<SecondLook>> looks(candidates.size());
+  const size_t held_looks = kHeldLooksPerSession * pool.size();
+  {
+    OptionalStageTimer face_time(context.timing, PipelineStage::crop_and_quality);
+    run_on_pool_in_order(
+        pool, *settings.face_detector, candidates.size(), held_looks,
+        [&](size_t i, const SlotModel& detector) {
+          looks[i] = look_again(image, candidates[i], detector, settings.face_detect_score_threshold);
+        },
+        [&](size_t i) {
+          const SecondLook look = std::move(*looks[i]);
+          looks[i].reset();
+          if (auto prepared = prepare_one_face(std::move(candidates[i]), look, i, context, stats)) {
+            keep_unless_duplicate(std::move(*prepared), i, context.path, stats, faces, first_of_photo);
+          }
+          context.units.post(std::nullopt, ProgressMessage{fmt::format("{} {}/{}", context.stage_text, i + 1,
+                                                                       candidates.size()),
+                                                           i + 1, candidates.size()});
+        });
   }
   log_face_diag_summary(stats, context.path, image.width, image.height);
   return std::nullopt;
