@@ -17,6 +17,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "support/bundle_writer.h"
 
 namespace {
@@ -89,11 +90,11 @@ void report_decrypt_only(const Bytes& large) {
              seconds * 1e3, kLargeEntryBytes / seconds / 1e6);
 }
 
-void report_openssl_speed() {
+void report_openssl_speed(bench::Verdicts& verdicts) {
   fmt::print("\npeer: openssl speed -seconds 1 -evp aes-256-gcm (same machine, one thread)\n");
   FILE* pipe = ::popen("openssl speed -seconds 1 -evp aes-256-gcm 2>/dev/null", "r");
   if (pipe == nullptr) {
-    fmt::print("  openssl could not be started (scripts/bench.sh installs it)\n");
+    verdicts.figure_not_measured("openssl speed", "openssl could not be started (scripts/bench.sh installs it)");
     return;
   }
   char line[512];
@@ -103,7 +104,8 @@ void report_openssl_speed() {
     if (text.starts_with("type")) table = true;
     if (table) fmt::print("  {}", text);
   }
-  if (::pclose(pipe) != 0 || !table) fmt::print("  openssl speed gave no figures (is openssl installed?)\n");
+  if (::pclose(pipe) != 0 || !table)
+    verdicts.figure_not_measured("openssl speed", "it gave no figures (is openssl installed?)");
 }
 
 }  // namespace
@@ -123,6 +125,7 @@ int main() {
   report_open(many, 10'001);
   report_entry_read(shipped_like);
   report_decrypt_only(large);
-  report_openssl_speed();
-  return 0;
+  bench::Verdicts verdicts;
+  report_openssl_speed(verdicts);
+  return verdicts.finish_without_goals();
 }

@@ -37,6 +37,7 @@
 #include "face/recognition/face_recognition.h"
 #include "support/bench_installed_engine_models.h"
 #include "support/bench_retouch_setup.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -220,5 +221,5 @@ int main(int argc, char** argv) {
   std::printf("decode path: TurboJPEG full-size RGB8 decode of an in-memory 4:2:0 JPEG (quality 90)\n");
   time_pipeline("photo 6000x4000, one pass", models, 6000, 4000, per_worker);
   time_pipeline("panorama 12000x2000, windows", models, 12000, 2000, per_worker);
-  return 0;
+  return ::bench::Verdicts{}.finish_without_goals();
 }

@@ -19,6 +19,7 @@
 #include "portrait_retouching/face_reshaping/mouth_reshaping.h"
 #include "portrait_retouching/face_reshaping/nose_reshaping.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -91,13 +92,14 @@ int main() {
 
   std::optional<engine::DisplacementField> field;
   const double wholeMs = median_ms([&] { field = engine::compute_face_displacement(w, h, lm, face.mesh, values, classes); });
+  bench::Verdicts verdicts;
   if (!field) {
-    std::printf("no field\n");
-    return 1;
+    verdicts.figure_not_measured("whole field", "compute_face_displacement gave no field");
+    return verdicts.finish_without_goals();
   }
   const double remapMs = remap_region_ms(bench_preview(w, h), *field);
   std::printf("whole field    %8.2f ms  (region %zu x %zu)\n", wholeMs, field->width, field->height);
   std::printf("cv::remap      %8.2f ms  (INTER_LINEAR, same region)\n", remapMs);
   std::printf("ratio          %8.1f\n", wholeMs / remapMs);
-  return 0;
+  return verdicts.finish_without_goals();
 }

@@ -12,6 +12,7 @@
 #include "group_photo_roster/service/gpr_grid_layout.h"
 #include "support/bench_stall_meter.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -67,5 +68,5 @@ int main(int argc, char** argv) {
     std::printf("  %5d faces: layout %.1f ms; UI thread's longest stall %.2f ms (idle loop over the same span: %.2f ms)\n",
                 faces, layoutMs, stallMs, idleMs);
   }
-  return 0;
+  return bench::Verdicts{}.finish_without_goals();
 }

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "group_photo_roster/controller/gpr_name_sheet_image.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -34,21 +36,28 @@ std::vector<GprGroupFace> roster(int rows, int perRow, double photoWidth) {
   return faces;
 }
 
-void measure(const char* name, int photoWidth, int photoHeight, const std::vector<GprGroupFace>& faces) {
+void measure(const char* name, int photoWidth, int photoHeight, const std::vector<GprGroupFace>& faces,
+             bench::Verdicts& verdicts) {
   const GprNameSheetPlan plan(photoWidth, photoHeight, faces, QStringLiteral("三年二班毕业合影"));
   const auto ignore = [](double, const QString&) {};
   double chosenWidth = 0;
+  std::string failure;
   const auto rounds = bench::time_alternating_rounds_ms(
       kRounds,
       [&] {
         const auto layout = QCoro::waitFor(gprPickNameSheetLayout(plan, ignore));
         chosenWidth = layout ? layout->layoutW : -1;
+        if (!layout) failure = "the layout search found no layout";
       },
       [&] {
         const auto png = QCoro::waitFor(
             gprBuildRosterNameSheetPng(photoHeight, photoWidth, ignore, faces, QStringLiteral("三年二班毕业合影"), {}));
-        if (!png) std::printf("build failed: %s\n", qPrintable(png.error()));
+        if (!png) failure = "the build failed: " + png.error().toStdString();
       });
+  if (!failure.empty()) {
+    verdicts.figure_not_measured(name, failure);
+    return;
+  }
   // The whole build holds one search; the rest is painting and encoding.
   std::vector<double> paint;
   std::vector<double> ratios;
@@ -68,7 +77,8 @@ void measure(const char* name, int photoWidth, int photoHeight, const std::vecto
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
-  measure("300 faces in 8 rows", 6000, 4000, roster(8, 38, 6000));
-  measure("crowded, 5 rows of 120", 6000, 2000, roster(5, 120, 6000));
-  return 0;
+  bench::Verdicts verdicts;
+  measure("300 faces in 8 rows", 6000, 4000, roster(8, 38, 6000), verdicts);
+  measure("crowded, 5 rows of 120", 6000, 2000, roster(5, 120, 6000), verdicts);
+  return verdicts.finish_without_goals();
 }

@@ -120,11 +120,12 @@ void bench_preview_slider(const engine::WorkingRgb& image) {
   engine::release_all_preview_sessions();
 }
 
-void bench_vips_peer(const engine::WorkingRgb& image) {
+void bench_vips_peer(const engine::WorkingRgb& image, bench::Verdicts& verdicts) {
   const bench::TempDir folder("bench_gpu_grade_chain");
   const auto seconds = bench::vips_grading_chain_seconds(folder, image, kVipsThreads, kPreviewRounds);
   if (!seconds) {
-    std::printf("  vips is not available (scripts/bench.sh installs libvips-tools): no peer figure\n");
+    verdicts.figure_not_measured("vips colourspace lab, back, sharpen",
+                                 "vips is not available (scripts/bench.sh installs libvips-tools)");
     return;
   }
   std::vector<double> ms;
@@ -186,10 +187,11 @@ void bench_export_step(const engine::Rgb8Image& photo) {
 }  // namespace
 
 int main() {
-  if (!bench::start_gpu_bench(kPreviewWidth, kPreviewHeight)) return 0;
+  bench::Verdicts verdicts;
+  if (!bench::start_gpu_bench(kPreviewWidth, kPreviewHeight, verdicts)) return verdicts.finish_without_goals();
   const engine::WorkingRgb preview = engine::working_rgb_from_rgb8(bench::detailed_photo(kPreviewWidth, kPreviewHeight, 3));
   bench_preview_slider(preview);
-  bench_vips_peer(preview);
+  bench_vips_peer(preview, verdicts);
   bench_export_step(bench::detailed_photo(kExportWidth, kExportHeight, 5));
-  return 0;
+  return verdicts.finish_without_goals();
 }

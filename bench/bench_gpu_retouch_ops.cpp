@@ -131,7 +131,8 @@ engine::FloatGrid soft_mask(float centre_y) {
 }  // namespace
 
 int main() {
-  if (!bench::start_gpu_bench(kWidth, kHeight)) return 0;
+  bench::Verdicts verdicts;
+  if (!bench::start_gpu_bench(kWidth, kHeight, verdicts)) return verdicts.finish_without_goals();
   const std::vector<engine::RetouchFace> faces = three_faces();
   report("face_protect_mask, 3 faces", [&] { (void)engine::face_protect_mask(faces, kWidth, kHeight); },
          [&] { (void)engine::face_protect_mask(faces, kWidth, kHeight); });
@@ -169,5 +170,5 @@ int main() {
            out = engine::apply_body_skin_tone(out, body, unify);
            (void)engine::par_map_working_rgb(out, skin, values.temperature, values.tint);
          });
-  return 0;
+  return verdicts.finish_without_goals();
 }

@@ -18,6 +18,7 @@
 #include "portrait_retouching/gpu/retouch_gpu_operations.h"
 #include "portrait_retouching/orchestration/flow_warp.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -92,9 +93,9 @@ double remap_ms(const engine::Rgb8Image& bytes, const engine::DenseFlow& flow, i
   });
 }
 
-void warps_against_cpu() {
+void warps_against_cpu(bench::Verdicts& verdicts) {
   if (!engine::init_gpu_context()) {
-    std::printf("no GPU context: nothing to compare\n");
+    verdicts.figure_not_measured("GPU warps", "no GPU context: nothing to compare");
     return;
   }
   const std::string device = (**engine::gpu_context_lock().lock()).device->name();
@@ -121,7 +122,8 @@ void warps_against_cpu() {
 }  // namespace
 
 int main() {
+  bench::Verdicts verdicts;
   context_creation();
-  warps_against_cpu();
-  return 0;
+  warps_against_cpu(verdicts);
+  return verdicts.finish_without_goals();
 }

@@ -26,6 +26,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ void step_split(const std::string& photo, const bridge::ImageToPdfParams& params
 }  // namespace
 
 int main() {
-  try {
+  return bench::run_without_goals("bench_image_to_pdf", [](bench::Verdicts& verdicts) {
     const bench::TempDir folder("bench_image_to_pdf");
     std::printf("images to PDF, merged, A4 portrait, wide margins\n");
     const std::vector<std::string> photos = write_photos(folder);
@@ -117,8 +118,9 @@ int main() {
     std::vector<std::string> peer_args{"img2pdf", "--pagesize", "A4", "-o", folder.path("peer.pdf")};
     peer_args.insert(peer_args.end(), photos.begin(), photos.end());
     if (!run_quietly(peer_args)) {
-      std::printf("  img2pdf: not available (scripts/bench.sh installs it from scripts/bench-packages.txt)\n");
-      return 0;
+      verdicts.figure_not_measured("img2pdf",
+                                   "not available (scripts/bench.sh installs it from scripts/bench-packages.txt)");
+      return;
     }
     const bench::BestAndMedian peer = bench::time_rounds(kRounds, [&] {
       if (!run_quietly(peer_args)) throw std::runtime_error("img2pdf failed");
@@ -127,9 +129,5 @@ int main() {
                 fs::file_size(folder.path("peer.pdf")) / 1e6);
     std::printf("  export / img2pdf: %.1fx (a floor: img2pdf copies the JPEG bytes, the export re-encodes)\n",
                 ours.best / peer.best);
-    return 0;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_image_to_pdf: %s\n", error.what());
-    return 1;
-  }
+  });
 }

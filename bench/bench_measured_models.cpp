@@ -22,6 +22,7 @@
 #include "support/bench_photos.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -35,9 +36,10 @@ std::string public_model(const std::string& relative_path) {
   return vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/public_models/" + relative_path;
 }
 
-bool load(const std::string& model_id, const std::string& path, const std::string& relative_path) {
+bool load(const std::string& model_id, const std::string& path, const std::string& relative_path,
+          bench::Verdicts& verdicts) {
   if (!std::filesystem::exists(path)) {
-    std::printf("  %s is missing (scripts/setup.sh fits it): no figure\n", path.c_str());
+    verdicts.figure_not_measured(model_id, path + " is missing (scripts/setup.sh fits it)");
     return false;
   }
   // A load under an id that is loaded already keeps the first model: drop it, so each road runs its own file.
@@ -48,12 +50,12 @@ bool load(const std::string& model_id, const std::string& path, const std::strin
 }
 
 // The job timed with the stand-in, then with ours, both loaded under `model_id` in turn.
-void pair(const char* what, const std::string& model_id, const std::string& relative_path, const std::string& stand_in,
-          const std::function<void()>& job) {
+void pair(bench::Verdicts& verdicts, const char* what, const std::string& model_id, const std::string& relative_path,
+          const std::string& stand_in, const std::function<void()>& job) {
   std::printf("%s\n", what);
   double stand_in_ms = 0;
   for (const auto& [name, path] : {std::pair{"stand-in", stand_in}, std::pair{"ours", public_model(relative_path)}}) {
-    if (!load(model_id, path, relative_path)) return;
+    if (!load(model_id, path, relative_path, verdicts)) return;
     const bench::BestAndMedian ms = bench::time_rounds_ms(kRounds, job);
     std::printf("  %-8s best %6.0f ms, median %6.0f ms", name, ms.best, ms.median);
     if (stand_in_ms > 0) std::printf(" (%.2f× the stand-in)", ms.best / stand_in_ms);
@@ -86,24 +88,26 @@ int main() {
   const bench::TempDir folder("bench_measured_models");
   const std::string generated = vexilo::test_path("VEXILO_BENCH_MEASURED_MODELS_DIR");
 
+  bench::Verdicts verdicts;
   const std::string scene = write_jpeg(folder, "scene.jpg", bench::detailed_photo(kWidth, kHeight, 4));
   std::vector<float> points;
   for (int i = 0; i <= 20; ++i) points.insert(points.end(), {500.0f + i * 250.0f, 1500.0f + (i % 4) * 200.0f});
   const std::vector<bridge::InpaintStroke> strokes = {{points, 60, false}};
-  pair("inpaint of a 6000x4000 JPEG, one stroke across it", "lama_inpaint", "lama/lama_fourier_fp32.onnx",
+  pair(verdicts, "inpaint of a 6000x4000 JPEG, one stroke across it", "lama_inpaint", "lama/lama_fourier_fp32.onnx",
        generated + "/lama/lama_fourier_fp32.onnx", [&] {
          if (auto done = engine::inpaint_image(scene, strokes, folder.path("inpainted.jpg"), 98); !done)
            throw std::runtime_error(done.error().text());
        });
 
   const std::string portrait = write_jpeg(folder, "portrait.jpg", portrait_photo());
-  if (!load("face_detection", public_model("antelopev2/scrfd_10g_bnkps_fp16.onnx"), "antelopev2/scrfd_10g_bnkps_fp16.onnx") ||
-      !load("landmark_106", public_model("antelopev2/2d106det_fp16.onnx"), "antelopev2/2d106det_fp16.onnx"))
-    return 0;
-  pair("face restoration of a 6000x4000 JPEG, one face 4000 pixels high, fidelity 0.5", "face_restoration",
+  if (!load("face_detection", public_model("antelopev2/scrfd_10g_bnkps_fp16.onnx"),
+            "antelopev2/scrfd_10g_bnkps_fp16.onnx", verdicts) ||
+      !load("landmark_106", public_model("antelopev2/2d106det_fp16.onnx"), "antelopev2/2d106det_fp16.onnx", verdicts))
+    return verdicts.finish_without_goals();
+  pair(verdicts, "face restoration of a 6000x4000 JPEG, one face 4000 pixels high, fidelity 0.5", "face_restoration",
        "codeformer/codeformer.onnx", generated + "/codeformer/codeformer.onnx", [&] {
          if (auto done = engine::restore_face_image(portrait, folder.path("restored.jpg"), true, false, 98, 0.5f); !done)
            throw std::runtime_error(done.error().text());
        });
-  return 0;
+  return verdicts.finish_without_goals();
 }

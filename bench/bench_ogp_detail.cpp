@@ -44,6 +44,7 @@
 #include "support/bench_timing.h"
 #include "support/manual_clock.h"
 #include "support/ogp_ready_pack_gate.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_platform_paths.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
@@ -283,15 +284,11 @@ void benchStrokes(DetailWorld& world, ManualClock& clock, const bench::TempDir& 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  try {
+  return bench::run_without_goals("bench_ogp_detail", [&](bench::Verdicts&) {
     bench::OgpBenchWorld setting("bench_ogp_detail", kProjectId);
     makeProject(setting.folder, setting.database, setting.engine);
     DetailWorld world(setting);
     benchShowFusedPreview(world, setting.root, setting.folder);
     benchStrokes(world, *setting.clock, setting.root, setting.folder);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_ogp_detail: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

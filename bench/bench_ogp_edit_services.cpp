@@ -34,6 +34,7 @@
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
 #include "support/ogp_ready_pack_gate.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ void jpegFigures(OptimalGroupPhotoService& service, const bench::TempDir& folder
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  try {
+  return bench::run_without_goals("bench_ogp_edit_services", [&](bench::Verdicts&) {
     const bench::TempDir folder("bench_ogp_edit_services");
     const QString photo = writeGroupPhoto(folder);
     initEngineLib();
@@ -258,9 +259,5 @@ int main(int argc, char** argv) {
                 kPhotoWidth, kPhotoHeight, kFaces, kRounds);
     const QByteArray preview = previewFigures(compose, photo, selfReplacements(photo));
     jpegFigures(service, folder, preview);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_ogp_edit_services: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -39,6 +39,7 @@
 #include "support/bench_timing.h"
 #include "support/manual_clock.h"
 #include "support/ogp_ready_pack_gate.h"
+#include "support/bench_verdicts.h"
 #include "utils/event_bus.h"
 
 namespace {
@@ -164,7 +165,7 @@ void checkWritten(const QString& out) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  try {
+  return bench::run_without_goals("bench_ogp_export", [&](bench::Verdicts&) {
     bench::OgpBenchWorld setting("bench_ogp_export", kProjectId);
     const QString& folder = setting.folder;
     AppDatabase& database = setting.database;
@@ -207,9 +208,5 @@ int main(int argc, char** argv) {
     std::printf("runExportJob against the bare engine calls: %.3fx their time\n", job.median / calls.median);
     controller.onClose();
     QCoro::waitFor(controller.idle());
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_ogp_export: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -38,6 +38,7 @@
 #include "support/bench_timing.h"
 #include "support/bench_vips_thumbnails.h"
 #include "support/pump_until.h"
+#include "support/bench_verdicts.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
 
@@ -238,14 +239,10 @@ void benchOpening(FlyoutWorld& world, const std::vector<QString>& donors) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  try {
+  return bench::run_without_goals("bench_ogp_face_flyout", [&](bench::Verdicts&) {
     bench::OgpBenchWorld setting("bench_ogp_face_flyout", kProjectId);
     const std::vector<QString> donors = makeProject(setting.folder, setting.database);
     FlyoutWorld world(setting);
     benchOpening(world, donors);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_ogp_face_flyout: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -26,6 +26,7 @@
 #include "support/bench_temp_dir.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -152,7 +153,7 @@ NumpyFigures timeNumpy(const bench::TempDir& folder, const std::vector<float>& e
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  try {
+  return bench::run_without_goals("bench_ogp_faces", [&](bench::Verdicts&) {
     const bench::TempDir folder("bench_ogp_faces");
     const std::vector<float> embeddings = generateEmbeddings();
     AppDatabase database(
@@ -180,9 +181,5 @@ int main(int argc, char** argv) {
     if (found != numpy.found) throw std::runtime_error("the two searches found different numbers of faces");
     std::printf("similar-face search against numpy: %.2fx numpy's time (%zu faces found)\n",
                 search.best / numpy.seconds.best, found);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_ogp_faces: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -35,6 +35,7 @@
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_platform_paths.h"
 
 namespace {
@@ -325,13 +326,9 @@ void benchPlan(const bench::TempDir& root) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  try {
+  return bench::run_without_goals("bench_ogp_import_db", [&](bench::Verdicts&) {
     const bench::TempDir root("bench_ogp_import_db");
     benchPersist(root);
     benchPlan(root);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_ogp_import_db: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -31,6 +31,7 @@
 #include "optimal_group_photo/service/import/ogp_import_engine_client.h"
 #include "support/bench_rounds.h"
 #include "support/bench_temp_dir.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_documents_path.h"
 #include "vexilo_test_paths.h"
 
@@ -129,7 +130,7 @@ void report(const char* name, const bench::BestAndMedian& seconds) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  try {
+  return bench::run_without_goals("bench_ogp_import_share", [&](bench::Verdicts&) {
     const bench::TempDir root("bench_ogp_import_share");
     const QString rootPath = QString::fromStdString(root.root().string());
     registerAppDocumentsRoot(rootPath);
@@ -166,9 +167,5 @@ int main(int argc, char** argv) {
     }
     std::printf("whole import against the batch alone: %.2fx the batch's time (%zu faces)\n", whole.best / batch.best,
                 batchFaces);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_ogp_import_share: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -50,6 +50,7 @@
 #include "support/bench_timing.h"
 #include "support/bench_vips_thumbnails.h"
 #include "support/pump_until.h"
+#include "support/bench_verdicts.h"
 #include "utils/app_clock.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
@@ -357,15 +358,11 @@ void benchUpdate(PageWorld& world) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  try {
+  return bench::run_without_goals("bench_ogp_page", [&](bench::Verdicts&) {
     bench::OgpBenchWorld setting("bench_ogp_page", kProjectId);
     const std::vector<QString> photos = makeProject(setting);
     PageWorld world(setting);
     benchOpening(world, photos);
     benchUpdate(world);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "bench_ogp_page: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+  });
 }

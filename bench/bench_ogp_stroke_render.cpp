@@ -24,6 +24,7 @@
 #include "optimal_group_photo/service/strokes/ogp_gaussian_blur.h"
 #include "optimal_group_photo/service/strokes/ogp_stroke_painting.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -157,8 +158,10 @@ int main(int argc, char** argv) {
   OgpBrushStampCache stamps;
   const auto committed = ogpRenderCommittedStrokes({images, QSizeF(kWidth, kHeight), mixed_strokes(), {}}, stamps,
                                                    [] { return true; });
+  bench::Verdicts verdicts;
+  if (!committed) verdicts.figure_not_measured("committed picture", "the 200 strokes gave no picture");
   live_frame(images, committed.value_or(QImage()), stamps);
   masked_blur(images, stamps);
   committed_render(images);
-  return 0;
+  return verdicts.finish_without_goals();
 }

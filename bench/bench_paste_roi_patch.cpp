@@ -9,6 +9,7 @@
 
 #include "live_portrait/paste.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -85,5 +86,5 @@ int main() {
   std::printf("20 paste_roi_patch merges of 600x600 into 6000x4000: %.2f ms\n", merge);
   std::printf("memcpy of the same patch rows:                       %.2f ms\n", copy);
   std::printf("ratio merge / memcpy: %.1f\n", merge / copy);
-  return 0;
+  return bench::Verdicts{}.finish_without_goals();
 }

@@ -15,6 +15,7 @@
 
 #include <onnxruntime_cxx_api.h>
 
+#include "support/bench_verdicts.h"
 #include "vexilo_test_paths.h"
 
 namespace {
@@ -146,4 +147,26 @@ const bool kRegistered = [] {
   return true;
 }();
 
+// The console's table as usual, with the runs that failed (a model missing) kept for the verdict.
+class FailedRunsReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    benchmark::ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) failed.emplace_back(run.benchmark_name(), run.error_message);
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> failed;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  FailedRunsReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  bench::Verdicts verdicts;
+  for (const auto& [name, why] : reporter.failed) verdicts.figure_not_measured(name, why);
+  return verdicts.finish_without_goals();
+}

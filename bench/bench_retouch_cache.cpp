@@ -25,6 +25,7 @@
 #include "support/bench_retouch_setup.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_timing.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -173,5 +174,5 @@ int main(int argc, char** argv) {
   std::printf("6000 x 4000 flaw removal: peak resident %.0f MiB (models and photo alone %.0f MiB); planar float "
               "size of the photo %.0f MiB\n",
               with, baseline, planar_mib);
-  return 0;
+  return bench::Verdicts{}.finish_without_goals();
 }

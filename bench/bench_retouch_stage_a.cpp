@@ -17,6 +17,7 @@
 #include "portrait_retouching/orchestration/pipeline/stage_a.h"
 #include "support/bench_photos.h"
 #include "support/bench_rounds.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -129,5 +130,5 @@ int main() {
                 kThreads, eight.best * 1e3, eight.median * 1e3, eight.best * 1e3 / floor_ms, one.best * 1e3,
                 one.best / eight.best);
   }
-  return 0;
+  return bench::Verdicts{}.finish_without_goals();
 }

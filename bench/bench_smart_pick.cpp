@@ -17,6 +17,7 @@
 #include "support/bench_retouch_setup.h"
 #include "support/bench_temp_dir.h"
 #include "support/bench_throughput.h"
+#include "support/bench_verdicts.h"
 
 namespace {
 
@@ -72,5 +73,8 @@ int main() {
   std::printf("  analysis, every check on              %7.2f photos/s  (%.2fx the decode time)\n", full, decode / full);
   std::printf("  analysis, exposure and duplicate only %7.2f photos/s  (%.2fx the decode time)\n", light, decode / light);
   std::printf("  failed calls: %d\n", failures.load());
-  return failures.load() == 0 ? 0 : 1;
+  bench::Verdicts verdicts;
+  if (failures.load() > 0)
+    verdicts.figure_not_measured("smart pick", std::to_string(failures.load()) + " calls failed");
+  return verdicts.finish_without_goals();
 }

@@ -4,6 +4,8 @@
 20,000 random unit 512-d embeddings in 200 planted persons; both cluster on 8 threads with the same
 similarity threshold (DBSCAN: cosine distance, eps = 1 - threshold, min_samples = 1). Prints the time
 of each, the speed-up, the pairwise F-score of each against the planted persons, and the BLAS numpy uses.
+Goal: label propagation at least 5x faster than DBSCAN. Ends, as the native benchmarks do, with
+"verdict: N of 1 goals met" and a non-zero exit when the goal is missed or could not be measured.
 
     /usr/bin/python3 bench/label_propagation_vs_dbscan.py <path of bench_label_propagation> [workdir]
 """
@@ -14,12 +16,18 @@ import tempfile
 import time
 
 import numpy as np
-import threadpoolctl
-from sklearn.cluster import DBSCAN
+
+try:
+    import threadpoolctl
+    from sklearn.cluster import DBSCAN
+except ImportError as missing:
+    threadpoolctl = DBSCAN = None
+    PEER_MISSING = f"{missing} (scripts/bench.sh installs python3-sklearn)"
 
 COUNT, DIM, PERSONS, THREADS = 20_000, 512, 200, 8
 THRESHOLD = 0.5
 SPREAD = 0.8  # noise norm relative to the unit centre: member-to-member cosine about 0.6
+SPEED_UP_GOAL = 5.0
 
 
 def planted_embeddings(seed=20240611):
@@ -61,6 +69,16 @@ def blas_description():
                      f"{i.get('num_threads')} threads)" for i in infos)
 
 
+def verdict(met, measured):
+    """The closing line of bench::Verdicts, for this program's one goal; the exit status."""
+    print(f"verdict: {int(met)} of 1 goals met" + ("" if measured else ", 1 not measured"))
+    return 0 if met else 1
+
+
+def load():
+    return "load " + " ".join(f"{value:.2f}" for value in os.getloadavg())
+
+
 def main():
     binary = sys.argv[1]
     workdir = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="bench_lp_")
@@ -70,10 +88,17 @@ def main():
     embeddings.tofile(data_path)
 
     run = subprocess.run([binary, data_path, str(COUNT), str(DIM), str(THRESHOLD), str(THREADS), labels_path],
-                         check=True, capture_output=True, text=True)
+                         capture_output=True, text=True)
     print(run.stdout, end="")
+    if run.returncode != 0:
+        print(f"  label propagation / DBSCAN: NOT MEASURED ({binary} failed with status {run.returncode}: "
+              f"{run.stderr.strip()})")
+        return verdict(False, False)
     ours = float(run.stdout.strip().splitlines()[-1].split("median ")[1].split(" s")[0])
     ours_labels = np.loadtxt(labels_path, dtype=np.int64)
+    if DBSCAN is None:
+        print(f"  label propagation / DBSCAN: NOT MEASURED ({PEER_MISSING})")
+        return verdict(False, False)
 
     with threadpoolctl.threadpool_limits(limits=THREADS, user_api="blas"):
         start = time.perf_counter()
@@ -83,10 +108,14 @@ def main():
 
     print(f"numpy {np.__version__}, BLAS: {blas_description()}")
     print(f"DBSCAN (scikit-learn): {peer:.3f} s, {len(set(dbscan.labels_))} clusters")
-    print(f"speed-up: {peer / ours:.1f}x (goal: at least 5x)")
     print(f"pairwise F-score against the planted persons: label propagation {pairwise_f_score(truth, ours_labels):.4f}, "
           f"DBSCAN {pairwise_f_score(truth, dbscan.labels_):.4f}")
+    speed_up = peer / ours
+    met = speed_up >= SPEED_UP_GOAL
+    print(f"  speed-up over DBSCAN: {speed_up:.2f} x, goal at least {SPEED_UP_GOAL:.2f} x: "
+          f"{'met' if met else 'NOT MET'} ({load()})")
+    return verdict(met, True)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release tree of their own and runs them all. Not part of CI. Each program prints its
 # goals' verdicts and fails when a goal is missed or could not be measured; every program runs whatever the
-# others did, and the last lines name those that failed (then the script fails too).
+# others did, and the last lines name those that failed (then the script fails too). Each program's output ends
+# with its line "verdict: N of M goals met"; tools/bench_log/check_bench_log.py names the programs of a saved log
+# (scripts/bench.sh 2>&1 | tee bench.log) whose output ends otherwise.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${BENCH_BUILD_DIR:-$root/build-bench}"
@@ -21,6 +23,9 @@ for bench in "$build"/bin/bench_*; do
     # The cold starts show a real window, in a desktop session of their own (D-Bus, keyring, virtual X server).
     bench_cold_start)
       QT_QPA_PLATFORM=xcb "$root/tools/desktop_session/run_in_desktop_session.sh" "$bench" "$@" || status=$? ;;
+    # Label propagation is driven by its peer's script, which makes the embeddings and runs DBSCAN beside it.
+    bench_label_propagation)
+      /usr/bin/python3 "$root/bench/label_propagation_vs_dbscan.py" "$bench" || status=$? ;;
     *) "$bench" "$@" || status=$? ;;
   esac
   [ "$status" -eq 0 ] || failed+=("$(basename "$bench") (status $status)")

@@ -8,14 +8,16 @@
 
 #include "gpu/gpu_context.h"
 #include "gpu/gpu_device.h"
+#include "support/bench_verdicts.h"
 
 namespace bench {
 
-// Builds the context and prints "device: <name> (Vulkan), w × h"; false, saying so, without one.
-inline bool start_gpu_bench(uint32_t width, uint32_t height) {
+// Builds the context and prints "device: <name> (Vulkan), w × h"; false without one, which leaves the GPU figures
+// not measured.
+inline bool start_gpu_bench(uint32_t width, uint32_t height, Verdicts& verdicts) {
   setenv("VEXILO_GPU_ALLOW_SOFTWARE", "1", 1);
   if (!engine::init_gpu_context()) {
-    std::printf("no GPU context: nothing to compare\n");
+    verdicts.figure_not_measured("GPU figures", "no GPU context: nothing to compare");
     return false;
   }
   std::printf("device: %s (Vulkan), %u × %u\n", (**engine::gpu_context_lock().lock()).device->name().c_str(), width,

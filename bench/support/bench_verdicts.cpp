@@ -1,6 +1,7 @@
 #include "support/bench_verdicts.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "support/bench_limits.h"
 
@@ -34,14 +35,35 @@ void Verdicts::not_measured(const std::string& what, const std::string& why) {
   std::fflush(stdout);
 }
 
-int Verdicts::finish() const {
-  const int goals = _met + _missed + _notMeasured;
-  if (_notMeasured > 0)
-    std::printf("verdict: %d of %d goals met, %d not measured\n", _met, goals, _notMeasured);
-  else
-    std::printf("verdict: %d of %d goals met\n", _met, goals);
+void Verdicts::figure_not_measured(const std::string& what, const std::string& why) {
+  ++_figuresNotMeasured;
+  std::printf("  %s: NOT MEASURED (%s)\n", what.c_str(), why.c_str());
   std::fflush(stdout);
-  return goals > 0 && _met == goals ? 0 : 1;
+}
+
+int Verdicts::finish() const { return close(true); }
+
+int Verdicts::finish_without_goals() const { return close(false); }
+
+int Verdicts::close(bool goalsExpected) const {
+  const int goals = _met + _missed + _notMeasured;
+  std::string line = "verdict: " + std::to_string(_met) + " of " + std::to_string(goals) + " goals met";
+  if (_notMeasured > 0) line += ", " + std::to_string(_notMeasured) + " not measured";
+  if (_figuresNotMeasured > 0) line += ", " + std::to_string(_figuresNotMeasured) + " figures not measured";
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  const bool goalsHeld = goals > 0 ? _met == goals : !goalsExpected;
+  return goalsHeld && _figuresNotMeasured == 0 ? 0 : 1;
+}
+
+int run_without_goals(const char* program, const std::function<void(Verdicts&)>& body) {
+  Verdicts verdicts;
+  try {
+    body(verdicts);
+  } catch (const std::exception& error) {
+    verdicts.figure_not_measured(program, error.what());
+  }
+  return verdicts.finish_without_goals();
 }
 
 }  // namespace bench

@@ -3,6 +3,7 @@
 // an error, a road left out), so that a run that measured nothing never reads as a pass.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -17,18 +18,30 @@ class Verdicts {
   bool at_least(const std::string& what, double value, double goal, const char* unit);
   // Prints "  <what>: NOT MEASURED (<why>)": the goal gets no verdict and the run fails.
   void not_measured(const std::string& what, const std::string& why);
+  // The same for a figure reported without a goal (a peer missing or failing, an error): the run fails.
+  void figure_not_measured(const std::string& what, const std::string& why);
 
-  // Prints "verdict: <met> of <goals> goals met[, <n> not measured]" and returns the exit status: 0 when every
-  // goal was measured and met, 1 otherwise (and when no goal was checked at all).
+  // Prints "verdict: <met> of <goals> goals met[, <n> not measured][, <n> figures not measured]" and returns the
+  // exit status: 0 when every goal was measured and met and every figure measured, 1 otherwise (and when no
+  // goal was checked at all).
   int finish() const;
+  // The closing line of a program that states no goal, "verdict: 0 of 0 goals met[, <n> figures not
+  // measured]": 0 when every figure was measured, 1 otherwise. A goal checked all the same counts as in finish().
+  int finish_without_goals() const;
 
  private:
   enum class Bound { AtMost, Below, AtLeast };
   bool record(const std::string& what, double value, double goal, const char* unit, Bound bound);
+  int close(bool goalsExpected) const;
 
   int _met = 0;
   int _missed = 0;
   int _notMeasured = 0;
+  int _figuresNotMeasured = 0;
 };
+
+// Runs the body of a program that states no goal and ends with its verdict line (finish_without_goals): an
+// exception the body throws (a peer failing, an error) is named as a figure not measured, so the run fails.
+int run_without_goals(const char* program, const std::function<void(Verdicts&)>& body);
 
 }  // namespace bench
