@@ -5,6 +5,9 @@
 //    `VIPS_CONCURRENCY=1 vipsthumbnail -s 400x225 --smartcrop centre` on copies of the same file, run over them
 //    all at once so that its start-up is shared.
 //  - Full and 1/8-scaled decodes to RGB. Peer: `tjbench <file> -rgb [-scale 1/8]`. Goal: no slower (1.0×).
+//    tjbench decodes every round into one buffer it allocated once, so the full decode's goal is held by
+//    decode_jpeg_turbo_rgb8_into, the road of a loop that decodes photo after photo into one image; the decode
+//    into a fresh image (zero-filled, its pages new to the process) is printed beside it with its split.
 // Without a peer the goal is not measured and the run fails, as it does when a goal is missed.
 #include <algorithm>
 #include <cstdio>
@@ -159,6 +162,9 @@ void decode_figures(const std::string& photo, const std::vector<uint8_t>& jpeg, 
   const auto decompressor = must(engine::TjHandle::decompressor(), "decompressor");
   const engine::JpegHeader header = must(engine::read_jpeg_header(*decompressor, jpeg), "header").value();
   const Timing full = time_ms([&] { must(engine::decode_jpeg_turbo_rgb8(jpeg), "full decode"); });
+  engine::Rgb8Image caller_image;
+  const Timing into_caller =
+      time_ms([&] { must(engine::decode_jpeg_turbo_rgb8_into(jpeg, caller_image), "full decode into the image"); });
   const Timing eighth = time_ms([&] {
     auto image = must(engine::decode_rgb8_scaled(*decompressor, jpeg, header, 8), "1/8 decode").value();
     must(engine::jpeg_icc_to_srgb(std::move(image), jpeg), "colour");
@@ -182,7 +188,9 @@ void decode_figures(const std::string& photo, const std::vector<uint8_t>& jpeg, 
       time_ms([&] { must(engine::decode_jpeg_scaled(photo, kWidth, kHeight, 750), "1/8 file decode"); });
 
   std::printf("\nDecode of the 6000x4000 JPEG to RGB (%zu bytes)\n", jpeg.size());
-  std::printf("  decode_jpeg_turbo_rgb8 (full)          best %7.2f ms  median %7.2f ms\n", full.best, full.median);
+  std::printf("  decode_jpeg_turbo_rgb8_into, one image  best %7.2f ms  median %7.2f ms\n", into_caller.best,
+              into_caller.median);
+  std::printf("  decode_jpeg_turbo_rgb8, a fresh image  best %7.2f ms  median %7.2f ms\n", full.best, full.median);
   std::printf("    zero-filled 72 MB buffer             best %7.2f ms\n", allocation.best);
   std::printf("    decode into fresh storage, not filled best %7.2f ms\n", into_unfilled.best);
   std::printf("    decode into a buffer used before     best %7.2f ms\n", into_reused.best);
@@ -191,14 +199,16 @@ void decode_figures(const std::string& photo, const std::vector<uint8_t>& jpeg, 
   std::printf("  decode_jpeg_scaled from the file, 1/8  best %7.2f ms  median %7.2f ms\n", eighth_file.best,
               eighth_file.median);
   if (!tj.full || !tj.eighth) {
-    for (const char* what : {"full decode / tjbench", "1/8 decode / tjbench"}) verdicts.not_measured(what, kNoTjbench);
+    for (const char* what : {"full decode into the caller's image / tjbench", "1/8 decode / tjbench"})
+      verdicts.not_measured(what, kNoTjbench);
     return;
   }
-  std::printf("  tjbench -rgb                           %7.2f ms a decode\n", *tj.full);
+  std::printf("  tjbench -rgb (one buffer for every round) %4.2f ms a decode\n", *tj.full);
   std::printf("    beside it: zero-filled fresh buffer %.2fx, fresh storage not filled %.2fx, a buffer used before %.2fx\n",
               full.best / *tj.full, into_unfilled.best / *tj.full, into_reused.best / *tj.full);
   std::printf("  tjbench -rgb -scale 1/8                %7.2f ms a decode\n", *tj.eighth);
-  verdicts.at_most("full decode / tjbench (best)", full.best / *tj.full, kDecodeGoal, "x");
+  verdicts.at_most("full decode into the caller's image / tjbench (best)", into_caller.best / *tj.full, kDecodeGoal,
+                   "x");
   verdicts.at_most("1/8 decode / tjbench (best)", eighth.best / *tj.eighth, kDecodeGoal, "x");
 }
 

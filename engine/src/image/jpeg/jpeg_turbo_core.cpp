@@ -125,12 +125,42 @@ uint32_t scaled_side(uint32_t side, uint32_t denominator) {
   return static_cast<uint32_t>((static_cast<uint64_t>(side) + denominator - 1) / denominator);
 }
 
-std::optional<Rgb8Image> zeroed_rgb8(uint32_t width, uint32_t height) {
-  // The size comes from the file's header: a few crafted bytes may claim 65500 × 65500 pixels, so the
-  // buffer stays within the decoders' allocation limit.
+namespace {
+
+// The size comes from the file's header: a few crafted bytes may claim 65500 × 65500 pixels, so the buffer
+// stays within the decoders' allocation limit.
+std::optional<size_t> rgb8_bytes_within_limit(uint32_t width, uint32_t height) {
   const uint64_t row = static_cast<uint64_t>(width) * 3;
   if (height != 0 && row > codec::kDefaultAllocationLimit / height) return std::nullopt;
-  return Rgb8Image{width, height, zeroed_vector<uint8_t>(static_cast<size_t>(row * height))};
+  return static_cast<size_t>(row * height);
+}
+
+}  // namespace
+
+std::optional<Rgb8Image> zeroed_rgb8(uint32_t width, uint32_t height) {
+  const auto bytes = rgb8_bytes_within_limit(width, height);
+  if (!bytes) return std::nullopt;
+  return Rgb8Image{width, height, zeroed_vector<uint8_t>(*bytes)};
+}
+
+bool resize_rgb8_for_overwrite(Rgb8Image& image, uint32_t width, uint32_t height) {
+  const auto bytes = rgb8_bytes_within_limit(width, height);
+  if (!bytes) return false;
+  if (*bytes > image.pixels.capacity()) {
+    std::vector<uint8_t>().swap(image.pixels);  // the old buffer goes before the new one is taken
+    image.pixels = zeroed_vector<uint8_t>(*bytes);
+  } else {
+    image.pixels.resize(*bytes);
+  }
+  image.width = width;
+  image.height = height;
+  return true;
+}
+
+void empty_rgb8_keeping_storage(Rgb8Image& image) {
+  image.width = 0;
+  image.height = 0;
+  image.pixels.clear();
 }
 
 std::expected<void, std::string> decompress_rgb8_into(const TjHandle& decompressor, std::span<const uint8_t> jpeg,
@@ -151,12 +181,28 @@ std::expected<void, std::string> decompress_rgb8_into(const TjHandle& decompress
 std::expected<Rgb8Image, RgbDecodeFailure> decode_rgb8_scaled(const TjHandle& decompressor,
                                                               std::span<const uint8_t> jpeg, const JpegHeader& header,
                                                               uint32_t denominator) {
-  auto image = zeroed_rgb8(scaled_side(header.width, denominator), scaled_side(header.height, denominator));
-  if (!image) return std::unexpected(RgbDecodeFailure{true, {}});
-  if (auto decoded = decompress_rgb8_into(decompressor, jpeg, *image); !decoded) {
-    return std::unexpected(RgbDecodeFailure{false, std::move(decoded.error())});
+  Rgb8Image image;
+  if (auto decoded = decode_rgb8_scaled_into(decompressor, jpeg, header, denominator, image); !decoded) {
+    return std::unexpected(std::move(decoded.error()));
   }
-  return std::move(*image);
+  return image;
+}
+
+std::expected<void, RgbDecodeFailure> decode_rgb8_scaled_into(const TjHandle& decompressor,
+                                                              std::span<const uint8_t> jpeg, const JpegHeader& header,
+                                                              uint32_t denominator, Rgb8Image& image) {
+  const auto fail = [&image](RgbDecodeFailure failure) {
+    empty_rgb8_keeping_storage(image);
+    return std::unexpected(std::move(failure));
+  };
+  if (!resize_rgb8_for_overwrite(image, scaled_side(header.width, denominator),
+                                 scaled_side(header.height, denominator))) {
+    return fail(RgbDecodeFailure{true, {}});
+  }
+  if (auto decoded = decompress_rgb8_into(decompressor, jpeg, image); !decoded) {
+    return fail(RgbDecodeFailure{false, std::move(decoded.error())});
+  }
+  return {};
 }
 
 std::expected<std::vector<uint8_t>, std::string> lossless_crop(const TjHandle& transformer,

@@ -84,6 +84,14 @@ bool decode_ended_early(const TjHandle& decompressor, bool warned, JpegDataEnd e
 // allocation limit.
 std::optional<Rgb8Image> zeroed_rgb8(uint32_t width, uint32_t height);
 
+// Makes `image` width × height, its pixels exactly width × height × 3 bytes, for a decode that writes every one of
+// them: storage with room enough is kept and the bytes it holds are not cleared (only bytes added inside its room
+// are zeroed); storage too small is replaced by a zero-filled buffer as zeroed_rgb8 gives. False, the image
+// unchanged, when width × height × 3 exceeds the decoders' allocation limit.
+bool resize_rgb8_for_overwrite(Rgb8Image& image, uint32_t width, uint32_t height);
+// Makes `image` 0 × 0 with no pixels, its storage kept for the next decode.
+void empty_rgb8_keeping_storage(Rgb8Image& image);
+
 struct RgbDecodeFailure {
   // True when width × height × 3 of the scaled size does not fit memory sizes; else `text` is TurboJPEG's.
   bool buffer_mismatch = false;
@@ -95,6 +103,13 @@ struct RgbDecodeFailure {
 std::expected<Rgb8Image, RgbDecodeFailure> decode_rgb8_scaled(const TjHandle& decompressor,
                                                               std::span<const uint8_t> jpeg, const JpegHeader& header,
                                                               uint32_t denominator);
+
+// The same decode into `image`, whatever it held before, sized by resize_rgb8_for_overwrite: it ends with exactly
+// the pixels decode_rgb8_scaled gives, every byte written by the decoder. On failure it is left empty (its
+// storage kept for the next decode).
+std::expected<void, RgbDecodeFailure> decode_rgb8_scaled_into(const TjHandle& decompressor,
+                                                              std::span<const uint8_t> jpeg, const JpegHeader& header,
+                                                              uint32_t denominator, Rgb8Image& image);
 
 // A rectangle in the stored pixel grid of a JPEG (its header's orientation).
 using StoredRect = PixelRect;

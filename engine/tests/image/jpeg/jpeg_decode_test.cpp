@@ -174,6 +174,83 @@ TEST(DecodeJpegTurboRgb8, BadBytesGiveTheLibraryTextWithoutCrashing) {
   }
 }
 
+// An image left by an earlier decode: its bytes all `stale`, so that any byte the next decode leaves unwritten
+// shows.
+Rgb8Image used_image(uint32_t width, uint32_t height, uint8_t stale) {
+  return Rgb8Image{width, height, std::vector<uint8_t>(size_t{width} * height * 3, stale)};
+}
+
+TEST(DecodeJpegTurboRgb8Into, AReusedImageOfAnySizeEndsWithTheFreshDecodesPixelsAndNoOtherByte) {
+  const std::vector<uint8_t> colour = testing::tj_encode(testing::noise_image(101, 67, 7), kSubsamp420, 92);
+  const std::vector<uint8_t> grey = testing::tj_encode(testing::gradient_image(64, 48), kSubsampGray, 90);
+  const std::vector<uint8_t> odd = testing::encode_441_jpeg(testing::noise_image(37, 91, 3));
+  struct Case {
+    const char* name;
+    Rgb8Image before;
+    const std::vector<uint8_t>* jpeg;
+    bool room_enough;  // its storage holds the new photo, so the decode keeps it
+  };
+  Case cases[] = {
+      {"the same size", used_image(101, 67, 0xAB), &colour, true},
+      {"a larger photo before", used_image(400, 300, 0xCD), &colour, true},
+      {"a smaller photo before", used_image(20, 10, 0xEF), &colour, false},
+      {"a colour photo before a grey one", used_image(101, 67, 0x5A), &grey, true},
+      {"a wider photo before a taller one", used_image(101, 67, 0x11), &odd, true},
+      {"an empty image", Rgb8Image{}, &odd, false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fresh = decode_jpeg_turbo_rgb8(*c.jpeg);
+    ASSERT_TRUE(fresh.has_value()) << fresh.error().text();
+    Rgb8Image& image = c.before;
+    const uint8_t* storage = image.pixels.data();
+    const auto decoded = decode_jpeg_turbo_rgb8_into(*c.jpeg, image);
+    ASSERT_TRUE(decoded.has_value()) << decoded.error().text();
+    EXPECT_EQ(image.width, fresh->width);
+    EXPECT_EQ(image.height, fresh->height);
+    EXPECT_EQ(image.pixels.size(), size_t{fresh->width} * fresh->height * 3);
+    EXPECT_EQ(image.pixels, fresh->pixels);
+    if (c.room_enough) {
+      EXPECT_EQ(image.pixels.data(), storage);
+    }
+  }
+}
+
+TEST(DecodeJpegTurboRgb8Into, ScaledDecodesIntoAReusedImageMatchTheFreshOnesAndAFailureLeavesItEmpty) {
+  const std::vector<uint8_t> jpeg = testing::tj_encode(testing::noise_image(256, 200, 11), kSubsamp422, 90);
+  const auto decompressor = TjHandle::decompressor();
+  ASSERT_TRUE(decompressor.has_value()) << decompressor.error();
+  const auto header = read_jpeg_header(*decompressor, jpeg);
+  ASSERT_TRUE(header.has_value()) << header.error();
+  Rgb8Image image = used_image(256, 200, 0x77);
+  for (const uint32_t denominator : {8u, 2u, 1u, 4u}) {
+    SCOPED_TRACE(denominator);
+    const auto fresh = decode_rgb8_scaled(*decompressor, jpeg, *header, denominator);
+    ASSERT_TRUE(fresh.has_value()) << fresh.error().text;
+    const auto decoded = decode_rgb8_scaled_into(*decompressor, jpeg, *header, denominator, image);
+    ASSERT_TRUE(decoded.has_value()) << decoded.error().text;
+    EXPECT_EQ(image.width, fresh->width);
+    EXPECT_EQ(image.height, fresh->height);
+    EXPECT_EQ(image.pixels, fresh->pixels);
+  }
+
+  // Data cut inside the scan, and data with no frame: no byte of the image survives as if it were the photo.
+  const std::vector<uint8_t> cut = first_bytes(jpeg, jpeg.size() / 2);
+  const auto expect_emptied = [](const Rgb8Image& reused) {
+    EXPECT_EQ(reused.width, 0u);
+    EXPECT_EQ(reused.height, 0u);
+    EXPECT_TRUE(reused.pixels.empty());
+  };
+  Rgb8Image reused = used_image(256, 200, 0x77);
+  EXPECT_FALSE(decode_rgb8_scaled_into(*decompressor, cut, *header, 1, reused).has_value());
+  expect_emptied(reused);
+  for (const std::vector<uint8_t>& bad : {cut, std::vector<uint8_t>{0xFF, 0xD8}}) {
+    reused = used_image(256, 200, 0x77);
+    EXPECT_FALSE(decode_jpeg_turbo_rgb8_into(bad, reused).has_value());
+    expect_emptied(reused);
+  }
+}
+
 TEST(DecodeJpegFileRgb8, ReadsFromTheStartMarker) {
   const testing::ScratchDir dir;
   const Rgb8Image image = testing::gradient_image(40, 30);
