@@ -4,56 +4,11 @@
 #include <memory>
 
 #include "portrait_retouching/color_grading/grading_parallel.h"
+#include "portrait_retouching/color_grading/running_box.h"
 #include "runtime/huge_pages.h"
 
 namespace engine {
 namespace {
-
-// Columns per task of the column pass: one cache line of floats, so that a preview-sized plane gives the
-// pool over a hundred tasks and a thread held up by other work does not hold up the pass.
-constexpr std::size_t kRunningBoxColumnBlock = 16;
-
-std::size_t clipped_window_count(std::size_t t, std::size_t radius, std::size_t last) {
-  return std::min(radius, t) + std::min(t + radius, last) - t + 1;
-}
-
-// The running window sums of `lanes` parallel lines of `length` samples; sample (t, lane) sits at
-// t·step + lane. Every lane adds and removes in the same order as a single line would.
-void running_box_lines(const float* source, float* target, std::size_t step, std::size_t lanes, std::size_t length,
-                       std::size_t radius) {
-  const std::size_t last = length - 1;
-  std::vector<double> sums(lanes, 0.0);
-  for (std::size_t t = 0; t <= std::min(radius, last); ++t) {
-    for (std::size_t lane = 0; lane < lanes; ++lane) sums[lane] += source[t * step + lane];
-  }
-  for (std::size_t t = 0; t < length; ++t) {
-    const auto count = static_cast<double>(clipped_window_count(t, radius, last));
-    for (std::size_t lane = 0; lane < lanes; ++lane) target[t * step + lane] = static_cast<float>(sums[lane] / count);
-    if (t + radius + 1 <= last) {
-      for (std::size_t lane = 0; lane < lanes; ++lane) sums[lane] += source[(t + radius + 1) * step + lane];
-    }
-    if (t >= radius) {
-      for (std::size_t lane = 0; lane < lanes; ++lane) sums[lane] -= source[(t - radius) * step + lane];
-    }
-  }
-}
-
-void running_box_rows(const float* source, float* target, std::size_t width, std::size_t height, std::size_t radius) {
-  grid_for_each_row(height, [&](std::size_t y) {
-    running_box_lines(source + y * width, target + y * width, 1, 1, width, radius);
-  });
-}
-
-void running_box_columns(const float* source, float* target, std::size_t width, std::size_t height, std::size_t radius) {
-  const std::size_t blocks = (width + kRunningBoxColumnBlock - 1) / kRunningBoxColumnBlock;
-  grid_for_each_row_run(blocks, 1, [&](std::size_t first_block, std::size_t end_block) {
-    for (std::size_t block = first_block; block != end_block; ++block) {
-      const std::size_t first = block * kRunningBoxColumnBlock;
-      const std::size_t lanes = std::min(kRunningBoxColumnBlock, width - first);
-      running_box_lines(source + first, target + first, width, lanes, height, radius);
-    }
-  });
-}
 
 // Horizontal means into `across`, then vertical means into `out`; both are written in full, so either may
 // be fresh scratch.

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -33,7 +34,15 @@ class GammaTable {
 
   float exponent() const { return exponent_; }
 
+  // out[i] = (*this)(in[i]) for i < count; `in` and `out` may be the same array. Eight values at a time
+  // where the processor runs AVX2, each the float the call above gives.
+  void power_row(const float* in, float* out, std::size_t count) const;
+  // out[i] = in[i] > 0 ? (*this)(in[i]) : 0, a NaN giving 0, likewise.
+  void positive_power_row(const float* in, float* out, std::size_t count) const;
+
  private:
+  friend struct GammaTableLanes;
+
   static constexpr int kMantissaBits = 23;
   static constexpr int kSegmentBits = 8;
   static constexpr double kFloatMax = std::numeric_limits<float>::max();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 #include "image/working_rgb.h"
 #include "portrait_retouching/color_grading/grading_gamma.h"
@@ -25,6 +26,13 @@ inline float grading_luminance(float r, float g, float b) {
 // (a NaN included).
 inline float grading_encode(float v) { return v > 0.0f ? grading_encode_table()(v) : 0.0f; }
 inline float grading_decode(float v) { return v > 0.0f ? grading_decode_table()(v) : 0.0f; }
+// The same over `count` values; `in` and `out` may be the same array.
+inline void grading_encode_row(const float* in, float* out, std::size_t count) {
+  grading_encode_table().positive_power_row(in, out, count);
+}
+inline void grading_decode_row(const float* in, float* out, std::size_t count) {
+  grading_decode_table().positive_power_row(in, out, count);
+}
 
 // max(v, 0) with a NaN taken as 0.
 inline float grading_zero_clamp(float v) { return v > 0.0f ? v : 0.0f; }

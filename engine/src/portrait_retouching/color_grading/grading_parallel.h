@@ -5,6 +5,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -21,6 +22,18 @@ void grading_for_each_index(std::size_t count, Fn&& fn) {
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 4096),
                     [&](const tbb::blocked_range<std::size_t>& range) {
                       for (std::size_t i = range.begin(); i != range.end(); ++i) fn(i);
+                    });
+}
+
+// fn(begin, end) over runs of at most `run` consecutive indices covering [0, count), for loops that work on
+// a run at a time in scratch space of that size.
+template <class Fn>
+void grading_for_each_run(std::size_t count, std::size_t run, Fn&& fn) {
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 4096),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t begin = range.begin(); begin < range.end(); begin += run) {
+                        fn(begin, std::min(begin + run, range.end()));
+                      }
                     });
 }
 

@@ -90,6 +90,19 @@ float clipped_mean5(const float* src, int64_t i, int64_t count, int64_t stride) 
   return sum / static_cast<float>(to - from + 1);
 }
 
+// clipped_mean5 of a position whose five taps lie inside, its sum from 0 in the same order: the loops over
+// them have no branch and the compiler runs them a vector at a time.
+float inner_mean5(float a, float b, float c, float d, float e) {
+  return (((((0.0f + a) + b) + c) + d) + e) / 5.0f;
+}
+
+// The positions of a line of `count` whose taps are clipped: the first two and the last two.
+template <class Fn>
+void for_each_clipped_position(int64_t count, Fn&& fn) {
+  for (int64_t i = 0; i < std::min<int64_t>(2, count); ++i) fn(i);
+  for (int64_t i = std::max<int64_t>(2, count - 2); i < count; ++i) fn(i);
+}
+
 }  // namespace
 
 void smooth_shift_map_5x5(std::span<float> map, std::span<float> scratch, uint32_t width, uint32_t height) {
@@ -97,10 +110,18 @@ void smooth_shift_map_5x5(std::span<float> map, std::span<float> scratch, uint32
   const int64_t h = height;
   grid_for_each_row(height, [&](uint32_t y) {
     const float* row = map.data() + y * w;
-    for (int64_t x = 0; x < w; ++x) scratch[y * w + x] = clipped_mean5(row, x, w, 1);
+    float* out = scratch.data() + y * w;
+    for (int64_t x = 2; x + 2 < w; ++x) out[x] = inner_mean5(row[x - 2], row[x - 1], row[x], row[x + 1], row[x + 2]);
+    for_each_clipped_position(w, [&](int64_t x) { out[x] = clipped_mean5(row, x, w, 1); });
   });
   grid_for_each_row(height, [&](uint32_t y) {
-    for (int64_t x = 0; x < w; ++x) map[y * w + x] = clipped_mean5(scratch.data() + x, y, h, w);
+    float* out = map.data() + y * w;
+    if (y >= 2 && y + 2 < h) {
+      const float* r = scratch.data() + (y - 2) * w;
+      for (int64_t x = 0; x < w; ++x) out[x] = inner_mean5(r[x], r[x + w], r[x + 2 * w], r[x + 3 * w], r[x + 4 * w]);
+      return;
+    }
+    for (int64_t x = 0; x < w; ++x) out[x] = clipped_mean5(scratch.data() + x, y, h, w);
   });
 }
 

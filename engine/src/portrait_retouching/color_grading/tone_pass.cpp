@@ -90,17 +90,56 @@ Rgb3f dehazed(Rgb3f v, float dark, const TonePassSettings& s) {
   return kn >= 0.000001f ? warm_correction(v, kn) : v;
 }
 
-Rgb3f tone_pixel(const WorkingRgb& image, std::size_t x, std::size_t y, const TonePassSettings& s) {
+// The steps before the encoding, on linear values.
+Rgb3f linear_tone_pixel(const WorkingRgb& image, std::size_t x, std::size_t y, const TonePassSettings& s) {
   Rgb3f v = exposed_pixel(image, x, y, s);
   if (s.dehaze_on) v = dehazed(v, dark_channel(image, x, y, s), s);
   for (float& c : v) c = grading_zero_clamp(c);
   if (s.brightness_on) v = tone_brightness(v, s.brightness_amount, s.brightness_keeps_lab_chroma);
-  Rgb3f e = {grading_encode(v[0]), grading_encode(v[1]), grading_encode(v[2])};
-  if (s.contrast_on) {
-    for (float& c : e) c = tone_contrast(c, *s.contrast_power);
+  return v;
+}
+
+// The contrast curve's power is taken of 2c or 2(1 − c), c the value clamped to 0..1.
+float contrast_clamped(float e) { return std::clamp(e, 0.0f, 1.0f); }
+float contrast_power_argument(float c) { return c <= 0.5f ? 2.0f * c : 2.0f * (1.0f - c); }
+float contrast_from_power(float e, float c, float power, float exponent) {
+  const float shaped = c <= 0.5f ? 0.5f * power : 1.0f - 0.5f * power;
+  return e > 1.0f ? shaped + (e - 1.0f) * exponent : shaped;
+}
+
+// The pixels of a run of one row: at most this many, their channels in scratch space while the encoding and
+// the contrast curve go through their tables a channel's run at a time.
+constexpr std::size_t kToneRun = 256;
+using ToneRunChannel = std::array<float, kToneRun>;
+
+void tone_contrast_run(ToneRunChannel& values, std::size_t count, const GammaTable& power) {
+  ToneRunChannel powers;
+  for (std::size_t i = 0; i < count; ++i) powers[i] = contrast_power_argument(contrast_clamped(values[i]));
+  power.power_row(powers.data(), powers.data(), count);
+  for (std::size_t i = 0; i < count; ++i) {
+    values[i] = contrast_from_power(values[i], contrast_clamped(values[i]), powers[i], power.exponent());
   }
-  if (s.blacks_whites_on) e = tone_blacks_whites(e, s.whites, s.blacks);
-  return {grading_zero_clamp(e[0]), grading_zero_clamp(e[1]), grading_zero_clamp(e[2])};
+}
+
+void tone_run(const WorkingRgb& image, std::size_t y, std::size_t x0, std::size_t count, const TonePassSettings& s,
+              EncodedPlanes& planes) {
+  std::array<ToneRunChannel, 3> e;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Rgb3f v = linear_tone_pixel(image, x0 + i, y, s);
+    for (std::size_t c = 0; c < 3; ++c) e[c][i] = v[c];
+  }
+  for (ToneRunChannel& channel : e) {
+    grading_encode_row(channel.data(), channel.data(), count);
+    if (s.contrast_on) tone_contrast_run(channel, count, *s.contrast_power);
+  }
+  const std::size_t first = y * image.width + x0;
+  for (std::size_t i = 0; i < count; ++i) {
+    Rgb3f pixel = {e[0][i], e[1][i], e[2][i]};
+    if (s.blacks_whites_on) pixel = tone_blacks_whites(pixel, s.whites, s.blacks);
+    planes.r[first + i] = grading_zero_clamp(pixel[0]);
+    planes.g[first + i] = grading_zero_clamp(pixel[1]);
+    planes.b[first + i] = grading_zero_clamp(pixel[2]);
+  }
 }
 
 }  // namespace
@@ -159,9 +198,8 @@ Rgb3f tone_brightness(const Rgb3f& v, float amount, bool keep_lab_chroma) {
 }
 
 float tone_contrast(float e, const GammaTable& power) {
-  const float c = std::clamp(e, 0.0f, 1.0f);
-  const float shaped = c <= 0.5f ? 0.5f * power(2.0f * c) : 1.0f - 0.5f * power(2.0f * (1.0f - c));
-  return e > 1.0f ? shaped + (e - 1.0f) * power.exponent() : shaped;
+  const float c = contrast_clamped(e);
+  return contrast_from_power(e, c, power(contrast_power_argument(c)), power.exponent());
 }
 
 Rgb3f tone_blacks_whites(const Rgb3f& e, float w, float b) {
@@ -193,12 +231,8 @@ EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, fl
   EncodedPlanes planes{zeroed_vector<float>(count), zeroed_vector<float>(count), zeroed_vector<float>(count),
                        image.width, image.height};
   grid_for_each_row(image.height, [&](std::size_t y) {
-    for (std::size_t x = 0; x < image.width; ++x) {
-      const Rgb3f e = tone_pixel(image, x, y, s);
-      const std::size_t i = y * image.width + x;
-      planes.r[i] = e[0];
-      planes.g[i] = e[1];
-      planes.b[i] = e[2];
+    for (std::size_t x = 0; x < image.width; x += kToneRun) {
+      tone_run(image, y, x, std::min<std::size_t>(kToneRun, image.width - x), s, planes);
     }
   });
   return planes;

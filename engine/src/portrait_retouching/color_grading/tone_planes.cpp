@@ -38,14 +38,6 @@ Rgb3f tone_curve_pixel(Rgb3f v, const ToneCurveTables& t) {
   return v;
 }
 
-// The encoded pixel scaled in linear light by the gain at its smoothed luminance.
-Rgb3f equalized_pixel(Rgb3f v, const ToneEqualizerCurve& curve, float smoothed) {
-  const float scale = tone_equalizer_gain(curve, smoothed);
-  if (std::fabs(scale - 1.0f) < 0.000001f) return v;
-  for (float& c : v) c = grading_encode(std::max(grading_decode(c) * scale, 0.0f));
-  return v;
-}
-
 struct SaturationSettings {
   bool saturation_on = false;
   bool vibrance_on = false;
@@ -67,8 +59,8 @@ float vibrance_power(const SaturationSettings& s, float spread) {
   return s.vibrance_power ? (*s.vibrance_power)(spread) : std::pow(spread, std::fabs(s.vibrance));
 }
 
-// Vibrance and saturation on the encoded pixel, then each channel decoded into `out`.
-void saturate_and_decode(Rgb3f v, const SaturationSettings& s, float* out) {
+// Vibrance and saturation on the encoded pixel.
+Rgb3f saturated(Rgb3f v, const SaturationSettings& s) {
   if (s.saturation_on || s.vibrance_on) {
     const float avg = (v[0] + v[1] + v[2]) / 3.0f;
     float vib = 0.0f;
@@ -80,10 +72,39 @@ void saturate_and_decode(Rgb3f v, const SaturationSettings& s, float* out) {
     const float k = s.k_sat + vib;
     for (float& c : v) c = std::max(avg + (c - avg) * k, 0.0f);
   }
-  for (std::size_t c = 0; c < 3; ++c) out[c] = grading_decode(v[c]);
+  return v;
+}
+
+// The pixels of a run of the planes: at most this many, their channels in scratch space while the decoding
+// and encoding go through their tables a channel's run at a time.
+constexpr std::size_t kPlaneRun = 256;
+using PlaneRunChannel = std::array<float, kPlaneRun>;
+using PlaneRun = std::array<PlaneRunChannel, 3>;
+
+// The tone-equalizer gain on a run: each pixel whose gain is not within 1e-6 of 1 scaled in linear light.
+void equalize_run(PlaneRun& v, const ToneEqualizerCurve& curve, const float* smoothed, std::size_t count) {
+  PlaneRunChannel scale;
+  for (std::size_t i = 0; i < count; ++i) scale[i] = tone_equalizer_gain(curve, smoothed[i]);
+  for (PlaneRunChannel& channel : v) {
+    PlaneRunChannel scaled;
+    grading_decode_row(channel.data(), scaled.data(), count);
+    for (std::size_t i = 0; i < count; ++i) scaled[i] = std::max(scaled[i] * scale[i], 0.0f);
+    grading_encode_row(scaled.data(), scaled.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!(std::fabs(scale[i] - 1.0f) < 0.000001f)) channel[i] = scaled[i];
+    }
+  }
 }
 
 Rgb3f plane_pixel(const EncodedPlanes& planes, std::size_t i) { return {planes.r[i], planes.g[i], planes.b[i]}; }
+
+PlaneRun plane_run(const EncodedPlanes& planes, std::size_t first, std::size_t count) {
+  PlaneRun run;
+  std::copy_n(planes.r.data() + first, count, run[0].data());
+  std::copy_n(planes.g.data() + first, count, run[1].data());
+  std::copy_n(planes.b.data() + first, count, run[2].data());
+  return run;
+}
 
 void store_plane_pixel(EncodedPlanes& planes, std::size_t i, const Rgb3f& v) {
   planes.r[i] = v[0];
@@ -96,8 +117,10 @@ void store_plane_pixel(EncodedPlanes& planes, std::size_t i, const Rgb3f& v) {
 void apply_tone_equalizer_gain(EncodedPlanes& planes, const ToneEqualizerCurve& curve,
                                const std::vector<float>& smoothed) {
   if (!curve.solved) return;
-  grading_for_each_index(smoothed.size(), [&](std::size_t i) {
-    store_plane_pixel(planes, i, equalized_pixel(plane_pixel(planes, i), curve, smoothed[i]));
+  grading_for_each_run(smoothed.size(), kPlaneRun, [&](std::size_t begin, std::size_t end) {
+    PlaneRun v = plane_run(planes, begin, end - begin);
+    equalize_run(v, curve, smoothed.data() + begin, end - begin);
+    for (std::size_t i = 0; i < end - begin; ++i) store_plane_pixel(planes, begin + i, {v[0][i], v[1][i], v[2][i]});
   });
 }
 
@@ -110,10 +133,14 @@ std::optional<ToneEqualizerLevels> shadows_highlights_levels(const EncodedPlanes
   if (!curve.solved) return std::nullopt;
   const std::size_t count = planes.r.size();
   const auto luminance = advised_scratch<float>(count);
-  grading_for_each_index(count, [&](std::size_t i) {
-    luminance[i] = std::max(grading_luminance(grading_decode(planes.r[i]), grading_decode(planes.g[i]),
-                                              grading_decode(planes.b[i])),
-                            0.0f);
+  grading_for_each_run(count, kPlaneRun, [&](std::size_t begin, std::size_t end) {
+    PlaneRun linear;
+    grading_decode_row(planes.r.data() + begin, linear[0].data(), end - begin);
+    grading_decode_row(planes.g.data() + begin, linear[1].data(), end - begin);
+    grading_decode_row(planes.b.data() + begin, linear[2].data(), end - begin);
+    for (std::size_t i = 0; i < end - begin; ++i) {
+      luminance[begin + i] = std::max(grading_luminance(linear[0][i], linear[1][i], linear[2][i]), 0.0f);
+    }
   });
   std::vector<float> smoothed =
       sample_luminance_levels(std::span<const float>(luminance.get(), count), count, planes.width, planes.height);
@@ -167,14 +194,24 @@ void finish_tone_planes_into(const EncodedPlanes& planes, const ToneEqualizerLev
   out.data.resize(planes.r.size() * 3);
   out.width = planes.width;
   out.height = planes.height;
-  grading_for_each_index(planes.r.size(), [&](std::size_t i) {
-    Rgb3f v = plane_pixel(planes, i);
-    if (levels) v = equalized_pixel(v, levels->curve, levels->smoothed[i]);
-    if (clamp_to_one) {
-      for (float& c : v) c = std::min(c, 1.0f);
+  grading_for_each_run(planes.r.size(), kPlaneRun, [&](std::size_t begin, std::size_t end) {
+    const std::size_t count = end - begin;
+    PlaneRun v = plane_run(planes, begin, count);
+    if (levels) equalize_run(v, levels->curve, levels->smoothed.data() + begin, count);
+    for (std::size_t i = 0; i < count; ++i) {
+      Rgb3f pixel = {v[0][i], v[1][i], v[2][i]};
+      if (clamp_to_one) {
+        for (float& c : pixel) c = std::min(c, 1.0f);
+      }
+      if (tables) pixel = tone_curve_pixel(pixel, *tables);
+      pixel = saturated(pixel, saturation);
+      for (std::size_t c = 0; c < 3; ++c) v[c][i] = pixel[c];
     }
-    if (tables) v = tone_curve_pixel(v, *tables);
-    saturate_and_decode(v, saturation, out.data.data() + 3 * i);
+    float* pixels = out.data.data() + 3 * begin;
+    for (PlaneRunChannel& channel : v) grading_decode_row(channel.data(), channel.data(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t c = 0; c < 3; ++c) pixels[3 * i + c] = v[c][i];
+    }
   });
 }
 

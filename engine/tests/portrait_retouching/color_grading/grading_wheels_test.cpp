@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "portrait_retouching/color_grading/color_pass_math.h"
 #include "portrait_retouching/color_grading/color_pass_test_images.h"
 
@@ -105,6 +108,43 @@ TEST(ApplyGradingWheels, EmptyAndThreads) {
   EXPECT_TRUE(grading_wheels_active(p));
   testing::expect_empty_and_thread_count_free([&](const WorkingRgb& in) { return apply_grading_wheels(in, p); },
                                               testing::varied_working(53, 19));
+}
+
+// Rows of every length around the vectors' eight, with black, negative and bright pixels among them: each
+// pixel is the pixel graded alone (the same pixels as a one-pixel-wide image, whose rows' single pixels take
+// the scalar road), for a table of wheel settings on both formulas, on one thread and on eight.
+TEST(ApplyGradingWheels, EveryPixelOfARowIsThePixelGradedAlone) {
+  const RetouchParams looks[] = {
+      {.cg_shadow_hue = 220.0f, .cg_shadow_sat = 0.3f},
+      {.cg_midtone_hue = 40.0f, .cg_midtone_sat = 0.8f, .cg_midtone_lum = 0.4f, .color_grading_balance = 0.6f},
+      {.cg_shadow_hue = 30.0f,
+       .cg_shadow_sat = 0.6f,
+       .cg_shadow_lum = -0.5f,
+       .cg_highlight_hue = 210.0f,
+       .cg_highlight_sat = 0.4f,
+       .cg_global_hue = 120.0f,
+       .cg_global_sat = 0.2f,
+       .cg_global_lum = 0.1f,
+       .color_grading_blend = 0.9f,
+       .color_grading_balance = -0.4f},
+  };
+  for (const uint32_t width : {1u, 7u, 8u, 9u, 17u, 250u}) {
+    WorkingRgb image = testing::varied_working(width, 3);
+    for (std::size_t i = 0; i < image.data.size(); i += 7) image.data[i] = i % 2 == 0 ? 0.0f : -0.2f;
+    for (std::size_t i = 0; i + 2 < image.data.size(); i += 33) std::fill_n(image.data.begin() + i, 3, 0.0f);
+    const WorkingRgb column{image.data, 1, width * 3};
+    for (const RetouchParams& look : looks) {
+      for (const GradingFormulas formulas : {GradingFormulas::cpu, GradingFormulas::gpu}) {
+        const std::vector<float> alone = apply_grading_wheels(column, look, formulas).data;
+        for (const int threads : {1, 8}) {
+          const WorkingRgb graded =
+              testing::run_with_threads(threads, [&] { return apply_grading_wheels(image, look, formulas); });
+          EXPECT_EQ(graded.data, alone) << "width " << width << ", balance " << look.color_grading_balance
+                                        << ", " << threads << " threads";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

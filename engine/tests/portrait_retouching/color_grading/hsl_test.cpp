@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "portrait_retouching/color_grading/color_pass_math.h"
@@ -49,6 +54,40 @@ TEST(SmoothShiftMap, SingleRowIsSmoothedHorizontallyOnly) {
   const std::vector<float> out = smoothed({0.0f, 0.0f, 3.0f, 0.0f, 0.0f, 0.0f}, 6, 1);
   const std::vector<float> expected = {1.0f, 0.75f, 0.6f, 0.6f, 0.75f, 0.0f};
   for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-6f) << i;
+}
+
+// The clipped mean of the taps within 2 of i on a line, summed from 0 in tap order (the map's definition).
+float clipped_line_mean(const std::vector<float>& values, int i, int count, int stride, int offset) {
+  float sum = 0.0f;
+  const int from = std::max(i - 2, 0);
+  const int to = std::min(i + 2, count - 1);
+  for (int k = from; k <= to; ++k) sum += values[offset + k * stride];
+  return sum / static_cast<float>(to - from + 1);
+}
+
+TEST(SmoothShiftMap, EveryPositionIsItsClippedMeansAcrossThenDownBitForBit) {
+  // Lines shorter than five, of exactly five and longer, with negative values and signed zeros among them.
+  const std::pair<int, int> sizes[] = {{1, 1}, {2, 7}, {3, 3}, {4, 9}, {5, 5}, {6, 2}, {13, 11}, {37, 6}};
+  for (const auto& [width, height] : sizes) {
+    std::vector<float> map(static_cast<size_t>(width * height));
+    // Taller maps start with five rows of -0, whose means are +0 as sums from 0 give.
+    for (size_t i = 0; i < map.size(); ++i) {
+      const bool zero = (height > 5 && static_cast<int>(i) / width < 5) || i % 5 == 0;
+      map[i] = zero ? -0.0f : std::sin(static_cast<float>(i) * 1.7f);
+    }
+    std::vector<float> across(map.size());
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) across[y * width + x] = clipped_line_mean(map, x, width, 1, y * width);
+    }
+    const std::vector<float> out = smoothed(map, width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const float want = clipped_line_mean(across, y, height, width, x);
+        ASSERT_EQ(std::bit_cast<uint32_t>(out[y * width + x]), std::bit_cast<uint32_t>(want))
+            << width << " x " << height << " at " << x << ", " << y;
+      }
+    }
+  }
 }
 
 struct HslCase {

@@ -1,9 +1,13 @@
 // The tone pass: exposure, the dehaze veil and transmission with clamped neighbours, brightness that keeps
-// chromaticity, the contrast curve, blacks/whites under their ceiling, and the encoded planes.
+// chromaticity, the contrast curve, blacks/whites under their ceiling, and the encoded planes, each pixel of a
+// row the same as the pixel passed alone.
 #include <gtest/gtest.h>
+
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "portrait_retouching/color_grading/grading_math.h"
 #include "portrait_retouching/color_grading/grading_test_images.h"
@@ -127,6 +131,41 @@ TEST(TonePassDehaze, PositiveDehazeClearsPixelsBelowTheHazeToBlack) {
   EXPECT_EQ(planes.g[4], 0.0f);
   EXPECT_EQ(planes.b[4], 0.0f);
   EXPECT_GT(planes.g[0], 0.0f);
+}
+
+// Rows of every length around the runs' size and the vectors' eight, values below 0 and above white among
+// them: each pixel's planes are those of the pixel passed alone (the same pixels as a one-pixel-wide image,
+// whose rows' single values take the scalar road), for each look without dehaze (which reads neighbours),
+// on one thread and on eight.
+TEST(TonePass, EveryPixelOfARowIsThePixelPassedAlone) {
+  struct Look {
+    const char* name;
+    float exposure, contrast, brightness, whites, blacks;
+  };
+  const Look looks[] = {
+      {"exposure and contrast", 0.4f, 0.3f, 0.0f, 0.0f, 0.0f},
+      {"flat contrast", -0.2f, -0.6f, 0.0f, 0.0f, 0.0f},
+      {"brightness, whites and blacks", 0.0f, 0.0f, 0.3f, 0.4f, -0.3f},
+      {"everything", 0.7f, 0.5f, -0.2f, -0.3f, 0.2f},
+  };
+  for (const uint32_t width : {1u, 7u, 9u, 255u, 256u, 257u, 519u}) {
+    const WorkingRgb image{testing::noise_plane(std::size_t{width} * 2 * 3, width, -0.1f, 1.4f), width, 2};
+    for (const Look& look : looks) {
+      RetouchParams p;
+      p.exposure = look.exposure;
+      p.contrast = look.contrast;
+      p.color_brightness = look.brightness;
+      p.whites = look.whites;
+      p.blacks = look.blacks;
+      const EncodedPlanes alone = tone_pass(WorkingRgb{image.data, 1, width * 2}, p, 1.0f);
+      for (const int threads : {1, 8}) {
+        tbb::task_arena arena(threads);
+        const EncodedPlanes planes = arena.execute([&] { return tone_pass(image, p, 1.0f); });
+        EXPECT_TRUE(planes.r == alone.r && planes.g == alone.g && planes.b == alone.b)
+            << look.name << ", width " << width << ", " << threads << " threads";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The tone block on its planes: tone-equalizer gains, the curve tables in their order, the luma curve's
-// common factor, vibrance and saturation, and the decode.
+// common factor, vibrance and saturation, and the decode, each pixel of the planes the same as the pixel
+// finished alone.
 #include <gtest/gtest.h>
 
+#include <tbb/task_arena.h>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -136,15 +140,27 @@ TEST(VibranceSaturation, NeutralValuesOnlyDecode) {
   EXPECT_EQ(out.data[3], 0.0f);
 }
 
+// A mix of the finish's steps: the gain's sliders, vibrance, saturation and whether a point curve runs.
+struct FinishLook {
+  const char* name;
+  float shadows, highlights, vibrance, saturation;
+  bool curve;
+};
+
+RetouchParams finish_params(const FinishLook& look) {
+  RetouchParams params;
+  params.shadows = look.shadows;
+  params.highlights = look.highlights;
+  params.vibrance = look.vibrance;
+  params.color_saturation = look.saturation;
+  if (look.curve) params.curve_rgb_points = {{0.0f, 0.05f}, {0.4f, 0.5f}, {1.0f, 0.95f}};
+  return params;
+}
+
 // The one-pass finish against the steps run one after another on the planes: the same bits for each mix
 // of gain, curves, vibrance and saturation, including levels that come back empty.
 TEST(FinishTonePlanes, GivesTheImageOfTheStepsInTurn) {
-  struct Case {
-    const char* name;
-    float shadows, highlights, vibrance, saturation;
-    bool curve;
-  };
-  const Case cases[] = {
+  const FinishLook cases[] = {
       {"gain only", 0.5f, -0.4f, 0.0f, 0.0f, false},
       {"curves only", 0.0f, 0.0f, 0.0f, 0.0f, true},
       {"gain, curves, vibrance", 0.3f, -0.6f, 0.4f, 0.0f, true},
@@ -152,13 +168,8 @@ TEST(FinishTonePlanes, GivesTheImageOfTheStepsInTurn) {
       {"sliders too small for levels", 1e-7f, 0.0f, -0.3f, 0.2f, false},
   };
   const WorkingRgb image = testing::noise_image(40, 30, 6);
-  for (const Case& c : cases) {
-    RetouchParams params;
-    params.shadows = c.shadows;
-    params.highlights = c.highlights;
-    params.vibrance = c.vibrance;
-    params.color_saturation = c.saturation;
-    if (c.curve) params.curve_rgb_points = {{0.0f, 0.05f}, {0.4f, 0.5f}, {1.0f, 0.95f}};
+  for (const FinishLook& c : cases) {
+    const RetouchParams params = finish_params(c);
     const EncodedPlanes planes = tone_pass(image, params, 1.0f);
     EncodedPlanes stepped = planes;
     shadows_highlights(stepped, params);
@@ -171,6 +182,51 @@ TEST(FinishTonePlanes, GivesTheImageOfTheStepsInTurn) {
         finish_tone_planes(planes, levels ? &*levels : nullptr, c.curve ? &tables : nullptr, params);
     EXPECT_EQ(fused.data, expected.data) << c.name;
     EXPECT_NE(fused.data, vibrance_saturation_decode(planes, RetouchParams{}).data) << c.name;
+  }
+}
+
+// Planes of every length around the runs' size, the vectors' eight and the pool's grain of 4096: each
+// pixel of the finished image is the pixel finished with at most six others (planes too short for a vector
+// of eight, whose values take the scalar road), for a table of looks, on one thread and on eight.
+TEST(FinishTonePlanes, EveryPixelOfTheRunsIsThePixelFinishedAlone) {
+  const FinishLook looks[] = {
+      {"gain only", 0.5f, -0.4f, 0.0f, 0.0f, false},
+      {"gain, curves, vibrance", -0.3f, 0.6f, 0.4f, 0.0f, true},
+      {"curves, vibrance and saturation", 0.0f, 0.0f, -0.5f, 0.3f, true},
+  };
+  for (const std::size_t count : {std::size_t{1}, std::size_t{9}, std::size_t{257}, std::size_t{4099}}) {
+    const std::vector<float> r = testing::noise_plane(count, 1, -0.05f, 1.3f);
+    const std::vector<float> g = testing::noise_plane(count, 2, -0.05f, 1.3f);
+    const std::vector<float> b = testing::noise_plane(count, 3, -0.05f, 1.3f);
+    const EncodedPlanes planes{r, g, b, static_cast<uint32_t>(count), 1};
+    // Smoothed luminances over the curve's whole range, some exactly where the gain is 1 apart.
+    const std::vector<float> smoothed = testing::noise_plane(count, 4, 0.001f, 1.0f);
+    for (const FinishLook& look : looks) {
+      const RetouchParams params = finish_params(look);
+      const ToneEqualizerLevels levels{tone_equalizer_curve(look.shadows, look.highlights), smoothed};
+      const bool gain = look.shadows != 0.0f || look.highlights != 0.0f;
+      const ToneCurveTables tables = tone_curve_tables(params);
+      std::vector<float> expected;
+      for (std::size_t first = 0; first < count; first += 7) {
+        const auto piece = [&](const std::vector<float>& plane) {
+          return std::vector<float>(plane.begin() + first, plane.begin() + std::min(first + 7, count));
+        };
+        const EncodedPlanes few{piece(r), piece(g), piece(b), static_cast<uint32_t>(piece(r).size()), 1};
+        const ToneEqualizerLevels few_levels{levels.curve, piece(smoothed)};
+        const WorkingRgb finished =
+            finish_tone_planes(few, gain ? &few_levels : nullptr, look.curve ? &tables : nullptr, params);
+        expected.insert(expected.end(), finished.data.begin(), finished.data.end());
+      }
+      for (const int threads : {1, 8}) {
+        tbb::task_arena arena(threads);
+        const WorkingRgb finished = arena.execute([&] {
+          return finish_tone_planes(planes, gain ? &levels : nullptr, look.curve ? &tables : nullptr, params);
+        });
+        const auto [got, want] = std::mismatch(finished.data.begin(), finished.data.end(), expected.begin());
+        EXPECT_EQ(got, finished.data.end()) << look.name << ", " << count << " pixels, first differing value "
+                                            << (got - finished.data.begin()) << ", " << threads << " threads";
+      }
+    }
   }
 }
 
