@@ -3,7 +3,9 @@
 // 8 workers, beside a plain open_image of the same files on 8 threads in the same run. The goal is the ratio of
 // the two rates: at most 2.5x the decode's time, with no failed photo or call; the per-stage split comes from the
 // photos' performance lines. Then one refinement detector run on a 1024 x 1024 face square, split into the model's own run on a ready
-// input and the rest (our letterbox resize and normalisation into the 640 x 640 input).
+// input and the rest (our letterbox resize and normalisation into the 640 x 640 input), and the floor the detector
+// runs alone put under a photo: the runs the photos' diagnostics lines count (whole-photo pass, windows, second
+// looks, refinement) at one single-thread session's model time, spread over the batch's sessions.
 //
 // Usage: bench_ogp_import [files] [rounds]
 #include <algorithm>
@@ -17,9 +19,11 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "face/detection/detector_session_pool.h"
 #include "face/detection/face_detection.h"
 #include "face/detection/scrfd_geometry.h"
 #include "image/image_crop.h"
@@ -51,6 +55,7 @@ constexpr double kGoal = 2.5;
 constexpr uint32_t kRefineSquare = 1024;
 constexpr int kRefineRounds = 25;
 constexpr float kRefineThreshold = 0.15f;
+constexpr std::string_view kBenchLog = "vexilo_ai_native::bench::ogp_import";
 
 
 // The millisecond figures of the photos' performance lines, summed by name.
@@ -75,11 +80,34 @@ class PerfLines {
     }
   }
 
+  // Detector runs a photo, from the diagnostics lines: its whole-photo pass, its windows, the two second looks
+  // (the square and its mirror) of each face that pass found, and one refinement of each face handed on.
+  double detector_runs_per_photo() const {
+    std::lock_guard lock(mutex_);
+    const double faces = sums_.count("det_faces") ? sums_.at("det_faces") : 0;
+    return (photos_ + windows_ + 2.0 * whole_pass_faces_ + faces) / std::max(photos_, 1);
+  }
+
  private:
   void take(std::string_view line) {
+    static const std::regex windows(R"(共 ([0-9]+) 块)");
+    static const std::regex whole_pass(R"(window_screen whole_pass=([0-9]+))");
+    std::match_results<std::string_view::const_iterator> found;
+    if (line.find("超大图改走分块检测") != std::string_view::npos &&
+        std::regex_search(line.begin(), line.end(), found, windows)) {
+      std::lock_guard lock(mutex_);
+      windows_ += std::stoi(found[1].str());
+      return;
+    }
+    if (std::regex_search(line.begin(), line.end(), found, whole_pass)) {
+      std::lock_guard lock(mutex_);
+      whole_pass_faces_ += std::stoi(found[1].str());
+      return;
+    }
     if (line.find("[ogp 导入][perf] photo_") == std::string_view::npos) return;
     // Only the whole-photo figures before "| per_face" and the two after the last "|".
     const std::string text(line);
+    // The counts of the opening part ("det_faces=3") are summed with the stage times.
     const size_t per_face = text.find("| per_face");
     const size_t last_bar = text.rfind('|');
     static const std::regex figure(R"((\w+)=([0-9.]+))");
@@ -95,6 +123,8 @@ class PerfLines {
   mutable std::mutex mutex_;
   std::map<std::string, double> sums_;
   int photos_ = 0;
+  int windows_ = 0;
+  int whole_pass_faces_ = 0;
   uint64_t id_ = 0;
 };
 
@@ -146,20 +176,17 @@ ImportFigures import_photos_per_second(const std::vector<std::string>& files, in
 }
 
 // One refinement detector run on the square about the first face of the first photo, median of kRefineRounds,
-// and what the detector's one-run-at-a-time slot alone costs a photo at that model time, beside the decode.
-void print_refinement_split(const engine::Rgb8Image& people, double faces_per_photo,
-                            double decode_photos_per_second) {
-  const auto detector = engine::get_loaded_model_as<engine::ModelKind::face_detection>(engine::kFaceDetectionModelId);
-  if (!detector) throw std::runtime_error("no face detector loaded");
+// on the loaded detector, split into the model and our part.
+void print_refinement_split(const engine::SlotModel& detector, const engine::Rgb8Image& people) {
   const engine::Rgb8Image square = engine::crop_rgb8(people, kWidth / 4 - kRefineSquare / 2, kHeight / 2 - kRefineSquare / 2,
                                                      kRefineSquare, kRefineSquare);
   const std::vector<float> ready(engine::kLetterboxTensorSize, 0.5f);
   const auto whole = bench::time_rounds_ms(kRefineRounds, [&] {
-    if (!engine::detect_faces_once_as_rgba_f32(*detector, square, square.width, square.height, kRefineThreshold))
+    if (!engine::detect_faces_once_as_rgba_f32(detector, square, square.width, square.height, kRefineThreshold))
       throw std::runtime_error("the refinement detector run failed");
   });
   const auto model = bench::time_rounds_ms(kRefineRounds, [&] {
-    if (!engine::run_scrfd_session(*detector->slot, ready, kRefineThreshold))
+    if (!engine::run_scrfd_session(*detector.slot, ready, kRefineThreshold))
       throw std::runtime_error("the detector model run failed");
   });
   const double ours = whole.median - model.median;
@@ -167,12 +194,25 @@ void print_refinement_split(const engine::Rgb8Image& people, double faces_per_ph
               "ms (%.0f%%) and our letterbox resize and normalisation %.2f ms (%.0f%%); %s\n",
               kRefineSquare, kRefineSquare, kRefineRounds, whole.median, model.median,
               100.0 * model.median / whole.median, ours, 100.0 * ours / whole.median, bench::machine_load().c_str());
-  // Every refinement run holds the detector's slot; the whole-photo detections are left out, so this is a floor.
-  const double slot_ms = faces_per_photo * model.median;
+}
+
+// The batch runs every detector run of its photos on single-thread sessions, one per physical core (at most
+// eight), so those runs alone take at least runs x one session's model time / sessions of a photo's wall time.
+void print_detector_floor(double runs_per_photo, double decode_photos_per_second) {
+  const engine::DetectorSessionPool one = engine::open_detector_session_pool(1, kBenchLog);
+  if (one.empty()) throw std::runtime_error("no single-thread detector session opens");
+  const std::vector<float> ready(engine::kLetterboxTensorSize, 0.5f);
+  const auto model = bench::time_rounds_ms(kRefineRounds, [&] {
+    if (!engine::run_scrfd_session(*one.front()->slot, ready, kRefineThreshold))
+      throw std::runtime_error("the detector model run failed");
+  });
+  const uint32_t sessions = engine::wanted_detector_sessions();
+  const double floor_ms = runs_per_photo * model.median / sessions;
   const double decode_ms = 1000.0 / decode_photos_per_second;
-  std::printf("  the detector slot, one run at a time: at least %.1f ms a photo (%.1f refinement runs x %.2f ms), "
-              "%.2fx the plain decode's %.1f ms a photo on its own; with a second session %.2fx\n",
-              slot_ms, faces_per_photo, model.median, slot_ms / decode_ms, decode_ms, slot_ms / 2.0 / decode_ms);
+  std::printf("  the detector runs alone: %.1f runs a photo x %.2f ms (one single-thread session, median of %d) / %u "
+              "sessions = at least %.1f ms a photo, %.2fx the plain decode's %.1f ms a photo; %s\n",
+              runs_per_photo, model.median, kRefineRounds, sessions, floor_ms, floor_ms / decode_ms, decode_ms,
+              bench::machine_load().c_str());
 }
 
 }  // namespace
@@ -207,6 +247,7 @@ int main(int argc, char** argv) {
   const double decode = bench::files_per_second(files, rounds, kThreads, decode_one);
   const double decode_cpu = (bench::process_cpu_seconds() - decode_cpu_start) / (static_cast<double>(files.size()) * rounds);
   ImportFigures import;
+  double detector_runs = 0;
   {
     const PerfLines perf;
     import = import_photos_per_second(files, rounds, failures);
@@ -221,8 +262,12 @@ int main(int argc, char** argv) {
     std::printf("  faces found per round: %llu, failed photos: %d, failed calls: %d\n",
                 static_cast<unsigned long long>(import.faces), import.failed_photos, failures.load());
     perf.print("per-stage split");
+    detector_runs = perf.detector_runs_per_photo();
   }
-  print_refinement_split(people, static_cast<double>(import.faces) / static_cast<double>(files.size()), decode);
+  const auto detector = engine::get_loaded_model_as<engine::ModelKind::face_detection>(engine::kFaceDetectionModelId);
+  if (!detector) throw std::runtime_error("no face detector loaded");
+  print_refinement_split(*detector, people);
+  print_detector_floor(detector_runs, decode);
   bench::Verdicts verdicts;
   const uint64_t expected_faces = static_cast<uint64_t>(kFacesPerPhoto) * files.size();
   if (import.faces < expected_faces) {

@@ -62,8 +62,8 @@ ImportPhotoResult import_photo_or_failure(ImportBatchState& batch, const ImportP
 }
 
 // The photo's result, or its cancelled result when the task is cancelled before or while it waits.
-ImportPhotoResult import_batch_photo(ImportBatchState& batch, const bridge::OgpImportPipelineImageInput& input,
-                                     uint32_t worker) {
+ImportPhotoResult import_batch_photo(ImportBatchState& batch, size_t photo, uint32_t worker) {
+  const bridge::OgpImportPipelineImageInput& input = batch.request.inputs[photo];
   const uint64_t memory = import_memory_request(input);
   if (is_task_cancelled(batch.task_id)) return cancelled_photo_result(import_display_path(input));
   const ImportPhotoPoster poster(batch.sink, input.path, static_cast<uint32_t>(batch.request.inputs.size()),
@@ -80,7 +80,8 @@ ImportPhotoResult import_batch_photo(ImportBatchState& batch, const bridge::OgpI
                                                                         .quality_threshold = batch.request.quality_threshold,
                                                                         .range = batch.range,
                                                                         .detector = batch.detectors.for_worker(worker),
-                                                                        .window_sessions = batch.window_sessions},
+                                                                        .window_sessions = batch.window_sessions,
+                                                                        .session_turn = photo},
                                                      poster);
   refresh_preprocess_budget(batch.gate);
   release_decode_memory(batch.gate, memory);
@@ -91,7 +92,7 @@ ImportPhotoResult import_batch_photo(ImportBatchState& batch, const bridge::OgpI
 void import_batch_worker(ImportBatchState& batch, uint32_t worker) {
   const size_t n = batch.request.inputs.size();
   for (size_t i = batch.next_photo.fetch_add(1); i < n; i = batch.next_photo.fetch_add(1)) {
-    ImportPhotoResult result = import_batch_photo(batch, batch.request.inputs[i], worker);
+    ImportPhotoResult result = import_batch_photo(batch, i, worker);
     auto slots = batch.slots.lock();
     (*slots)[i] = std::move(result);
   }
@@ -142,8 +143,8 @@ std::expected<bridge::OgpImportPipelineBatchOutput, EngineError> collect_import_
   return output;
 }
 
-// A second detector session when the batch has photos for two workers and the memory guard of `capacity` bytes
-// holds it beside the largest photo.
+// A second detector session when the batch has no single-thread sessions, has photos for two workers and the
+// memory guard of `capacity` bytes holds it beside the largest photo.
 ImportDetectorSessions open_detector_sessions(const ImportBatchRequest& request, const ImportBatchSteps& steps,
                                               uint64_t capacity, uint32_t pool_threads) {
   if (!steps.open_second_detector) return {};
@@ -154,9 +155,9 @@ ImportDetectorSessions open_detector_sessions(const ImportBatchRequest& request,
   return ImportDetectorSessions(steps.open_second_detector());
 }
 
-// The batch's single-thread detector sessions for the windows of its large photos and the refinement of every
-// photo's faces, opened by the first photo that needs them: as many as wanted while they take at most a quarter of the guard's `capacity`, which loses
-// their share; none when fewer than two fit.
+// The batch's single-thread detector sessions for every detector run of its photos (whole-photo passes, windows,
+// second looks and refinement), opened by the first photo that needs them: as many as wanted while they take at
+// most a quarter of the guard's `capacity`, which loses their share; none when fewer than two fit.
 std::shared_ptr<LazyDetectorSessionPool> window_session_pool(const ImportBatchSteps& steps, uint64_t& capacity) {
   if (!steps.open_window_sessions) return nullptr;
   const uint32_t sessions = detector_pool_size(capacity, steps.window_sessions_wanted);
@@ -178,9 +179,11 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
   const auto start = BatchClock::now();
   const size_t n = request.inputs.size();
   uint64_t capacity = import_budget_capacity(budget.budget, steps.online_cpus());
-  ImportDetectorSessions detectors = open_detector_sessions(request, steps, capacity, budget.workers);
-  if (detectors.has_second()) capacity -= kSecondDetectorSessionBytes;
   std::shared_ptr<LazyDetectorSessionPool> window_sessions = window_session_pool(steps, capacity);
+  // The pool serves every detector run, so a second session would stand idle beside it.
+  ImportDetectorSessions detectors =
+      window_sessions ? ImportDetectorSessions{} : open_detector_sessions(request, steps, capacity, budget.workers);
+  if (detectors.has_second()) capacity -= kSecondDetectorSessionBytes;
   ImportBatchState batch{.request = request,
                          .sink = sink,
                          .import_photo = steps.import_photo,

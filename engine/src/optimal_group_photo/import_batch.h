@@ -41,8 +41,8 @@ struct ImportBatchSteps {
   std::function<PreprocessBudget()> read_budget;
   std::function<uint32_t()> online_cpus;
   SecondDetectorOpener open_second_detector;  // empty: one detector session
-  // Opens that many single-thread detector sessions for the windows of large photos and the refinement of
-  // faces; empty: none (a GPU detector, or tests).
+  // Opens that many single-thread detector sessions for the photos' detector runs (whole-photo passes, windows,
+  // refinement of faces); empty: none (a GPU detector, or tests).
   std::function<DetectorSessionPool(uint32_t count)> open_window_sessions;
   uint32_t window_sessions_wanted = 0;  // before the memory guard has its say
 };

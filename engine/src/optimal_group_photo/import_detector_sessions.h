@@ -1,7 +1,8 @@
 // The face detector sessions of one import batch. The detector's runs wait for each other in its one session
-// slot, and on large photos every worker waits there; a batch with photos for two workers therefore opens a
-// second session of the same model when the import's memory guard holds it beside the largest photo, and the
-// workers take the two in turn. The second session is dropped with the batch.
+// slot, and on large photos every worker waits there; a batch with photos for two workers and no pool of
+// single-thread sessions (which would take every run) therefore opens a second session of the same model when
+// the import's memory guard holds it beside the largest photo, and the workers take the two in turn. The second
+// session is dropped with the batch.
 #pragma once
 
 #include <cstdint>

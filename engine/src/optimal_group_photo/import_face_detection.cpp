@@ -5,6 +5,7 @@
 
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
+#include "optimal_group_photo/import_photo_sessions.h"
 
 namespace engine {
 namespace {
@@ -39,7 +40,8 @@ std::expected<std::vector<DetectedFace>, std::string> run_whole_photo_detector(c
 
 std::expected<ImportFaceDetection, std::string> detect_whole_photo(const ImportFacePipelineInput& input,
                                                                    const SlotModel& detector,
-                                                                   ImportDetectionChoice choice) {
+                                                                   ImportDetectionChoice choice,
+                                                                   const DetectorSessionPool& sessions) {
   const FaceProgressRange& range = input.range;
   post_faces_item(input, kPreparingLabel, range.det_start);
   const std::shared_ptr<const Rgb8Image>& photo = input.photo;
@@ -50,7 +52,8 @@ std::expected<ImportFaceDetection, std::string> detect_whole_photo(const ImportF
   {
     const ProgressTicker ticker =
         detection_ticker(input, kFindingFacesLabel, kPreparationShare, 1.0 - kPreparationShare);
-    faces = run_whole_photo_detector(input, detector, *photo);
+    // On the photo's first session when the batch has them, so that the workers' passes do not queue on one.
+    faces = run_whole_photo_detector(input, sessions.empty() ? detector : *sessions.front(), *photo);
   }
   report_detection_progress(input, kFindingFacesLabel, 1.0);
   if (!faces) return std::unexpected(std::move(faces.error()));
@@ -62,11 +65,11 @@ std::expected<ImportFaceDetection, std::string> detect_whole_photo(const ImportF
 
 std::expected<ImportFaceDetection, std::string> detect_in_windows(const ImportFacePipelineInput& input,
                                                                   const SlotModel& detector,
-                                                                  ImportDetectionChoice choice, const WindowGrid& grid) {
+                                                                  ImportDetectionChoice choice, const WindowGrid& grid,
+                                                                  const DetectorSessionPool& sessions) {
   const FaceProgressRange& range = input.range;
   const std::shared_ptr<const Rgb8Image>& photo = input.photo;
   post_faces_item(input, kFindingFacesLabel, range.det_start);
-  const DetectorSessionPool sessions = input.window_sessions ? input.window_sessions->sessions() : DetectorSessionPool{};
   auto faces = detect_faces_large_photo(*photo, detector, [&](uint64_t done, uint64_t total) {
     const double share = std::min(static_cast<double>(done) / static_cast<double>(std::max<uint64_t>(total, 1)), 1.0);
     post_faces_item(input, kFindingFacesLabel, range.det_start + range.det_span * share);
@@ -92,8 +95,9 @@ std::expected<ImportFaceDetection, std::string> detect_import_faces(const Import
   const DetectionWindowPlan plan =
       plan_and_log_detection_windows(width, height, detector, kMinFaceLongSide, kLargePhotoLogModule);
   const ImportDetectionChoice choice = import_detection_choice(plan, width, height);
-  return choice.tiled ? detect_in_windows(input, detector, choice, plan.grid)
-                      : detect_whole_photo(input, detector, choice);
+  const DetectorSessionPool sessions = photo_detector_sessions(input.window_sessions, input.session_turn);
+  return choice.tiled ? detect_in_windows(input, detector, choice, plan.grid, sessions)
+                      : detect_whole_photo(input, detector, choice, sessions);
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "optimal_group_photo/import_face_detection.h"
 #include "optimal_group_photo/import_outcome_collection.h"
 #include "optimal_group_photo/import_photo_result.h"
+#include "optimal_group_photo/import_photo_sessions.h"
 #include "optimal_group_photo/import_stage_threads.h"
 #include "runtime/face_task_registry.h"
 #include "runtime/logging.h"
@@ -51,13 +52,13 @@ bool cancelled(const ImportFacePipelineInput& input) { return is_task_cancelled(
 
 PipelineResult cancelled_result() { return std::unexpected(std::string(kImportCancelledText)); }
 
-// A model counts only under its own kind. The faces refine on the batch's single-thread sessions when it has
-// them (opened here by the first photo with faces), else on the photo's detector session.
+// A model counts only under its own kind. The faces refine on the batch's single-thread sessions, in the photo's
+// turn, when it has them, else on the photo's detector session.
 ImportFaceModels look_up_import_face_models(const ImportFacePipelineInput& input, std::shared_ptr<SlotModel> detector) {
   const bool check_eyes = input.check_eyes;
   ImportFaceModels models;
   models.detector = std::move(detector);
-  if (input.window_sessions) models.refine_sessions = input.window_sessions->sessions();
+  models.refine_sessions = photo_detector_sessions(input.window_sessions, input.session_turn);
   models.landmark_106 = get_loaded_model_as<ModelKind::landmark_106>("landmark_106");
   if (!models.landmark_106) log_warn(kImportPipelineLogModule, "[ogp 导入] 106 点模型未加载，跳过五官标记");
   if (!check_eyes) return models;

@@ -60,10 +60,11 @@ struct ImportFacePipelineInput {
   uint64_t task_id = 0;
   ImportPipelineSeams seams;
   std::shared_ptr<SlotModel> detector;  // the face detector session for the photo's runs; none: the loaded one
-  // The batch's single-thread detector sessions, on which the windows of a large photo and the refinement of
-  // each photo's faces run side by side; opened by the first photo that needs them. Null or empty: those runs
-  // go to `detector`.
+  // The batch's single-thread detector sessions, on which the photo's whole-photo pass, its windows and the
+  // refinement of its faces run; opened by the first photo that needs them. Null or empty: those runs go to
+  // `detector`.
   std::shared_ptr<LazyDetectorSessionPool> window_sessions;
+  size_t session_turn = 0;  // the session of `window_sessions` the photo's runs start at (import_photo_sessions.h)
 };
 
 struct ImportFacePipelineOutput {

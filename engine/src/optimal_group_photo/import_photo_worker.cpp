@@ -189,7 +189,8 @@ class PhotoImport {
                                                            .task_id = request_.task_id,
                                                            .seams = {},
                                                            .detector = request_.detector,
-                                                           .window_sessions = request_.window_sessions});
+                                                           .window_sessions = request_.window_sessions,
+                                                           .session_turn = request_.session_turn});
     times_.pipeline_ms = millis_since(pipeline_start);
     ImportPhotoResult result = opened_photo_result(display_path_, *photo, file_size);
     if (!outcome) {

@@ -51,7 +51,8 @@ struct ImportPhotoRequest {
   float quality_threshold = 0.4f;
   FaceProgressRange range;
   std::shared_ptr<SlotModel> detector;  // the face detector session to use; none: the loaded one
-  std::shared_ptr<LazyDetectorSessionPool> window_sessions;  // for the windows of a large photo; none: `detector`
+  std::shared_ptr<LazyDetectorSessionPool> window_sessions;  // for the photo's detector runs; none: `detector`
+  size_t session_turn = 0;  // the photo's place in its batch: where its runs start among `window_sessions`
 };
 
 // The photo shown and reported: the working file when there is one.

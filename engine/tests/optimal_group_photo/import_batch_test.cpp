@@ -170,7 +170,11 @@ TEST_F(ImportBatchTest, EachPhotoGetsTheBatchSettingsAndTask) {
       ImportBatchRequest{.inputs = photos(3), .eye_threshold = 0.7f, .check_eyes = false, .quality_threshold = 0.28f},
       log.sink(), fake_steps(2, photo)));
   ASSERT_EQ(requests.size(), 3u);
+  std::set<size_t> turns;
   for (const auto& request : requests) {
+    // Each photo's detector runs start at its place in the batch.
+    EXPECT_EQ(fmt::format("/work/{}.jpg", request.session_turn), import_display_path(request.input));
+    turns.insert(request.session_turn);
     EXPECT_FLOAT_EQ(request.eye_threshold, 0.7f);
     EXPECT_FLOAT_EQ(request.quality_threshold, 0.28f);
     EXPECT_FALSE(request.check_eyes);
@@ -180,6 +184,7 @@ TEST_F(ImportBatchTest, EachPhotoGetsTheBatchSettingsAndTask) {
   }
   // The task is gone once the batch has returned.
   EXPECT_FALSE(is_task_cancelled(requests[0].task_id));
+  EXPECT_EQ(turns, (std::set<size_t>{0, 1, 2}));
 }
 
 TEST_F(ImportBatchTest, APhotoWhoseWorkThrowsFailsBesideThePhotosThatComplete) {
@@ -394,9 +399,9 @@ TEST_F(ImportBatchTest, WorkersTakeASecondDetectorSessionInTurnWhenTheMemoryGuar
   }
 }
 
-// The single-thread sessions for the windows of large photos: as many as wanted while a quarter of the guard
-// holds them (after the second session's share), opened once by the first photo that asks, the same sessions
-// for every photo of the batch; none without an opener or when fewer than two fit.
+// The single-thread sessions for the photos' detector runs: as many as wanted while a quarter of the guard
+// holds them, opened once by the first photo that asks, the same sessions for every photo of the batch; none
+// without an opener or when fewer than two fit. Where they are, no second session is opened beside them.
 TEST_F(ImportBatchTest, WindowSessionsOpenOnceForThePhotosThatAskWithinAQuarterOfTheGuard) {
   const struct {
     const char* name;
@@ -407,14 +412,14 @@ TEST_F(ImportBatchTest, WindowSessionsOpenOnceForThePhotosThatAskWithinAQuarterO
     bool photos_ask;
     size_t sessions;  // 0: the photos get none
     int opened;
+    int second_opened;
   } cases[] = {
-      {"plenty of guard: as many as wanted", 8, 4, 4096 * MiB, true, true, 4, 1},
-      {"no photo asks: none opened", 8, 4, 4096 * MiB, true, false, 4, 0},
+      {"plenty of guard: as many as wanted", 8, 4, 4096 * MiB, true, true, 4, 1, 0},
+      {"no photo asks: none opened", 8, 4, 4096 * MiB, true, false, 4, 0, 0},
       // The smallest guard, 256 MiB: a quarter holds two sessions.
-      {"the smallest guard holds two", 1, 4, 0, true, true, 2, 1},
-      // Beside the 128 MiB second session a quarter of what is left holds one: none.
-      {"the second session leaves room for one", 8, 4, 0, true, true, 0, 0},
-      {"no opener: none", 8, 4, 4096 * MiB, false, true, 0, 0},
+      {"the smallest guard holds two", 1, 4, 0, true, true, 2, 1, 0},
+      {"the smallest guard with photos for four workers: two, no second session", 8, 4, 0, true, true, 2, 1, 0},
+      {"no opener: none, the second session instead", 8, 4, 4096 * MiB, false, true, 0, 0, 1},
   };
   for (const auto& c : cases) {
     std::vector<bridge::OgpImportPipelineImageInput> inputs;
@@ -434,7 +439,11 @@ TEST_F(ImportBatchTest, WindowSessionsOpenOnceForThePhotosThatAskWithinAQuarterO
     };
     ImportBatchSteps steps = fake_steps(c.threads, photo);
     steps.read_budget = [&] { return PreprocessBudget{.budget = c.budget, .workers = c.threads}; };
-    steps.open_second_detector = [] { return std::make_shared<SlotModel>(); };
+    std::atomic<int> second_opened{0};
+    steps.open_second_detector = [&] {
+      ++second_opened;
+      return std::make_shared<SlotModel>();
+    };
     steps.window_sessions_wanted = 4;
     if (c.opener) {
       steps.open_window_sessions = [&](uint32_t count) {
@@ -447,6 +456,7 @@ TEST_F(ImportBatchTest, WindowSessionsOpenOnceForThePhotosThatAskWithinAQuarterO
     ASSERT_TRUE(run(std::move(inputs), steps)) << c.name;
     EXPECT_EQ(take().image_results.size(), c.photos) << c.name;
     EXPECT_EQ(opened.load(), c.opened) << c.name;
+    EXPECT_EQ(second_opened.load(), c.second_opened) << c.name;
     ASSERT_EQ(pools_seen.size(), 1u) << c.name << ": every photo of the batch gets the same sessions";
     EXPECT_EQ(*pools_seen.begin() != nullptr, c.sessions > 0) << c.name;
     if (c.photos_ask && c.sessions > 0) {

@@ -23,6 +23,8 @@
 #include "face/detection/contract_detector.h"
 #include "face/detection/face_detection.h"
 #include "models/load_model.h"
+#include "models/onnx_runtime/session_builder.h"
+#include "models/onnx_runtime/session_slot.h"
 #include "models/registry/loaded_models.h"
 #include "optimal_group_photo/import_face_pipeline.h"
 #include "optimal_group_photo/import_photo_result.h"
@@ -388,6 +390,63 @@ TEST_F(ImportFacePipelineTest, VeryLargePhotoIsSearchedWindowByWindow) {
     want.push_back({"faces", "正在找出每张人脸", kPipelineRange.det_start + kPipelineRange.det_span * k / 8.0});
   }
   expect_near_items(windows, want);
+}
+
+// The batch's sessions take a photo's detector runs, starting at its turn: the faces, boxes, points and embeddings
+// are those of the loaded detector whatever the turn, on a whole photo and on one searched in windows.
+TEST_F(ImportFacePipelineTest, TheBatchSessionsFindTheLoadedDetectorsFacesWhateverThePhotosTurn) {
+  load_pipeline_recognition();
+  const struct {
+    const char* name;
+    std::shared_ptr<const Rgb8Image> photo;
+    bool tiled;
+  } photos[] = {
+      {"whole photo", two_face_photo(), false},
+      {"windows", pipeline_photo(6001, 3000, {{200, 300}, {5900, 2900}}, 64), true},
+  };
+  const DetectorSessionPool pool = open_detector_session_pool(3, kPipelinePhotoPath);
+  ASSERT_EQ(pool.size(), 3u);
+  for (const auto& p : photos) {
+    const auto alone = run_import_face_pipeline(input_for(p.photo));
+    ASSERT_TRUE(alone) << p.name << ": " << alone.error();
+    ASSERT_EQ(alone->faces.size(), 2u) << p.name;
+    EXPECT_EQ(alone->detect_diag.tiled, p.tiled) << p.name;
+    for (const size_t turn : {size_t{0}, size_t{1}, size_t{2}, size_t{4}}) {
+      ImportFacePipelineInput input = input_for(p.photo);
+      input.window_sessions = std::make_shared<LazyDetectorSessionPool>([pool] { return pool; });
+      input.session_turn = turn;
+      const auto pooled = run_import_face_pipeline(input);
+      ASSERT_TRUE(pooled) << p.name << ", turn " << turn << ": " << pooled.error();
+      EXPECT_EQ(pooled->faces, alone->faces) << p.name << ", turn " << turn;
+      EXPECT_EQ(pooled->features, alone->features) << p.name << ", turn " << turn;
+      EXPECT_EQ(pooled->detect_diag, alone->detect_diag) << p.name << ", turn " << turn;
+    }
+  }
+}
+
+// A whole photo's pass runs on the batch's session at the photo's turn, not on the loaded detector: a session
+// that cannot read the detector's output fails exactly the photos whose turn it is.
+TEST_F(ImportFacePipelineTest, AWholePhotoIsDetectedOnTheBatchSessionAtItsTurn) {
+  load_pipeline_recognition();
+  auto broken_session = create_model_session(kFaceDetectionModelId, test_model("face_detection_short_rows.onnx"), 1);
+  ASSERT_TRUE(broken_session) << broken_session.error().text();
+  DetectorSessionPool pool = open_detector_session_pool(2, kPipelinePhotoPath);
+  ASSERT_EQ(pool.size(), 2u);
+  pool.insert(pool.begin() + 1,
+              std::make_shared<SlotModel>(SlotModel{make_session_slot(std::move(*broken_session))}));
+  for (const size_t turn : {size_t{0}, size_t{1}, size_t{2}, size_t{4}}) {
+    ImportFacePipelineInput input = input_for(two_face_photo());
+    input.window_sessions = std::make_shared<LazyDetectorSessionPool>([pool] { return pool; });
+    input.session_turn = turn;
+    const auto output = run_import_face_pipeline(input);
+    if (turn % pool.size() == 1) {
+      ASSERT_FALSE(output) << "turn " << turn;
+      EXPECT_NE(output.error().find("输出格式错误"), std::string::npos) << output.error();
+    } else {
+      ASSERT_TRUE(output) << "turn " << turn << ": " << output.error();
+      EXPECT_EQ(output->detect_diag.raw_face_count, 2u) << "turn " << turn;
+    }
+  }
 }
 
 // Refinement is held at its start: the crop stage hands out exactly twelve faces and then waits for a slot.
