@@ -90,8 +90,14 @@ int marked_on_features(const std::vector<float>& strengths, const FaceCrop& face
   return marked;
 }
 
-// Pasted blemishes are found where the face's own skin is clean; a face whose skin is aged (deep wrinkles,
-// age spots) shows blemishes of its own that are marked too, so there only the features are judged.
+// At most this share of an aged face (deep wrinkles, folds under spectacles, mottled skin) is marked as flaws
+// of its own, and at least this many of the blemishes pasted on it are found where it is not marked already.
+constexpr double kMostMarkedOnAgedSkin = 0.006;
+constexpr int kLeastFoundOnAgedSkin = 2;
+
+// Pasted blemishes are found where the face's own skin is clean; a face whose skin is aged shows blemishes of
+// its own, so there a pasted one counts only where its clean face is not marked, and the share marked on the
+// clean face stays small: the ends and bends of its wrinkles and the red cast of a lens are not taken.
 TEST(PublicFlawModels, PastedBlemishesAreFoundAndTheFeaturesAreNeverTakenForOne) {
   const FlawModels models = detection_model();
   int pasted_on_clean_skin = 0, found_on_clean_skin = 0;
@@ -104,18 +110,22 @@ TEST(PublicFlawModels, PastedBlemishesAreFoundAndTheFeaturesAreNeverTakenForOne)
     ASSERT_EQ(clean.size(), std::size_t{face.image.width} * face.image.height) << face.name;
     ASSERT_EQ(spotted.size(), clean.size()) << face.name;
     EXPECT_EQ(marked_on_features(clean, face), 0) << face.name << ": eyes or lips marked";
-    int found = 0;
+    int found = 0, found_where_unmarked = 0;
     for (const Spot& s : spots) {
-      const auto x = static_cast<std::size_t>(std::lround(s.centre.x));
-      const auto y = static_cast<std::size_t>(std::lround(s.centre.y));
-      if (spotted[y * face.image.width + x] > 0) ++found;
+      const std::size_t at = static_cast<std::size_t>(std::lround(s.centre.y)) * face.image.width +
+                             static_cast<std::size_t>(std::lround(s.centre.x));
+      found += spotted[at] > 0;
+      found_where_unmarked += spotted[at] > 0 && clean[at] <= 0;
     }
     if (clean_skin) {
       pasted_on_clean_skin += static_cast<int>(spots.size());
       found_on_clean_skin += found;
       EXPECT_LE(marked_regions(clean, face.image.width, face.image.height).size(), 1u) << face.name << ": marks on clean skin";
     } else {
-      EXPECT_GE(found, 4) << face.name << ": blemishes found";
+      EXPECT_GE(found_where_unmarked, kLeastFoundOnAgedSkin) << face.name << ": blemishes found off its own marks";
+      const auto marked = std::ranges::count_if(clean, [](float s) { return s > 0; });
+      EXPECT_LE(static_cast<double>(marked), kMostMarkedOnAgedSkin * static_cast<double>(clean.size()))
+          << face.name << ": " << marked << " of " << clean.size() << " pixels of the clean face marked";
     }
   }
   EXPECT_GE(found_on_clean_skin * 10, pasted_on_clean_skin * 9)
@@ -123,7 +133,7 @@ TEST(PublicFlawModels, PastedBlemishesAreFoundAndTheFeaturesAreNeverTakenForOne)
 }
 
 // At least this share of all the hand-marked spots on the faces kept apart is found, under every light.
-constexpr int kLeastFoundPercent = 48;
+constexpr int kLeastFoundPercent = 62;
 
 struct HandMarkedFace {
   const char* name;
@@ -137,27 +147,28 @@ struct HandMarkedFace {
 // Two men the flaw model was not tuned on: stubble on the jaw of the first, a goatee and a larger face on the
 // second. The first sets of spots lie on the forehead and the cheeks, clear of brows, eyes, folds and the
 // beard; the last (placed after the model was set) on the top of the forehead, the temples and the outer
-// cheeks. The man with stubble gets a few small marks of his skin's own (3 to 5).
+// cheeks. The man with stubble gets a few small marks of his skin's own (up to 2).
 std::vector<HandMarkedFace> hand_marked_faces() {
   const std::string goatee = opencv_doc_photo("230501201_1.jpg");
   const FaceBox goatee_face{190, 240, 270, 300};
   return {{"man with stubble", opencv_doc_photo("227943776_1.jpg"), {150, 105, 135, 165},
            {{{185, 122}, 2, false}, {{232, 125}, 3, true}, {{212, 133}, 4, false}, {{168, 192}, 3, true},
             {{176, 207}, 5, false}, {{250, 192}, 2, true}, {{257, 207}, 6, false}},
-           3, 6},
+           4, 3},
           {"man with a goatee", goatee, goatee_face,
            {{{260, 280}, 3, false}, {{330, 270}, 4, true}, {{385, 290}, 5, false}, {{215, 410}, 4, true},
             {{235, 435}, 6, false}, {{400, 405}, 3, true}, {{415, 432}, 7, false}},
-           4, 3},
+           6, 2},
           {"man with a goatee, outer skin", goatee, goatee_face,
            {{{240, 240}, 4, false}, {{380, 245}, 3, true}, {{300, 305}, 3, false}, {{205, 300}, 5, true},
             {{440, 420}, 4, false}, {{200, 450}, 3, true}, {{440, 465}, 6, false}},
-           2, 3}};
+           3, 2}};
 }
 
 // Hand-marked spots on faces kept apart from the tuning, under the light as shot, warm indoor, cool and
-// flash casts and darkened: the skin searched follows the face's own colour and takes in the lower forehead, so
-// each light finds most of them, and a beard's skin-coloured gaps are not taken for spots on the clean faces.
+// flash casts and darkened: the skin searched follows the face's own colour and takes in the whole forehead up
+// to the hair, so each light finds most of them, and neither a beard's skin-coloured gaps nor the ends of the
+// skin's own lines are taken for spots on the clean faces.
 TEST(PublicFlawModels, HandMarkedSpotsOnFacesKeptApartAreFoundWithFewFalseFinds) {
   const FlawModels models = detection_model();
   const struct {
