@@ -4,24 +4,28 @@ learned detector, which no registry here ships: the detection contract's [1,3,76
 
 A blemish is a small patch darker or redder than the skin all round it. On four levels of a pyramid of the
 view's luminance and redness (red less the mean of green and blue, relative to the brightness), a Gaussian
-of a spot's size is compared with the same Gaussian six of the level's pixels away in eight directions,
-and the second weakest direction counts: one dark thing beside a blemish (a lid, a shadow) does not hide
-it, while a line (a wrinkle, a lash, a frame, a hair) or an edge (the hairline, a cheek's shadow) has two
+of a spot's size is compared with the same Gaussian six of the level's pixels away in eight directions, and
+the second weakest direction counts: one dark thing beside a blemish (a lid, a shadow) does not hide it,
+while a line (a wrinkle, a lash, a frame, a hair) or an edge (the hairline, a cheek's shadow) has two
 directions it is not darker than, so it is not taken. The darkness counts relative to the surrounding
-brightness, so an exposure leaves it alike. A level's answer counts where the face's skin is and is spread
-over the spot's reach, so a spot whose middle lies in the skin is marked whole. The skin searched is the
-face mesh's oval, drawn in from its outline and a little further from its top, less the eyes and the skin
-under them, the brows, the nose, the lips and discs about the corners of the mouth (the folds of a smile),
-and less what is not of the face's own skin colour beyond a blemish's size (hair over the forehead,
-spectacle frames) or not mostly of it around (a beard, a fringe, whose skin-coloured gaps would otherwise
-read as spots): a colour model of the mesh's cheeks and forehead in the view (skin_colour_model.py), so
-the search follows the light and the white balance. Hair over the top of the oval drops out by its colour,
-so its top is drawn in only so far that the lines of an aged forehead stay out; the lower forehead is
-searched. Where the mesh finds no face (the whole photo of the body's pass), nothing is marked.
+brightness, so an exposure leaves it alike. On the two middle levels the darkness is lowered where the
+luminance rises unevenly from the spot's middle (half the ring away the values spread): where a wrinkle
+ends, bends or crosses another the spot runs on into the line on one side, while a blemish falls off alike
+all round. Redness counts only on the two finest levels: a red blemish is small, while a red cast as wide as
+the coarser levels see (a flush, the mottling of aged skin, a tinted spectacle lens) is none; a large dark
+spot counts on every level. A level's answer counts where the face's skin is and is spread over the spot's
+reach, so a spot whose middle lies in the skin is marked whole. The skin searched is the face mesh's oval,
+drawn in from its outline, less the eyes and the skin under them, the brows, the nose, the lips and discs
+about the corners of the mouth (the folds of a smile), and less what is not of the face's own skin colour
+beyond a blemish's size (hair over the forehead, spectacle frames) or not mostly of it around (a beard, a
+fringe, whose skin-coloured gaps would otherwise read as spots): a colour model of the mesh's cheeks and
+forehead in the view (skin_colour_model.py), so the search follows the light and the white balance. Hair
+over the top of the oval drops out by its colour, so the whole forehead up to the hair is searched. Where
+the mesh finds no face (the whole photo of the body's pass), nothing is marked.
 
-Blemishes on the nose, the lips, under the eyes, on the upper forehead and at the hairline, and outside
-the face (neck, shoulders, body) are not found; on aged skin the age spots and the pits between wrinkles
-are marked too."""
+Blemishes on the nose, the lips, under the eyes, at the hairline, and outside the face (neck, shoulders,
+body) are not found; on aged skin the age spots and small bits of the folds seen through spectacle lenses
+and of the lines beside and under the mouth are marked too."""
 
 import numpy as np
 from onnx import TensorProto, helper
@@ -36,8 +40,12 @@ SIDE = 768
 REGION = SIDE // 4  # the skin region is drawn at a quarter of the view's size
 LUMA = (0.299, 0.587, 0.114)
 LEVELS = 4  # pyramid levels searched, each half the size of the one before
+RED_LEVELS = 2  # the finest levels on which redness counts
 CORE_SIGMA = 2.0  # the spot's Gaussian on every level, in that level's pixels
 RING = 6  # how far around the spot the skin is compared, in the level's pixels
+HALF_RING = RING // 2  # where the spot's own slope is read, in the level's pixels
+UNEVEN_LEVELS = (1, 2)  # the levels on which an uneven slope lowers the darkness
+UNEVENNESS = 0.5  # darkness taken off per unit of that unevenness
 SPREAD = 4  # a level's answer is spread over about this many of its pixels
 DARKNESS = 0.07  # relative darkness at which a spot is marked in full
 REDNESS = 0.04  # redness (relative to the brightness) above the surround's at which a spot is marked in full
@@ -49,7 +57,6 @@ SKIN_SHARE = (0.55, 0.8)  # that mean at which the search fades in, and is in fu
 FACE_FLAG = 0.5  # the mesh's face probability below which no face is taken to be in the view
 # How far the oval is drawn in and each feature grown, in pixels of the quarter-size region.
 OVAL_INSET = 5
-HAIRLINE = 6
 MOUTH_CORNER_SHARE = 0.3
 # (rows, columns) of the quarter-size region.
 FEATURE_MARGIN = {"eye": (8, 6), "brow": (4, 5), "nose": (4, 4), "lips": (4, 3)}
@@ -92,24 +99,49 @@ def second(g, planes, darkest):
     return runner_up
 
 
-def level_response(g, planes):
-    """[1,1,h,w]: how far the spot's Gaussian is darker (relative to the brightness) or redder than the
-    same Gaussian in each of eight directions around it, the weakest direction counting, each over its
-    threshold; spread over the spot's reach. A line (a wrinkle, a lash, a frame) or an edge (a shadow, the
-    hairline) has a direction it is not darker than, so only a patch darker all round is found."""
+def eight_directions(radius):
+    """(dx, dy) `radius` pixels away along the axes and the diagonals."""
+    diagonal = int(round(radius / np.sqrt(2)))
+    return [(radius, 0), (-radius, 0), (0, radius), (0, -radius), (diagonal, diagonal), (-diagonal, diagonal),
+            (diagonal, -diagonal), (-diagonal, -diagonal)]
+
+
+def uneven_slope(g, padded, brightness):
+    """[1,1,h,w] how unevenly the luminance rises from the spot's middle: the spread of the eight values
+    half the ring away, relative to `brightness`. A blemish falls off alike all round; where a wrinkle
+    ends, bends or crosses another, the core runs on into the line on one side, so that side stays as dark
+    as the middle while the others are light."""
+    halfway = [g.ops("Split", [shifted(g, padded, dx, dy, RING)], 2, axis=1)[0]
+               for dx, dy in eight_directions(HALF_RING)]
+    spread = g.op("Sub", [g.op("Max", halfway), g.op("Min", halfway)])
+    return g.op("Div", [spread, brightness])
+
+
+def level_response(g, planes, level):
+    """[1,1,h,w]: how far the spot's Gaussian is darker (relative to the brightness) or, on the finest
+    levels, redder than the same Gaussian in each of eight directions around it, the weakest direction
+    counting, each over its threshold. A line (a wrinkle, a lash, a frame) or an edge (a shadow, the
+    hairline) has a direction it is not darker than, so only a patch darker all round is found; on the
+    middle levels the darkness is lowered where the slope from the middle is uneven (a line's end or
+    bend). The finest level's half ring lies inside the smallest blemishes, where the skin under them
+    makes it uneven, and the coarsest one's reaches the features beside a large one, so neither level is
+    judged by it."""
     core = blurred(g, planes, CORE_SIGMA)
-    reach = RING
-    padded = g.op("Pad", [core, g.const([0, 0, reach, reach, 0, 0, reach, reach], np.int64)], mode="edge")
-    diagonal = int(round(RING / np.sqrt(2)))
-    around = [shifted(g, padded, dx, dy, reach) for dx, dy in
-              [(RING, 0), (-RING, 0), (0, RING), (0, -RING), (diagonal, diagonal), (-diagonal, diagonal),
-               (diagonal, -diagonal), (-diagonal, -diagonal)]]
+    padded = g.op("Pad", [core, g.const([0, 0, RING, RING, 0, 0, RING, RING], np.int64)], mode="edge")
+    around = [shifted(g, padded, dx, dy, RING) for dx, dy in eight_directions(RING)]
     core_luma, core_red = g.ops("Split", [core], 2, axis=1)
     lumas, reds = zip(*[g.ops("Split", [a], 2, axis=1) for a in around])
-    darkest_around, reddest_around = second(g, lumas, darkest=True), second(g, reds, darkest=False)
-    darkness = g.op("Div", [g.op("Sub", [darkest_around, core_luma]), g.op("Add", [darkest_around, g.const(0.02)])])
+    darkest_around = second(g, lumas, darkest=True)
+    brightness = g.op("Add", [darkest_around, g.const(0.02)])
+    darkness = g.op("Div", [g.op("Sub", [darkest_around, core_luma]), brightness])
+    if level in UNEVEN_LEVELS:
+        darkness = g.op("Sub", [darkness, g.op("Mul", [uneven_slope(g, padded, brightness), g.const(UNEVENNESS)])])
+    dark = g.op("Div", [darkness, g.const(DARKNESS)])
+    if level >= RED_LEVELS:
+        return dark
+    reddest_around = second(g, reds, darkest=False)
     redness = g.op("Div", [g.op("Sub", [core_red, reddest_around]), g.op("Add", [darkest_around, g.const(0.05)])])
-    return g.op("Max", [g.op("Div", [darkness, g.const(DARKNESS)]), g.op("Div", [redness, g.const(REDNESS)])])
+    return g.op("Max", [dark, g.op("Div", [redness, g.const(REDNESS)])])
 
 
 def spot_response(g, rgb, searched):
@@ -121,7 +153,7 @@ def spot_response(g, rgb, searched):
     planes = g.op("Concat", [luma, red], axis=1)
     responses = []
     for level in range(LEVELS):
-        response = level_response(g, planes)
+        response = level_response(g, planes, level)
         if level:
             response = g.op("Resize", [response, g.const([], base="roi"), g.const([1, 1, 2.0 ** level, 2.0 ** level])],
                             mode="linear")
@@ -133,15 +165,6 @@ def spot_response(g, rgb, searched):
 def eroded(g, plane, inset):
     """The [h,w] plane's minimum over a square of 2·inset + 1."""
     return separable_min(g, parts.as_plane(g, plane), (2 * inset + 1, 2 * inset + 1))
-
-
-def lowered_top(g, plane):
-    """The [1,1,h,w] region with its top edge moved down by HAIRLINE pixels: a pixel stays only where the
-    pixels above it within that reach are in too, so the lines of an aged forehead, which the spot filter
-    takes where they bend or cross, stay out."""
-    inverted = g.op("Neg", [plane])
-    pooled = g.op("MaxPool", [inverted], kernel_shape=[HAIRLINE + 1, 1], pads=[HAIRLINE, 0, 0, 0], strides=[1, 1])
-    return g.op("Neg", [pooled])
 
 
 def dilated(g, plane, margin):
@@ -170,7 +193,7 @@ def mouth_corner(g, points, corner):
 def face_skin(g, points):
     """[1,1,768,768] 0..1 where the face's own skin is, from the mesh points in view pixels."""
     region_points = g.op("Mul", [points, g.const(REGION / SIDE)])
-    oval = lowered_top(g, eroded(g, parts.polygon_coverage(g, region_points, parts.FACE_OVAL, REGION), OVAL_INSET))
+    oval = eroded(g, parts.polygon_coverage(g, region_points, parts.FACE_OVAL, REGION), OVAL_INSET)
     # The parts of one kind are joined first, so each margin is grown once.
     features = [dilated(g, g.op("Max", [parts.as_plane(g, parts.polygon_coverage(g, region_points, contour, REGION))
                                         for contour in contours]), FEATURE_MARGIN[kind])

@@ -90,8 +90,13 @@ int marked_on_features(const std::vector<float>& strengths, const FaceCrop& face
   return marked;
 }
 
+// Whether the pixel nearest `p` is marked.
+bool marked_at(const std::vector<float>& strengths, uint32_t width, FacePoint p) {
+  return strengths[static_cast<std::size_t>(std::lround(p.y)) * width + static_cast<std::size_t>(std::lround(p.x))] > 0;
+}
+
 // Pasted blemishes are found where the face's own skin is clean; a face whose skin is aged (deep wrinkles,
-// age spots) shows blemishes of its own that are marked too, so there only the features are judged.
+// age spots) shows blemishes of its own, so here only its features are judged (its own marks below).
 TEST(PublicFlawModels, PastedBlemishesAreFoundAndTheFeaturesAreNeverTakenForOne) {
   const FlawModels models = detection_model();
   int pasted_on_clean_skin = 0, found_on_clean_skin = 0;
@@ -104,26 +109,55 @@ TEST(PublicFlawModels, PastedBlemishesAreFoundAndTheFeaturesAreNeverTakenForOne)
     ASSERT_EQ(clean.size(), std::size_t{face.image.width} * face.image.height) << face.name;
     ASSERT_EQ(spotted.size(), clean.size()) << face.name;
     EXPECT_EQ(marked_on_features(clean, face), 0) << face.name << ": eyes or lips marked";
-    int found = 0;
-    for (const Spot& s : spots) {
-      const auto x = static_cast<std::size_t>(std::lround(s.centre.x));
-      const auto y = static_cast<std::size_t>(std::lround(s.centre.y));
-      if (spotted[y * face.image.width + x] > 0) ++found;
-    }
     if (clean_skin) {
       pasted_on_clean_skin += static_cast<int>(spots.size());
-      found_on_clean_skin += found;
+      found_on_clean_skin += static_cast<int>(
+          std::ranges::count_if(spots, [&](const Spot& s) { return marked_at(spotted, face.image.width, s.centre); }));
       EXPECT_LE(marked_regions(clean, face.image.width, face.image.height).size(), 1u) << face.name << ": marks on clean skin";
-    } else {
-      EXPECT_GE(found, 4) << face.name << ": blemishes found";
     }
   }
   EXPECT_GE(found_on_clean_skin * 10, pasted_on_clean_skin * 9)
       << found_on_clean_skin << " of " << pasted_on_clean_skin << " blemishes found on clean skin";
 }
 
+// At most this share of an aged face is marked as flaws of its own under any light, and at least this many of
+// the blemishes pasted on it under all the lights together (35) are found where its clean face is not marked
+// already: a pasted spot on a mark of the face's own tells nothing.
+constexpr double kMostMarkedOnAgedSkin = 0.008;
+constexpr int kLeastFoundOnAgedSkin = 12;
+
+// A face with aged skin (deep wrinkles, folds seen through spectacle lenses, mottled skin) under every light:
+// the ends and bends of its wrinkles and the red cast of its lenses are not taken for blemishes, while pasted
+// blemishes still are.
+TEST(PublicFlawModels, AnAgedFaceKeepsFewMarksOfItsOwnUnderEveryLightAndShowsPastedBlemishes) {
+  const FlawModels models = detection_model();
+  const std::vector<FaceCrop> faces = real_face_crops();
+  const auto aged = std::ranges::find_if(faces, [](const FaceCrop& f) { return f.name == "grace hopper"; });
+  ASSERT_NE(aged, faces.end());
+  ASSERT_FALSE(aged->image.pixels.empty());
+  const std::vector<Spot> spots = spots_on(aged->features);
+  int pasted = 0, found = 0;
+  for (const Light& light : kLights) {
+    SCOPED_TRACE(light.name);
+    const Rgb8Image face = tinted(aged->image, light.gains);
+    const std::vector<float> clean = flaw_strengths(models, face);
+    const std::vector<float> spotted = flaw_strengths(models, with_spots(face, spots));
+    ASSERT_EQ(clean.size(), std::size_t{face.width} * face.height);
+    ASSERT_EQ(spotted.size(), clean.size());
+    const auto marked = std::ranges::count_if(clean, [](float s) { return s > 0; });
+    EXPECT_LE(static_cast<double>(marked), kMostMarkedOnAgedSkin * static_cast<double>(clean.size()))
+        << marked << " of " << clean.size() << " pixels of the clean face marked";
+    for (const Spot& s : spots) {
+      found += marked_at(spotted, face.width, s.centre) && !marked_at(clean, face.width, s.centre);
+    }
+    pasted += static_cast<int>(spots.size());
+  }
+  EXPECT_GE(found, kLeastFoundOnAgedSkin)
+      << found << " of " << pasted << " pasted blemishes found off the face's own marks";
+}
+
 // At least this share of all the hand-marked spots on the faces kept apart is found, under every light.
-constexpr int kLeastFoundPercent = 48;
+constexpr int kLeastFoundPercent = 62;
 
 struct HandMarkedFace {
   const char* name;
@@ -137,37 +171,30 @@ struct HandMarkedFace {
 // Two men the flaw model was not tuned on: stubble on the jaw of the first, a goatee and a larger face on the
 // second. The first sets of spots lie on the forehead and the cheeks, clear of brows, eyes, folds and the
 // beard; the last (placed after the model was set) on the top of the forehead, the temples and the outer
-// cheeks. The man with stubble gets a few small marks of his skin's own (3 to 5).
+// cheeks. The man with stubble gets a few small marks of his skin's own (up to 2).
 std::vector<HandMarkedFace> hand_marked_faces() {
   const std::string goatee = opencv_doc_photo("230501201_1.jpg");
   const FaceBox goatee_face{190, 240, 270, 300};
   return {{"man with stubble", opencv_doc_photo("227943776_1.jpg"), {150, 105, 135, 165},
            {{{185, 122}, 2, false}, {{232, 125}, 3, true}, {{212, 133}, 4, false}, {{168, 192}, 3, true},
             {{176, 207}, 5, false}, {{250, 192}, 2, true}, {{257, 207}, 6, false}},
-           3, 6},
+           4, 3},
           {"man with a goatee", goatee, goatee_face,
            {{{260, 280}, 3, false}, {{330, 270}, 4, true}, {{385, 290}, 5, false}, {{215, 410}, 4, true},
             {{235, 435}, 6, false}, {{400, 405}, 3, true}, {{415, 432}, 7, false}},
-           4, 3},
+           6, 2},
           {"man with a goatee, outer skin", goatee, goatee_face,
            {{{240, 240}, 4, false}, {{380, 245}, 3, true}, {{300, 305}, 3, false}, {{205, 300}, 5, true},
             {{440, 420}, 4, false}, {{200, 450}, 3, true}, {{440, 465}, 6, false}},
-           2, 3}};
+           3, 2}};
 }
 
 // Hand-marked spots on faces kept apart from the tuning, under the light as shot, warm indoor, cool and
-// flash casts and darkened: the skin searched follows the face's own colour and takes in the lower forehead, so
-// each light finds most of them, and a beard's skin-coloured gaps are not taken for spots on the clean faces.
+// flash casts and darkened: the skin searched follows the face's own colour and takes in the whole forehead up
+// to the hair, so each light finds most of them, and neither a beard's skin-coloured gaps nor the ends of the
+// skin's own lines are taken for spots on the clean faces.
 TEST(PublicFlawModels, HandMarkedSpotsOnFacesKeptApartAreFoundWithFewFalseFinds) {
   const FlawModels models = detection_model();
-  const struct {
-    const char* name;
-    std::array<float, 3> gains;
-  } lights[] = {{"as shot", {1.0f, 1.0f, 1.0f}},
-                {"warm indoor", {1.1f, 0.93f, 0.62f}},
-                {"cool", {0.78f, 0.95f, 1.15f}},
-                {"flash", {1.08f, 1.08f, 1.2f}},
-                {"darkened", {0.55f, 0.55f, 0.55f}}};
   int pasted = 0, found = 0;
   for (const HandMarkedFace& face : hand_marked_faces()) {
     const Rgb8Image photo = read_real_photo(face.photo);
@@ -175,17 +202,14 @@ TEST(PublicFlawModels, HandMarkedSpotsOnFacesKeptApartAreFoundWithFewFalseFinds)
     const FaceCropRect rect = face_crop_rect(face.face, photo.width, photo.height);
     std::vector<Spot> spots = face.spots;
     for (Spot& s : spots) s.centre = {s.centre.x - static_cast<float>(rect.x), s.centre.y - static_cast<float>(rect.y)};
-    for (const auto& light : lights) {
+    for (const Light& light : kLights) {
       SCOPED_TRACE(std::string(face.name) + " " + light.name);
       const Rgb8Image crop = cropped(tinted(photo, light.gains), rect.x, rect.y, rect.width, rect.height);
       const std::vector<float> clean = flaw_strengths(models, crop);
       const std::vector<float> spotted = flaw_strengths(models, with_spots(crop, spots));
       ASSERT_EQ(spotted.size(), std::size_t{crop.width} * crop.height);
-      int found_here = 0;
-      for (const Spot& s : spots) {
-        found_here += spotted[static_cast<std::size_t>(std::lround(s.centre.y)) * crop.width +
-                              static_cast<std::size_t>(std::lround(s.centre.x))] > 0;
-      }
+      const auto found_here = static_cast<int>(
+          std::ranges::count_if(spots, [&](const Spot& s) { return marked_at(spotted, crop.width, s.centre); }));
       EXPECT_GE(found_here, face.least_found) << "spots found";
       EXPECT_LE(marked_regions(clean, crop.width, crop.height).size(), face.most_marks) << "marks on clean skin";
       found += found_here;

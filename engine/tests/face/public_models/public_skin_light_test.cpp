@@ -33,17 +33,6 @@ std::vector<float> light_skin_mask(const Rgb8Image& photo) {
   return mask ? mask->values : std::vector<float>{};
 }
 
-struct Light {
-  const char* name;
-  std::array<float, 3> gains;
-};
-
-const std::vector<Light> kLights = {{"as shot", {1.0f, 1.0f, 1.0f}},
-                                    {"warm indoor", {1.1f, 0.93f, 0.62f}},
-                                    {"cool", {0.78f, 0.95f, 1.15f}},
-                                    {"flash", {1.08f, 1.08f, 1.2f}},
-                                    {"darkened", {0.55f, 0.55f, 0.55f}}};
-
 // Least share of the hand-drawn skin taken, most share of each other region. The hair drawn on the men kept
 // apart runs over their hairlines and a goatee with the chin's skin in it.
 constexpr float kHandDrawnSkinFound = 0.7f;

@@ -41,6 +41,18 @@ Rgb8Image scaled(const Rgb8Image& image, float factor);
 Rgb8Image brightened(const Rgb8Image& image, float gain);
 // Red, green and blue times their own gains, rounded and kept within 0..255: a cast of the light.
 Rgb8Image tinted(const Rgb8Image& image, const std::array<float, 3>& gains);
+
+// A light a photo is seen under, as the gains `tinted` takes.
+struct Light {
+  const char* name;
+  std::array<float, 3> gains;
+};
+// The light as shot, warm indoor, cool and flash casts and darkened, in that order.
+inline constexpr Light kLights[] = {{"as shot", {1.0f, 1.0f, 1.0f}},
+                                    {"warm indoor", {1.1f, 0.93f, 0.62f}},
+                                    {"cool", {0.78f, 0.95f, 1.15f}},
+                                    {"flash", {1.08f, 1.08f, 1.2f}},
+                                    {"darkened", {0.55f, 0.55f, 0.55f}}};
 // The photo turned by `degrees` (clockwise on screen) about `centre`, at its own size; corners that come from
 // outside repeat the edge.
 Rgb8Image rotated(const Rgb8Image& image, FacePoint centre, float degrees);
