@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "image/rgb8_image.h"
 #include "portrait_retouching/orchestration/face_cache.h"
@@ -21,6 +23,11 @@ FaceCropRect face_crop_rect(const FaceBox& box, uint32_t photo_width, uint32_t p
 // The crop, its flaw removal when both flaw models are loaded, its eyes when the face mesh is; each part
 // fails alone with its warning. Nothing when the crop is empty (a box outside the photo).
 std::optional<FaceCache> session_face_precompute(const Rgb8Image& photo, const RetouchFace& face);
+
+// Every face's cache in face order, the faces side by side (their models each take one run at a time); a
+// face without one (an empty crop) keeps an empty slot. Logs each face's time and the whole.
+std::vector<std::optional<FaceCache>> face_caches_side_by_side(const Rgb8Image& photo,
+                                                               std::span<const RetouchFace> faces);
 
 // Keeps `result` only when it differs from `input` in some byte.
 std::optional<Rgb8Image> changed_or_nothing(const Rgb8Image& input, Rgb8Image result);

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <tbb/parallel_invoke.h>
+
 #include "gpu/gpu_context.h"
 #include "image/exif/exif_file_copy.h"
 #include "image/open_image.h"
@@ -13,7 +15,9 @@
 #include "portrait_retouching/orchestration/elapsed_ms.h"
 #include "portrait_retouching/orchestration/export_needs.h"
 #include "portrait_retouching/orchestration/export_output.h"
+#include "portrait_retouching/orchestration/face_precompute.h"
 #include "portrait_retouching/orchestration/longer_side_fit.h"
+#include "portrait_retouching/orchestration/pipeline/stage_a.h"
 #include "portrait_retouching/orchestration/resident_chain.h"
 #include "portrait_retouching/orchestration/retouch_photo.h"
 #include "portrait_retouching/orchestration/session_manager.h"
@@ -58,9 +62,17 @@ std::expected<PipelineContext, EngineError> export_context(RetouchPhoto photo, c
     if (!detected) return std::unexpected(std::move(detected.error()));
     faces = std::move(*detected);
   }
-  RetouchInferenceCache cache = build_inference_cache(*models, photo.rgb8, std::move(faces), needs);
+  // Stage A's face caches read only the 8-bit source and the detected faces: they are built beside the
+  // faces' landmarks and parsing and the skin map, whose models they do not use.
+  RetouchInferenceCache cache;
+  std::vector<std::optional<FaceCache>> face_caches;
+  tbb::parallel_invoke([&] { cache = build_inference_cache(*models, photo.rgb8, faces, needs); },
+                       [&] {
+                         if (stage_a_retouches_faces(params)) face_caches = face_caches_side_by_side(photo.rgb8, faces);
+                       });
   log_info(kRetouchExecutorLogModule, "[perf] 导出-推理缓存(流式人脸): {} ms, {} 脸", elapsed.count(), cache.faces.size());
   PipelineContext context = make_pipeline_context(std::move(photo.working), std::move(cache), true);
+  if (!face_caches.empty()) context.export_face_caches = std::move(face_caches);
   context.export_source_rgb = std::move(photo.rgb8);
   return context;
 }

@@ -43,8 +43,7 @@ struct StageAWork {
 
 StageAWork stage_a_work(const RetouchParams& p, const RetouchInferenceCache& cache) {
   StageAWork work;
-  work.faces = p.flaw_removal_degree > 0.0f || p.retouch_degree > 0.0f ||
-               p.neutral_gray_skin_degree > kNeutralGrayActiveAbove;
+  work.faces = stage_a_retouches_faces(p);
   work.body_flaw = cache.body_flaw_removed && cache.skin_seg && p.flaw_removal_body_degree > 0.0f;
   work.body_smoothing = cache.skin_seg && p.retouch_body_degree > 0.0f;
   return work;
@@ -267,6 +266,11 @@ void complete_export_face_caches(PipelineContext& context) {
 }
 
 }  // namespace
+
+bool stage_a_retouches_faces(const RetouchParams& params) {
+  return params.flaw_removal_degree > 0.0f || params.retouch_degree > 0.0f ||
+         params.neutral_gray_skin_degree > kNeutralGrayActiveAbove;
+}
 
 WorkingRgb take_stage_a_input(PipelineContext& context) {
   if (!context.export_mode) return context.base_image;

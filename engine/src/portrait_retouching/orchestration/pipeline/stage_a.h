@@ -19,6 +19,10 @@ namespace engine {
 // stage; layers stored before it stay.
 std::expected<WorkingRgb, EngineError> run_stage_a(const RetouchParams& params, PipelineContext& context);
 
+// Whether stage A retouches the faces under the clamped `params`; an export's stage A then has a cache for
+// every face, which an export may build before it.
+bool stage_a_retouches_faces(const RetouchParams& params);
+
 // The photo stage A starts from: a copy of the base image in a preview; in an export the base image taken
 // (made from the 8-bit source when it is empty), leaving the 1 × 1 placeholder.
 WorkingRgb take_stage_a_input(PipelineContext& context);
