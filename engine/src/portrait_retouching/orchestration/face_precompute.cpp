@@ -115,7 +115,8 @@ std::optional<FaceCache> session_face_precompute(const Rgb8Image& photo, const R
 }
 
 std::vector<std::optional<FaceCache>> face_caches_side_by_side(const Rgb8Image& photo,
-                                                               std::span<const RetouchFace> faces) {
+                                                               std::span<const RetouchFace> faces,
+                                                               const FaceCacheFollowUp& follow_up) {
   const ElapsedMs all_faces;
   std::vector<std::optional<FaceCache>> caches(faces.size());
   tbb::parallel_for(std::size_t{0}, faces.size(), [&](std::size_t i) {
@@ -123,6 +124,7 @@ std::vector<std::optional<FaceCache>> face_caches_side_by_side(const Rgb8Image& 
     caches[i] = session_face_precompute(photo, faces[i]);
     if (!caches[i]) log_warn(kRetouchLogModule, "人脸 {} 推理缓存失败", i + 1);
     log_info(kRetouchLogModule, "[cache] 人脸 {} 推理缓存: {} ms", i + 1, one_face.count());
+    if (caches[i] && follow_up) follow_up(i, *caches[i]);
   });
   log_info(kRetouchLogModule, "[cache] 人脸推理缓存: {} ms", all_faces.count());
   return caches;

@@ -1,7 +1,7 @@
 // The typical look's export of a photo with three faces, every retouch model loaded, written losslessly:
 // the same bytes on one thread as on eight, and the same bytes as the recorded export, so that a change
-// made for speed cannot move a pixel unnoticed; and the faces' caches, built beside the other models'
-// runs, already there when stage A starts and the same as stage A would build them.
+// made for speed cannot move a pixel unnoticed; the faces' caches and gray layers, built beside the other
+// models' runs, already there when stage A starts and the same as stage A would build them.
 #include <gtest/gtest.h>
 
 #include <oneapi/tbb/task_arena.h>
@@ -133,7 +133,7 @@ void expect_same_face_cache(const FaceCache& built, const FaceCache& own, std::s
   EXPECT_EQ(built.first_eye.has_value(), own.first_eye.has_value()) << "face " << face;
 }
 
-TEST_F(ExportPixelsTest, StageAStartsWithTheCachesItsOwnBuildGivesAndTheBytesStayTheRecordedOnes) {
+TEST_F(ExportPixelsTest, StageAStartsWithTheCachesAndLayersItsOwnBuildGivesAndTheBytesStayTheRecordedOnes) {
   const std::string input = folder_path("people.jpg");
   write_bytes(input, tj_encode(three_face_photo(), 0, 95));
   for (const int threads : {1, 8}) {
@@ -147,6 +147,10 @@ TEST_F(ExportPixelsTest, StageAStartsWithTheCachesItsOwnBuildGivesAndTheBytesSta
         const auto own = session_face_precompute(*context.export_source_rgb, faces[i]);
         if (!context.export_face_caches[i] || !own) continue;
         expect_same_face_cache(*context.export_face_caches[i], *own, i);
+        const auto own_layer = predict_face_gray_layer(flaw_blended_face_region(params, *own));
+        EXPECT_TRUE(own_layer && *own_layer && i < context.face_gray_layers.size() &&
+                    context.face_gray_layers[i] == **own_layer)
+            << "face " << i << "'s gray layer";
         ++checked;
       }
       return run_stage_a(params, context);
