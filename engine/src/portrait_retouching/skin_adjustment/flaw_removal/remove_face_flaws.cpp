@@ -161,17 +161,18 @@ std::expected<Rgb8Image, EngineError> refill_flaws(const FlawTileSource& image, 
 // Blends the refill by a = m^1.5 and returns 30 % of the input's detail (input minus its 3 × 3 mean),
 // scaled by m, on every pixel with a strength.
 void blend_flaw_refill(const Rgb8Image& input, std::span<const float> strength, Rgb8Image& refilled) {
-  const Rgb8Image mean = box_mean_3x3_rgb8(input);
   grid_for_each_row(input.height, [&](std::size_t y) {
     for (std::size_t i = y * input.width; i < (y + 1) * input.width; ++i) {
       const float m = strength[i];
       if (!(m > 0.0f)) continue;
       const float a = std::pow(m, 1.5f);
+      const auto x = static_cast<uint32_t>(i - y * input.width);
       for (std::size_t c = 0; c < 3; ++c) {
         const std::size_t at = i * 3 + c;
         const float original = input.pixels[at];
         const uint8_t blended = flaw_byte((1.0f - a) * original + a * static_cast<float>(refilled.pixels[at]));
-        const float detail = original - static_cast<float>(mean.pixels[at]);
+        const uint8_t mean = box_mean_3x3_at(input, x, static_cast<uint32_t>(y), static_cast<int>(c));
+        const float detail = original - static_cast<float>(mean);
         refilled.pixels[at] = flaw_byte(static_cast<float>(blended) + (kFlawTextureReturn * m) * detail);
       }
     }
