@@ -1,6 +1,5 @@
 #include "portrait_retouching/facade/build_inference_cache.h"
 
-#include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 
 #include <algorithm>
@@ -159,17 +158,7 @@ RetouchInferenceCache build_session_inference_cache(const RetouchModelSet& model
   InferenceNeeds needs = InferenceNeeds::all();
   needs.body_flaw_precompute = false;
   RetouchInferenceCache cache = build_inference_cache(models, rgb8, std::move(faces), needs);
-  const ElapsedMs all_faces;
-  cache.face_caches.resize(cache.faces.size());
-  const auto face_caches = [&] {
-    tbb::parallel_for(std::size_t{0}, cache.faces.size(), [&](std::size_t i) {
-      const ElapsedMs one_face;
-      cache.face_caches[i] = session_face_precompute(rgb8, cache.faces[i]);
-      if (!cache.face_caches[i]) log_warn(kRetouchLogModule, "人脸 {} 推理缓存失败", i + 1);
-      log_info(kRetouchLogModule, "[cache] 人脸 {} 推理缓存: {} ms", i + 1, one_face.count());
-    });
-    log_info(kRetouchLogModule, "[cache] 人脸推理缓存: {} ms", all_faces.count());
-  };
+  const auto face_caches = [&] { cache.face_caches = face_caches_side_by_side(rgb8, cache.faces); };
   const auto body_flaws = [&] {
     if (cache.skin_seg) add_body_flaws(rgb8, cache);
   };

@@ -5,9 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include <tbb/parallel_for.h>
+
 #include "face/alignment/affine_transform.h"
 #include "face/eyes/eye_segmentation.h"
 #include "models/registry/loaded_models.h"
+#include "portrait_retouching/orchestration/elapsed_ms.h"
 #include "portrait_retouching/retouch_log.h"
 #include "portrait_retouching/shared/saturating_cast.h"
 #include "portrait_retouching/skin_adjustment/flaw_removal/remove_face_flaws.h"
@@ -109,6 +112,22 @@ std::optional<FaceCache> session_face_precompute(const Rgb8Image& photo, const R
     }
   }
   return cache;
+}
+
+std::vector<std::optional<FaceCache>> face_caches_side_by_side(const Rgb8Image& photo,
+                                                               std::span<const RetouchFace> faces,
+                                                               const FaceCacheFollowUp& follow_up) {
+  const ElapsedMs all_faces;
+  std::vector<std::optional<FaceCache>> caches(faces.size());
+  tbb::parallel_for(std::size_t{0}, faces.size(), [&](std::size_t i) {
+    const ElapsedMs one_face;
+    caches[i] = session_face_precompute(photo, faces[i]);
+    if (!caches[i]) log_warn(kRetouchLogModule, "人脸 {} 推理缓存失败", i + 1);
+    log_info(kRetouchLogModule, "[cache] 人脸 {} 推理缓存: {} ms", i + 1, one_face.count());
+    if (caches[i] && follow_up) follow_up(i, *caches[i]);
+  });
+  log_info(kRetouchLogModule, "[cache] 人脸推理缓存: {} ms", all_faces.count());
+  return caches;
 }
 
 }  // namespace engine

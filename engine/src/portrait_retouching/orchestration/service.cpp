@@ -1,8 +1,11 @@
 #include "portrait_retouching/orchestration/service.h"
 
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
+
+#include <tbb/parallel_invoke.h>
 
 #include "gpu/gpu_context.h"
 #include "image/exif/exif_file_copy.h"
@@ -13,7 +16,9 @@
 #include "portrait_retouching/orchestration/elapsed_ms.h"
 #include "portrait_retouching/orchestration/export_needs.h"
 #include "portrait_retouching/orchestration/export_output.h"
+#include "portrait_retouching/orchestration/face_precompute.h"
 #include "portrait_retouching/orchestration/longer_side_fit.h"
+#include "portrait_retouching/orchestration/pipeline/stage_a.h"
 #include "portrait_retouching/orchestration/resident_chain.h"
 #include "portrait_retouching/orchestration/retouch_photo.h"
 #include "portrait_retouching/orchestration/session_manager.h"
@@ -46,6 +51,29 @@ std::expected<std::vector<RetouchFace>, EngineError> detect_export_faces(const R
   return faces;
 }
 
+// Stage A's face caches and, with smoothing on, their gray layers: one slot of each per face, or none.
+struct EarlyFaceWork {
+  std::vector<std::optional<FaceCache>> caches;
+  std::vector<std::optional<GrayLayer>> layers;
+};
+
+// What stage A reads of each face reads only the 8-bit source and the detected faces, so it is built beside
+// the faces' landmarks and parsing and the skin map, whose models it does not use: a face's layer right
+// after its cache, on the region stage A smooths. A layer whose prediction fails is left to stage A, which
+// predicts it again and ends with its error.
+EarlyFaceWork early_face_work(const Rgb8Image& photo, std::span<const RetouchFace> faces, const RetouchParams& params) {
+  EarlyFaceWork early;
+  if (!stage_a_retouches_faces(params)) return early;
+  early.layers.resize(faces.size());
+  const auto predict_layer = [&](std::size_t i, const FaceCache& face) {
+    if (!(params.retouch_degree > 0.0f)) return;
+    if (auto layer = predict_face_gray_layer(flaw_blended_face_region(params, face)); layer && *layer)
+      early.layers[i] = std::move(**layer);
+  };
+  early.caches = face_caches_side_by_side(photo, faces, predict_layer);
+  return early;
+}
+
 std::expected<PipelineContext, EngineError> export_context(RetouchPhoto photo, const RetouchParams& params) {
   const ElapsedMs elapsed;
   auto models = check_retouch_models();
@@ -58,9 +86,17 @@ std::expected<PipelineContext, EngineError> export_context(RetouchPhoto photo, c
     if (!detected) return std::unexpected(std::move(detected.error()));
     faces = std::move(*detected);
   }
-  RetouchInferenceCache cache = build_inference_cache(*models, photo.rgb8, std::move(faces), needs);
+  RetouchInferenceCache cache;
+  EarlyFaceWork early;
+  tbb::parallel_invoke([&] { cache = build_inference_cache(*models, photo.rgb8, faces, needs); },
+                       [&] { early = early_face_work(photo.rgb8, faces, params); });
   log_info(kRetouchExecutorLogModule, "[perf] 导出-推理缓存(流式人脸): {} ms, {} 脸", elapsed.count(), cache.faces.size());
   PipelineContext context = make_pipeline_context(std::move(photo.working), std::move(cache), true);
+  if (!early.caches.empty()) {
+    context.export_face_caches = std::move(early.caches);
+    context.face_gray_layers = std::move(early.layers);
+    context.face_gray_layers_flaw_degree = params.flaw_removal_degree;
+  }
   context.export_source_rgb = std::move(photo.rgb8);
   return context;
 }

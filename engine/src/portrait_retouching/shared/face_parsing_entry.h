@@ -2,8 +2,10 @@
 // image, and the point lookup into them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -23,5 +25,10 @@ struct FaceParsingEntry {
 // zero); 0 without that class, without a usable affine (not six values, |det| < 1e-6), or outside the
 // face space.
 float sample_face_mask_512(const FaceParsingEntry& entry, uint32_t class_id, float x, float y);
+
+// The place (row × 512 + column) of the face-space pixel nearest to the image point (x, y), the one
+// sample_face_mask_512 reads; nothing without a usable affine or outside the face space. For a pass that
+// reads several classes at each point.
+std::optional<std::size_t> face_space_pixel(const FaceParsingEntry& entry, float x, float y);
 
 }  // namespace engine

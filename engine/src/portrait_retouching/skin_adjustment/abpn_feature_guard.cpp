@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "image/grid_parallel.h"
 #include "image/mask_utils.h"
@@ -17,10 +19,25 @@ constexpr std::array<uint32_t, 10> kGuardFeatureClasses{2, 3, 4, 5, 6, 11, 12, 1
 constexpr float kGuardReachShare = 0.02f;
 constexpr std::size_t kGuardLeastReach = 3;
 
+// The masks of those of `classes` the parsing holds, looked up once for a whole region.
 template <std::size_t N>
-float strongest_class(const FaceParsingEntry& parsing, const std::array<uint32_t, N>& classes, float x, float y) {
+std::vector<const std::vector<float>*> held_masks(const FaceParsingEntry& parsing,
+                                                  const std::array<uint32_t, N>& classes) {
+  std::vector<const std::vector<float>*> masks;
+  for (uint32_t id : classes)
+    if (const auto found = parsing.masks.find(id); found != parsing.masks.end()) masks.push_back(&found->second);
+  return masks;
+}
+
+// The strongest of the masks at the image point (x, y): of each class what sample_face_mask_512 gives, the
+// face-space pixel found once for all of them.
+float strongest_class(const FaceParsingEntry& parsing, const std::vector<const std::vector<float>*>& masks, float x,
+                      float y) {
+  const std::optional<std::size_t> pixel = face_space_pixel(parsing, x, y);
+  if (!pixel) return 0.0f;
   float strongest = 0.0f;
-  for (uint32_t id : classes) strongest = std::max(strongest, sample_face_mask_512(parsing, id, x, y));
+  for (const std::vector<float>* mask : masks)
+    strongest = std::max(strongest, *pixel < mask->size() ? (*mask)[*pixel] : 0.0f);
   return strongest;
 }
 
@@ -40,8 +57,10 @@ FloatGrid region_grid(uint32_t width, uint32_t height, int32_t x0, int32_t y0, R
 
 FloatGrid abpn_feature_guard(uint32_t width, uint32_t height, int32_t x0, int32_t y0,
                              const FaceParsingEntry& parsing) {
-  const auto read_skin = [&](float x, float y) { return strongest_class(parsing, kGuardSkinClasses, x, y); };
-  const auto read_features = [&](float x, float y) { return strongest_class(parsing, kGuardFeatureClasses, x, y); };
+  const auto skin_masks = held_masks(parsing, kGuardSkinClasses);
+  const auto feature_masks = held_masks(parsing, kGuardFeatureClasses);
+  const auto read_skin = [&](float x, float y) { return strongest_class(parsing, skin_masks, x, y); };
+  const auto read_features = [&](float x, float y) { return strongest_class(parsing, feature_masks, x, y); };
   const auto reach = std::max(kGuardLeastReach,
                               static_cast<std::size_t>(kGuardReachShare * static_cast<float>(std::min(width, height))));
   const FloatGrid features = dilate_mask(region_grid(width, height, x0, y0, read_features), 2 * reach + 1);

@@ -1,6 +1,7 @@
 // The typical look's export of a photo with three faces, every retouch model loaded, written losslessly:
 // the same bytes on one thread as on eight, and the same bytes as the recorded export, so that a change
-// made for speed cannot move a pixel unnoticed.
+// made for speed cannot move a pixel unnoticed; the faces' caches and gray layers, built beside the other
+// models' runs, already there when stage A starts and the same as stage A would build them.
 #include <gtest/gtest.h>
 
 #include <oneapi/tbb/task_arena.h>
@@ -8,10 +9,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/file_bytes.h"
 #include "models/load_model.h"
+#include "portrait_retouching/orchestration/face_precompute.h"
+#include "portrait_retouching/orchestration/pipeline/stage_a.h"
 #include "portrait_retouching/orchestration/preview_session_support.h"
 #include "portrait_retouching/orchestration/service.h"
 #include "support/jpeg_test_images.h"
@@ -91,13 +95,14 @@ class ExportPixelsTest : public PreviewSessionTest {
     if (!loaded) throw std::runtime_error(loaded.error().text());
   }
 
-  std::vector<uint8_t> export_on_threads(int threads, const std::string& input) {
+  std::vector<uint8_t> export_on_threads(int threads, const std::string& input,
+                                         const PreviewStages& stages = PreviewStages::standard()) {
     ExportRequest request;
     request.input_path = input;
     request.output_path = folder_path("look_" + std::to_string(threads) + ".png");
     request.params = typical_look();
     tbb::task_arena arena(threads);
-    const auto written = arena.execute([&] { return export_retouched_image(request); });
+    const auto written = arena.execute([&] { return export_retouched_image(request, stages); });
     if (!written) throw std::runtime_error(written.error().text());
     return read_file_bytes(*written).value();
   }
@@ -114,6 +119,46 @@ TEST_F(ExportPixelsTest, TheTypicalLookGivesTheRecordedBytesOnOneAndEightThreads
   EXPECT_TRUE(one == eight) << "one thread and eight threads disagree";
   EXPECT_EQ(fnv1a(one), kRecordedDigest);
   EXPECT_EQ(fnv1a(eight), kRecordedDigest);
+}
+
+// What a face's cache holds beyond its eye masks, which follow from the face-mesh points.
+void expect_same_face_cache(const FaceCache& built, const FaceCache& own, std::size_t face) {
+  EXPECT_EQ(built.roi_rgb.pixels, own.roi_rgb.pixels) << "face " << face;
+  EXPECT_EQ(std::make_pair(built.roi_x0, built.roi_y0), std::make_pair(own.roi_x0, own.roi_y0)) << "face " << face;
+  ASSERT_EQ(built.roi_flaw_removed.has_value(), own.roi_flaw_removed.has_value()) << "face " << face;
+  if (own.roi_flaw_removed) {
+    EXPECT_EQ(built.roi_flaw_removed->pixels, own.roi_flaw_removed->pixels) << "face " << face;
+  }
+  EXPECT_EQ(built.face_mesh_points, own.face_mesh_points) << "face " << face;
+  EXPECT_EQ(built.first_eye.has_value(), own.first_eye.has_value()) << "face " << face;
+}
+
+TEST_F(ExportPixelsTest, StageAStartsWithTheCachesAndLayersItsOwnBuildGivesAndTheBytesStayTheRecordedOnes) {
+  const std::string input = folder_path("people.jpg");
+  write_bytes(input, tj_encode(three_face_photo(), 0, 95));
+  for (const int threads : {1, 8}) {
+    std::size_t checked = 0;
+    PreviewStages stages = PreviewStages::standard();
+    stages.stage_a = [&](const RetouchParams& params, PipelineContext& context) {
+      const auto& faces = context.inference_cache.faces;
+      EXPECT_EQ(context.export_face_caches.size(), faces.size());
+      for (std::size_t i = 0; i < faces.size() && i < context.export_face_caches.size(); ++i) {
+        EXPECT_TRUE(context.export_face_caches[i]) << "face " << i << " has no cache before stage A";
+        const auto own = session_face_precompute(*context.export_source_rgb, faces[i]);
+        if (!context.export_face_caches[i] || !own) continue;
+        expect_same_face_cache(*context.export_face_caches[i], *own, i);
+        const auto own_layer = predict_face_gray_layer(flaw_blended_face_region(params, *own));
+        EXPECT_TRUE(own_layer && *own_layer && i < context.face_gray_layers.size() &&
+                    context.face_gray_layers[i] == **own_layer)
+            << "face " << i << "'s gray layer";
+        ++checked;
+      }
+      return run_stage_a(params, context);
+    };
+    const std::vector<uint8_t> written = export_on_threads(threads, input, stages);
+    EXPECT_EQ(checked, 3u) << threads << " threads";
+    EXPECT_EQ(fnv1a(written), kRecordedDigest) << threads << " threads";
+  }
 }
 
 }  // namespace

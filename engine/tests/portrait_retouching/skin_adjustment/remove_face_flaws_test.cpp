@@ -1,5 +1,6 @@
-// Flaw removal on scripted model runs: detection view, strength cut-offs, tiling, the level loss of the
-// round trip, the refill blend with its texture return, and failures that leave no image.
+// Flaw removal on scripted model runs: detection view, strength cut-offs, tiling and the tiles left out,
+// the level loss of the round trip, the refill blend with its texture return, and failures that leave no
+// image.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,6 +126,39 @@ TEST(RemoveFaceFlaws, RunsOneInpaintingPerTile) {
   }
   EXPECT_EQ(flaw_tile_count(512), 1u);
   EXPECT_EQ(flaw_tile_count(513), 2u);
+}
+
+TEST(RemoveFaceFlaws, InpaintsOnlyTheTilesWhoseRefillIsReadAndKeepsEveryPixelOfTheWholeRefill) {
+  struct Case {
+    const char* what;
+    uint32_t width, height;
+    uint32_t first_u, end_u, first_v, end_v;  // the detection cells marked as a full flaw
+    std::size_t tiles;
+  };
+  // 1100 × 600 has 3 × 2 tiles at full size; 3072 × 1024 is refilled as 1536 × 512 in 3 × 1 tiles, and a
+  // reduced cell's bilinear sample reaches one cell into its neighbour.
+  const std::vector<Case> cases = {
+      {"one full-size tile", 1100, 600, 650, 700, 90, 110, 1},
+      {"a reduced tile's inside", 3072, 1024, 300, 310, 300, 310, 1},
+      {"a reduced tile's first column, sampled from the tile before", 3072, 1024, 256, 260, 300, 310, 2},
+  };
+  for (const Case& c : cases) {
+    ScriptedFlawModels scripted;
+    for (uint32_t v = c.first_v; v < c.end_v; ++v)
+      std::fill_n(scripted.probabilities.begin() + v * 768 + c.first_u, c.end_u - c.first_u, 0.9f);
+    scripted.prediction = 0.2f;  // refill byte trunc(((0.2 + 1) × 0.5) × 255) = 153
+    const auto result = remove_face_flaws(testing::flat_rgb8(c.width, c.height, 200), scripted.models());
+    ASSERT_TRUE(result) << c.what << ": " << result.error().text();
+    EXPECT_EQ(scripted.inpaint_calls, c.tiles) << c.what;
+    // A flat image has no detail to return: a flaw pixel is the refill wherever it samples, the rest is kept.
+    const std::vector<float> map = flaw_probability_map(scripted.probabilities, c.width, c.height);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < map.size(); ++i) {
+      const uint8_t expected = map[i] >= 0.5f ? 153 : 200;
+      for (std::size_t k = 0; k < 3; ++k) wrong += result->pixels[i * 3 + k] != expected;
+    }
+    EXPECT_EQ(wrong, 0u) << c.what;
+  }
 }
 
 TEST(RemoveFaceFlaws, KeptPixelsLoseOneLevelFromOneToSixtyThree) {

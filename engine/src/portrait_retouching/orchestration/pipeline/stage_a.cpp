@@ -43,8 +43,7 @@ struct StageAWork {
 
 StageAWork stage_a_work(const RetouchParams& p, const RetouchInferenceCache& cache) {
   StageAWork work;
-  work.faces = p.flaw_removal_degree > 0.0f || p.retouch_degree > 0.0f ||
-               p.neutral_gray_skin_degree > kNeutralGrayActiveAbove;
+  work.faces = stage_a_retouches_faces(p);
   work.body_flaw = cache.body_flaw_removed && cache.skin_seg && p.flaw_removal_body_degree > 0.0f;
   work.body_smoothing = cache.skin_seg && p.retouch_body_degree > 0.0f;
   return work;
@@ -88,12 +87,16 @@ std::expected<const GrayLayer*, EngineError> face_gray_layer(PipelineContext& co
   auto& layers = context.face_gray_layers;
   if (i >= layers.size()) return nullptr;
   if (layer_fits(layers[i], region.width, region.height)) return &*layers[i];
-  const SessionSlot session = portrait_generator_session();
-  if (!session) return nullptr;
-  auto predicted = predict_gray_layer(*session, region);
+  auto predicted = predict_face_gray_layer(region);
   if (!predicted) return std::unexpected(std::move(predicted.error()));
-  layers[i] = std::move(*predicted);
+  if (!*predicted) return nullptr;
+  layers[i] = std::move(**predicted);
   return &*layers[i];
+}
+
+bool flaw_blend_applies(const RetouchParams& p, const FaceCache& face) {
+  return p.flaw_removal_degree > 0.0f && face.roi_flaw_removed && face.roi_flaw_removed->width == face.roi_rgb.width &&
+         face.roi_flaw_removed->height == face.roi_rgb.height;
 }
 
 int32_t region_origin(uint32_t coordinate) {
@@ -127,11 +130,8 @@ std::expected<WorkingRgb, EngineError> smooth_face_gray_layer(const WorkingRgb& 
 // Face i's region after its three steps, each when its setting and inputs allow.
 std::expected<WorkingRgb, EngineError> retouch_face_region(const RetouchParams& p, PipelineContext& context,
                                                            std::size_t i, const FaceCache& face) {
-  WorkingRgb region = working_rgb_from_rgb8(face.roi_rgb);
-  if (p.flaw_removal_degree > 0.0f && face.roi_flaw_removed && same_size(region, *face.roi_flaw_removed)) {
-    blend_toward(region, working_rgb_from_rgb8(*face.roi_flaw_removed), std::min(1.0f, p.flaw_removal_degree));
-    log_info(kRetouchExecutorLogModule, "[A] 人脸 {} 祛瑕疵完成", i + 1);
-  }
+  WorkingRgb region = flaw_blended_face_region(p, face);
+  if (flaw_blend_applies(p, face)) log_info(kRetouchExecutorLogModule, "[A] 人脸 {} 祛瑕疵完成", i + 1);
   const auto& faces = context.inference_cache.faces;
   if (p.retouch_degree > 0.0f) {
     auto layer = face_gray_layer(context, i, region);
@@ -267,6 +267,24 @@ void complete_export_face_caches(PipelineContext& context) {
 }
 
 }  // namespace
+
+WorkingRgb flaw_blended_face_region(const RetouchParams& params, const FaceCache& face) {
+  WorkingRgb region = working_rgb_from_rgb8(face.roi_rgb);
+  if (flaw_blend_applies(params, face))
+    blend_toward(region, working_rgb_from_rgb8(*face.roi_flaw_removed), std::min(1.0f, params.flaw_removal_degree));
+  return region;
+}
+
+std::expected<std::optional<GrayLayer>, EngineError> predict_face_gray_layer(const WorkingRgb& region) {
+  const SessionSlot session = portrait_generator_session();
+  if (!session) return std::nullopt;
+  return predict_gray_layer(*session, region);
+}
+
+bool stage_a_retouches_faces(const RetouchParams& params) {
+  return params.flaw_removal_degree > 0.0f || params.retouch_degree > 0.0f ||
+         params.neutral_gray_skin_degree > kNeutralGrayActiveAbove;
+}
 
 WorkingRgb take_stage_a_input(PipelineContext& context) {
   if (!context.export_mode) return context.base_image;

@@ -86,23 +86,25 @@ float flaw_strength(float probability) {
   return 0.0f;
 }
 
+uint8_t box_mean_3x3_at(const Rgb8Image& image, uint32_t x, uint32_t y, int c) {
+  const uint32_t top = y == 0 ? 0 : y - 1;
+  const uint32_t bottom = std::min(y + 1, image.height - 1);
+  const uint32_t left = x == 0 ? 0 : x - 1;
+  const uint32_t right = std::min(x + 1, image.width - 1);
+  const uint32_t count = (bottom - top + 1) * (right - left + 1);
+  uint32_t sum = 0;
+  for (uint32_t yy = top; yy <= bottom; ++yy) {
+    for (uint32_t xx = left; xx <= right; ++xx) sum += image.pixels[(std::size_t{yy} * image.width + xx) * 3 + c];
+  }
+  return static_cast<uint8_t>(sum / count);
+}
+
 Rgb8Image box_mean_3x3_rgb8(const Rgb8Image& image) {
   Rgb8Image mean{image.width, image.height, std::vector<uint8_t>(image.pixels.size())};
   grid_for_each_row(image.height, [&](std::size_t row) {
     const auto y = static_cast<uint32_t>(row);
-    const uint32_t top = y == 0 ? 0 : y - 1;
-    const uint32_t bottom = std::min(y + 1, image.height - 1);
     for (uint32_t x = 0; x < image.width; ++x) {
-      const uint32_t left = x == 0 ? 0 : x - 1;
-      const uint32_t right = std::min(x + 1, image.width - 1);
-      const uint32_t count = (bottom - top + 1) * (right - left + 1);
-      for (int c = 0; c < 3; ++c) {
-        uint32_t sum = 0;
-        for (uint32_t yy = top; yy <= bottom; ++yy) {
-          for (uint32_t xx = left; xx <= right; ++xx) sum += image.pixels[(std::size_t{yy} * image.width + xx) * 3 + c];
-        }
-        mean.pixels[(std::size_t{y} * image.width + x) * 3 + c] = static_cast<uint8_t>(sum / count);
-      }
+      for (int c = 0; c < 3; ++c) mean.pixels[(std::size_t{y} * image.width + x) * 3 + c] = box_mean_3x3_at(image, x, y, c);
     }
   });
   return mean;

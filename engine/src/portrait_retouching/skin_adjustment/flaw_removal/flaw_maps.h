@@ -27,5 +27,7 @@ float flaw_strength(float probability);
 // Per channel the truncated mean of the pixel's 3 × 3 neighbourhood inside the image (4 pixels at a corner,
 // 6 along an edge).
 Rgb8Image box_mean_3x3_rgb8(const Rgb8Image& image);
+// Channel c of that mean at pixel (x, y) alone, for a pass that needs it at a few pixels.
+uint8_t box_mean_3x3_at(const Rgb8Image& image, uint32_t x, uint32_t y, int c);
 
 }  // namespace engine

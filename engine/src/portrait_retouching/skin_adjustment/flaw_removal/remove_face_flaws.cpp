@@ -76,14 +76,41 @@ void store_flaw_tile(std::span<const float> prediction, uint32_t ty, uint32_t tx
   });
 }
 
-// Every tile in order, rows of tiles from the top: the refill planes of the source's size.
+// The cells of one axis whose refill a tile's own area holds, widened by `halo` cells on each side and
+// cut to the image.
+struct TileSpan {
+  uint32_t first = 0;
+  uint32_t end = 0;
+};
+
+TileSpan tile_span(uint32_t tile, uint32_t halo, uint32_t size) {
+  const uint32_t start = tile * kFlawTileStep;
+  return {start > halo ? start - halo : 0, std::min(size, start + kFlawTileStep + halo)};
+}
+
+// Whether the composition reads the tile's refill: only a cell to refill (keep below 1) does, and with a
+// reduced refill also its neighbours up to `halo` cells away, which its bilinear sample reaches. A tile no
+// one reads is left out; its planes stay 0 and are weighted by 0.
+bool tile_refill_is_read(const FlawTileSource& source, uint32_t ty, uint32_t tx, uint32_t halo) {
+  const TileSpan rows = tile_span(ty, halo, source.height);
+  const TileSpan columns = tile_span(tx, halo, source.width);
+  for (uint32_t y = rows.first; y < rows.end; ++y) {
+    const auto row = source.keep.begin() + static_cast<std::ptrdiff_t>(std::size_t{y} * source.width);
+    if (std::any_of(row + columns.first, row + columns.end, [](float keep) { return keep < 1.0f; })) return true;
+  }
+  return false;
+}
+
+// Every tile the composition reads, in order, rows of tiles from the top: the refill planes of the
+// source's size. `halo`: how far beyond its own cell a refilled cell's sample reaches.
 std::expected<std::vector<float>, EngineError> inpaint_flaw_tiles(const FlawTileSource& source,
-                                                                  const FlawModels& models) {
+                                                                  const FlawModels& models, uint32_t halo) {
   std::vector<float> refill(3 * std::size_t{source.width} * source.height);
   const uint32_t rows = flaw_tile_count(source.height);
   const uint32_t columns = flaw_tile_count(source.width);
   for (uint32_t ty = 0; ty < rows; ++ty) {
     for (uint32_t tx = 0; tx < columns; ++tx) {
+      if (!tile_refill_is_read(source, ty, tx, halo)) continue;
       const FlawTileInput tile = cut_flaw_tile(source, ty, tx);
       auto prediction = models.inpaint(tile.masked, tile.keep);
       if (!prediction) return std::unexpected(std::move(prediction.error()));
@@ -120,12 +147,13 @@ Rgb8Image compose_flaw_refill(const FlawTileSource& image, std::span<const float
 std::expected<Rgb8Image, EngineError> refill_flaws(const FlawTileSource& image, const FlawModels& models) {
   const uint32_t factor = flaw_refill_factor(image.width, image.height);
   if (factor == 1) {
-    auto refill = inpaint_flaw_tiles(image, models);
+    auto refill = inpaint_flaw_tiles(image, models, 0);
     if (!refill) return std::unexpected(std::move(refill.error()));
     return compose_flaw_refill(image, *refill, image.width, image.height, 1);
   }
   const FlawPlanes reduced = reduce_flaw_planes(image.planes, image.keep, image.width, image.height, factor);
-  auto refill = inpaint_flaw_tiles({reduced.planes, reduced.keep, reduced.width, reduced.height}, models);
+  // A full-size pixel samples the two cells about its position on each axis: its own and one neighbour.
+  auto refill = inpaint_flaw_tiles({reduced.planes, reduced.keep, reduced.width, reduced.height}, models, 1);
   if (!refill) return std::unexpected(std::move(refill.error()));
   return compose_flaw_refill(image, *refill, reduced.width, reduced.height, factor);
 }
@@ -133,17 +161,18 @@ std::expected<Rgb8Image, EngineError> refill_flaws(const FlawTileSource& image, 
 // Blends the refill by a = m^1.5 and returns 30 % of the input's detail (input minus its 3 × 3 mean),
 // scaled by m, on every pixel with a strength.
 void blend_flaw_refill(const Rgb8Image& input, std::span<const float> strength, Rgb8Image& refilled) {
-  const Rgb8Image mean = box_mean_3x3_rgb8(input);
   grid_for_each_row(input.height, [&](std::size_t y) {
     for (std::size_t i = y * input.width; i < (y + 1) * input.width; ++i) {
       const float m = strength[i];
       if (!(m > 0.0f)) continue;
       const float a = std::pow(m, 1.5f);
+      const auto x = static_cast<uint32_t>(i - y * input.width);
       for (std::size_t c = 0; c < 3; ++c) {
         const std::size_t at = i * 3 + c;
         const float original = input.pixels[at];
         const uint8_t blended = flaw_byte((1.0f - a) * original + a * static_cast<float>(refilled.pixels[at]));
-        const float detail = original - static_cast<float>(mean.pixels[at]);
+        const uint8_t mean = box_mean_3x3_at(input, x, static_cast<uint32_t>(y), static_cast<int>(c));
+        const float detail = original - static_cast<float>(mean);
         refilled.pixels[at] = flaw_byte(static_cast<float>(blended) + (kFlawTextureReturn * m) * detail);
       }
     }

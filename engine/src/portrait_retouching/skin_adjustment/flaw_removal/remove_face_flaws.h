@@ -1,5 +1,5 @@
 // Removes small skin blemishes from an 8-bit RGB image: a detection model finds them on a 768 × 768 view,
-// an inpainting model refills them tile by tile (512 × 512 with 32 pixels of context on every side; an
+// an inpainting model refills the tiles that hold one (512 × 512 with 32 pixels of context on every side; an
 // image longer than 1536 pixels on a side is refilled on a copy reduced to that, and the refill read back
 // at full size), and the refill is blended by the flaw's strength with some of the input's fine detail put
 // back.
