@@ -1,10 +1,11 @@
-// The scene split with the scene model that set-up fits: photos of people in front of three real backdrops, each
-// backdrop framed a little differently, at another exposure and with other people in front, are split by backdrop
-// through the bridge, as the face clustering's scene split runs it, on the whole photos and on the backdrop
-// behind the subject that the public saliency model finds.
+// The scene split with the scene model that set-up fits: photos of people in front of real backdrops, each
+// backdrop framed a little differently, at another exposure or light, mirrored, and with other people in front,
+// are split by backdrop through the bridge, as the face clustering's scene split runs it, on the whole photos and
+// (for three backdrops) on the backdrop behind the subject that the public saliency model finds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -42,8 +43,9 @@ Rgb8Image framed(const Rgb8Image& backdrop, float fraction, float across, float 
 
 // The k-th photo in front of `backdrop`: two to four people side by side standing on the bottom edge, 55 to 79 % of the
 // photo high, so that they fill much of its middle; which people and the framing change from photo to photo, and
-// the exposure is `gain`.
-Rgb8Image photo_in_front_of(const Rgb8Image& backdrop, const Portraits& p, uint32_t k, float gain) {
+// the light scales the red, green and blue channels by `gains`.
+Rgb8Image photo_in_front_of(const Rgb8Image& backdrop, const Portraits& p, uint32_t k,
+                            const std::array<float, 3>& gains) {
   const std::vector<std::pair<const Rgb8Image*, FaceBox>> people{
       {&p.astronaut, p.astronaut_face}, {&p.hopper, p.hopper_face}, {&p.astronaut_mirrored, p.astronaut_mirrored_face}};
   const Rgb8Image frame = framed(backdrop, 0.72f + 0.04f * static_cast<float>(k % 6),
@@ -58,10 +60,20 @@ Rgb8Image photo_in_front_of(const Rgb8Image& backdrop, const Portraits& p, uint3
     const uint32_t x = std::min(120 + j * (frame.width - 240) / count + (k * 41) % 80, frame.width - width);
     placements.push_back({portrait, face, x, frame.height - height, height});
   }
-  return brightened(compose_group_shot(frame, placements).image, gain);
+  return tinted(compose_group_shot(frame, placements).image, gains);
 }
 
+std::array<float, 3> exposed(float gain) { return {gain, gain, gain}; }
+
 float slight_exposure(uint32_t k) { return 0.88f + 0.04f * static_cast<float>(k % 5); }
+
+// A copy of a backdrop as another photo of the same place shows it: under another light, or mirrored (the
+// photographer across the room).
+struct BackdropCopy {
+  std::string name;
+  std::array<float, 3> gains;
+  bool mirror = false;
+};
 
 // The labels the scene split gives `paths` in `mode` (0 the whole photo, 1 the backdrop behind the salient subject).
 std::vector<int32_t> split_labels(const std::vector<std::string>& paths, uint32_t mode) {
@@ -107,7 +119,7 @@ TEST(PublicSceneSplit, PhotosOfPeopleInFrontOfThreeBackdropsSplitByBackdrop) {
   std::vector<size_t> scene_of;
   for (uint32_t k = 0; k < kPhotosPerScene; ++k) {
     for (size_t s = 0; s < backdrops.size(); ++s) {
-      photos.push_back(photo_in_front_of(backdrops[s], portraits, k, slight_exposure(k)));
+      photos.push_back(photo_in_front_of(backdrops[s], portraits, k, exposed(slight_exposure(k))));
       scene_of.push_back(s);
     }
   }
@@ -121,22 +133,20 @@ TEST(PublicSceneSplit, PhotosOfPeopleInFrontOfThreeBackdropsSplitByBackdrop) {
   remove_loaded_model("saliency");
 }
 
-// Six backdrops, each shot as it is and darkened to half and to two thirds: every photo of a backdrop lands in
-// one scene whatever its exposure, so dark copies of different backdrops do not form a scene of their own. The
-// first three backdrops are the ones the scene model was tuned on; coffee, the cat and the deep field were kept
-// apart.
-TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneWhateverItsExposure) {
+// Photos of people in front of each of `backdrops`, one as shot and one per copy of `copies` (each at another
+// framing and with other people in front): every photo of a backdrop lands in the scene of its photo as shot,
+// and the backdrops' scenes all differ.
+void expect_one_scene_per_backdrop(const std::vector<Rgb8Image>& backdrops, const std::vector<BackdropCopy>& copies) {
   const Portraits portraits;
-  const std::vector<Rgb8Image> backdrops{read_real_photo(facedetect_photo("640px-IceBlockNearJoekullsarlon.jpg")),
-                                         read_real_photo(skimage_photo("rocket.jpg")),
-                                         read_real_photo(skimage_photo("motorcycle_left.png")),
-                                         read_real_photo(skimage_photo("coffee.png")),
-                                         read_real_photo(skimage_photo("chelsea.png")),
-                                         read_real_photo(skimage_photo("hubble_deep_field.jpg"))};
-  const std::vector<float> exposures{1.0f, 0.95f, 0.5f, 0.66f, 1.04f};
   std::vector<Rgb8Image> photos;
-  for (uint32_t k = 0; k < exposures.size(); ++k) {
-    for (const Rgb8Image& backdrop : backdrops) photos.push_back(photo_in_front_of(backdrop, portraits, k, exposures[k]));
+  for (const Rgb8Image& backdrop : backdrops) {
+    photos.push_back(photo_in_front_of(backdrop, portraits, 0, exposed(1.0f)));
+  }
+  for (uint32_t k = 0; k < copies.size(); ++k) {
+    for (const Rgb8Image& backdrop : backdrops) {
+      photos.push_back(
+          photo_in_front_of(copies[k].mirror ? mirrored(backdrop) : backdrop, portraits, k + 1, copies[k].gains));
+    }
   }
   const TempFolder folder;
   const std::vector<int32_t> labels = split_labels(write_jpegs(folder, photos), 0);
@@ -146,13 +156,43 @@ TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneWhateverItsExposure) {
     SCOPED_TRACE(fmt::format("backdrop {}", s));
     EXPECT_NE(labels[s], -1);
     scenes.insert(labels[s]);
-    for (size_t k = 1; k < exposures.size(); ++k) {
-      EXPECT_EQ(labels[k * backdrops.size() + s], labels[s]) << "exposure " << exposures[k];
+    for (size_t k = 0; k < copies.size(); ++k) {
+      EXPECT_EQ(labels[(k + 1) * backdrops.size() + s], labels[s]) << copies[k].name;
     }
   }
-  // Two backdrops of the same brown tones (the workshop and the cat) may share a scene; the other four each
-  // have one of their own.
-  EXPECT_GE(scenes.size(), 5u) << "backdrops merged into one scene";
+  EXPECT_EQ(scenes.size(), backdrops.size()) << "backdrops merged into one scene";
+}
+
+// Six backdrops, each shot as it is and darkened to half and to two thirds: every photo of a backdrop lands in
+// one scene whatever its exposure, so dark copies of different backdrops do not form a scene of their own, and
+// the workshop and the cat's fur, of the same brown tones, are told apart by their texture. The scene model was
+// tuned on these.
+TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneWhateverItsExposure) {
+  expect_one_scene_per_backdrop({read_real_photo(facedetect_photo("640px-IceBlockNearJoekullsarlon.jpg")),
+                                 read_real_photo(skimage_photo("rocket.jpg")),
+                                 read_real_photo(skimage_photo("motorcycle_left.png")),
+                                 read_real_photo(skimage_photo("coffee.png")),
+                                 read_real_photo(skimage_photo("chelsea.png")),
+                                 read_real_photo(skimage_photo("hubble_deep_field.jpg"))},
+                                {{"a little darker", exposed(0.95f)},
+                                 {"half the exposure", exposed(0.5f)},
+                                 {"two thirds of the exposure", exposed(0.66f)},
+                                 {"a little brighter", exposed(1.04f)}});
+}
+
+// Backdrops the scene model was not tuned on (a garden behind a portrait, a retina, a stained tissue, a lawn
+// under a pale sky), each also under warm indoor and cool light, darkened, and mirrored.
+TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneUnderAnotherLightOrMirrored) {
+  expect_one_scene_per_backdrop({read_real_photo(opencv_doc_photo("230501201_1.jpg")),
+                                 read_real_photo(skimage_photo("retina.jpg")),
+                                 read_real_photo(skimage_photo("ihc.png")),
+                                 read_real_photo(skimage_photo("camera.png"))},
+                                {{"warm indoor light", {1.08f, 0.93f, 0.68f}},
+                                 {"cool light", {0.85f, 0.97f, 1.15f}},
+                                 {"half the exposure", exposed(0.5f)},
+                                 {"mirrored", exposed(1.0f), true},
+                                 {"mirrored, dim and warm", {0.86f, 0.74f, 0.54f}, true},
+                                 {"mirrored, cool", {0.85f, 0.97f, 1.15f}, true}});
 }
 
 }  // namespace
