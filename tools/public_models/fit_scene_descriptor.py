@@ -45,7 +45,7 @@ MAGNITUDE_LOW = -3.0  # ... from an eighth of it
 MAGNITUDE_STEP = 0.75  # ... in steps of three quarters of an octave
 CONTRAST_FLOOR = 0.01  # keeps a flat band's noise from reading as strong texture
 # Block weights: colour of the top, colour of the sides, layout, texture.
-WEIGHTS = (1.0, 1.0, 0.8, 1.0)
+WEIGHTS = (1.0, 1.0, 0.4, 1.0)
 
 
 def region_weights():
