@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "bridge/records/cluster.h"
 #include "face/public_models/public_face_models.h"
@@ -85,6 +86,18 @@ std::vector<int32_t> split_labels(const std::vector<std::string>& paths, uint32_
   return result_of<std::vector<int32_t>>(call(bridge::FunctionId::fc_take_scene_split_labels));
 }
 
+// The labels of the split by the backdrop behind the subject (the people painted over), with the public saliency
+// model loaded for it; none if that model does not load.
+std::vector<int32_t> split_labels_behind_subject(const std::vector<std::string>& paths) {
+  const std::string saliency = vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/models/" + kSaliencyModel;
+  const auto loaded = load_model_api("saliency", saliency, kSaliencyModel);
+  EXPECT_TRUE(loaded) << saliency << " does not load: " << (loaded ? "" : loaded.error().text());
+  if (!loaded) return {};
+  std::vector<int32_t> labels = split_labels(paths, 1);
+  remove_loaded_model("saliency");
+  return labels;
+}
+
 // Each backdrop's scene is the label most of its photos get; the scenes must differ and hold at least 90 % of
 // the photos of their backdrop.
 void expect_split_by_backdrop(const std::vector<int32_t>& labels, const std::vector<size_t>& scene_of, size_t backdrops,
@@ -126,17 +139,34 @@ TEST(PublicSceneSplit, PhotosOfPeopleInFrontOfThreeBackdropsSplitByBackdrop) {
   const TempFolder folder;
   const std::vector<std::string> paths = write_jpegs(folder, photos);
   expect_split_by_backdrop(split_labels(paths, 0), scene_of, backdrops.size(), "whole photo");
-  const std::string saliency = vexilo::test_path("VEXILO_SOURCE_DIR") + "/.deps/models/" + kSaliencyModel;
-  const auto loaded = load_model_api("saliency", saliency, kSaliencyModel);
-  ASSERT_TRUE(loaded) << saliency << " does not load: " << (loaded ? "" : loaded.error().text());
-  expect_split_by_backdrop(split_labels(paths, 1), scene_of, backdrops.size(), "backdrop behind the subject");
-  remove_loaded_model("saliency");
+  expect_split_by_backdrop(split_labels_behind_subject(paths), scene_of, backdrops.size(),
+                           "backdrop behind the subject");
+}
+
+// Each backdrop's photo as shot comes first in `labels`, then the photos of each copy in turn: every copy must
+// share the label of its backdrop's photo as shot, and the backdrops' labels must all differ.
+void expect_one_scene_per_backdrop(const std::vector<int32_t>& labels, size_t backdrops,
+                                   const std::vector<BackdropCopy>& copies, const std::string& what) {
+  ASSERT_EQ(labels.size(), backdrops * (copies.size() + 1)) << what;
+  std::set<int32_t> scenes;
+  for (size_t s = 0; s < backdrops; ++s) {
+    SCOPED_TRACE(fmt::format("{}, backdrop {}", what, s));
+    EXPECT_NE(labels[s], -1);
+    scenes.insert(labels[s]);
+    for (size_t k = 0; k < copies.size(); ++k) {
+      EXPECT_EQ(labels[(k + 1) * backdrops + s], labels[s]) << copies[k].name;
+    }
+  }
+  EXPECT_EQ(scenes.size(), backdrops) << what << ": backdrops merged into one scene; labels, a row per copy: "
+                                      << fmt::format("{}", fmt::join(labels, " "));
 }
 
 // Photos of people in front of each of `backdrops`, one as shot and one per copy of `copies` (each at another
-// framing and with other people in front): every photo of a backdrop lands in the scene of its photo as shot,
-// and the backdrops' scenes all differ.
-void expect_one_scene_per_backdrop(const std::vector<Rgb8Image>& backdrops, const std::vector<BackdropCopy>& copies) {
+// framing and with other people in front), split by the whole photo and, if asked, by the backdrop behind the
+// subject: every photo of a backdrop lands in the scene of its photo as shot, and the backdrops' scenes all
+// differ.
+void expect_one_scene_per_backdrop(const std::vector<Rgb8Image>& backdrops, const std::vector<BackdropCopy>& copies,
+                                   bool behind_the_subject_too) {
   const Portraits portraits;
   std::vector<Rgb8Image> photos;
   for (const Rgb8Image& backdrop : backdrops) {
@@ -149,24 +179,18 @@ void expect_one_scene_per_backdrop(const std::vector<Rgb8Image>& backdrops, cons
     }
   }
   const TempFolder folder;
-  const std::vector<int32_t> labels = split_labels(write_jpegs(folder, photos), 0);
-  ASSERT_EQ(labels.size(), photos.size());
-  std::set<int32_t> scenes;
-  for (size_t s = 0; s < backdrops.size(); ++s) {
-    SCOPED_TRACE(fmt::format("backdrop {}", s));
-    EXPECT_NE(labels[s], -1);
-    scenes.insert(labels[s]);
-    for (size_t k = 0; k < copies.size(); ++k) {
-      EXPECT_EQ(labels[(k + 1) * backdrops.size() + s], labels[s]) << copies[k].name;
-    }
+  const std::vector<std::string> paths = write_jpegs(folder, photos);
+  expect_one_scene_per_backdrop(split_labels(paths, 0), backdrops.size(), copies, "whole photo");
+  if (behind_the_subject_too) {
+    expect_one_scene_per_backdrop(split_labels_behind_subject(paths), backdrops.size(), copies,
+                                  "backdrop behind the subject");
   }
-  EXPECT_EQ(scenes.size(), backdrops.size()) << "backdrops merged into one scene";
 }
 
 // Six backdrops, each shot as it is and darkened to half and to two thirds: every photo of a backdrop lands in
 // one scene whatever its exposure, so dark copies of different backdrops do not form a scene of their own, and
-// the workshop and the cat's fur, of the same brown tones, are told apart by their texture. The scene model was
-// tuned on these.
+// the workshop and the cat's fur, of the same brown tones, are told apart by their texture; by the whole photo
+// and by the backdrop behind the subject. The scene model was tuned on these.
 TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneWhateverItsExposure) {
   expect_one_scene_per_backdrop({read_real_photo(facedetect_photo("640px-IceBlockNearJoekullsarlon.jpg")),
                                  read_real_photo(skimage_photo("rocket.jpg")),
@@ -177,11 +201,14 @@ TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneWhateverItsExposure) {
                                 {{"a little darker", exposed(0.95f)},
                                  {"half the exposure", exposed(0.5f)},
                                  {"two thirds of the exposure", exposed(0.66f)},
-                                 {"a little brighter", exposed(1.04f)}});
+                                 {"a little brighter", exposed(1.04f)}},
+                                true);
 }
 
 // Backdrops the scene model was not tuned on (a garden behind a portrait, a retina, a stained tissue, a lawn
-// under a pale sky), each also under warm indoor and cool light, darkened, and mirrored.
+// under a pale sky), each also under warm indoor and cool light, darkened, and mirrored, split by the whole
+// photo. (Split by the backdrop behind the subject, the garden and the lawn share a scene: the men standing in
+// them are painted over too, and what is left of the two is alike.)
 TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneUnderAnotherLightOrMirrored) {
   expect_one_scene_per_backdrop({read_real_photo(opencv_doc_photo("230501201_1.jpg")),
                                  read_real_photo(skimage_photo("retina.jpg")),
@@ -192,7 +219,8 @@ TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneUnderAnotherLightOrMirrored
                                  {"half the exposure", exposed(0.5f)},
                                  {"mirrored", exposed(1.0f), true},
                                  {"mirrored, dim and warm", {0.86f, 0.74f, 0.54f}, true},
-                                 {"mirrored, cool", {0.85f, 0.97f, 1.15f}, true}});
+                                 {"mirrored, cool", {0.85f, 0.97f, 1.15f}, true}},
+                                false);
 }
 
 }  // namespace
