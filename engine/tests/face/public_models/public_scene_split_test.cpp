@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -206,21 +207,20 @@ TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneWhateverItsExposure) {
 }
 
 // Backdrops the scene model was not tuned on (a garden behind a portrait, a retina, a stained tissue, a lawn
-// under a pale sky), each also under warm indoor and cool light, darkened, and mirrored, split by the whole
-// photo. (Split by the backdrop behind the subject, the garden and the lawn share a scene: the men standing in
-// them are painted over too, and what is left of the two is alike.)
+// under a pale sky), each also under warm indoor, cool and flash light and darkened, as shot and mirrored, split
+// by the whole photo. (Split by the backdrop behind the subject, the garden and the lawn share a scene: the men
+// standing in them are painted over too, and what is left of the two is alike.)
 TEST(PublicSceneSplit, APhotoStaysInItsBackdropsSceneUnderAnotherLightOrMirrored) {
+  std::vector<BackdropCopy> copies{{"mirrored", exposed(1.0f), true}};
+  for (const Light& light : std::span(kLights).subspan(1)) {
+    copies.push_back({light.name, light.gains});
+    copies.push_back({fmt::format("{}, mirrored", light.name), light.gains, true});
+  }
   expect_one_scene_per_backdrop({read_real_photo(opencv_doc_photo("230501201_1.jpg")),
                                  read_real_photo(skimage_photo("retina.jpg")),
                                  read_real_photo(skimage_photo("ihc.png")),
                                  read_real_photo(skimage_photo("camera.png"))},
-                                {{"warm indoor light", {1.08f, 0.93f, 0.68f}},
-                                 {"cool light", {0.85f, 0.97f, 1.15f}},
-                                 {"half the exposure", exposed(0.5f)},
-                                 {"mirrored", exposed(1.0f), true},
-                                 {"mirrored, dim and warm", {0.86f, 0.74f, 0.54f}, true},
-                                 {"mirrored, cool", {0.85f, 0.97f, 1.15f}, true}},
-                                false);
+                                copies, false);
 }
 
 }  // namespace
