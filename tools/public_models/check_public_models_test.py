@@ -35,8 +35,23 @@ WEIGHT = helper.make_tensor_value_info("weight", TensorProto.DOUBLE, [])
 SMOOTH = [helper.make_node("AveragePool", ["input"], ["output"], kernel_shape=[5, 5], pads=[2, 2, 2, 2],
                            count_include_pad=0)]
 
+SCENE_FRAME = helper.make_tensor_value_info("input", TensorProto.FLOAT, [1, 3, 224, 224])
+
+
+def scene_descriptor(pool, length):
+    """A scene descriptor of the right shapes: the frame averaged by `pool`, flattened to `length` values."""
+    return graph([pool, helper.make_node("Reshape", ["pooled", "flat"], ["descriptor"])], [SCENE_FRAME],
+                 [helper.make_tensor_value_info("descriptor", TensorProto.FLOAT, [1, length])],
+                 [numpy_helper.from_array(np.array([1, length], np.int64), "flat")])
+
+
 # model id, what is wrong, the graph
 WRONG = [
+    ("dinov2_scene", "reads the frame's mean colour, which the light and the exposure decide",
+     scene_descriptor(helper.make_node("GlobalAveragePool", ["input"], ["pooled"]), 3)),
+    ("dinov2_scene", "reads the frame shrunk to 8 × 8 pixels, its brightness and colour cast as they are",
+     scene_descriptor(helper.make_node("AveragePool", ["input"], ["pooled"], kernel_shape=[28, 28], strides=[28, 28]),
+                      192)),
     ("face_restoration", "smooths the face at every fidelity, also at 1",
      graph(SMOOTH, [face("input"), WEIGHT], [face("output")])),
     ("face_restoration", "gives the face back at every fidelity",

@@ -203,14 +203,40 @@ def check_chinese_ner(run, photo):
     return f"labels {labels} for {text}", labels == "000012012"
 
 
+# Four backdrops (the workshop and the cat's fur of the same brown tones among them), as python3-skimage ships them.
+SCENE_BACKDROPS = (data.rocket, data.coffee, data.chelsea, lambda: data.stereo_motorcycle()[0])
+WARM_LIGHT = (1.08, 0.93, 0.68)
+
+
+def scene_shot(backdrop, person, gains=(1.0, 1.0, 1.0), mirror=False):
+    """[224, 224, 3]: `person` standing on the bottom edge, two thirds of the photo high, in front of `backdrop`
+    (mirrored if asked), under a light that scales the channels by `gains`."""
+    frame = np.asarray(Image.fromarray(backdrop[:, ::-1] if mirror else backdrop).resize((336, 224), Image.BILINEAR),
+                       np.float32)
+    height = 150
+    width = person.width * height // person.height
+    frame[224 - height:, 96:96 + width] = np.asarray(person.resize((width, height), Image.BILINEAR), np.float32)
+    shot = Image.fromarray(np.clip(frame * np.array(gains, np.float32), 0, 255).astype(np.uint8))
+    return np.asarray(shot.resize((224, 224), Image.BILINEAR), np.float32)
+
+
 def check_dinov2_scene(run, photo):
     def descriptor(pixels):
         return list(run({"": imagenet(pixels)}).values())[0].reshape(-1).astype(np.float64)
-    scene = np.asarray(Image.fromarray(data.astronaut()).resize((224, 224), Image.BILINEAR), np.float32)
-    other = np.asarray(Image.fromarray(data.rocket()).resize((224, 224), Image.BILINEAR), np.float32)
-    own, darker, apart = descriptor(scene), descriptor(scene * 0.5), descriptor(other)
-    near, far = cosine(own, darker), cosine(own, apart)
-    return f"cosine to her darkened photo {near:.2f}, to another photo {far:.2f}", near > far + 0.05
+    person = photo.image.crop((100, 0, 356, 320))
+    backdrops = [np.asarray(read()) for read in SCENE_BACKDROPS]
+    shots = [descriptor(scene_shot(b, person)) for b in backdrops]
+    copies = {"darkened": {"gains": (0.5, 0.5, 0.5)}, "warm": {"gains": WARM_LIGHT}, "mirrored": {"mirror": True}}
+    nearest, own = [], []
+    for b, backdrop in enumerate(backdrops):
+        for kind in copies.values():
+            to_shots = [cosine(descriptor(scene_shot(backdrop, person, **kind)), shot) for shot in shots]
+            nearest.append(int(np.argmax(to_shots)) == b)
+            own.append(to_shots[b])
+    apart = max(cosine(shots[i], shots[j]) for i in range(len(shots)) for j in range(i + 1, len(shots)))
+    measured = (f"{sum(nearest)} of {len(nearest)} darkened, warm and mirrored copies nearest their backdrop; "
+                f"cosine to it at least {min(own):.2f}, between backdrops at most {apart:.2f}")
+    return measured, all(nearest) and min(own) > apart + 0.05
 
 
 # model id → its check
