@@ -179,6 +179,11 @@ QCoro::Task<> ModelInitManager::waitWhileBasicModelsLoad() {
   }
 }
 
+QCoro::Task<bool> ModelInitManager::basicModelsLoaded() {
+  co_await waitWhileBasicModelsLoad();
+  co_return _ready;
+}
+
 QCoro::Task<> ModelInitManager::loadBasicModelsWithCpuRetry(const ModelPrepareCallbacks& callbacks) {
   QCoro::Task<> firstAttempt = loadBasicModels(callbacks);
   const bool retryOnCpu = co_await loadAttemptNeedsCpuRetry(std::move(firstAttempt));

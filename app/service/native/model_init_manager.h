@@ -61,6 +61,8 @@ class APP_EXPORT ModelInitManager {
   // Completes once no basic load is in flight, whatever its outcome (whoever started it reports a failure);
   // at once when none is. isReady() then tells whether the basic models are there.
   QCoro::Task<> waitWhileBasicModelsLoad();
+  // isReady() once no basic load is in flight.
+  QCoro::Task<bool> basicModelsLoaded();
   bool isReady() const { return _ready; }
 
   // Takes one hold on the pack and completes when its models are loaded. A failed load gives the hold back.

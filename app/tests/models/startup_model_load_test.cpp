@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "account/fake_credential_store.h"
 #include "bridge_client/engine_exceptions.h"
@@ -31,6 +32,13 @@ QStringList basicLoads() {
   for (const QString& id : ModelIdRegistry::basicModelIds()) calls.append(QStringLiteral("load %1 gpu").arg(id));
   return calls;
 }
+
+// What basicModelsLoaded answered once it did.
+QCoro::Task<> recordAnswer(ModelInitManager& models, std::optional<bool>& answer) {
+  answer = co_await models.basicModelsLoaded();
+}
+
+QCoro::Task<> expectLoadedAnswer(ModelInitManager& models) { EXPECT_TRUE(co_await models.basicModelsLoaded()); }
 
 class StartupModelLoadTest : public ModelInitTest {
  protected:
@@ -122,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"load lama_inpaint gpu"}},
         EarlyRequest{"BasicSetJoined", [](ModelInitManager& models) { return models.loadBasicModelSet({}); }, {}},
         EarlyRequest{"BasicSetAwaited", [](ModelInitManager& models) { return models.waitWhileBasicModelsLoad(); },
-                     {}}),
+                     {}},
+        EarlyRequest{"ReadinessAsked", expectLoadedAnswer, {}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(StartupModelLoadTest, AFailedLoadReachesItsWaitersTelemetryAndTheUserAndALaterRequestLoadsAgain) {
@@ -132,11 +141,14 @@ TEST_F(StartupModelLoadTest, AFailedLoadReachesItsWaitersTelemetryAndTheUserAndA
   startWithTheLoadHeld();
   Pending joined(manager.loadBasicModelSet({}));
   Pending awaited(manager.waitWhileBasicModelsLoad());
+  std::optional<bool> answered;
+  Pending asked(recordAnswer(manager, answered));
 
   engine.releaseHeldLoads(kLastBasicModel);
   const EngineCallException engineAnswer(failure.toStdString());
   EXPECT_EQ(joined.failure(), QString::fromUtf8(engineAnswer.what())) << "the joiner gets the load's own error";
   EXPECT_TRUE(awaited.succeeded());
+  EXPECT_EQ(answered, std::optional<bool>(false));
   EXPECT_FALSE(manager.isReady());
   EXPECT_EQ(tasks.running(), 0);
   EXPECT_EQ(shownFailures, QStringList{QString::fromUtf16(splash_texts::kFailedPrefix) + formatUserError(engineAnswer)})
