@@ -48,7 +48,7 @@ constexpr int kFirstFrames = 5;  // fresh pairs of views, the one shown first ta
 
 class IdleEngine final : public SpAnalysisEngine {
  public:
-  bool basicModelsReady() const override { return false; }
+  QCoro::Task<bool> basicModelsReady() override { co_return false; }
   QCoro::Task<> ensureEyeModelLoaded() override { co_return; }
   QCoro::Task<bridge::SpSmartPickAnalysisOutput> analyze(QString, bridge::SpSmartPickAnalysisParams) override {
     throw std::runtime_error("the benchmark does not pick");

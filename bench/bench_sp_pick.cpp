@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
   const bridge::SpSmartPickAnalysisParams params = SpSmartPickAnalysisService::paramsFromSettings(SpSmartPickSettings{});
   AppDatabase database(AppDatabaseConfig::inFolder(root + QStringLiteral("/vexilo_ai/db"), QStringLiteral("1.0.0")));
   EventBus events;
-  SpBridgeAnalysisEngine engine([] { return true; });
+  SpBridgeAnalysisEngine engine([]() -> QCoro::Task<bool> { co_return true; });
   auto context = std::make_shared<BenchContext>();
   SpProjectRepository projects(database);
   const std::int64_t projectId = runToEnd(projects.createProject(QStringLiteral("婚礼外景"), SpSmartPickSettings{}));

@@ -46,6 +46,7 @@
 #include "main/smart_pick_wiring.h"
 #include "main/startup_marks.h"
 #include "optimal_group_photo/page/pane/ogp_home_pane.h"
+#include "page/component/common/overlay_view_util.h"
 #include "page/component/window/desktop_window.h"
 #include "page/component/window/main_window_control.h"
 #include "page/home/app_home_frame.h"
@@ -100,6 +101,9 @@ constexpr int kImageCacheKilobytes = 2 * 1024 * 1024;
 constexpr ShutdownSettleLimits kShutdownSettleLimits{.running = std::chrono::milliseconds(3000),
                                                      .tasks = std::chrono::milliseconds(3000),
                                                      .leftovers = std::chrono::milliseconds(3000)};
+
+// A failed load of the basic models stays on the home frame this long.
+constexpr int kModelFailureSeconds = 10;
 
 QCoro::Task<bool> openThroughSplash(QPointer<SplashPage> splash) {
   if (!splash) co_return false;
@@ -166,6 +170,8 @@ AppLauncher::~AppLauncher() {
 }
 
 QStackedWidget& AppLauncher::rootView() { return *_rootView; }
+
+bool AppLauncher::basicModelsReady() const { return _models->isReady(); }
 
 std::optional<int> AppLauncher::prepare() {
   VexiloHttpOverrides::install();
@@ -269,6 +275,8 @@ std::unique_ptr<QWidget> AppLauncher::createSplashPage() {
       .server = _server.get(),
       .openDatabase = {},
       .credentials = _credentials,
+      .detachedTasks = &_detachedTasks,
+      .showModelFailure = [this](const QString& message) { showModelFailure(message); },
   });
   _forwardingNavigator = std::make_unique<LauncherNavigator>(_navigator);
   _splashStartup =
@@ -344,7 +352,10 @@ void AppLauncher::installShell() {
       .panes = homePanesByIndex(std::move(panes)),
       // A token the credential store refused at the sign-in lasts this run only; the sign-in page had
       // already passed.
-      .homeNotice = [] { return sessionTokenStorage().takeMemoryOnlyNotice(); },
+      .homeNotice = [this]() -> std::optional<QString> {
+        if (std::optional<QString> token = sessionTokenStorage().takeMemoryOnlyNotice()) return token;
+        return std::exchange(_modelFailureNotice, std::nullopt);
+      },
   });
   if (auto installed = _shell->install(); !installed) {
     qWarning().noquote() << "[STARTUP] the shell's routes are not installed:" << installed.error();
@@ -367,6 +378,16 @@ std::unique_ptr<QWidget> AppLauncher::createLoginPage() {
   };
   deps.takeNotice = [] { return sessionTokenStorage().takeMemoryOnlyNotice(); };
   return std::make_unique<LoginPage>(std::move(deps));
+}
+
+void AppLauncher::showModelFailure(const QString& message) {
+  // Before the home frame exists (the sign-in page, a failure quicker than the first page) it waits for it.
+  if (appOverlayContext() == nullptr) {
+    _modelFailureNotice = message;
+    return;
+  }
+  OverlayViewUtil(nullptr, _clock)
+      .showInfoBar({.content = message, .title = {}, .severity = InfoBarSeverity::Error, .seconds = kModelFailureSeconds});
 }
 
 void AppLauncher::activateMainWindow() {

@@ -84,6 +84,8 @@ class APP_EXPORT AppLauncher {
   DesktopWindow& desktopWindow() { return *_desktopWindow; }
   MainController& mainController() { return *_mainController; }
   QStackedWidget& rootView();
+  // Whether the basic models, which load behind the first page, are there.
+  bool basicModelsReady() const;
   // Lays the project's pick page over the shell's pages (after the start-up has installed the shell).
   void openPickPhotoPage(const PpProject& project, std::optional<QSet<QString>> pickOnlyNormalizedPaths = std::nullopt);
 
@@ -93,6 +95,8 @@ class APP_EXPORT AppLauncher {
   // Builds each tool's wiring over the shared start-up objects and the shell on their panes, in rail order.
   void installShell();
   void activateMainWindow();
+  // A failed load of the basic models: on the home frame, at once or when it appears.
+  void showModelFailure(const QString& message);
 
   AppHostContext _host;
   std::shared_ptr<CredentialStore> _credentials;
@@ -137,5 +141,6 @@ class APP_EXPORT AppLauncher {
   StartupNavigator* _navigator = nullptr;
   std::unique_ptr<StartupNavigator> _forwardingNavigator;
   QPointer<QStackedWidget> _rootView;  // owned by the host's window
+  std::optional<QString> _modelFailureNotice;  // for the next home frame
   DetachedTasks _detachedTasks;  // closed pages' engine calls, drained before the services go
 };

@@ -5,6 +5,7 @@
 #include "bridge_client/engine_lib.h"
 #include "bridge_client/engine_system_api.h"
 #include "constants/app_platform.h"
+#include "controller/splash_startup.h"
 #include "data/app_storage.h"
 #include "data/session_token_storage.h"
 #include "entity/photog.h"
@@ -14,6 +15,7 @@
 #include "service/api/account_cloud_session.h"
 #include "service/api/cloud_service_context.h"
 #include "service/api/system_config_service.h"
+#include "service/error_format.h"
 #include "service/my_strings.h"
 #include "service/native/ai_engine_error_tracker.h"
 #include "service/native/model_engine_client.h"
@@ -21,6 +23,7 @@
 #include "service/native/performance_settings.h"
 #include "service/tracking/tracking_service.h"
 #include "utils/app_key_value_store.h"
+#include "utils/detached_tasks.h"
 #include "utils/keychain_credential_store.h"
 
 namespace keys = app_storage_keys;
@@ -87,12 +90,28 @@ void AppStartupServices::applySystemConfig(const QMap<QString, QString>& config)
 }
 
 QCoro::Task<> AppStartupServices::prepareModels(ModelPrepareCallbacks callbacks) {
-  co_await _deps.models->prepareAll(std::move(callbacks));
+  co_await _deps.models->prepareModelFiles(std::move(callbacks));
+  // The splash's callbacks are not handed on: the splash goes while the load runs.
+  _deps.detachedTasks->keep(loadBasicModelsBehind());
+}
+
+QCoro::Task<> AppStartupServices::loadBasicModelsBehind() {
+  std::optional<QString> failure;
+  try {
+    co_await _deps.models->loadBasicModelSet({});
+    co_await PerformanceSettings::syncAfterModelLoad(*_deps.engine);
+  } catch (const std::exception& error) {
+    trackEngineError(error);
+    failure = QString::fromUtf16(splash_texts::kFailedPrefix) + formatUserError(error);
+  }
+  if (!failure) co_return;
+  qWarning().noquote() << "[STARTUP]" << *failure;
+  if (_deps.showModelFailure) _deps.showModelFailure(*failure);
 }
 
 QCoro::Task<> AppStartupServices::resetModels() { co_await _deps.models->resetLoadedState(); }
 
-QCoro::Task<> AppStartupServices::syncGpuAfterLoad() { co_await PerformanceSettings::syncAfterModelLoad(*_deps.engine); }
+QCoro::Task<> AppStartupServices::syncGpuAfterLoad() { co_return; }
 
 bool AppStartupServices::hasLaunched() {
   return appStorage().readBool(QString::fromLatin1(keys::kHasLaunched)) == std::optional<bool>(true);

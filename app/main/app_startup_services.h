@@ -1,6 +1,10 @@
 // The start-up steps on the app's real services: the engine library and its client, the settings store,
 // the client-selection server, telemetry, the cloud's system configuration and the model manager. They own
 // the process's AI image settings, kept in the settings store and the credential store.
+//
+// The splash waits for the model files only: the basic models load behind the next page (the home frame),
+// then the GPU state is read. Whoever needs them meanwhile waits through the model manager. A failed load is
+// tracked as the splash's engine error and shown where the app shows its notices.
 #pragma once
 
 #include <functional>
@@ -12,6 +16,7 @@
 class AiEngineErrorTracker;
 class AiImageApiSettingsStorage;
 class CredentialStore;
+class DetachedTasks;
 class ModelEngineClient;
 class OnnxInferTelemetry;
 class Server;
@@ -26,6 +31,10 @@ struct AppStartupDeps {
   std::function<QCoro::Task<bool>()> openDatabase;  // the splash's recovery flow
   // Where the session token and the AI provider keys are kept; none: the desktop session's.
   std::shared_ptr<CredentialStore> credentials;
+  // Keeps the basic models' load running behind the pages until it ends (drained at quitting).
+  DetachedTasks* detachedTasks = nullptr;
+  // Shows the user a failed basic load's message; none: it is only logged.
+  std::function<void(const QString& message)> showModelFailure;
 };
 
 class APP_EXPORT AppStartupServices final : public StartupServices {
@@ -47,8 +56,10 @@ class APP_EXPORT AppStartupServices final : public StartupServices {
   QCoro::Task<> initTelemetry() override;
   QCoro::Task<QMap<QString, QString>> fetchSystemConfig() override;
   void applySystemConfig(const QMap<QString, QString>& config) override;
+  // The model files; then the basic models start loading behind the next page.
   QCoro::Task<> prepareModels(ModelPrepareCallbacks callbacks) override;
   QCoro::Task<> resetModels() override;
+  // Nothing here: the background load reads the GPU state once it has ended.
   QCoro::Task<> syncGpuAfterLoad() override;
   bool hasLaunched() override;
   void markLaunched() override;
@@ -61,6 +72,8 @@ class APP_EXPORT AppStartupServices final : public StartupServices {
   AiImageApiSettingsStorage& aiImageApiSettings() const { return *_aiImageApiSettings; }
 
  private:
+  QCoro::Task<> loadBasicModelsBehind();
+
   AppStartupDeps _deps;
   std::unique_ptr<SystemConfigService> _systemConfig;
   std::unique_ptr<AiImageApiSettingsStorage> _aiImageApiSettings;

@@ -10,7 +10,7 @@
 SmartPickWiring::SmartPickWiring(const AppToolContext& context, std::function<DecodedImageCache&()> images)
     : _context(context),
       _images(std::move(images)),
-      _engine(std::make_unique<SpBridgeAnalysisEngine>([models = &context.models] { return models->isReady(); })) {}
+      _engine(std::make_unique<SpBridgeAnalysisEngine>([models = &context.models] { return models->basicModelsLoaded(); })) {}
 
 SmartPickWiring::~SmartPickWiring() = default;
 

@@ -171,7 +171,8 @@ TEST(GuiFirstRun, EmptyDataFolderDownloadsModelsSignsInAndReachesTheHomeRail) {
   const qsizetype downloading = statuses.indexOf(QString::fromUtf16(splash_texts::kDownloading));
   const qsizetype loading = statuses.indexOf(QString::fromUtf16(splash_texts::kLoading));
   EXPECT_GE(downloading, 0) << joined(statuses);
-  EXPECT_GT(loading, downloading) << joined(statuses);
+  // The basic models load behind the home frame (the run waited for them there), not on the splash.
+  EXPECT_EQ(loading, -1) << joined(statuses);
   EXPECT_FALSE(report->startupModelFiles.isEmpty());
   EXPECT_TRUE(report->missingModelFiles.isEmpty()) << "not downloaded: " << joined(report->missingModelFiles);
   EXPECT_TRUE(report->painterWarnings.isEmpty()) << joined(report->painterWarnings);

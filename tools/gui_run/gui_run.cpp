@@ -105,7 +105,7 @@ GuiRun::~GuiRun() {
 std::expected<GuiRunReport, QString> GuiRun::run() {
   _painterWarnings = std::make_unique<PainterWarnings>();
   for (const auto& step : {&GuiRun::startStandIns, &GuiRun::startApp, &GuiRun::passSplash, &GuiRun::signIn,
-                           &GuiRun::reachHome, &GuiRun::checkDownloadedModels}) {
+                           &GuiRun::reachHome, &GuiRun::awaitBasicModels, &GuiRun::checkDownloadedModels}) {
     if (auto done = (this->*step)(); !done) return std::unexpected(done.error());
   }
   _report.painterWarnings = _painterWarnings->seen();
@@ -210,7 +210,6 @@ void GuiRun::announce(GuiRunStage stage) {
 
 std::expected<void, QString> GuiRun::passSplash() {
   const QString downloading = splashText(splash_texts::kDownloading);
-  const QString loading = splashText(splash_texts::kLoading);
   const auto downloadShown = waitUntil(
       [&] {
         const auto* splash = qobject_cast<const SplashPage*>(currentPage());
@@ -232,10 +231,7 @@ std::expected<void, QString> GuiRun::passSplash() {
         return login != nullptr && login->ready();
       },
       _options.safety, QStringLiteral("the sign-in page after the splash"), [this] { return startupFailure(); });
-  if (!loginShown) return loginShown;
-  if (!_report.splashStatuses.contains(loading))
-    return std::unexpected(QStringLiteral("the splash never showed the models loading: %1").arg(_report.splashStatuses.join(u'/')));
-  return {};
+  return loginShown;
 }
 
 std::expected<void, QString> GuiRun::signIn() {
@@ -294,6 +290,12 @@ std::expected<void, QString> GuiRun::reachHome() {
   if (auto frame = checkHomeWindowFrame(); !frame) return frame;
   announce(GuiRunStage::Home);
   return {};
+}
+
+// The basic models load behind the home frame; the screens after it use them once they are there.
+std::expected<void, QString> GuiRun::awaitBasicModels() {
+  return waitUntil([this] { return _launcher->basicModelsReady(); }, _options.safety,
+                   QStringLiteral("the basic models loaded behind the home frame"), [this] { return startupFailure(); });
 }
 
 // The home window is maximised where the window manager maximised it and otherwise lies whole on its screen;

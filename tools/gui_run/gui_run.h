@@ -67,6 +67,7 @@ class GuiRun {
   std::expected<void, QString> passSplash();
   std::expected<void, QString> signIn();
   std::expected<void, QString> reachHome();
+  std::expected<void, QString> awaitBasicModels();
   std::expected<void, QString> checkHomeWindowFrame();
   void recordClippedTexts(const QWidget& page);
   std::expected<void, QString> checkDownloadedModels();

@@ -35,7 +35,7 @@ namespace {
 // The scene never picks: nothing here is called.
 class IdleEngine final : public SpAnalysisEngine {
  public:
-  bool basicModelsReady() const override { return false; }
+  QCoro::Task<bool> basicModelsReady() override { co_return false; }
   QCoro::Task<> ensureEyeModelLoaded() override { co_return; }
   QCoro::Task<bridge::SpSmartPickAnalysisOutput> analyze(QString, bridge::SpSmartPickAnalysisParams) override {
     throw std::runtime_error("the gallery does not pick");

@@ -23,6 +23,7 @@
 #include "service/tracking/app_telemetry.h"
 #include "utils/app_clock.h"
 #include "utils/app_paths.h"
+#include "utils/shared_completion.h"
 
 namespace {
 
@@ -82,12 +83,16 @@ qint64 ModelInitManager::elapsedSince(qint64 startMs) const { return _clock->mon
 
 QCoro::Task<> ModelInitManager::prepareAll(ModelPrepareCallbacks callbacks) {
   if (_ready) co_return;
+  co_await prepareModelFiles(callbacks);
+  co_await loadBasicModelSet(std::move(callbacks));
+}
+
+QCoro::Task<> ModelInitManager::prepareModelFiles(ModelPrepareCallbacks callbacks) {
+  if (_ready) co_return;
   callbacks.status(QStringLiteral("正在加载内置模型包..."));
   co_await openBundle();
   const MissingModelFiles missing = co_await collectMissingFiles();
   if (!missing.isEmpty()) co_await downloadMissingFiles(missing, callbacks);
-  co_await loadBasicModelsWithCpuRetry(callbacks);
-  _ready = true;
 }
 
 QCoro::Task<> ModelInitManager::openBundle() {
@@ -141,6 +146,42 @@ QCoro::Task<> ModelInitManager::downloadMissingFiles(MissingModelFiles missing, 
   if (failure) finish.errorMsg = truncateForTelemetry(errorText(failure), kErrorMsgLimit);
   _telemetry.track(QStringLiteral("model_mgr_download_finish"), kModuleCode, finish);
   if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> ModelInitManager::loadBasicModelSet(ModelPrepareCallbacks callbacks) {
+  if (_ready) co_return;
+  if (const std::shared_ptr<SharedCompletion> inFlight = _basicLoad) {
+    co_await SharedCompletion::wait(inFlight);
+    co_return;
+  }
+  const auto completion = std::make_shared<SharedCompletion>();
+  _basicLoad = completion;
+  std::exception_ptr failure;
+  try {
+    co_await loadBasicModelsWithCpuRetry(callbacks);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // Ready before the waiters resume, so that each of them finds the models there.
+  _ready = !failure;
+  _basicLoad.reset();
+  completion->complete(failure);
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> ModelInitManager::waitWhileBasicModelsLoad() {
+  const std::shared_ptr<SharedCompletion> inFlight = _basicLoad;
+  if (!inFlight) co_return;
+  try {
+    co_await SharedCompletion::wait(inFlight);
+  } catch (const std::exception&) {
+    // Reported by whoever started the load; isReady() tells the outcome.
+  }
+}
+
+QCoro::Task<bool> ModelInitManager::basicModelsLoaded() {
+  co_await waitWhileBasicModelsLoad();
+  co_return _ready;
 }
 
 QCoro::Task<> ModelInitManager::loadBasicModelsWithCpuRetry(const ModelPrepareCallbacks& callbacks) {

@@ -1,7 +1,9 @@
-// Gets the engine's models ready. At start-up prepareAll opens the encrypted bundle, downloads the model
-// files that are still missing and loads the basic models one by one, retrying the whole load on the CPU
-// when a failure points at the GPU. Afterwards features take and release the deferred models in named
-// packs: a pack's models stay loaded while it has holders, and concurrent takers share one load.
+// Gets the engine's models ready. At start-up prepareModelFiles opens the encrypted bundle and downloads the
+// model files that are still missing; loadBasicModelSet then loads the basic models one by one, retrying the
+// whole load on the CPU when a failure points at the GPU (prepareAll is both in turn). The basic load may run
+// behind other work: whoever needs the basic models meanwhile joins it or waits for it, never sees them half
+// loaded. Features take and release the deferred models in named packs: a pack's models stay loaded while it
+// has holders, and concurrent takers share one load; a pack loads only once no basic load is in flight.
 //
 // Everything runs on the UI thread; calls interleave only at their awaits. Failures propagate as
 // exceptions (ModelStateError for what the app refuses, EngineCallException for the engine's answers,
@@ -50,6 +52,17 @@ class APP_EXPORT ModelInitManager {
   // Completes when every basic model is loaded; at once, with no callback, after an earlier success. A
   // failure leaves the manager not ready, so a later call runs every step again.
   QCoro::Task<> prepareAll(ModelPrepareCallbacks callbacks);
+  // The bundle, the file check and the downloads. Nothing is reported after an earlier success of prepareAll
+  // or of the basic load.
+  QCoro::Task<> prepareModelFiles(ModelPrepareCallbacks callbacks);
+  // Loads the basic models unless they are loaded; a call while a load is in flight joins that load (its own
+  // callbacks unused) and shares its outcome. A failure leaves the manager not ready.
+  QCoro::Task<> loadBasicModelSet(ModelPrepareCallbacks callbacks);
+  // Completes once no basic load is in flight, whatever its outcome (whoever started it reports a failure);
+  // at once when none is. isReady() then tells whether the basic models are there.
+  QCoro::Task<> waitWhileBasicModelsLoad();
+  // isReady() once no basic load is in flight.
+  QCoro::Task<bool> basicModelsLoaded();
   bool isReady() const { return _ready; }
 
   // Takes one hold on the pack and completes when its models are loaded. A failed load gives the hold back.
@@ -97,6 +110,7 @@ class APP_EXPORT ModelInitManager {
   std::shared_ptr<AppClock> _clock;
 
   bool _ready = false;
+  std::shared_ptr<SharedCompletion> _basicLoad;  // the basic load in flight
   QHash<QString, int> _packRefCounts;  // an absent pack has no holder
   QHash<QString, std::shared_ptr<SharedCompletion>> _packLoads;  // at most one load in flight per pack
   QSet<QString> _loadedPacks;

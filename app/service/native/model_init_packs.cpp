@@ -27,6 +27,7 @@ QCoro::Task<> ModelInitManager::ensurePack(QString packName) {
   const QStringList members = packMembersOrThrow(packName);
   ++_packRefCounts[packName];
   try {
+    co_await waitWhileBasicModelsLoad();
     // A release in flight may leave the pack unloaded; then this holder loads it again.
     for (;;) {
       if (_loadedPacks.contains(packName)) co_return;
@@ -81,6 +82,7 @@ QCoro::Task<> ModelInitManager::releasePack(QString packName) {
 
 QCoro::Task<> ModelInitManager::waitPackReady(QString packName) {
   const QStringList members = packMembersOrThrow(packName);
+  co_await waitWhileBasicModelsLoad();
   if (_loadedPacks.contains(packName)) co_return;
   if (const std::shared_ptr<SharedCompletion> inFlight = _packLoads.value(packName)) {
     co_await SharedCompletion::wait(inFlight);

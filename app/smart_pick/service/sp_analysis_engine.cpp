@@ -3,6 +3,11 @@
 #include "bridge_client/engine_eye_smart_pick_api.h"
 #include "service/native/eye_detection_service.h"
 
+QCoro::Task<bool> SpBridgeAnalysisEngine::basicModelsReady() {
+  if (!_basicModelsReady) co_return false;
+  co_return co_await _basicModelsReady();
+}
+
 QCoro::Task<> SpBridgeAnalysisEngine::ensureEyeModelLoaded() {
   // A fresh service each time: the load it guards is the process's one.
   EyeDetectionService service;

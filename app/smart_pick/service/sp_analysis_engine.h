@@ -14,8 +14,8 @@ class APP_EXPORT SpAnalysisEngine {
  public:
   virtual ~SpAnalysisEngine() = default;
 
-  // Whether start-up has loaded the basic models.
-  virtual bool basicModelsReady() const = 0;
+  // Whether start-up has loaded the basic models, answered once a load of them in flight has ended.
+  virtual QCoro::Task<bool> basicModelsReady() = 0;
   // Loads the eye-state model once per process; fails with the load error.
   virtual QCoro::Task<> ensureEyeModelLoaded() = 0;
   virtual QCoro::Task<bridge::SpSmartPickAnalysisOutput> analyze(QString absolutePath,
@@ -25,14 +25,14 @@ class APP_EXPORT SpAnalysisEngine {
 // The bridge client; `basicModelsReady` answers for the start-up model preparation.
 class APP_EXPORT SpBridgeAnalysisEngine final : public SpAnalysisEngine {
  public:
-  explicit SpBridgeAnalysisEngine(std::function<bool()> basicModelsReady)
+  explicit SpBridgeAnalysisEngine(std::function<QCoro::Task<bool>()> basicModelsReady)
       : _basicModelsReady(std::move(basicModelsReady)) {}
 
-  bool basicModelsReady() const override { return _basicModelsReady && _basicModelsReady(); }
+  QCoro::Task<bool> basicModelsReady() override;
   QCoro::Task<> ensureEyeModelLoaded() override;
   QCoro::Task<bridge::SpSmartPickAnalysisOutput> analyze(QString absolutePath,
                                                          bridge::SpSmartPickAnalysisParams params) override;
 
  private:
-  std::function<bool()> _basicModelsReady;
+  std::function<QCoro::Task<bool>()> _basicModelsReady;
 };

@@ -60,7 +60,7 @@ SpSmartPickAnalysisService::SpSmartPickAnalysisService(AppDatabase& database, Sp
     : _database(database), _engine(engine) {}
 
 QCoro::Task<std::optional<QString>> SpSmartPickAnalysisService::ensureEnginesReady() {
-  if (!_engine.basicModelsReady()) {
+  if (!co_await _engine.basicModelsReady()) {
     co_return QStringLiteral("人脸与闭眼所需模型未完成初始化，请先在启动流程中加载模型");
   }
   std::optional<QString> failure;

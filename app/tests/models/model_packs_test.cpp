@@ -7,6 +7,7 @@
 
 #include "bridge_client/engine_exceptions.h"
 #include "model_init_fixture.h"
+#include "pending_call.h"
 #include "run_until_done.h"
 #include "service/ai_model/onnx_producer_name.h"
 #include "service/native/model_state_error.h"
@@ -16,24 +17,6 @@ namespace model_init_test {
 namespace {
 
 using test_support::runUntilDone;
-using test_support::TaskOutcome;
-
-// A call left running while the test acts; the scripted engine resumes it when a held load is let go.
-struct Pending {
-  std::shared_ptr<TaskOutcome<void>> outcome = std::make_shared<TaskOutcome<void>>();
-
-  explicit Pending(QCoro::Task<> task) { test_support::watchTask(std::move(task), outcome); }
-  bool done() const { return outcome->done(); }
-  bool succeeded() const { return outcome->value.has_value(); }
-  QString failure() const {
-    if (!outcome->error) return QStringLiteral("(no failure)");
-    try {
-      std::rethrow_exception(outcome->error);
-    } catch (const std::exception& error) {
-      return QString::fromUtf8(error.what());
-    }
-  }
-};
 
 const QStringList kRetouchMembers{"portrait_generator", "skin_seg", "flaw_detection", "flaw_inpainting", "rtmpose", "fbbr"};
 

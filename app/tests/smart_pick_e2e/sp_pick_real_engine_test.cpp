@@ -115,7 +115,7 @@ class SpPickOnRealEngine : public sp_test::SpDetailFixture {
     return controller->images().front();
   }
 
-  SpBridgeAnalysisEngine real{[] { return true; }};
+  SpBridgeAnalysisEngine real{[]() -> QCoro::Task<bool> { co_return true; }};
 };
 
 TEST_F(SpPickOnRealEngine, APickRunsToItsEndWithTheMarksOfItsPhotosAndExportsTheNormalOnes) {

@@ -23,7 +23,7 @@ namespace sp_test {
 
 class ScriptedAnalysisEngine final : public SpAnalysisEngine {
  public:
-  bool basicModelsReady() const override { return ready; }
+  QCoro::Task<bool> basicModelsReady() override { co_return ready; }
   QCoro::Task<> ensureEyeModelLoaded() override {
     ++eyeLoads;
     if (failEyeLoad) throw std::runtime_error("no eye model");
