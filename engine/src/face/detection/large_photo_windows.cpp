@@ -9,6 +9,7 @@
 #include "face/detection/detection_window_plan.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_detection.h"
+#include "face/detection/growing_pool_runs.h"
 #include "face/detection/whole_pass_confirmation.h"
 #include "face/detection/window_face_screen.h"
 #include "image/image_crop.h"
@@ -62,6 +63,17 @@ void log_screen(std::string_view log_module, const WindowFaceScreen& screen, con
 // What one pass of the search found: empty while it has not run (a pass before it failed).
 using PassResult = std::optional<std::expected<std::vector<DetectedFace>, EngineError>>;
 
+// The looks' scores once every look has run (a look left unrun, after a failed pass, is never judged).
+std::vector<std::expected<float, EngineError>> looks_done(
+    std::vector<std::optional<std::expected<float, EngineError>>> looks) {
+  std::vector<std::expected<float, EngineError>> done;
+  done.reserve(looks.size());
+  for (auto& look : looks) {
+    done.push_back(look ? std::move(*look) : std::unexpected(EngineError{"整图人脸未复核", {}}));
+  }
+  return done;
+}
+
 // Calls `on_window` with the windows done so far, one call at a time, from whichever thread finished one.
 class WindowProgress {
  public:
@@ -100,14 +112,26 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const Sl
   }
   // Pass 0 is the whole photo when it is searched too; the windows follow, rows outer. The passes may run side
   // by side, each into its own slot; they are merged below in this order, so the result is the one of a scan.
+  // The second look at each face of the whole pass is queued behind the windows once that pass is done, so that
+  // the looks fill the sessions the last windows leave idle.
   const size_t first_window = screen ? 1 : 0;
-  std::vector<PassResult> passes(first_window + places.size());
+  const size_t pass_count = first_window + places.size();
+  std::vector<PassResult> passes(pass_count);
+  std::vector<std::optional<std::expected<float, EngineError>>> looks;
   std::atomic<bool> failed{false};
   WindowProgress progress(on_window, window_count);
-  run_on_pool_or(sessions, detector, passes.size(), [&](size_t i, const SlotModel& session) {
+  run_growing_on_pool(sessions, detector, pass_count, [&](size_t i, const SlotModel& session, GrowingRuns& runs) {
     if (failed.load()) return;
+    if (i >= pass_count) {
+      looks[i - pass_count] = whole_pass_second_look(session, photo, passes.front()->value()[i - pass_count]);
+      return;
+    }
     if (i < first_window) {
       passes[i] = detect_whole(session, photo, threshold);
+      if (*passes[i]) {
+        looks.resize(passes[i]->value().size());
+        runs.add(looks.size());
+      }
     } else {
       const PhotoWindow& place = places[i - first_window];
       passes[i] = detect_window(session, photo, place.x, place.y, place.width, place.height, threshold);
@@ -126,7 +150,7 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_windows_of(const Sl
   WholePassCheck whole_check;
   if (screen) {
     counts.whole_pass = passes.front()->value().size();
-    auto checked = check_whole_pass_faces(detector, photo, std::move(passes.front()->value()), sessions);
+    auto checked = judge_whole_pass_faces(std::move(passes.front()->value()), looks_done(std::move(looks)));
     if (!checked) return std::unexpected(std::move(checked.error()));
     whole_check = std::move(*checked);
     merged = whole_check.confirmed;

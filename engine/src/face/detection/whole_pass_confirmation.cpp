@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "face/detection/face_box_filters.h"
 #include "face/detection/large_photo_windows.h"
 #include "face/detection/letterboxed_input.h"
@@ -62,17 +64,10 @@ std::expected<WholePassCheck, EngineError> check_of(const DetectorSessionPool& s
   run_on_pool_or(sessions, detector, faces.size(), [&](size_t i, const SlotModel& session) {
     scores[i] = second_look_of(session, photo, faces[i]);
   });
-  WholePassCheck check;
-  for (size_t i = 0; i < faces.size(); ++i) {
-    const auto& score = *scores[i];
-    if (!score) return std::unexpected(score.error());
-    if (*score >= kWholePassFaceConfirmScore) {
-      check.confirmed.push_back(std::move(faces[i]));
-    } else {
-      check.dropped.push_back(faces[i].box);
-    }
-  }
-  return check;
+  std::vector<std::expected<float, EngineError>> looks;
+  looks.reserve(scores.size());
+  for (auto& score : scores) looks.push_back(std::move(*score));
+  return judge_whole_pass_faces(std::move(faces), looks);
 }
 
 }  // namespace
@@ -93,6 +88,34 @@ float second_look_score(const FaceBox& face, const std::vector<DetectedFace>& in
                         const std::vector<DetectedFace>& in_mirror, uint32_t side) {
   const FaceBox mirror{static_cast<float>(side) - face.x - face.width, face.y, face.width, face.height};
   return (best_score_on(face, in_square) + best_score_on(mirror, in_mirror)) / 2;
+}
+
+std::expected<float, EngineError> whole_pass_second_look(const SlotModel& detector, const Rgb8Image& photo,
+                                                         const DetectedFace& face) {
+  return second_look_of(detector, photo, face);
+}
+
+std::expected<float, EngineError> whole_pass_second_look(const SlotModel& detector, const DecodedImage& photo,
+                                                         const DetectedFace& face) {
+  return second_look_of(detector, photo, face);
+}
+
+std::expected<WholePassCheck, EngineError> judge_whole_pass_faces(
+    std::vector<DetectedFace> faces, const std::vector<std::expected<float, EngineError>>& looks) {
+  if (looks.size() != faces.size()) {
+    return std::unexpected(
+        EngineError{fmt::format("整图人脸复核结果数 {} 与人脸数 {} 不符", looks.size(), faces.size()), {}});
+  }
+  WholePassCheck check;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (!looks[i]) return std::unexpected(looks[i].error());
+    if (*looks[i] >= kWholePassFaceConfirmScore) {
+      check.confirmed.push_back(std::move(faces[i]));
+    } else {
+      check.dropped.push_back(faces[i].box);
+    }
+  }
+  return check;
 }
 
 bool WholePassCheck::drops(const FaceBox& window_face) const {

@@ -48,6 +48,17 @@ struct WholePassCheck {
   bool drops(const FaceBox& window_face) const;
 };
 
+// The second look at one face of the whole pass in `photo`: second_look_score in its square and the mirror of it.
+std::expected<float, EngineError> whole_pass_second_look(const SlotModel& detector, const Rgb8Image& photo,
+                                                         const DetectedFace& face);
+std::expected<float, EngineError> whole_pass_second_look(const SlotModel& detector, const DecodedImage& photo,
+                                                         const DetectedFace& face);
+
+// The check of `faces` from the score of each one's second look (`looks[i]` that of `faces[i]`), each kept when
+// its score reaches kWholePassFaceConfirmScore; the first failed look in the faces' order gives its error.
+std::expected<WholePassCheck, EngineError> judge_whole_pass_faces(
+    std::vector<DetectedFace> faces, const std::vector<std::expected<float, EngineError>>& looks);
+
 // The check of `faces`, each kept when its second look in `photo` reaches kWholePassFaceConfirmScore. The looks
 // run side by side on `sessions` when it holds any (else one after another on `detector`), with the same result;
 // the first error in the faces' order (the crop's, the detector's) ends the check with it.

@@ -13,15 +13,10 @@
 #include <vector>
 
 #include "face/detection/ordered_pool_runs.h"
+#include "face/detection/idle_sessions.h"
 
 namespace engine::testing {
 namespace {
-
-DetectorSessionPool idle_sessions(size_t sessions) {
-  DetectorSessionPool pool;
-  for (size_t i = 0; i < sessions; ++i) pool.push_back(std::make_shared<SlotModel>());
-  return pool;
-}
 
 // The highest value `counter` has held, kept in `highest`.
 void note_highest(std::atomic<size_t>& highest, size_t value) {
