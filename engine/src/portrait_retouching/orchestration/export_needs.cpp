@@ -60,6 +60,10 @@ bool needs_skin_colour(const RetouchParams& p) {
 
 }  // namespace
 
+bool export_reads_face_caches(const RetouchParams& p) {
+  return needs_face_skin(p) || needs_face_shape(p) || p.eye_brightening_degree > 0;
+}
+
 InferenceNeeds export_inference_needs(const RetouchParams& p) {
   const bool shape = needs_face_shape(p);
   const bool any_warp = shape || needs_hair(p) || needs_brow_thickness(p) || needs_body_flow(p) || needs_body_length(p);

@@ -51,19 +51,20 @@ std::expected<std::vector<RetouchFace>, EngineError> detect_export_faces(const R
   return faces;
 }
 
-// Stage A's face caches and, with smoothing on, their gray layers: one slot of each per face, or none.
+// The faces' caches and, with smoothing on, their gray layers: one slot of each per face, or none.
 struct EarlyFaceWork {
   std::vector<std::optional<FaceCache>> caches;
   std::vector<std::optional<GrayLayer>> layers;
 };
 
-// What stage A reads of each face reads only the 8-bit source and the detected faces, so it is built beside
-// the faces' landmarks and parsing and the skin map, whose models it does not use: a face's layer right
-// after its cache, on the region stage A smooths. A layer whose prediction fails is left to stage A, which
+// A face's cache reads only the 8-bit source and the detected face, so it is built beside the faces'
+// landmarks and parsing and the skin map, whose models it does not use, whenever some step reads it (a
+// stage A without work builds none, and the warp and the eyes would go without): a face's layer right after
+// its cache, on the region stage A smooths. A layer whose prediction fails is left to stage A, which
 // predicts it again and ends with its error.
 EarlyFaceWork early_face_work(const Rgb8Image& photo, std::span<const RetouchFace> faces, const RetouchParams& params) {
   EarlyFaceWork early;
-  if (!stage_a_retouches_faces(params)) return early;
+  if (!export_reads_face_caches(params)) return early;
   early.layers.resize(faces.size());
   const auto predict_layer = [&](std::size_t i, const FaceCache& face) {
     if (!(params.retouch_degree > 0.0f)) return;

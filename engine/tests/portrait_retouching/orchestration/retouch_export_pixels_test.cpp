@@ -1,13 +1,15 @@
 // The typical look's export of a photo with three faces, every retouch model loaded, written losslessly:
 // the same bytes on one thread as on eight, and the same bytes as the recorded export, so that a change
 // made for speed cannot move a pixel unnoticed; the faces' caches and gray layers, built beside the other
-// models' runs, already there when stage A starts and the same as stage A would build them.
+// models' runs, already there when stage A starts and the same as stage A would build them; and a look
+// that gives stage A nothing to do still has them for the face-shape fields and the eyes.
 #include <gtest/gtest.h>
 
 #include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,11 +98,12 @@ class ExportPixelsTest : public PreviewSessionTest {
   }
 
   std::vector<uint8_t> export_on_threads(int threads, const std::string& input,
-                                         const PreviewStages& stages = PreviewStages::standard()) {
+                                         const PreviewStages& stages = PreviewStages::standard(),
+                                         const RetouchParams& look = typical_look()) {
     ExportRequest request;
     request.input_path = input;
     request.output_path = folder_path("look_" + std::to_string(threads) + ".png");
-    request.params = typical_look();
+    request.params = look;
     tbb::task_arena arena(threads);
     const auto written = arena.execute([&] { return export_retouched_image(request, stages); });
     if (!written) throw std::runtime_error(written.error().text());
@@ -119,6 +122,68 @@ TEST_F(ExportPixelsTest, TheTypicalLookGivesTheRecordedBytesOnOneAndEightThreads
   EXPECT_TRUE(one == eight) << "one thread and eight threads disagree";
   EXPECT_EQ(fnv1a(one), kRecordedDigest);
   EXPECT_EQ(fnv1a(eight), kRecordedDigest);
+}
+
+// Each face's cache, as stage A builds it for an export from its 8-bit source, in every empty slot.
+void fill_export_face_caches(PipelineContext& context) {
+  const auto& faces = context.inference_cache.faces;
+  context.export_face_caches.resize(faces.size());
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    if (!context.export_face_caches[i])
+      context.export_face_caches[i] = session_face_precompute(*context.export_source_rgb, faces[i]);
+}
+
+std::size_t faces_with_mesh(const PipelineContext& context) {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      context.export_face_caches, [](const auto& cache) { return cache && cache->face_mesh_points; }));
+}
+
+// The face-shape fields read each face's mesh points (the nose and mouth are placed by them) and eye
+// brightening its eye masks, as in the preview, whether or not the look gives stage A any work.
+TEST_F(ExportPixelsTest, ALookWithoutStageAWorkStillHasEveryFacesCacheAfterStageA) {
+  struct Case {
+    const char* name;
+    float RetouchParams::*value;
+  };
+  const Case cases[] = {
+      {"face slimming", &RetouchParams::face_slimming_degree},
+      {"nose size", &RetouchParams::nose_size_adjust},
+      {"mouth width", &RetouchParams::mouth_width_adjust},
+      {"eye brightening", &RetouchParams::eye_brightening_degree},
+  };
+  const std::string input = folder_path("people.jpg");
+  write_bytes(input, tj_encode(three_face_photo(), 0, 95));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RetouchParams look;
+    look.*c.value = 0.8f;
+    std::optional<std::size_t> meshes;
+    PreviewStages stages = PreviewStages::standard();
+    stages.warp = [&](PipelineContext& context, WorkingRgb image, const RetouchParams& params) {
+      meshes = faces_with_mesh(context);
+      return PreviewStages::standard().warp(context, std::move(image), params);
+    };
+    export_on_threads(1, input, stages, look);
+    EXPECT_EQ(meshes, std::optional<std::size_t>{3u});
+  }
+}
+
+// Eye brightening alone writes what it writes when stage A is handed every face's cache, and that is a
+// change to the photo.
+TEST_F(ExportPixelsTest, EyeBrighteningAloneBrightensTheEyesAsWithEveryFacesCacheGiven) {
+  const std::string input = folder_path("people.jpg");
+  write_bytes(input, tj_encode(three_face_photo(), 0, 95));
+  RetouchParams look;
+  look.eye_brightening_degree = 0.8f;
+  PreviewStages handed = PreviewStages::standard();
+  handed.stage_a = [](const RetouchParams& params, PipelineContext& context) {
+    fill_export_face_caches(context);
+    return run_stage_a(params, context);
+  };
+  const std::vector<uint8_t> expected = export_on_threads(1, input, handed, look);
+  ASSERT_TRUE(expected != export_on_threads(1, input, PreviewStages::standard(), RetouchParams{}))
+      << "the eyes must change on this photo";
+  EXPECT_TRUE(export_on_threads(1, input, PreviewStages::standard(), look) == expected);
 }
 
 // What a face's cache holds beyond its eye masks, which follow from the face-mesh points.

@@ -86,6 +86,32 @@ TEST(ExportNeeds, EachValueSwitchesOnWhatItReads) {
   EXPECT_EQ(inference_needs_line(export_inference_needs(everything)), "[cache/export] 推理需求: 全开");
 }
 
+struct CacheReadCase {
+  const char* name;
+  std::function<void(RetouchParams&)> change;
+  bool reads;
+};
+
+TEST(ExportNeeds, TheFacesCachesAreBuiltForEveryStepThatReadsThem) {
+  const CacheReadCase cases[] = {
+      {"neutral", [](RetouchParams&) {}, false},
+      {"face flaws", [](RetouchParams& p) { p.flaw_removal_degree = 0.5f; }, true},
+      {"tiny neutral gray", [](RetouchParams& p) { p.neutral_gray_skin_degree = 0.000001f; }, false},
+      {"slimming", [](RetouchParams& p) { p.face_slimming_degree = 0.5f; }, true},
+      {"nose", [](RetouchParams& p) { p.nose_size_adjust = -0.5f; }, true},
+      {"eyes", [](RetouchParams& p) { p.eye_brightening_degree = 0.5f; }, true},
+      {"brow thickness", [](RetouchParams& p) { p.brow_thickness_left = 0.5f; }, false},
+      {"teeth", [](RetouchParams& p) { p.teeth_whitening_degree = 0.5f; }, false},
+      {"hairline", [](RetouchParams& p) { p.hairline_adjust = -0.5f; }, false},
+      {"body flaws", [](RetouchParams& p) { p.flaw_removal_body_degree = 0.5f; }, false},
+  };
+  for (const CacheReadCase& c : cases) {
+    RetouchParams params;
+    c.change(params);
+    EXPECT_EQ(export_reads_face_caches(params), c.reads) << c.name;
+  }
+}
+
 struct ResidentCase {
   const char* name;
   std::function<void(RetouchParams&)> change;

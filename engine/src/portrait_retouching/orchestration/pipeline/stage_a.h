@@ -17,8 +17,8 @@ namespace engine {
 
 // The new image from the context's base image (copied in a preview; taken in an export, which leaves a
 // 1 × 1 black placeholder) under the clamped `params`. Writes the context's gray layers and their flaw
-// strengths; an export also fills its face caches and releases its 8-bit source. Every failure ends the
-// stage; layers stored before it stay.
+// strengths; an export with work to do also fills its face caches and releases its 8-bit source. Every
+// failure ends the stage; layers stored before it stay.
 std::expected<WorkingRgb, EngineError> run_stage_a(const RetouchParams& params, PipelineContext& context);
 
 // Whether stage A retouches the faces under the clamped `params`; an export's stage A then has a cache for
