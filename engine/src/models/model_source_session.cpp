@@ -16,9 +16,9 @@ std::optional<std::vector<uint8_t>> bundle_model_bytes(std::string_view relative
 
 std::expected<ModelSession, EngineError> open_model_session(std::string_view model_id, const std::string& file_path,
                                                             const std::optional<std::vector<uint8_t>>& bytes,
-                                                            uint32_t intra_op_threads) {
-  if (bytes) return create_model_session_from_bytes(model_id, *bytes, intra_op_threads);
-  return create_model_session(model_id, file_path, intra_op_threads);
+                                                            uint32_t intra_op_threads, RunArena arena) {
+  if (bytes) return create_model_session_from_bytes(model_id, *bytes, intra_op_threads, arena);
+  return create_model_session(model_id, file_path, intra_op_threads, arena);
 }
 
 std::expected<ModelSession, EngineError> open_model_session(std::string_view model_id, const std::string& file_path,

@@ -17,11 +17,12 @@ namespace engine {
 // The decrypted bundle entry of `relative_path`; nothing for an empty path, no open bundle or no entry.
 std::optional<std::vector<uint8_t>> bundle_model_bytes(std::string_view relative_path);
 
-// From `bytes` when there are any, else from `file_path`, on `intra_op_threads` threads (0: the policy's count).
-// Errors are coded model-load errors.
+// From `bytes` when there are any, else from `file_path`, on `intra_op_threads` threads (0: the policy's count),
+// its runs treating the arena as `arena` says. Errors are coded model-load errors.
 std::expected<ModelSession, EngineError> open_model_session(std::string_view model_id, const std::string& file_path,
                                                             const std::optional<std::vector<uint8_t>>& bytes,
-                                                            uint32_t intra_op_threads = 0);
+                                                            uint32_t intra_op_threads = 0,
+                                                            RunArena arena = RunArena::shrink_after_each_run);
 
 // From the bundle entry of `relative_path` when the bundle holds it, else from `file_path`.
 std::expected<ModelSession, EngineError> open_model_session(std::string_view model_id, const std::string& file_path,

@@ -1,9 +1,13 @@
 // Session builds: options, provider fall-back and pinning, and the slots that inference runs through.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -158,6 +162,56 @@ TEST_F(SessionBuilderTest, ReplacingTheSessionIsSeenByEveryHolderOfTheSlot) {
   replace_session(*slot, *create_model_session("test_model", test_model("affine.onnx")));
   EXPECT_EQ(lock_session_slot(*holder)->provider(), EP::cpu);
   EXPECT_EQ(run_affine(*holder, 4.0f), affine_expected(4.0f));
+}
+
+// matmul_1ms's [128, 512] input for run `seed`, a different one for each seed.
+std::vector<float> matmul_input(size_t seed) {
+  std::vector<float> input(size_t{128} * 512);
+  for (size_t i = 0; i < input.size(); ++i) input[i] = std::sin(0.37f * static_cast<float>(i) + static_cast<float>(seed));
+  return input;
+}
+
+Ort::Value run_matmul(ModelSession& session, std::vector<float>& input) {
+  const std::array<int64_t, 2> shape{128, 512};
+  const auto memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
+  std::array<Ort::Value, 1> inputs{
+      Ort::Value::CreateTensor<float>(memory, input.data(), input.size(), shape.data(), shape.size())};
+  auto outputs = session.run(inputs);
+  if (!outputs) throw std::runtime_error(outputs.error());
+  return std::move((*outputs)[0]);
+}
+
+bool same_bits(const Ort::Value& a, const Ort::Value& b) {
+  const size_t count = a.GetTensorTypeAndShapeInfo().GetElementCount();
+  return count == b.GetTensorTypeAndShapeInfo().GetElementCount() &&
+         std::memcmp(a.GetTensorData<float>(), b.GetTensorData<float>(), count * sizeof(float)) == 0;
+}
+
+// A session keeping its arena between runs answers what one giving it back answers, bit for bit, run after
+// run on changing inputs, and the same on an input it saw before, while every earlier output is still held.
+TEST_F(SessionBuilderTest, ASessionKeepingItsArenaAnswersBitForBitWhatOneGivingItBackDoes) {
+  const std::string path = test_model("matmul_1ms.onnx");
+  auto kept = create_model_session("test_model", path, 1, RunArena::keep_between_runs);
+  auto shrinking = create_model_session("test_model", path, 1);
+  ASSERT_TRUE(kept) << kept.error().text();
+  ASSERT_TRUE(shrinking) << shrinking.error().text();
+  EXPECT_EQ(kept->arena(), RunArena::keep_between_runs);
+  EXPECT_EQ(shrinking->arena(), RunArena::shrink_after_each_run);
+
+  constexpr size_t kInputs = 3;
+  constexpr size_t kRuns = 3 * kInputs;
+  std::vector<Ort::Value> kept_outputs;
+  std::vector<Ort::Value> shrinking_outputs;
+  for (size_t run = 0; run < kRuns; ++run) {
+    std::vector<float> input = matmul_input(run % kInputs);
+    kept_outputs.push_back(run_matmul(*kept, input));
+    shrinking_outputs.push_back(run_matmul(*shrinking, input));
+  }
+  for (size_t run = 0; run < kRuns; ++run) {
+    EXPECT_TRUE(same_bits(kept_outputs[run], shrinking_outputs[run])) << "run " << run;
+    EXPECT_TRUE(same_bits(kept_outputs[run], kept_outputs[run % kInputs])) << "run " << run << " against its input's first";
+  }
+  EXPECT_FALSE(same_bits(kept_outputs[0], kept_outputs[1]));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <fmt/format.h>
 #include <tbb/task_arena.h>
 
+#include "face/detection/detector_session_pool.h"
 #include "optimal_group_photo/import_batch_sizing.h"
 #include "optimal_group_photo/import_test_support.h"
 #include "support/log_capture.h"
@@ -416,9 +417,15 @@ TEST_F(ImportBatchTest, WindowSessionsOpenOnceForThePhotosThatAskWithinAQuarterO
   } cases[] = {
       {"plenty of guard: as many as wanted", 8, 4, 4096 * MiB, true, true, 4, 1, 0},
       {"no photo asks: none opened", 8, 4, 4096 * MiB, true, false, 4, 0, 0},
-      // The smallest guard, 256 MiB: a quarter holds two sessions.
-      {"the smallest guard holds two", 1, 4, 0, true, true, 2, 1, 0},
-      {"the smallest guard with photos for four workers: two, no second session", 8, 4, 0, true, true, 2, 1, 0},
+      // A guard whose quarter holds two sessions: eight sessions' bytes beside the 66 MiB the batch keeps for
+      // the work of six CPUs.
+      {"a quarter of the guard holds two", 1, 4, 8 * kPooledDetectorSessionBytes + 66 * MiB, true, true, 2, 1, 0},
+      {"two sessions with photos for four workers: no second session", 8, 4,
+       8 * kPooledDetectorSessionBytes + 66 * MiB, true, true, 2, 1, 0},
+      {"one byte short of two: none, the second session instead", 8, 4,
+       8 * kPooledDetectorSessionBytes + 66 * MiB - 1, true, true, 0, 0, 1},
+      // The smallest guard, 256 MiB: a quarter holds no session.
+      {"the smallest guard holds none", 1, 4, 0, true, true, 0, 0, 0},
       {"no opener: none, the second session instead", 8, 4, 4096 * MiB, false, true, 0, 0, 1},
   };
   for (const auto& c : cases) {

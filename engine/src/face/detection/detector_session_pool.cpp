@@ -43,7 +43,8 @@ DetectorSessionPool open_detector_session_pool(uint32_t count, std::string_view 
     for (uint32_t i = 0; i < count; ++i) {
       opening.emplace_back([&, i] {
         try {
-          opened[i] = open_model_session(kFaceDetectionModelId, file->file_path, bytes, 1);
+          // The detector's input is always 640 × 640: each run grows the arena alike, so it is kept.
+          opened[i] = open_model_session(kFaceDetectionModelId, file->file_path, bytes, 1, RunArena::keep_between_runs);
         } catch (const std::exception& e) {
           opened[i] = std::unexpected(EngineError{e.what(), {}});
         }

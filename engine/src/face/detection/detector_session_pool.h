@@ -19,8 +19,10 @@ namespace engine {
 
 using DetectorSessionPool = std::vector<std::shared_ptr<SlotModel>>;
 
-// What one single-thread detector session holds with its first runs, rounded up (measured 11-16 MiB).
-inline constexpr uint64_t kPooledDetectorSessionBytes = uint64_t{32} * 1'048'576;
+// What one single-thread detector session holds resident once it has run, rounded up: its arena is kept between
+// runs (measured 67-73 MiB on the public detector; 16-21 MiB when each run gave it back, though a running
+// session touched as much again).
+inline constexpr uint64_t kPooledDetectorSessionBytes = uint64_t{80} * 1'048'576;
 
 // At most this many sessions: a small pool, each session a thread of its own.
 inline constexpr uint32_t kMaxPooledDetectorSessions = 8;

@@ -26,10 +26,12 @@ std::vector<const char*> c_strings(const std::vector<std::string>& names) {
 
 }  // namespace
 
-ModelSession::ModelSession(Ort::Session session, ExecutionProvider provider, std::shared_ptr<const RunCheck> run_check)
+ModelSession::ModelSession(Ort::Session session, ExecutionProvider provider, std::shared_ptr<const RunCheck> run_check,
+                           RunArena arena)
     : session_(std::move(session)),
       provider_(provider),
       run_check_(std::move(run_check)),
+      arena_(arena),
       input_names_(session_names(session_, true)),
       output_names_(session_names(session_, false)),
       input_name_ptrs_(c_strings(input_names_)),
@@ -46,11 +48,10 @@ std::expected<std::vector<Ort::Value>, std::string> ModelSession::run(std::span<
     if (auto failure = run_check_->before_run()) return std::unexpected(std::move(*failure));
   }
   try {
-    // The CPU arena gives back, at the end of each run, the chunks it grew by during it: a graph on
-    // photo-sized tensors would otherwise hold its largest intermediates until its session goes, beside the
-    // later stages' own buffers. Within a run the arena still pools.
     Ort::RunOptions options;
-    options.AddConfigEntry("memory.enable_memory_arena_shrinkage", "cpu:0");
+    if (arena_ == RunArena::shrink_after_each_run) {
+      options.AddConfigEntry("memory.enable_memory_arena_shrinkage", "cpu:0");
+    }
     return session_.Run(options, input_names.data(), inputs.data(), inputs.size(),
                         output_names.data(), output_names.size());
   } catch (const Ort::Exception& e) {

@@ -14,14 +14,26 @@
 
 namespace engine {
 
+// What a session's CPU arena does with the chunks it grew by during a run.
+enum class RunArena {
+  // Given back at the end of the run: a graph on photo-sized tensors would otherwise hold its largest
+  // intermediates until its session goes, beside the later stages' own buffers. Within a run the arena pools.
+  shrink_after_each_run,
+  // Kept for the next run, for a session whose inputs always have the same size: every run grows the arena
+  // alike, and giving it back only has the next run map it afresh.
+  keep_between_runs,
+};
+
 class ModelSession {
  public:
   // `run_check`, when given, is consulted before every run (provider doubles of tests).
-  ModelSession(Ort::Session session, ExecutionProvider provider, std::shared_ptr<const RunCheck> run_check = nullptr);
+  ModelSession(Ort::Session session, ExecutionProvider provider, std::shared_ptr<const RunCheck> run_check = nullptr,
+               RunArena arena = RunArena::shrink_after_each_run);
   ModelSession(ModelSession&&) noexcept = default;
   ModelSession& operator=(ModelSession&&) noexcept = default;
 
   ExecutionProvider provider() const { return provider_; }
+  RunArena arena() const { return arena_; }
 
   const std::vector<std::string>& input_names() const { return input_names_; }
   const std::vector<std::string>& output_names() const { return output_names_; }
@@ -44,6 +56,7 @@ class ModelSession {
   Ort::Session session_;
   ExecutionProvider provider_;
   std::shared_ptr<const RunCheck> run_check_;
+  RunArena arena_;
   std::vector<std::string> input_names_;
   std::vector<std::string> output_names_;
   std::vector<const char*> input_name_ptrs_;

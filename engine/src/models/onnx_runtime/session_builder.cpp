@@ -27,12 +27,13 @@ struct Attempt {
 };
 
 std::expected<Attempt, std::string> attempt_session(const ModelInput& input, ExecutionProvider provider,
-                                                    const ProviderBackend& backend, uint32_t intra_op_threads) {
+                                                    const ProviderBackend& backend, uint32_t intra_op_threads,
+                                                    RunArena arena) {
   try {
     Ort::SessionOptions options;
     const auto threads = create_ort_session(options, provider, backend, intra_op_threads);
     if (!threads) return std::unexpected(threads.error());
-    return Attempt{ModelSession(open_session(input, options), provider, backend.run_check(provider)), *threads};
+    return Attempt{ModelSession(open_session(input, options), provider, backend.run_check(provider), arena), *threads};
   } catch (const Ort::Exception& e) {
     return std::unexpected(std::string(e.what()));
   }
@@ -50,7 +51,7 @@ void log_session_built(std::string_view model_id, ExecutionProvider provider, ui
 }
 
 std::expected<ModelSession, EngineError> build_session(std::string_view model_id, const ModelInput& input,
-                                                       uint32_t intra_op_threads) {
+                                                       uint32_t intra_op_threads, RunArena arena) {
   // Start at the provider the model should use now; a pinned model starts at the CPU.
   const ProviderChain chain = ep_chain(model_id);
   const auto first = std::ranges::find(chain, gpu_ep_enabled_for(model_id));
@@ -59,7 +60,7 @@ std::expected<ModelSession, EngineError> build_session(std::string_view model_id
   bool fell_back = false;
   for (size_t i = 0; i < attempts.size(); ++i) {
     const ExecutionProvider provider = attempts[i];
-    auto attempt = attempt_session(input, provider, *backend, intra_op_threads);
+    auto attempt = attempt_session(input, provider, *backend, intra_op_threads, arena);
     if (attempt) {
       log_session_built(model_id, provider, attempt->threads, input);
       if (provider != ExecutionProvider::cpu) note_gpu_session_built();
@@ -102,14 +103,14 @@ std::expected<uint32_t, std::string> create_ort_session(Ort::SessionOptions& opt
 }
 
 std::expected<ModelSession, EngineError> create_model_session(std::string_view model_id, const std::string& path,
-                                                              uint32_t intra_op_threads) {
-  return build_session(model_id, ModelInput(&path), intra_op_threads);
+                                                              uint32_t intra_op_threads, RunArena arena) {
+  return build_session(model_id, ModelInput(&path), intra_op_threads, arena);
 }
 
 std::expected<ModelSession, EngineError> create_model_session_from_bytes(std::string_view model_id,
                                                                          std::span<const uint8_t> bytes,
-                                                                         uint32_t intra_op_threads) {
-  return build_session(model_id, ModelInput(bytes), intra_op_threads);
+                                                                         uint32_t intra_op_threads, RunArena arena) {
+  return build_session(model_id, ModelInput(bytes), intra_op_threads, arena);
 }
 
 }  // namespace engine

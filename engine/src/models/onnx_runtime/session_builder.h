@@ -22,10 +22,12 @@ std::expected<uint32_t, std::string> create_ort_session(Ort::SessionOptions& opt
                                                        const ProviderBackend& backend,
                                                        uint32_t intra_op_threads = kPolicyIntraOpThreads);
 
-// Errors are coded model-load errors.
+// Errors are coded model-load errors. `arena` is what the session's runs do with the arena they grow.
 std::expected<ModelSession, EngineError> create_model_session(std::string_view model_id, const std::string& path,
-                                                              uint32_t intra_op_threads = kPolicyIntraOpThreads);
+                                                              uint32_t intra_op_threads = kPolicyIntraOpThreads,
+                                                              RunArena arena = RunArena::shrink_after_each_run);
 std::expected<ModelSession, EngineError> create_model_session_from_bytes(
-    std::string_view model_id, std::span<const uint8_t> bytes, uint32_t intra_op_threads = kPolicyIntraOpThreads);
+    std::string_view model_id, std::span<const uint8_t> bytes, uint32_t intra_op_threads = kPolicyIntraOpThreads,
+    RunArena arena = RunArena::shrink_after_each_run);
 
 }  // namespace engine
