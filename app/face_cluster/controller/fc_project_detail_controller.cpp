@@ -62,6 +62,12 @@ bool FcProjectDetailController::enginesInitialized() const {
   return _context.enginesInitialized && _context.enginesInitialized();
 }
 
+QCoro::Task<bool> FcProjectDetailController::enginesLoaded() {
+  if (!_context.enginesLoaded) co_return enginesInitialized();
+  auto waiting = _context.enginesLoaded();
+  co_return co_await waiting;
+}
+
 bool FcProjectDetailController::hasRunningFlow() const {
   return _clustering.isRunning() || _targetImport.isRunning() || _exports.isRunning() || _ocrNaming.isRunning() ||
          _referenceNaming.isRunning();

@@ -67,6 +67,7 @@ class APP_EXPORT FcProjectDetailController : public QObject, public FcProgressJo
   std::int64_t targetPersonCount() const { return _targetPersonCount; }
   bool isFileNameAutoNamed() const { return _isFileNameAutoNamed; }
   bool enginesInitialized() const override;
+  QCoro::Task<bool> enginesLoaded() override;
   // True once onClose has started.
   bool isClosed() const override { return _closed; }
   // One of the page's cancellable flows (clustering, target-person import, export, naming) is under way.

@@ -82,8 +82,11 @@ bool FcClusteringFlow::_mayStart(FcFlowPage& page) {
 QCoro::Task<> FcClusteringFlow::start(std::shared_ptr<Page> page, bool enableSaliencyDetection,
                                       double faceQualityThreshold) {
   if (!_mayStart(*page)) co_return;
-  if (!fcModelsReady(_host, *page)) co_return;
   const FcRunningMark starting(*this, _isStarting);
+  QPointer<FcClusteringFlow> self(this);
+  auto loading = fcModelsLoaded(_host, *page);
+  const bool loaded = co_await loading;
+  if (!loaded || !self || _host.isClosed()) co_return;
   auto running = _run(page, plainRun(enableSaliencyDetection, faceQualityThreshold));
   co_await running;
 }
@@ -107,7 +110,9 @@ QCoro::Task<> FcClusteringFlow::startWithTargetPersons(std::shared_ptr<Page> pag
     page->warn(QStringLiteral("目标人物特征数据无效"));
     co_return;
   }
-  if (!fcModelsReady(_host, *page)) co_return;
+  auto loading = fcModelsLoaded(_host, *page);
+  const bool loaded = co_await loading;
+  if (!loaded || !self || _host.isClosed()) co_return;
   auto running = _run(page, targetPersonRun(enableSaliencyDetection, faceQualityThreshold, std::move(targets)));
   co_await running;
 }

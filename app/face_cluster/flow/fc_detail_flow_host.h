@@ -28,6 +28,8 @@ class APP_EXPORT FcDetailFlowHost {
   virtual bool isClosed() const = 0;
   // The basic models are loaded.
   virtual bool enginesInitialized() const = 0;
+  // Waits out a basic model load in flight, then tells whether the basic models are loaded.
+  virtual QCoro::Task<bool> enginesLoaded() = 0;
   // Reloads project, photos and target-person count; nothing once the page has closed.
   virtual QCoro::Task<> refreshProject() = 0;
   // Re-reads the number of target persons the page shows.
@@ -46,5 +48,6 @@ class APP_EXPORT FcDetailFlowHost {
   virtual AppFsResult<void> clearNamedCoverFiles() = 0;
 };
 
-// True when the models are ready; otherwise warns on `page` and gives false.
-APP_EXPORT bool fcModelsReady(const FcDetailFlowHost& host, FcFlowPage& page);
+// Waits out a basic model load in flight; true when the models are there, otherwise warns on `page` and gives
+// false. Reaches nothing of `host` after the wait: the caller checks that its flow and the page are still there.
+APP_EXPORT QCoro::Task<bool> fcModelsLoaded(FcDetailFlowHost& host, FcFlowPage& page);

@@ -82,10 +82,12 @@ void FcNamingRun::notify(InfoBarSeverity severity, const QString& title, const Q
   _page->notify(severity, title, content);
 }
 
-bool FcNamingRun::modelsReady() {
-  if (fcModelsReady(host(), *_page)) return true;
+QCoro::Task<bool> FcNamingRun::modelsLoaded() {
+  auto loading = fcModelsLoaded(host(), *_page);
+  const bool loaded = co_await loading;
+  if (loaded) co_return !host().isClosed();
   finish(0, 0, QStringLiteral("模型尚未初始化，请稍后再试"));
-  return false;
+  co_return false;
 }
 
 QCoro::Task<> FcNamingRun::resetNamingMarks(bool fileNameFlag) {

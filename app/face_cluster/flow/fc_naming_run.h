@@ -61,8 +61,10 @@ class APP_EXPORT FcNamingRun {
   bool hasFinished() const { return _finished; }
   void notify(InfoBarSeverity severity, const QString& title, const QString& content) const;
 
-  // True when the models are ready; otherwise warns, closes the reporting and gives false.
-  bool modelsReady();
+  // Waits out a basic model load in flight; true when the models are there and the page has not closed.
+  // Without the models it warns, closes the reporting and gives false; throws FcNamingAbandoned once the
+  // flow has gone.
+  QCoro::Task<bool> modelsLoaded();
   // The project's file-name flag, the persons' named covers and the folder that holds them.
   QCoro::Task<> resetNamingMarks(bool fileNameFlag);
   // Takes the text-recognition pack; on failure tells the user, closes the reporting and gives false.

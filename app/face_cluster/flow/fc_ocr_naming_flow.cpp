@@ -118,7 +118,8 @@ QCoro::Task<bool> scanPerson(FcNamingRun& run, const ScannedPerson& person, Scan
 }
 
 QCoro::Task<> ocrNaming(FcNamingRun& run, bool fastOcr) {
-  if (!run.modelsReady()) co_return;
+  auto loading = run.modelsLoaded();
+  if (!co_await loading) co_return;
   auto resetting = run.resetNamingMarks(false);
   co_await resetting;
   auto taking = run.takeOcrPack(0);

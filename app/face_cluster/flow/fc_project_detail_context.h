@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 #include "app_export.h"
 #include "face_cluster/flow/fc_naming_types.h"
@@ -34,4 +35,7 @@ struct APP_EXPORT FcProjectDetailContext {
   // Naming flows: the model packs they hold and the person-name extractor (required by naming from
   // text); without pack calls, naming by recognised text fails to load its models.
   FcNamingServices naming{};
+  // Waits out a basic model load in flight (ModelInitManager::basicModelsLoaded), then tells whether the
+  // basic models are loaded; without it, the ready flag answers at once.
+  std::function<QCoro::Task<bool>()> enginesLoaded{};
 };

@@ -216,7 +216,8 @@ QCoro::Task<> finishReferenceFaceNaming(FcNamingRun& run, NamingMode mode, const
 }
 
 QCoro::Task<> referenceNaming(FcNamingRun& run, ReferenceRequest request) {
-  if (!run.modelsReady()) co_return;
+  auto loading = run.modelsLoaded();
+  if (!co_await loading) co_return;
   auto resetting = run.resetNamingMarks(request.mode != NamingMode::RecognisedText);
   co_await resetting;
   std::vector<FcNamedReferenceImage> photos = validReferences(request);

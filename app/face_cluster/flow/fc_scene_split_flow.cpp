@@ -110,9 +110,12 @@ QCoro::Task<bool> FcSceneSplitFlow::run(std::shared_ptr<Page> page) {
 
   std::optional<QString> saliencyPath;
   if (options->mode != FcSceneSplitMode::whole) {
-    if (!_host.enginesInitialized()) {
+    auto loading = _host.enginesLoaded();
+    const bool loaded = co_await loading;
+    if (!self || _host.isClosed() || !page->isOpen()) co_return false;
+    if (!loaded) {
       page->notify(InfoBarSeverity::Warning, QStringLiteral("模型未就绪"),
-                   QStringLiteral("按背景/按主体需显著性模型。请先在启动页完成「准备 AI 引擎」后再试。"));
+                   QStringLiteral("按背景/按主体需显著性模型，但模型加载失败，请重启软件后再试。"));
       co_return false;
     }
     auto resolving = models.resolve(QString::fromLatin1(kFcSaliencyModelFile));

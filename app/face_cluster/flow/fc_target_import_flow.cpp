@@ -209,16 +209,23 @@ QCoro::Task<> FcTargetImportFlow::start(std::shared_ptr<Page> page, QStringList 
                                         std::function<void()> onCompleted) {
   if (_isImporting || imagePaths.isEmpty()) co_return;
   if (_host.lastClusterResultInUse()) co_return;  // a clustering run would use the engine's one last result too
-  if (!fcModelsReady(_host, *page)) co_return;
-  // Busy from here on, so that a second import cannot start while the dialog settles, and a cancel in
-  // that time is not wiped out. Cleared by hand at the end: the last report may already start the next.
+  // Busy from here on, so that neither a second import nor a clustering run starts while the models load or
+  // the dialog settles, and a cancel in that time is not wiped out. Cleared by hand at the end: the last
+  // report may already start the next.
   _isImporting = true;
+  QPointer<FcTargetImportFlow> self(this);
+  auto loading = fcModelsLoaded(_host, *page);
+  const bool loaded = co_await loading;
+  if (!self) co_return;
+  if (!loaded || _host.isClosed()) {
+    _isImporting = false;  // nothing was reported yet
+    co_return;
+  }
   _cancelled = false;
   _progress = 0;
   _message = QStringLiteral("准备开始...");
   if (page->isOpen()) page->openImportProgress(_host.project().id, std::move(onCompleted), _host.progressJobControl());
 
-  QPointer<FcTargetImportFlow> self(this);
   const std::shared_ptr<AppClock> clock = _host.context().clock;
   co_await clock->sleepFor(kDialogDelayMs);  // so that the dialog hears the first report
   if (!self) co_return;

@@ -74,6 +74,7 @@ FcProjectDetailPageDeps fcProjectDetailPageDeps(const FcProjectDetailAppServices
                             const Project& project, ViewUtil& view) {
     FcProjectDetailContext context{database, FaceClusterService(engine), [models] { return models->isReady(); },
                                    view, events, clock};
+    context.enginesLoaded = [models] { return models->basicModelsLoaded(); };
     context.telemetry = telemetry;
     context.engineErrors = engineErrors;
     context.exportBackend = std::make_shared<FcExportBackend>(&engine, engineErrors);

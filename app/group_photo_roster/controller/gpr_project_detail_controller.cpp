@@ -102,6 +102,14 @@ bool GprProjectDetailController::enginesReady() const { return _deps.enginesRead
 
 QCoro::Task<bool> GprProjectDetailController::_ensureEngines() {
   if (enginesReady()) co_return true;
+  bool loaded = false;
+  if (_deps.enginesLoaded) {
+    WorkTicket ticket = _work.ticket();
+    auto loading = _deps.enginesLoaded();
+    loaded = co_await loading;
+    if (!ticket) co_return false;  // the page closed during the load
+  }
+  if (loaded) co_return true;
   _showInfoBar(QStringLiteral("提示"), QStringLiteral("模型尚未初始化，请稍后再试"), InfoBarSeverity::Warning);
   co_return false;
 }
@@ -208,6 +216,7 @@ QCoro::Task<bool> GprProjectDetailController::_runLongTask(GprPageHandle page, G
   if (busyTest == GprBusyTest::refuseWhenBusy && _busy) co_return false;
   if (!co_await _ensureEngines()) co_return false;
   if (!page) co_return false;
+  if (busyTest == GprBusyTest::refuseWhenBusy && _busy) co_return false;  // another run began during the load
   WorkTicket ticket = _work.ticket();
   _busy = true;
   _cancelRequested = false;

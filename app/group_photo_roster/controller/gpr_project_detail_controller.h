@@ -69,6 +69,9 @@ struct GprProjectDetailControllerDeps {
   std::function<QCoro::Task<>(QString packName)> ensurePack;
   std::function<QCoro::Task<>(QString packName)> releasePack;
   std::function<bool()> enginesReady;  // required: the basic models' start-up preparation has finished
+  // Waits out a basic model load in flight, then tells whether the basic models are loaded; none: the
+  // ready flag answers at once.
+  std::function<QCoro::Task<bool>()> enginesLoaded{};
   std::shared_ptr<AppClock> clock;     // required: every delay runs on it
   // Opens the project's modal progress dialog over the page, its cancel button calling onCancel; none: no
   // dialog is shown.

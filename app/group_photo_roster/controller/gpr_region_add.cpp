@@ -55,7 +55,7 @@ class CropFile {
 
 QCoro::Task<> GprProjectDetailController::addFacesInSelectedRegion(GprPageHandle page, QRectF selection) {
   if (_busy || !_groupImage) co_return;
-  if (!co_await _ensureEngines()) co_return;
+  if (!co_await _ensureEngines() || _busy || !_groupImage) co_return;
   const double storedWidth = storedSide(_groupImage->width);
   const double storedHeight = storedSide(_groupImage->height);
   if (tooSmall(selection)) {

@@ -141,11 +141,9 @@ void OgpProjectDetailController::cancelManualAddFace() {
 QCoro::Task<> OgpProjectDetailController::addFacesInSelectedRegion(QPointer<QWidget> context, std::int64_t imageId,
                                                                    OgpEdgeRect rect) {
   if (_isAddingFaces) co_return;
-  if (!_basicModelsReady()) {
-    _showWarning(QStringLiteral("识别功能还未就绪，请稍后再试"));
-    co_return;
-  }
   const WorkTicket self = _work.ticket();
+  auto ensuring = _ensureBasicModels();
+  if (!co_await ensuring) co_return;
   auto resolving = _resolveImage(imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
   if (!self || !image || _isAddingFaces) co_return;
@@ -355,6 +353,19 @@ std::function<bool(const bridge::OgpImportImageProgress&)> OgpProjectDetailContr
 
 void OgpProjectDetailController::_showWarning(const QString& text) {
   _inform({text, QStringLiteral("提示"), InfoBarSeverity::Warning, std::nullopt});
+}
+
+QCoro::Task<bool> OgpProjectDetailController::_ensureBasicModels() {
+  if (_basicModelsReady()) co_return true;
+  const WorkTicket self = _work.ticket();
+  bool loaded = false;
+  if (_deps.basicModelsLoaded) {
+    auto loading = _deps.basicModelsLoaded();
+    loaded = co_await loading;
+  }
+  if (!self) co_return false;  // the page closed during the load
+  if (!loaded) _showWarning(QStringLiteral("识别功能还未就绪，请稍后再试"));
+  co_return loaded;
 }
 
 QCoro::Task<bool> OgpProjectDetailController::_reclusterAfterAddingFaces(OgpAddFaceProgress& progress) {

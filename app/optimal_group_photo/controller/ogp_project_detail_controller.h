@@ -130,6 +130,9 @@ struct OgpProjectDetailControllerDeps {
   // Opens the size-constraint dialog with the text; none: the text is an error bar.
   std::function<void(const QString&)> showAiImageSizeConstraint{};
   AppTelemetry* telemetry = nullptr;  // none: the app's tracking service
+  // Waits out a basic model load in flight, then tells whether the basic models are loaded; none: the ready
+  // flag answers at once.
+  std::function<QCoro::Task<bool>()> basicModelsLoaded{};
 };
 
 // What the one-click dialog passes to the run.
@@ -328,6 +331,9 @@ class APP_EXPORT OgpProjectDetailController : public QObject, public RegisteredC
   static OgpProgressCallback _overlayProgress();
   QCoro::Task<> _warmFace(OgpFaceModel face, bool isTarget);
   bool _basicModelsReady() const { return _deps.basicModelsReady && _deps.basicModelsReady(); }
+  // Waits out a basic model load in flight; true when the basic models are there and the controller is still
+  // open. Without the models it warns that recognition is not ready and gives false.
+  QCoro::Task<bool> _ensureBasicModels();
 
   // History (history file).
   OgpImageEditHistory& _historyFor(std::int64_t imageId) { return _editHistories[imageId]; }

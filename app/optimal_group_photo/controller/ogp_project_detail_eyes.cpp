@@ -37,11 +37,9 @@ bool OgpProjectDetailController::imageNeedsClosedEyeDetection(const std::vector<
 
 QCoro::Task<bool> OgpProjectDetailController::detectClosedEyeForImage(std::int64_t imageId,
                                                                      OgpProgressCallback onProgress) {
-  if (!_basicModelsReady()) {
-    _showWarning(QStringLiteral("识别功能还未就绪，请稍后再试"));
-    co_return false;
-  }
   const WorkTicket self = _work.ticket();
+  auto ensuring = _ensureBasicModels();
+  if (!co_await ensuring) co_return false;
   auto resolving = _resolveImage(imageId);
   const std::optional<OgpImageModel> image = co_await resolving;
   if (!self || !image) co_return false;

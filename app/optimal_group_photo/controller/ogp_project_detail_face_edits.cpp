@@ -147,17 +147,14 @@ QCoro::Task<OgpReplacementPair> OgpProjectDetailController::_storeFaceEdit(std::
 QCoro::Task<bool> OgpProjectDetailController::applyFaceReplace(OgpFaceModel targetFace, OgpFaceModel sourceFace,
                                                                std::vector<OgpAiInpaintEdit> aiEditsToRemove,
                                                                OgpReplacementWeights weights) {
-  if (!_basicModelsReady()) {
-    _inform({QStringLiteral("识别功能还未就绪，请稍后再试"), QStringLiteral("提示"),
-                            InfoBarSeverity::Warning, std::nullopt});
-    co_return false;
-  }
+  const WorkTicket self = _work.ticket();
+  auto ensuring = _ensureBasicModels();
+  if (!co_await ensuring) co_return false;
   if (!ogpFaceHasLandmarks(targetFace) || !ogpFaceHasLandmarks(sourceFace)) {
     _inform({QStringLiteral("这张脸角度或清晰度不够，暂时无法替换"), QStringLiteral("提示"),
                             InfoBarSeverity::Warning, std::nullopt});
     co_return false;
   }
-  const WorkTicket self = _work.ticket();
   LoadingOverlayHold overlay;
   try {
     auto resolving = _resolveImage(targetFace.imageId);
@@ -211,11 +208,8 @@ QCoro::Task<bool> OgpProjectDetailController::applyFaceExpressionEdit(OgpFaceMod
                                                                       std::vector<OgpAiInpaintEdit> aiEditsToRemove,
                                                                       double faceSharpenAmount) {
   const WorkTicket self = _work.ticket();
-  if (!_basicModelsReady()) {
-    _inform({QStringLiteral("识别功能还未就绪，请稍后再试"), QStringLiteral("提示"),
-                            InfoBarSeverity::Warning, std::nullopt});
-    co_return false;
-  }
+  auto ensuring = _ensureBasicModels();
+  if (!co_await ensuring) co_return false;
   try {
     co_await _deps.packs.waitPackReady(QString::fromLatin1(kOgpLivePortraitPack));
   } catch (...) {

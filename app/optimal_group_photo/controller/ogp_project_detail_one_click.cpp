@@ -94,10 +94,11 @@ void OgpProjectDetailController::cancelAutoBestGroup() {
 }
 
 QCoro::Task<> OgpProjectDetailController::runAutoBestGroup(OgpAutoBestGroupOptions options) {
+  const WorkTicket self = _work.ticket();
+  auto ensuring = _ensureBasicModels();
+  if (!co_await ensuring) co_return;
   std::optional<InfoBarOptions> refusal;
-  if (!_basicModelsReady()) {
-    refusal = {QStringLiteral("识别功能还未就绪，请稍后再试"), QStringLiteral("提示"), InfoBarSeverity::Warning, std::nullopt};
-  } else if (!_project.isClustered) {
+  if (!_project.isClustered) {
     refusal = {QStringLiteral("正在按人脸整理照片，请稍后再试"), QStringLiteral("提示"), InfoBarSeverity::Warning,
                std::nullopt};
   } else if (_images.empty()) {
@@ -108,7 +109,6 @@ QCoro::Task<> OgpProjectDetailController::runAutoBestGroup(OgpAutoBestGroupOptio
     co_return;
   }
 
-  const WorkTicket self = _work.ticket();
   auto run = std::make_shared<AutoBestRun>();
   run->overlay = std::make_unique<OgpCancellableOverlay>([controller = QPointer<OgpProjectDetailController>(this)] {
     if (controller) controller->cancelAutoBestGroup();

@@ -162,11 +162,16 @@ TEST_F(DetailCloseTest, CancelButtonsSetTheirOwnFlagAndAllButExportStopTheEngine
 TEST_F(DetailCloseTest, ReadinessTestWarnsOnlyWhenTheModelsAreNotReady) {
   auto controller = makeController(projectId);
   const std::shared_ptr<FcDetailFlowPage> page = flowPage(nullptr, *controller);
-  EXPECT_TRUE(fcModelsReady(controller->host(), *page));
+  EXPECT_TRUE(await(fcModelsLoaded(controller->host(), *page)));
   EXPECT_TRUE(view.bars.empty());
   modelsReady = false;
   EXPECT_FALSE(controller->enginesInitialized());
-  EXPECT_FALSE(fcModelsReady(controller->host(), *page));
+  basicLoad.close();
+  QCoro::Task<bool> waiting = fcModelsLoaded(controller->host(), *page);
+  EXPECT_FALSE(waiting.isReady()) << "a load in flight is waited for";
+  EXPECT_TRUE(view.bars.empty());
+  endBasicLoad(false);
+  EXPECT_FALSE(await(std::move(waiting)));
   ASSERT_EQ(view.bars.size(), 1u);
   EXPECT_EQ(view.bars[0].title, QStringLiteral("提示"));
   EXPECT_EQ(view.bars[0].content, QStringLiteral("模型尚未初始化，请稍后再试"));

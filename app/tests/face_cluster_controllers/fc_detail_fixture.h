@@ -23,6 +23,7 @@
 #include "face_cluster/flow/fc_running_mark.h"
 #include "face_cluster_data/fc_data_fixture.h"
 #include "face_cluster/page/fc_detail_flow_page.h"
+#include "support/held_basic_load.h"
 #include "widgets_shared/recording_view_util.h"
 
 namespace fc_detail_test {
@@ -119,6 +120,7 @@ class DetailTest : public fc_test::FcDataFixture {
     project.path = path;
     FcProjectDetailContext context{database(), FaceClusterService(lib.client()), [this] { return modelsReady; }, view,
                                    events, clock()};
+    context.enginesLoaded = heldBasicLoad();
     return std::make_unique<DetailHarness>(project, std::move(context));
   }
 
@@ -168,6 +170,17 @@ class DetailTest : public fc_test::FcDataFixture {
   RecordingViewUtil view;
   EventBus events;
   bool modelsReady = true;
+  // Closed: the basic models' load is in flight; opening it ends the load as modelsReady then says.
+  AnswerGate basicLoad;
+
+  std::function<QCoro::Task<bool>()> heldBasicLoad() {
+    return [this] { return test_support::heldBasicLoadOutcome(&basicLoad, &modelsReady); };
+  }
+  // Ends the basic load held in flight, with the models there or not.
+  void endBasicLoad(bool loaded) {
+    modelsReady = loaded;
+    basicLoad.open();
+  }
 };
 
 }  // namespace fc_detail_test

@@ -107,6 +107,7 @@ class ClusteringTest : public fc_detail_test::DetailTest {
     project.path = path;
     FcProjectDetailContext context{database(), FaceClusterService(lib.client()), [this] { return modelsReady; }, view,
                                    events, clock()};
+    context.enginesLoaded = heldBasicLoad();
     context.telemetry = &telemetry;
     context.engineErrors = &engineErrors;
     auto controller = std::make_unique<DetailHarness>(project, std::move(context));

@@ -182,6 +182,45 @@ TEST_F(ClusteringRunTest, StartsThatMustNotRunShowTheirReasonAndTouchNeitherEngi
   }
 }
 
+// A start while the basic models still load waits for the load, busy and silent: it runs once the models are
+// there, refuses as before when the load ends without them, and does nothing once the page has closed.
+TEST_F(ClusteringRunTest, AStartDuringTheModelLoadWaitsForItsOutcome) {
+  enum class Ending { loaded, failed, pageClosed };
+  struct Case {
+    const char* name;
+    Ending ending;
+    std::vector<QString> bars;
+    std::size_t runs;
+  };
+  const Case cases[] = {
+      {"the models load", Ending::loaded, {QStringLiteral("提示/未检测到人脸")}, 1},
+      {"the load fails", Ending::failed, {QStringLiteral("提示/模型尚未初始化，请稍后再试")}, 0},
+      {"the page closes first", Ending::pageClosed, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startAfresh();
+    modelsReady = false;
+    basicLoad.close();
+    auto controller = makeRunController(projectId);
+    QCoro::Task<> run = controller->clustering().start(windowPage(*controller), false, 0.4);
+    EXPECT_FALSE(run.isReady());
+    EXPECT_EQ(basicLoad.heldCount(), 1u);
+    QCoro::Task<> second = controller->clustering().start(windowPage(*controller), false, 0.4);
+    EXPECT_TRUE(second.isReady()) << "a second start meets the first one's wait";
+    EXPECT_TRUE(barTexts().empty());
+    EXPECT_TRUE(fake.dispatched.empty());
+    if (c.ending == Ending::pageClosed) await(controller->onClose());
+    endBasicLoad(c.ending != Ending::failed);
+    if (c.ending == Ending::loaded) finishEngineJob(awaitBatchCall(), emptyResult());
+    await(std::move(run));
+    clock()->advanceBy(FcClusteringFlow::kDialogDelayMs);
+    EXPECT_EQ(barTexts(), c.bars);
+    EXPECT_EQ(callCount(FunctionId::batch_process_with_progress), c.runs);
+    EXPECT_FALSE(controller->clustering().isBusy());
+  }
+}
+
 TEST_F(ClusteringRunTest, AStartWhileARunIsUnderWayDoesNothingAndAnEmptyResultStoresNothing) {
   auto controller = makeRunController(projectId);
   QCoro::Task<> run = controller->clustering().start(windowPage(*controller), false, 0.4);

@@ -93,6 +93,43 @@ TEST_F(NamingEndingsTest, ModelsNotReadyLeaveTheNamingMarksAsTheyAre) {
   }
 }
 
+// A naming started while the basic models still load waits for the load, silent and with the naming marks as
+// they were: it names the person once the models are there, and ends as a refused start when the load fails.
+TEST_F(NamingEndingsTest, ANamingStartedDuringTheModelLoadWaitsForItsOutcome) {
+  for (const bool loads : {true, false}) {
+    for (Flow flow : {Flow::RecognisedTextOnPhotos, Flow::FileNames, Flow::RecognisedTextOnReferences}) {
+      SCOPED_TRACE(flowName(flow));
+      SCOPED_TRACE(loads ? "the models load" : "the load fails");
+      resetRecords();
+      markNamedFromFileNames();
+      modelsReady = false;
+      basicLoad.close();
+      auto controller = makeNamingController();
+      QWidget page;
+      QCoro::Task<> running = start(*controller, flow, &page);
+      EXPECT_EQ(basicLoad.heldCount(), 1U);
+      EXPECT_TRUE(isNaming(*controller)) << "a second naming cannot start meanwhile";
+      EXPECT_TRUE(view.bars.empty());
+      EXPECT_TRUE(progress.empty());
+      EXPECT_TRUE(packCalls.empty());
+      EXPECT_EQ(fileNameFlag(), 1);
+      endBasicLoad(loads);
+      drive(std::move(running));
+      EXPECT_FALSE(isNaming(*controller));
+      if (loads) {
+        EXPECT_EQ(nameOf(person), QStringLiteral("张三"));
+        continue;
+      }
+      ASSERT_EQ(view.bars.size(), 1U);
+      EXPECT_EQ(view.bars[0].content, QStringLiteral("模型尚未初始化，请稍后再试"));
+      EXPECT_EQ(lastEventOnly().message, QStringLiteral("模型尚未初始化，请稍后再试"));
+      EXPECT_EQ(fileNameFlag(), 1);
+      EXPECT_EQ(coverOf(person), QStringLiteral("/c.jpg"));
+      EXPECT_TRUE(packCalls.empty());
+    }
+  }
+}
+
 TEST_F(NamingEndingsTest, ATextPackThatFailsToLoadEndsTheRunWithNothingToGiveBack) {
   packFailure = QStringLiteral("内存不足");
   for (Flow flow : {Flow::RecognisedTextOnPhotos, Flow::RecognisedTextOnReferences}) {

@@ -77,6 +77,7 @@ class NamingTest : public DetailTest {
     project.path = projectFolder;
     FcProjectDetailContext context{database(), FaceClusterService(lib.client()), [this] { return modelsReady; }, view,
                                    events, clock()};
+    context.enginesLoaded = heldBasicLoad();
     context.naming.modelPacks = recordingPacks();
     context.naming.nameExtractor = &extractor;
     return std::make_unique<FcProjectDetailController>(project, std::move(context));

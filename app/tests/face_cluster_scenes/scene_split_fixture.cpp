@@ -11,6 +11,7 @@ std::unique_ptr<FcProjectDetailController> SceneSplitTest::makeSplitController(s
   project.path = QStringLiteral("/nowhere");
   FcProjectDetailContext context{database(), FaceClusterService(lib.client()), [this] { return modelsReady; }, view,
                                  events, clock()};
+  context.enginesLoaded = heldBasicLoad();
   auto controller = std::make_unique<FcProjectDetailController>(project, std::move(context));
   FcSceneSplitModels& models = controller->sceneSplit().*(&SplitFlowAccess::_models);
   models.resolve = [](QString relativePath) -> QCoro::Task<QString> { co_return QStringLiteral("/models/") + relativePath; };

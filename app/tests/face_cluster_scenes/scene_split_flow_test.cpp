@@ -110,6 +110,9 @@ TEST_F(SceneSplitFlowTest, AnEngineFailureIsShownByTheProgressDialogAndNothingIs
   EXPECT_TRUE(storedGroups(projectId).empty());
 }
 
+// What a background or subject split is refused with once the basic models failed to load.
+const QString kSaliencyRefusal = QStringLiteral("模型未就绪/按背景/按主体需显著性模型，但模型加载失败，请重启软件后再试。");
+
 // Flows that stop before the engine is asked, with what the user is told.
 struct EarlyStop {
   const char* name;
@@ -144,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyStop{"AllPhotosRemoved", true, true, true, std::nullopt, QStringLiteral("提示/没有可处理的图片")},
         EarlyStop{"SceneModelMissingBeforeTheModelsAreReady", false, false, false, std::nullopt,
                   QStringLiteral("缺少模型/未找到 DINOv2 场景模型，请将文件放到:\n/models/dinov2/dinov2_vits14_fp16.onnx")},
-        EarlyStop{"BackgroundBeforeTheModelsAreReady", false, false, true, FcSceneSplitMode::background,
-                  QStringLiteral("模型未就绪/按背景/按主体需显著性模型。请先在启动页完成「准备 AI 引擎」后再试。")},
-        EarlyStop{"SubjectBeforeTheModelsAreReady", false, false, true, FcSceneSplitMode::subject,
-                  QStringLiteral("模型未就绪/按背景/按主体需显著性模型。请先在启动页完成「准备 AI 引擎」后再试。")}),
+        EarlyStop{"BackgroundAfterAFailedModelLoad", false, false, true, FcSceneSplitMode::background,
+                  kSaliencyRefusal},
+        EarlyStop{"SubjectAfterAFailedModelLoad", false, false, true, FcSceneSplitMode::subject,
+                  kSaliencyRefusal}),
     [](const testing::TestParamInfo<EarlyStop>& info) { return std::string(info.param.name); });
 
 TEST_F(SceneSplitFlowTest, TheWholeImageModeRunsWithoutTheSaliencyModelBeforeTheModelsAreReady) {
@@ -163,6 +166,35 @@ TEST_F(SceneSplitFlowTest, TheWholeImageModeRunsWithoutTheSaliencyModelBeforeThe
   EXPECT_TRUE(await(std::move(run)));
   EXPECT_EQ(storedGroups(projectId),
             (std::vector<StoredGroup>{{QStringLiteral("其他"), 0, {photos[0], photos[1], photos[2], photos[3], photos[4]}}}));
+}
+
+// A background split asked for while the basic models still load waits for the load, silent and without an
+// engine call: it runs with the saliency model once they are there and is refused when the load fails.
+TEST_F(SceneSplitFlowTest, ABackgroundSplitDuringTheModelLoadWaitsForItsOutcome) {
+  for (const bool loads : {true, false}) {
+    SCOPED_TRACE(loads ? "the models load" : "the load fails");
+    startAfresh();
+    modelsReady = false;
+    basicLoad.close();
+    auto controller = makeSplitController(projectId);
+    QCoro::Task<bool> run = controller->sceneSplit().run(windowPage(*controller));
+    startSplit(FcSceneSplitMode::background);
+    pumpUntil([&] { return basicLoad.heldCount() == 1u; }, "the split did not wait for the model load");
+    EXPECT_TRUE(barTexts().empty());
+    EXPECT_FALSE(callIndex(FunctionId::fc_scene_split_with_progress).has_value());
+    endBasicLoad(loads);
+    if (loads) {
+      const SplitCall call = awaitSplitCall();
+      EXPECT_EQ(call.mode, 1u);
+      EXPECT_EQ(call.saliencyModel, std::optional<std::string>("/models/u2net/u2net_human_seg_fp16.onnx"));
+      finishSplit(call, {0, 0, 0, 0, 0});
+      closeEditor();
+    }
+    EXPECT_EQ(await(std::move(run)), loads);
+    EXPECT_EQ(barTexts(), loads ? std::vector<QString>{QStringLiteral("完成/场景拆分已保存")}
+                                : std::vector<QString>{kSaliencyRefusal});
+    EXPECT_EQ(callIndex(FunctionId::fc_scene_split_with_progress).has_value(), loads);
+  }
 }
 
 TEST_F(SceneSplitFlowTest, CancellingTheOptionsEndsTheFlowAndASplitProjectAsksToSplitAgain) {

@@ -54,6 +54,40 @@ TEST_F(TargetImportTest, NothingStartsWithoutPhotosOrWithoutModels) {
   }
 }
 
+// An import asked for while the basic models still load waits for the load, busy and without dialog, report
+// or engine call: it runs once the models are there, and is refused when the load fails.
+TEST_F(TargetImportTest, AnImportDuringTheModelLoadWaitsForItsOutcome) {
+  const QString a = photo(QStringLiteral("a.jpg"));
+  for (const bool loads : {true, false}) {
+    SCOPED_TRACE(loads ? "the models load" : "the load fails");
+    nextCase();
+    modelsReady = false;
+    basicLoad.close();
+    auto importer = makeImporter();
+    QCoro::Task<> importing = importer->targetImport().start(flowPage(window.get(), *importer), {a}, true, [] {});
+    EXPECT_EQ(basicLoad.heldCount(), 1U);
+    EXPECT_TRUE(importer->targetImport().isRunning()) << "neither a second import nor a clustering run starts";
+    EXPECT_EQ(shownDialog(), nullptr);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(view.bars.empty());
+    EXPECT_TRUE(fake.dispatched.empty());
+    endBasicLoad(loads);
+    if (loads) {
+      clock()->advanceBy(FcTargetImportFlow::kDialogDelayMs);
+      endJob(engineJob({a}, true, 0.9));
+      answerResult(resultWithoutFaces());
+    }
+    await(std::move(importing));
+    EXPECT_FALSE(importer->targetImport().isRunning());
+    EXPECT_EQ(sizes->asked, loads ? QStringList{a} : QStringList{});
+    std::vector<QString> bars;
+    for (const InfoBarOptions& bar : view.bars) bars.push_back(bar.content);
+    if (!loads) {
+      EXPECT_EQ(bars, std::vector<QString>{QStringLiteral("模型尚未初始化，请稍后再试")});
+    }
+  }
+}
+
 TEST_F(TargetImportTest, AnImportAskedForWhileOneRunsDoesNothing) {
   const QString a = photo(QStringLiteral("a.jpg"));
   const QString b = photo(QStringLiteral("b.jpg"));

@@ -130,6 +130,7 @@ class TargetImportTest : public fc_detail_test::DetailTest {
     project.path = folder.path();
     FcProjectDetailContext context{database(), FaceClusterService(lib.client()), [this] { return modelsReady; }, view,
                                    events, clock()};
+    context.enginesLoaded = heldBasicLoad();
     auto importer = std::make_unique<ImportHarness>(project, std::move(context));
     importer->measureWith([sizes = sizes](QString path) { return measure(sizes, std::move(path)); });
     return importer;

@@ -23,6 +23,7 @@
 #include "group_photo_roster_data/gpr_data_fixture.h"
 #include "service/error_format.h"
 #include "service/native/person_name_extractor.h"
+#include "support/held_basic_load.h"
 #include "support/recording_telemetry.h"
 #include "utils/event_bus.h"
 #include "utils/view_util.h"
@@ -254,6 +255,8 @@ class GprDetailControllerFixture : public GprDataFixture {
                                   co_return;
                                 },
                                 .enginesReady = [this] { return enginesReady; },
+                                .enginesLoaded =
+                                    [this] { return test_support::heldBasicLoadOutcome(&basicLoad, &enginesReady); },
                                 .clock = clock(),
                                 .openProgressDialog =
                                     [this](QWidget& page, std::int64_t id, std::function<void()> onCancel) {
@@ -332,6 +335,8 @@ class GprDetailControllerFixture : public GprDataFixture {
   // What the system is said to have left for an export raster; none: unknown, nothing refused.
   std::optional<qint64> memoryLeft;
   bool enginesReady = true;
+  // Closed: the basic models' load is in flight; opening it ends the load as enginesReady then says.
+  AnswerGate basicLoad;
   std::unique_ptr<GprStoreRepository> store;
   std::unique_ptr<TaskHarness> controller;
   std::optional<EventSubscription> progressCb;

@@ -249,6 +249,55 @@ TEST_F(GprProjectDetailControllerTest, ATaskThatCannotStartPublishesNothingAndLe
   EXPECT_FALSE(controller->busy());
 }
 
+// A task asked for while the basic models still load waits for the load without a word: it runs once the
+// models are there, is refused as before when the load fails, and runs nothing once the page has been let go.
+TEST_F(GprProjectDetailControllerTest, ATaskDuringTheModelLoadWaitsForItsOutcome) {
+  enum class Ending { loaded, failed, released };
+  struct Case {
+    const char* name;
+    Ending ending;
+    bool runs;
+    std::vector<QString> bars;
+  };
+  const Case cases[] = {
+      {"the models load", Ending::loaded, true, {}},
+      {"the load fails", Ending::failed, false, {QStringLiteral("模型尚未初始化，请稍后再试")}},
+      {"the page is let go first", Ending::released, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.bars.clear();
+    progress.clear();
+    dialogs.clear();
+    enginesReady = false;
+    basicLoad.close();
+    auto page = std::make_unique<QWidget>();
+    bool ran = false;
+    QCoro::Task<bool> task = controller->run(GprPageHandle(page.get()), GprBusyTest::refuseWhenBusy, [&]() -> QCoro::Task<> {
+      ran = true;
+      co_return;
+    });
+    EXPECT_EQ(basicLoad.heldCount(), 1u);
+    EXPECT_FALSE(controller->busy());
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_TRUE(view.bars.empty());
+    if (c.ending == Ending::released) {
+      TaskHarness* held = controller.get();
+      held->release(std::move(controller));
+    }
+    enginesReady = c.ending != Ending::failed;
+    basicLoad.open();
+    clock()->advanceBy(GprProjectDetailController::kProgressDialogSettleMs);
+    EXPECT_EQ(await(std::move(task)), c.runs);
+    EXPECT_EQ(ran, c.runs);
+    EXPECT_EQ(dialogs.size(), c.runs ? 1u : 0u);
+    std::vector<QString> bars;
+    for (const InfoBarOptions& bar : view.bars) bars.push_back(bar.content);
+    EXPECT_EQ(bars, c.bars);
+    if (!controller) controller = makeController(projectRecord(projectId, QStringLiteral("旧名")));
+  }
+}
+
 TEST_F(GprProjectDetailControllerTest, ACancelStopsTheEngineOnlyWhileARosterStreamIsRead) {
   auto page = std::make_unique<QWidget>();
   int streamCancels = 0;

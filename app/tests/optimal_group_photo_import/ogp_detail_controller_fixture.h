@@ -26,6 +26,7 @@
 #include "service/ai_image/ai_inpaint_remote_config.h"
 #include "support/answer_gate.h"
 #include "support/database_hold.h"
+#include "support/held_basic_load.h"
 #include "support/ogp_ready_pack_gate.h"
 #include "utils/app_file_system.h"
 #include "utils/app_paths.h"
@@ -453,6 +454,7 @@ class DetailControllerTest : public OgpImportFixture {
                                         nullptr,
                                         [this] { return modifiers; },
                                         [this](const QString& line) { log << line; }};
+    deps.basicModelsLoaded = [this] { return test_support::heldBasicLoadOutcome(&basicLoad, &modelsReady); };
     if (withDeps) withDeps(deps);
     auto made = std::make_unique<OgpProjectDetailController>(*project, std::move(deps));
     QObject::connect(made.get(), &OgpProjectDetailController::changed, [this] { ++notifications; });
@@ -479,6 +481,8 @@ class DetailControllerTest : public OgpImportFixture {
   AiInpaintRemoteConfig aiConfig;
   OgpReadyPackGate packs;
   bool modelsReady = true;
+  // Closed: the basic models' load is in flight; opening it ends the load as modelsReady then says.
+  AnswerGate basicLoad;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
   QStringList log;
   int notifications = 0;

@@ -106,6 +106,45 @@ TEST_F(DetailEyesTest, ABakedPhotoWritesItsBakedFaces) {
   EXPECT_EQ(eyeState(QStringLiteral("ogp_faces"), original), "0/null");
 }
 
+// A check asked for while the basic models still load waits for the load without a word: it measures once the
+// models are there, is refused as before when the load fails, and does nothing once the page has closed.
+TEST_F(DetailEyesTest, ACheckDuringTheModelLoadWaitsForItsOutcome) {
+  enum class Ending { loaded, failed, pageClosed };
+  struct Case {
+    const char* name;
+    Ending ending;
+    bool measures;
+    std::vector<QString> bars;
+  };
+  const Case cases[] = {
+      {"the models load", Ending::loaded, true, {}},
+      {"the load fails", Ending::failed, false, {QStringLiteral("识别功能还未就绪，请稍后再试")}},
+      {"the page closes first", Ending::pageClosed, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t photo = addSizedPhotos(1)[0];
+    const std::int64_t face = addFace(photo);
+    open();
+    view.bars.clear();
+    detailEngine.eyeCalls.clear();
+    modelsReady = false;
+    basicLoad.close();
+    QCoro::Task<bool> checking = controller->detectClosedEyeForImage(photo);
+    EXPECT_EQ(basicLoad.heldCount(), 1u);
+    EXPECT_TRUE(view.bars.empty());
+    if (c.ending == Ending::pageClosed) controller->onClose();
+    modelsReady = c.ending != Ending::failed;
+    basicLoad.open();
+    EXPECT_EQ(await(std::move(checking)), c.measures);
+    EXPECT_EQ(detailEngine.eyeCalls.size(), c.measures ? 1u : 0u);
+    EXPECT_EQ(eyeState(QStringLiteral("ogp_faces"), face), c.measures ? "0/0.95" : "0/null");
+    std::vector<QString> bars;
+    for (const InfoBarOptions& bar : view.bars) bars.push_back(bar.content);
+    EXPECT_EQ(bars, c.bars);
+  }
+}
+
 TEST_F(DetailEyesTest, RefusalsAndFailuresWriteNothingAndSayWhy) {
   const std::int64_t photo = addSizedPhotos(1)[0];
   const std::int64_t face = addFace(photo);

@@ -28,6 +28,7 @@ GprProjectDetailPageDeps gprProjectDetailPageDeps(const GprProjectDetailAppServi
                      .ensurePack = [&models](QString pack) { return models.ensurePack(std::move(pack)); },
                      .releasePack = [&models](QString pack) { return models.releasePack(std::move(pack)); },
                      .enginesReady = [&models] { return models.isReady(); },
+                     .enginesLoaded = [&models] { return models.basicModelsLoaded(); },
                      .clock = services.clock,
                      .openProgressDialog =
                          [&events](QWidget& page, std::int64_t projectId, std::function<void()> onCancel) {

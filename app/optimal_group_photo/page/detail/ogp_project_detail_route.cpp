@@ -63,6 +63,7 @@ OgpProjectDetailPageDeps ogpProjectDetailPageDeps(const OgpProjectDetailAppServi
         .basicModelsReady = [models] { return models->isReady(); },
         .clock = clock,
     };
+    controllerDeps.basicModelsLoaded = [models] { return models->basicModelsLoaded(); };
     controllerDeps.displayCache = &lent.images;
     controllerDeps.engineErrors = engineErrors;
     controllerDeps.telemetry = telemetry;
