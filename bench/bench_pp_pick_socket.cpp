@@ -1,8 +1,10 @@
 // The pick service over its WebSocket server on a project of 5,000 photos, with Debian's python3-websockets as
 // the browsers (bench/pick_socket/socket_client.py). A star change to its patch on one connection while ten are
-// open on the project, beside a server on the npm package ws that sends each message to every connection
-// (bench/pick_socket/broadcast_peer.js) over the same loopback: median and p99 round trips, goal p99 under 20×
-// the peer's. The snapshot of the 5,000 photos built and sent (opening to the whole first message) beside the
+// open on the project, as ten households' browsers: each from an address of a /64 of its own, added to the
+// loopback device for the run (the server caps connections per address and per /64; adding them takes root).
+// Beside it a server on the npm package ws that sends each message to every connection, reached from the same
+// addresses (bench/pick_socket/broadcast_peer.js): median and p99 round trips, goal p99 under 20× the peer's.
+// The snapshot of the 5,000 photos built and sent (opening to the whole first message) beside the
 // sqlite3 shell selecting the same rows as JSON: medians, goal under 3×.
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include "data/sqlite_database.h"
 #include "pick_photo/service/pick_server_service.h"
 #include "pick_photo/service/pp_pick_snapshot.h"
+#include "server/loopback_sources.h"
 #include "server/ws/ws_listener.h"
 #include "support/bench_process.h"
 #include "support/bench_rounds.h"
@@ -78,6 +81,14 @@ QJsonObject runClient(const QStringList& arguments) {
   return result;
 }
 
+// The latency run's arguments: one browser from the first address of each of the sources' /64s.
+QStringList latencyArguments(const QString& link, bool skipSnapshot, const server_test::LoopbackSources& households) {
+  QStringList arguments{QStringLiteral("latency"), link, QString::number(kStarChanges),
+                        QString::number(skipSnapshot ? 1 : 0)};
+  for (int household = 0; household < kListeners; ++household) arguments.append(households.address(household, 0));
+  return arguments;
+}
+
 std::vector<double> millis(const QJsonObject& result) {
   std::vector<double> values;
   for (const QJsonValue& value : result.value(QStringLiteral("ms")).toArray()) values.push_back(value.toDouble());
@@ -118,6 +129,12 @@ int main(int argc, char** argv) {
   if (!QFile::exists(kSocketFolder + QStringLiteral("/node_modules/ws/package.json"))) {
     return unmeasured("the ws package is missing (npm ci --prefix bench/pick_socket; scripts/bench.sh runs it)");
   }
+  const server_test::LoopbackSources households(kListeners, 1);
+  if (!households.ready()) {
+    std::printf("%d browsers from %d households cannot be modelled: %s\n", kListeners, kListeners,
+                households.failure().toUtf8().constData());
+    return unmeasured(households.failure().toStdString());
+  }
   try {
     bench::TempDir root("bench_pp_pick_socket");
     const QString work = QString::fromStdString(root.root().string());
@@ -140,12 +157,10 @@ int main(int argc, char** argv) {
 
     std::printf("star change to its patch: %d changes on one of %d connections, %d photos in the project\n", kStarChanges,
                 kListeners, kPhotos);
-    const auto count = QString::number(kStarChanges);
-    const auto listeners = QString::number(kListeners);
-    const bench::Spread ours =
-        bench::spread_of(millis(runClient({QStringLiteral("latency"), link, count, listeners, QStringLiteral("1")})));
-    const bench::Spread echo =
-        bench::spread_of(millis(runClient({QStringLiteral("latency"), peerLink, count, listeners, QStringLiteral("0")})));
+    std::printf("  each connection from a /64 of its own (%s, %s, ...)\n", households.address(0, 0).toUtf8().constData(),
+                households.address(1, 0).toUtf8().constData());
+    const bench::Spread ours = bench::spread_of(millis(runClient(latencyArguments(link, true, households))));
+    const bench::Spread echo = bench::spread_of(millis(runClient(latencyArguments(peerLink, false, households))));
     printSpread("pick service (setStars -> patch)", ours);
     printSpread("ws broadcast peer (same text)", echo);
     std::printf("  ratio: median %.1fx, p99 %.1fx\n", ours.median / echo.median, ours.p99 / echo.p99);

@@ -1,9 +1,10 @@
 """The browsers of the pick socket benchmark, on Debian's python3-websockets.
 
-latency URL COUNT LISTENERS SKIP_FIRST: opens LISTENERS connections (the first one sends), reads and drops
-SKIP_FIRST messages on each (the service's snapshot), then sends COUNT star changes of photo 1, 18 a second
-(under the service's message rate), each time waiting on the sending connection for the message that carries
-it back: the pick service's patch or the peer's copy. Prints the round trips in milliseconds as JSON.
+latency URL COUNT SKIP_FIRST SOURCE...: opens one connection from each SOURCE address, the browsers of as many
+households (the first one sends), reads and drops SKIP_FIRST messages on each (the service's snapshot), then
+sends COUNT star changes of photo 1, 18 a second (under the service's message rate), each time waiting on the
+sending connection for the message that carries it back: the pick service's patch or the peer's copy. Prints
+the round trips in milliseconds as JSON.
 
 snapshot URL ROUNDS: opens a connection ROUNDS times, one after another, and times the wait from the start of
 the opening to the whole first message. Prints the times in milliseconds as JSON, and the message's size.
@@ -38,8 +39,8 @@ async def drain(connection):
         pass
 
 
-async def latency(url, count, listeners, skip_first):
-    connections = [await websockets.connect(url, max_size=None) for _ in range(listeners)]
+async def latency(url, count, skip_first, sources):
+    connections = [await websockets.connect(url, max_size=None, local_addr=(source, 0)) for source in sources]
     for connection in connections:
         for _ in range(skip_first):
             await connection.recv()
@@ -74,6 +75,6 @@ async def snapshot(url, rounds):
 if __name__ == "__main__":
     mode, url = sys.argv[1], sys.argv[2]
     if mode == "latency":
-        asyncio.run(latency(url, int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])))
+        asyncio.run(latency(url, int(sys.argv[3]), int(sys.argv[4]), sys.argv[5:]))
     else:
         asyncio.run(snapshot(url, int(sys.argv[3])))

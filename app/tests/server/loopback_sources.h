@@ -1,7 +1,7 @@
 // Extra IPv6 addresses on the loopback device, for tests that need peers from several source networks:
 // `networks` /64s of a unique local prefix of this process, `hosts` addresses in each, removed again when
 // the object goes. Adding them takes root (CAP_NET_ADMIN) and iproute2; where the machine refuses,
-// failure() says why and the test skips.
+// failure() says why (a test skips, a benchmark reports the figure not measured).
 #pragma once
 
 #include <QString>
