@@ -567,9 +567,10 @@ int main(int argc, char** argv) {
       Bench bench(dir.path());
       bench.runUnclustered();
       bench.runClustered();
+      // The verdict is the program's last line.
+      std::printf("load average at end: %s\n", qPrintable(loadAverage()));
       status = bench.verdicts.finish();
     }
-    std::printf("load average at end: %s\n", qPrintable(loadAverage()));
     resetAppDocumentsPathCache();
     return status;
   } catch (const std::exception& error) {
