@@ -15,11 +15,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <qcoro/qcorotask.h>
 
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "data/app_database.h"
@@ -67,17 +69,31 @@ void insertProject(AppDatabase& database) {
   }));
 }
 
-// Runs the browsers' script to its end while this thread's event loop serves; its "ms" list and the rest.
+// Runs the browsers' script to its end while this thread's event loop serves; its "ms" list and the rest. A
+// script that cannot start, fails or outlives its deadline fails the run, saying which.
 QJsonObject runClient(const QStringList& arguments) {
+  constexpr int kClientDeadlineMs = 300'000;
   QProcess client;
   client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  client.start(QStringLiteral("/usr/bin/python3"), QStringList{kSocketFolder + QStringLiteral("/socket_client.py")} + arguments);
   QEventLoop loop;
   QObject::connect(&client, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&client, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) loop.quit();
+  });
+  QTimer::singleShot(kClientDeadlineMs, &loop, &QEventLoop::quit);
+  client.start(QStringLiteral("/usr/bin/python3"), QStringList{kSocketFolder + QStringLiteral("/socket_client.py")} + arguments);
   loop.exec();
+  const std::string what = "the browsers' script (" + arguments.first().toStdString() + ") ";
+  if (client.state() != QProcess::NotRunning) {
+    client.kill();
+    client.waitForFinished();
+    throw std::runtime_error(what + "did not end within " + std::to_string(kClientDeadlineMs / 1000) + " s");
+  }
+  if (client.error() == QProcess::FailedToStart) throw std::runtime_error(what + "could not start");
   const QJsonObject result = QJsonDocument::fromJson(client.readAllStandardOutput()).object();
-  if (client.exitCode() != 0 || result.value(QStringLiteral("ms")).toArray().isEmpty())
-    throw std::runtime_error("the browsers' script failed: " + arguments.join(u' ').toStdString());
+  if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+    throw std::runtime_error(what + "failed with status " + std::to_string(client.exitCode()) + " (its error output is above)");
+  if (result.value(QStringLiteral("ms")).toArray().isEmpty()) throw std::runtime_error(what + "printed no times");
   return result;
 }
 
@@ -95,16 +111,37 @@ std::vector<double> millis(const QJsonObject& result) {
   return values;
 }
 
-// The peer server, started and its port read from its first line.
-std::optional<quint16> startPeer(QProcess& peer) {
-  peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  peer.setWorkingDirectory(kSocketFolder);
-  peer.start(QStringLiteral("node"), {QStringLiteral("broadcast_peer.js")});
-  if (!peer.waitForStarted() || !peer.waitForReadyRead(10000)) return std::nullopt;
-  bool ok = false;
-  const quint16 port = peer.readLine().trimmed().toUShort(&ok);
-  return ok ? std::optional<quint16>(port) : std::nullopt;
-}
+// The peer server on the ws package, ended with its scope whichever way that is left (a run that fails midway
+// too), so that it is never left running when the program ends.
+class PeerServer {
+ public:
+  PeerServer() {
+    _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    _process.setWorkingDirectory(kSocketFolder);
+  }
+  PeerServer(const PeerServer&) = delete;
+  PeerServer& operator=(const PeerServer&) = delete;
+  ~PeerServer() { stop(); }
+
+  // Starts it and reads its port from its first line.
+  std::optional<quint16> start() {
+    constexpr int kPortWaitMs = 30'000;
+    _process.start(QStringLiteral("node"), {QStringLiteral("broadcast_peer.js")});
+    if (!_process.waitForStarted() || !_process.waitForReadyRead(kPortWaitMs)) return std::nullopt;
+    bool ok = false;
+    const quint16 port = _process.readLine().trimmed().toUShort(&ok);
+    return ok ? std::optional<quint16>(port) : std::nullopt;
+  }
+
+  void stop() {
+    if (_process.state() == QProcess::NotRunning) return;
+    _process.kill();
+    _process.waitForFinished();
+  }
+
+ private:
+  QProcess _process;
+};
 
 void printSpread(const char* name, const bench::Spread& spread) {
   std::printf("  %-34s median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", name, spread.median, spread.p99, spread.max);
@@ -150,9 +187,9 @@ int main(int argc, char** argv) {
                              .arg((*listener)->port())
                              .arg(kProjectId)
                              .arg(test_support::runUntilDone(service.ensureProjectToken(kProjectId)));
-    QProcess peer;
-    const std::optional<quint16> peerPort = startPeer(peer);
-    if (!peerPort) throw std::runtime_error("the ws peer did not start");
+    PeerServer peer;
+    const std::optional<quint16> peerPort = peer.start();
+    if (!peerPort) throw std::runtime_error("the ws peer did not start or gave no port");
     const QString peerLink = QStringLiteral("ws://[::1]:%1/").arg(*peerPort);
 
     std::printf("star change to its patch: %d changes on one of %d connections, %d photos in the project\n", kStarChanges,
@@ -165,8 +202,7 @@ int main(int argc, char** argv) {
     printSpread("ws broadcast peer (same text)", echo);
     std::printf("  ratio: median %.1fx, p99 %.1fx\n", ours.median / echo.median, ours.p99 / echo.p99);
     verdicts.below(patchGoal, ours.p99 / echo.p99, 20.0, "x");
-    peer.kill();
-    peer.waitForFinished();
+    peer.stop();
 
     std::printf("snapshot of %d photos: %d openings one after another\n", kPhotos, kSnapshotRounds);
     const QJsonObject snapshot = runClient({QStringLiteral("snapshot"), link, QString::number(kSnapshotRounds)});

@@ -29,7 +29,8 @@ const cpu = timed.map((run) => run.cpu);
 const floor = median(cpu);
 const parse = median(timed.map((run) => run.parse));
 const steps = timed[Math.floor(runs / 2)].steps;
-console.log(`static first screen of ${photos} photos (${screen.markup.length} characters of markup): main-thread CPU to painted ` +
+const cells = screen.markup.match(/class="cell"/g)?.length ?? 0;
+console.log(`static first screen of ${photos} photos (${cells} cells, ${screen.markup.length} characters of markup): main-thread CPU to painted ` +
   `${floor.toFixed(1)} ms (median of ${runs}: ${cpu.map((ms) => ms.toFixed(1)).join(', ')}), JSON.parse ${parse.toFixed(1)} ms: ` +
   `${(floor / parse).toFixed(2)}×`);
 console.log(`  steps (wall clock, self time): ${steps.slice(0, 10).map(([name, ms]) => `${name} ${ms.toFixed(1)}`).join(', ')}`);

@@ -5,15 +5,24 @@
 import { bestParseMs, mainThreadCpuMs, mainThreadSteps } from './web_trace.mjs';
 
 // The page's first screen as it painted it (thumbnail addresses dropped), its style sheet, and the snapshot's text.
+// The screen is taken when the page marks it painted: the rows either side of the view, which the page builds a
+// frame later, are no part of it.
 export async function captureFirstScreen(browser, link) {
   const source = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   let snapshotText = null;
   source.on('websocket', (socket) => socket.on('framereceived', ({ payload }) => { snapshotText ??= String(payload); }));
+  await source.addInitScript(() => {
+    const mark = performance.mark.bind(performance);
+    performance.mark = (name, options) => {
+      if (name === 'pick-first-screen-painted') window.firstScreen = document.getElementById('app').cloneNode(true);
+      return mark(name, options);
+    };
+  });
   await source.route('**/pick/api/thumb**', (route) => route.abort());
   await source.goto(link);
   await source.waitForFunction(() => performance.getEntriesByName('pick-first-screen-painted').length > 0);
   const { markup, style } = await source.evaluate(() => {
-    const app = document.getElementById('app').cloneNode(true);
+    const app = window.firstScreen;
     for (const img of app.querySelectorAll('img')) img.removeAttribute('src');
     const sheet = [...document.styleSheets].flatMap((s) => [...s.cssRules].map((rule) => rule.cssText)).join('\n');
     return { markup: app.innerHTML, style: sheet };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "pick_photo/data/pp_column_codecs.h"
+#include "pick_photo/service/pp_photo_json_text.h"
 #include "pick_photo/service/pp_wm_revision.h"
 #include "utils/file_util.h"
 
@@ -13,19 +14,6 @@ namespace {
 using Ordered = nlohmann::ordered_json;
 
 Ordered textOrNull(const std::optional<QString>& text) { return text ? Ordered(text->toStdString()) : Ordered(nullptr); }
-
-Ordered photoJson(const PpImage& photo) {
-  return Ordered{{"id", photo.id},
-                 {"name", photo.name.toStdString()},
-                 {"width", photo.width},
-                 {"height", photo.height},
-                 {"status", photo.status},
-                 {"stars", photo.stars},
-                 {"flag", photo.flag},
-                 {"recommended", photo.recommended},
-                 {"tags", textOrNull(photo.tags)},
-                 {"remark", textOrNull(photo.remark)}};
-}
 
 Ordered packageJson(const PpProjectUpsellPackage& package) {
   Ordered services = Ordered::array();
@@ -72,8 +60,25 @@ Ordered settingsJson(const std::optional<PpProjectSettings>& settings, const std
   return object;
 }
 
-QByteArray encoded(const Ordered& message) {
-  return QByteArray::fromStdString(message.dump(-1, ' ', false, Ordered::error_handler_t::replace));
+std::string dumped(const Ordered& message) { return message.dump(-1, ' ', false, Ordered::error_handler_t::replace); }
+
+QByteArray encoded(const Ordered& message) { return QByteArray::fromStdString(dumped(message)); }
+
+// The message's head object (never empty) with a last member "photos": the head as the library writes it,
+// then each photo's object written onto the text in place.
+QByteArray withPhotos(const Ordered& head, const std::vector<PpImage>& photos) {
+  const std::string headText = dumped(head);
+  constexpr std::size_t kBytesPerPhoto = 160;
+  QByteArray text;
+  text.reserve(static_cast<qsizetype>(headText.size() + 16 + photos.size() * kBytesPerPhoto));
+  text.append(headText.data(), static_cast<qsizetype>(headText.size()) - 1);  // all but its closing brace
+  text.append(",\"photos\":[");
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    if (i > 0) text.append(',');
+    ppAppendPhotoJson(text, photos[i]);
+  }
+  text.append("]}");
+  return text;
 }
 
 }  // namespace
@@ -102,18 +107,16 @@ std::vector<PpImage> ppSortRemotePickPhotos(std::vector<PpImage> photos, const s
 }
 
 QByteArray ppPickSnapshotJson(const PpPickSnapshotData& data) {
-  Ordered photos = Ordered::array();
-  for (const PpImage& photo : ppSortRemotePickPhotos(data.photos, data.settings)) photos.push_back(photoJson(photo));
-  return encoded(Ordered{{"type", "snapshot"},
-                         {"projectId", data.projectId},
-                         {"projectName", data.project ? data.project->name.toStdString() : std::string()},
-                         {"pickPhase", data.project ? data.project->pickPhase : pp_pick_phase::kNotStarted},
-                         {"settings", settingsJson(data.settings, data.packages)},
-                         {"photos", std::move(photos)}});
+  return withPhotos(Ordered{{"type", "snapshot"},
+                            {"projectId", data.projectId},
+                            {"projectName", data.project ? data.project->name.toStdString() : std::string()},
+                            {"pickPhase", data.project ? data.project->pickPhase : pp_pick_phase::kNotStarted},
+                            {"settings", settingsJson(data.settings, data.packages)}},
+                    ppSortRemotePickPhotos(data.photos, data.settings));
 }
 
 QByteArray ppPickPatchJson(std::int64_t projectId, const PpImage& photo) {
-  return encoded(Ordered{{"type", "patch"}, {"projectId", projectId}, {"photos", Ordered::array({photoJson(photo)})}});
+  return withPhotos(Ordered{{"type", "patch"}, {"projectId", projectId}}, {photo});
 }
 
 QByteArray ppPickErrorJson(const QString& message) {

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 #include "pick_photo/service/pp_pick_snapshot.h"
 #include "pick_photo/service/pp_wm_revision.h"
 
@@ -116,6 +118,63 @@ TEST(PpPickSnapshotTest, WithoutSettingsOrProjectRowAndThePatch) {
   ASSERT_EQ(patch["photos"].size(), 1u);
   EXPECT_EQ(patch["photos"][0]["id"], 7);
   EXPECT_EQ(patch["photos"][0]["width"], 6000);
+}
+
+// The photos' objects are written onto the text directly: the text must be the library's own compact dump of
+// the message it holds (so escapes, numbers and order are the library's), and each photo must hold its fields.
+TEST(PpPickSnapshotTest, PhotoObjectsAreTheLibrarysDumpOfTheirFieldsWhateverTheirText) {
+  const QString loneSurrogate(QChar(0xD800));
+  const struct {
+    std::int64_t id;
+    QString name;
+    std::optional<QString> tags, remark;
+  } cases[] = {
+      {1, QStringLiteral("IMG_0001.jpg"), std::nullopt, std::nullopt},
+      {-7, QStringLiteral("婚礼照片.jpg"), QStringLiteral("x,y"), QStringLiteral("眼睛再亮一点")},
+      {std::numeric_limits<std::int64_t>::max(), QStringLiteral("😀 a\"b\\c/d.jpg"), QString(), QStringLiteral("\"q\"")},
+      {std::numeric_limits<std::int64_t>::min(), QStringLiteral("\b\f\n\r\t.jpg"), QStringLiteral("a\nb"), std::nullopt},
+      {0, QString::fromLatin1("\x01\x1f\x7f", 3), std::nullopt, QString::fromLatin1("\x00 end", 5)},
+      {42, loneSurrogate + QStringLiteral(".jpg"), loneSurrogate, QString()},
+      {43, QString(), QStringLiteral("\\"), QStringLiteral("\u2028\u2029\uFEFF")},
+  };
+  PpPickSnapshotData data;
+  data.projectId = 12;
+  PpProjectSettings settings;
+  settings.randomOrder = 1;  // the repository's order: the table's
+  data.settings = settings;
+  for (const auto& c : cases) {
+    PpImage image = photo(c.id, "");
+    image.name = c.name;
+    image.tags = c.tags;
+    image.remark = c.remark;
+    image.width = c.id;
+    image.height = c.id / -2;
+    image.status = 1;
+    image.stars = 5;
+    image.flag = 2;
+    image.recommended = 3;
+    data.photos.push_back(image);
+  }
+  const auto textOrNull = [](const std::optional<QString>& text) {
+    return text ? Ordered(text->toStdString()) : Ordered(nullptr);
+  };
+  const auto expected = [&](const PpImage& p) {
+    return Ordered{{"id", p.id}, {"name", p.name.toStdString()}, {"width", p.width}, {"height", p.height},
+                   {"status", p.status}, {"stars", p.stars}, {"flag", p.flag}, {"recommended", p.recommended},
+                   {"tags", textOrNull(p.tags)}, {"remark", textOrNull(p.remark)}};
+  };
+  const QByteArray text = ppPickSnapshotJson(data);
+  const Ordered snapshot = Ordered::parse(text.toStdString());
+  EXPECT_EQ(QByteArray::fromStdString(snapshot.dump()), text);
+  ASSERT_EQ(snapshot["photos"].size(), data.photos.size());
+  for (std::size_t i = 0; i < data.photos.size(); ++i) {
+    EXPECT_EQ(snapshot["photos"][i], expected(data.photos[i])) << i;
+    const QByteArray patch = ppPickPatchJson(12, data.photos[i]);
+    const Ordered parsed = Ordered::parse(patch.toStdString());
+    EXPECT_EQ(QByteArray::fromStdString(parsed.dump()), patch) << i;
+    EXPECT_EQ(parsed, (Ordered{{"type", "patch"}, {"projectId", 12}, {"photos", Ordered::array({expected(data.photos[i])})}}))
+        << i;
+  }
 }
 
 }  // namespace
