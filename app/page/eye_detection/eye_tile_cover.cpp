@@ -88,16 +88,22 @@ ColumnLanes columnLanes(const std::vector<CoverSample>& columns) {
 }
 
 // A picture line picked from a mixed line: each column mixes its two pixels of `mixed` (indexed from `from`).
+// The vector road reads each column's pixel and the one after it at once: where the two are one pixel (the
+// source's last column) its weight is 0, so the one after, which `mixed` holds one of past its end, adds
+// nothing.
 void pickColumns(const quint32* mixed, int from, const std::vector<CoverSample>& columns, const ColumnLanes& lanes,
                  quint32* out) {
   std::size_t k = 0;
 #if defined(__SSE2__)
+  const auto pair = [&](std::size_t column) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + (columns[column].first - from)));
+  };
   for (; k + 4 <= columns.size(); k += 4) {
-    const CoverSample* c = columns.data() + k;
-    const __m128i a = _mm_set_epi32(int(mixed[c[3].first - from]), int(mixed[c[2].first - from]),
-                                    int(mixed[c[1].first - from]), int(mixed[c[0].first - from]));
-    const __m128i b = _mm_set_epi32(int(mixed[c[3].second - from]), int(mixed[c[2].second - from]),
-                                    int(mixed[c[1].second - from]), int(mixed[c[0].second - from]));
+    // [a0 a1 b0 b1] and [a2 a3 b2 b3]: each column's first and second pixel.
+    const __m128i low = _mm_shuffle_epi32(_mm_unpacklo_epi64(pair(k), pair(k + 1)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i high = _mm_shuffle_epi32(_mm_unpacklo_epi64(pair(k + 2), pair(k + 3)), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m128i a = _mm_unpacklo_epi64(low, high);
+    const __m128i b = _mm_unpackhi_epi64(low, high);
     const auto* keep = reinterpret_cast<const __m128i*>(lanes.keep.data() + 4 * k);
     const auto* weight = reinterpret_cast<const __m128i*>(lanes.weight.data() + 4 * k);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
@@ -122,12 +128,13 @@ QImage coverEyeTilePicture(const QImage& thumbnail, QSize size) {
   const std::vector<CoverSample> rows = coverSamples(size.height(), source.height(), scale);
   const ColumnLanes lanes = columnLanes(columns);
   const int from = columns.front().first;
-  std::vector<quint32> mixed(std::size_t(columns.back().second - from + 1));
+  // One pixel more than the columns read, for the vector road's pairs (see pickColumns).
+  std::vector<quint32> mixed(std::size_t(columns.back().second - from + 2));
   for (int y = 0; y < size.height(); ++y) {
     const CoverSample& row = rows[std::size_t(y)];
     mixLines(reinterpret_cast<const quint32*>(source.constScanLine(row.first)) + from,
-             reinterpret_cast<const quint32*>(source.constScanLine(row.second)) + from, mixed.data(), mixed.size(),
-             row.weight);
+             reinterpret_cast<const quint32*>(source.constScanLine(row.second)) + from, mixed.data(),
+             mixed.size() - 1, row.weight);
     pickColumns(mixed.data(), from, columns, lanes, reinterpret_cast<quint32*>(picture.scanLine(y)));
   }
   return picture;
