@@ -200,7 +200,9 @@ const QPixmap* EyeDetectionPhotoGrid::_prepared(const EyePhotoState& photo) cons
     return &ready->picture;
   if (!thumbnail) return nullptr;
   EyeTileMarks marks = EyeTileMarks::of(photo);
-  QPixmap picture = prepareEyeTile(*thumbnail, marks, QSize(_tileWidth, kTileHeight), devicePixelRatioF(), &_badge);
+  const qreal pixelRatio = devicePixelRatioF();
+  if (_corners.pixelRatio != pixelRatio || _corners.side == 0) _corners = EyeTileCorners::of(pixelRatio);
+  QPixmap picture = prepareEyeTile(*thumbnail, marks, QSize(_tileWidth, kTileHeight), pixelRatio, &_badge, &_corners);
   _preparedTiles.insert(photo.file, new PreparedTile{.picture = std::move(picture),
                                                      .marks = std::move(marks),
                                                      .thumbnailKey = thumbnail->cacheKey()});

@@ -96,6 +96,7 @@ class APP_EXPORT EyeDetectionPhotoGrid final : public PhotoGridBase {
   double _ringAngle = 0;
   mutable QImage _lastThumbnail;
   QPixmap _badge;
+  mutable EyeTileCorners _corners;  // at the pixel ratio the last tile was drawn ahead at
   struct PreparedTile {
     QPixmap picture;
     EyeTileMarks marks;     // what the picture shows over the photo

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "page/eye_detection/eye_tile_cover.h"
+
 std::vector<QRectF> eyeRegionsOnCanvas(const std::vector<bridge::ClosedEyeRegion>& regions, QSizeF photo,
                                        QSizeF canvas) {
   std::vector<QRectF> placed;
@@ -147,89 +149,45 @@ void paintEyeTileDelete(QPainter& painter, const QRect& tile, bool hovered) {
   painter.drawRect(can.adjusted(1, 1, -1, 0));
 }
 
-// Clears what lies outside the rounded corners of a picture, each corner from one small antialiased quarter
-// (mirrored for the other three), so the picture itself is drawn without a clip.
-void roundEyeTileCorners(QImage& picture, qreal radius) {
-  const int side = int(std::ceil(radius));
-  if (side <= 0 || picture.width() < 2 * side || picture.height() < 2 * side) return;
-  QImage topLeft(side, side, QImage::Format_ARGB32_Premultiplied);
+}  // namespace
+
+EyeTileCorners EyeTileCorners::of(qreal pixelRatio) {
+  EyeTileCorners corners;
+  corners.pixelRatio = pixelRatio;
+  const qreal radius = 4 * pixelRatio;
+  corners.side = int(std::ceil(radius));
+  if (corners.side <= 0) return corners;
+  QImage topLeft(corners.side, corners.side, QImage::Format_ARGB32_Premultiplied);
   topLeft.fill(Qt::black);
   {
     QPainter quarter(&topLeft);
     quarter.setRenderHint(QPainter::Antialiasing);
     quarter.setCompositionMode(QPainter::CompositionMode_Clear);
     QPainterPath outside;
-    outside.addRect(0, 0, side, side);
+    outside.addRect(0, 0, corners.side, corners.side);
     QPainterPath circle;
     circle.addEllipse(QRectF(0, 0, 2 * radius, 2 * radius));
     quarter.fillPath(outside.subtracted(circle), Qt::black);
   }
+  corners.topRight = topLeft.mirrored(true, false);
+  corners.bottomLeft = topLeft.mirrored(false, true);
+  corners.bottomRight = topLeft.mirrored(true, true);
+  corners.topLeft = std::move(topLeft);
+  return corners;
+}
+
+void EyeTileCorners::cut(QImage& picture) const {
+  if (side <= 0 || picture.width() < 2 * side || picture.height() < 2 * side) return;
   QPainter painter(&picture);
   painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
   painter.drawImage(QPoint(0, 0), topLeft);
-  painter.drawImage(QPoint(picture.width() - side, 0), topLeft.mirrored(true, false));
-  painter.drawImage(QPoint(0, picture.height() - side), topLeft.mirrored(false, true));
-  painter.drawImage(QPoint(picture.width() - side, picture.height() - side), topLeft.mirrored(true, true));
+  painter.drawImage(QPoint(picture.width() - side, 0), topRight);
+  painter.drawImage(QPoint(0, picture.height() - side), bottomLeft);
+  painter.drawImage(QPoint(picture.width() - side, picture.height() - side), bottomRight);
 }
-
-// Two premultiplied pixels mixed, all four channels at once, with `weight` (0 to 256) of the second.
-quint32 mixEyeTilePixels(quint32 first, quint32 second, quint32 weight) {
-  const quint32 keep = 256 - weight;
-  const quint32 redBlue = (((first & 0xFF00FFu) * keep + (second & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
-  const quint32 alphaGreen = (((first >> 8) & 0xFF00FFu) * keep + ((second >> 8) & 0xFF00FFu) * weight) & 0xFF00FF00u;
-  return redBlue | alphaGreen;
-}
-
-struct EyeTileSample {
-  int first = 0;
-  int second = 0;
-  quint32 weight = 0;  // of the second, 0 to 256
-};
-
-// Where each of `count` picture pixels samples a source line of `sourceCount` pixels, centred, at `scale`.
-std::vector<EyeTileSample> eyeTileSamples(int count, int sourceCount, double scale) {
-  std::vector<EyeTileSample> samples(std::size_t(std::max(count, 0)));
-  for (int k = 0; k < count; ++k) {
-    const double at = std::clamp((k + 0.5 - count / 2.0) / scale + sourceCount / 2.0 - 0.5, 0.0, sourceCount - 1.0);
-    const int first = int(at);
-    samples[std::size_t(k)] = {.first = first,
-                               .second = std::min(first + 1, sourceCount - 1),
-                               .weight = quint32(std::lround((at - first) * 256))};
-  }
-  return samples;
-}
-
-// The thumbnail scaled to cover a picture of the size, centred, sampled bilinearly as a smoothed painter
-// would; only the part that shows is resampled, on this thread: each picture line mixes its two source lines
-// first, then picks its columns from the mix.
-QImage coverEyeTilePicture(const QImage& thumbnail, QSize size) {
-  const bool direct =
-      thumbnail.format() == QImage::Format_RGB32 || thumbnail.format() == QImage::Format_ARGB32_Premultiplied;
-  const QImage source = direct ? thumbnail : thumbnail.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-  const double scale =
-      std::max(double(size.width()) / source.width(), double(size.height()) / source.height());
-  const std::vector<EyeTileSample> columns = eyeTileSamples(size.width(), source.width(), scale);
-  const std::vector<EyeTileSample> rows = eyeTileSamples(size.height(), source.height(), scale);
-  const int from = columns.front().first;
-  std::vector<quint32> mixed(std::size_t(columns.back().second - from + 1));
-  for (int y = 0; y < size.height(); ++y) {
-    const EyeTileSample& row = rows[std::size_t(y)];
-    const auto* upper = reinterpret_cast<const quint32*>(source.constScanLine(row.first)) + from;
-    const auto* lower = reinterpret_cast<const quint32*>(source.constScanLine(row.second)) + from;
-    for (std::size_t k = 0; k < mixed.size(); ++k) mixed[k] = mixEyeTilePixels(upper[k], lower[k], row.weight);
-    auto* out = reinterpret_cast<quint32*>(picture.scanLine(y));
-    for (const EyeTileSample& column : columns)
-      *out++ = mixEyeTilePixels(mixed[std::size_t(column.first - from)], mixed[std::size_t(column.second - from)],
-                                column.weight);
-  }
-  return picture;
-}
-
-}  // namespace
 
 QPixmap prepareEyeTile(const QImage& thumbnail, const EyeTileMarks& marks, QSize tile, qreal pixelRatio,
-                       const QPixmap* badge) {
+                       const QPixmap* badge, const EyeTileCorners* corners) {
   const QSize deviceSize = (QSizeF(tile) * pixelRatio).toSize();
   QImage prepared(deviceSize, QImage::Format_ARGB32_Premultiplied);
   if (thumbnail.isNull() || deviceSize.isEmpty()) {
@@ -241,7 +199,11 @@ QPixmap prepareEyeTile(const QImage& thumbnail, const EyeTileMarks& marks, QSize
     QPainter painter(&prepared);
     painter.drawImage(0, 0, coverEyeTilePicture(thumbnail, deviceSize));
   }
-  roundEyeTileCorners(prepared, 4 * pixelRatio);
+  if (corners && corners->pixelRatio == pixelRatio) {
+    corners->cut(prepared);
+  } else {
+    EyeTileCorners::of(pixelRatio).cut(prepared);
+  }
   prepared.setDevicePixelRatio(pixelRatio);
   {
     QPainter painter(&prepared);

@@ -52,10 +52,22 @@ struct EyeTileLook {
 APP_EXPORT QRect eyeTileDeleteRect(const QRect& tile);
 
 APP_EXPORT void paintEyeTile(QPainter& painter, const QRect& tile, const EyeTileLook& look);
+// The rounded corners of a tile drawn ahead, at a pixel ratio: each corner's antialiased quarter, drawn once
+// and mirrored for the other three, clears what lies outside the 4-pixel radius.
+struct APP_EXPORT EyeTileCorners {
+  qreal pixelRatio = 1;
+  int side = 0;  // device pixels a quarter
+  QImage topLeft, topRight, bottomLeft, bottomRight;
+
+  static EyeTileCorners of(qreal pixelRatio);
+  // Clears the picture's corners (device pixels); a picture narrower or lower than two quarters keeps them.
+  void cut(QImage& picture) const;
+};
+
 // A tile of the size at rest, drawn ahead for repeated painting: the thumbnail covering it on its ground,
-// corners rounded, with the marks over it.
+// corners rounded, with the marks over it. Without a badge or corners of the pixel ratio, they are drawn here.
 APP_EXPORT QPixmap prepareEyeTile(const QImage& thumbnail, const EyeTileMarks& marks, QSize tile, qreal pixelRatio,
-                                  const QPixmap* badge);
+                                  const QPixmap* badge, const EyeTileCorners* corners = nullptr);
 // The "闭眼" badge with its bottom right corner at `corner`.
 APP_EXPORT void paintEyeClosedBadge(QPainter& painter, QPointF corner);
 // The badge on its own, for repeated painting.
