@@ -84,7 +84,7 @@ using PlaneRun = std::array<PlaneRunChannel, 3>;
 // The tone-equalizer gain on a run: each pixel whose gain is not within 1e-6 of 1 scaled in linear light.
 void equalize_run(PlaneRun& v, const ToneEqualizerCurve& curve, const float* smoothed, std::size_t count) {
   PlaneRunChannel scale;
-  for (std::size_t i = 0; i < count; ++i) scale[i] = tone_equalizer_gain(curve, smoothed[i]);
+  tone_equalizer_gain_row(curve, smoothed, scale.data(), count);
   for (PlaneRunChannel& channel : v) {
     PlaneRunChannel scaled;
     grading_decode_row(channel.data(), scaled.data(), count);
