@@ -73,14 +73,15 @@ WorkingRgb reduce_noise(WorkingRgb image, const NoiseReductionSettings& s) {
   // it is rewritten, and the guide was taken before any was.
   const GuidedFilterScratch scratch(count);
   const auto plane_storage = advised_scratch<float>(count);
-  const auto filtered = advised_scratch<float>(count);
   const std::span<float> plane(plane_storage.get(), count);
   for (std::size_t channel = 0; channel < 3; ++channel) {
     grading_for_each_index(count, [&](std::size_t i) { plane[i] = image.data[3 * i + channel]; });
-    guided_filter_with_means_into(means, guide, plane, image.width, image.height, s.eps, s.radius, scratch,
-                                  filtered.get());
+    // The filter's output is mixed in as it is formed, not kept as a plane of its own.
+    const GuidedCoefficientMeans coefficients =
+        guided_coefficient_means(means, guide, plane, image.width, image.height, s.eps, s.radius, scratch);
     grading_for_each_index(count, [&](std::size_t i) {
-      float v = plane[i] + (filtered[i] - plane[i]) * s.strength;
+      const float filtered = guided_output_at(coefficients, guide, i);
+      float v = plane[i] + (filtered - plane[i]) * s.strength;
       if (s.mix_back) v = v * (1.0f - s.mix) + plane[i] * s.mix;
       image.data[3 * i + channel] = grading_zero_clamp(v);
     });

@@ -76,9 +76,9 @@ GuidedFilterScratch::GuidedFilterScratch(std::size_t size) {
 
 // Four box means on three scratch planes and one for the row pass, every element written before it is
 // read.
-void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<const float> guide,
-                                   std::span<const float> input, uint32_t width, uint32_t height, float eps,
-                                   uint32_t radius, const GuidedFilterScratch& scratch, float* out) {
+GuidedCoefficientMeans guided_coefficient_means(const GuideWindowMeans& means, std::span<const float> guide,
+                                                std::span<const float> input, uint32_t width, uint32_t height,
+                                                float eps, uint32_t radius, const GuidedFilterScratch& scratch) {
   const std::size_t count = std::size_t{width} * height;
   const float* mean_i = means.mean.get();
   const float* mean_ii = means.mean_square.get();
@@ -104,7 +104,17 @@ void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<cons
   box(a, mean_a);
   float* mean_b = scratch.plane(2);
   box(b, mean_b);
-  grading_for_each_index(count, [&](std::size_t i) { out[i] = mean_a[i] * guide[i] + mean_b[i]; });
+  return {mean_a, mean_b};
+}
+
+void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<const float> guide,
+                                   std::span<const float> input, uint32_t width, uint32_t height, float eps,
+                                   uint32_t radius, const GuidedFilterScratch& scratch, float* out) {
+  const GuidedCoefficientMeans coefficients =
+      guided_coefficient_means(means, guide, input, width, height, eps, radius, scratch);
+  grading_for_each_index(std::size_t{width} * height, [&](std::size_t i) {
+    out[i] = guided_output_at(coefficients, guide, i);
+  });
 }
 
 std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::span<const float> guide,

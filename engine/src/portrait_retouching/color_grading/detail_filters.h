@@ -49,6 +49,19 @@ struct GuidedFilterScratch {
 
   std::array<std::unique_ptr<float[]>, 4> planes;
 };
+// The window means of the guided filter's coefficients a and b, so that its output is mean_a·I + mean_b: two
+// planes of the scratch set, valid until it is next used.
+struct GuidedCoefficientMeans {
+  const float* mean_a = nullptr;
+  const float* mean_b = nullptr;
+};
+// The filter's output at element i.
+inline float guided_output_at(const GuidedCoefficientMeans& means, std::span<const float> guide, std::size_t i) {
+  return means.mean_a[i] * guide[i] + means.mean_b[i];
+}
+GuidedCoefficientMeans guided_coefficient_means(const GuideWindowMeans& means, std::span<const float> guide,
+                                                std::span<const float> input, uint32_t width, uint32_t height,
+                                                float eps, uint32_t radius, const GuidedFilterScratch& scratch);
 // guided_filter_with_means written to `out` (width × height floats) on kept scratch planes.
 void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<const float> guide,
                                    std::span<const float> input, uint32_t width, uint32_t height, float eps,
