@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -23,12 +24,17 @@ uint32_t nearest_count(float v) { return static_cast<uint32_t>(std::max(std::rou
 
 std::size_t detail_pixel_count(const WorkingRgb& image) { return std::size_t{image.width} * image.height; }
 
-std::vector<float> detail_luminance_plane(const WorkingRgb& image) {
-  std::vector<float> plane = zeroed_vector<float>(detail_pixel_count(image));
-  grading_for_each_index(plane.size(), [&](std::size_t i) {
+// Written in full, in parallel, so fresh storage is not zero-filled first.
+std::unique_ptr<float[]> detail_luminance_plane(const WorkingRgb& image) {
+  auto plane = advised_scratch<float>(detail_pixel_count(image));
+  grading_for_each_index(detail_pixel_count(image), [&](std::size_t i) {
     plane[i] = grading_luminance(image.data[3 * i], image.data[3 * i + 1], image.data[3 * i + 2]);
   });
   return plane;
+}
+
+std::span<const float> plane_span(const std::unique_ptr<float[]>& plane, std::size_t count) {
+  return {plane.get(), count};
 }
 
 }  // namespace
@@ -59,21 +65,23 @@ SharpenSettings sharpen_settings(const RetouchParams& p, GradingFormulas formula
 }
 
 WorkingRgb reduce_noise(WorkingRgb image, const NoiseReductionSettings& s) {
-  const std::vector<float> guide = detail_luminance_plane(image);
+  const std::size_t count = detail_pixel_count(image);
+  const auto guide_storage = detail_luminance_plane(image);
+  const std::span<const float> guide = plane_span(guide_storage, count);
   const GuideWindowMeans means = guide_window_means(guide, image.width, image.height, s.radius);
   // One scratch set and one pair of planes serve the three channels; a channel is copied out before
   // it is rewritten, and the guide was taken before any was.
-  const std::size_t count = detail_pixel_count(image);
   const GuidedFilterScratch scratch(count);
   const auto plane_storage = advised_scratch<float>(count);
-  const auto filtered = advised_scratch<float>(count);
   const std::span<float> plane(plane_storage.get(), count);
   for (std::size_t channel = 0; channel < 3; ++channel) {
     grading_for_each_index(count, [&](std::size_t i) { plane[i] = image.data[3 * i + channel]; });
-    guided_filter_with_means_into(means, guide, plane, image.width, image.height, s.eps, s.radius, scratch,
-                                  filtered.get());
+    // The filter's output is mixed in as it is formed, not kept as a plane of its own.
+    const GuidedCoefficientMeans coefficients =
+        guided_coefficient_means(means, guide, plane, image.width, image.height, s.eps, s.radius, scratch);
     grading_for_each_index(count, [&](std::size_t i) {
-      float v = plane[i] + (filtered[i] - plane[i]) * s.strength;
+      const float filtered = guided_output_at(coefficients, guide, i);
+      float v = plane[i] + (filtered - plane[i]) * s.strength;
       if (s.mix_back) v = v * (1.0f - s.mix) + plane[i] * s.mix;
       image.data[3 * i + channel] = grading_zero_clamp(v);
     });
@@ -83,7 +91,7 @@ WorkingRgb reduce_noise(WorkingRgb image, const NoiseReductionSettings& s) {
 
 WorkingRgb reduce_colour_noise(WorkingRgb image, const ColourNoiseSettings& s) {
   const std::size_t count = detail_pixel_count(image);
-  const std::vector<float> luminance = detail_luminance_plane(image);
+  const auto luminance = detail_luminance_plane(image);
   std::vector<float> cb = zeroed_vector<float>(count);
   std::vector<float> cr = zeroed_vector<float>(count);
   grading_for_each_index(count, [&](std::size_t i) {
@@ -107,9 +115,10 @@ WorkingRgb reduce_colour_noise(WorkingRgb image, const ColourNoiseSettings& s) {
 
 WorkingRgb sharpen(WorkingRgb image, const SharpenSettings& s) {
   const std::size_t count = detail_pixel_count(image);
-  const std::vector<float> luminance = detail_luminance_plane(image);
-  const std::vector<float> blurred =
-      box_mean_repeated(luminance, count, image.width, image.height, s.radius, s.blur_passes);
+  const auto luminance = detail_luminance_plane(image);
+  const auto blurred = advised_scratch<float>(count);
+  box_mean_repeated_into(plane_span(luminance, count), count, image.width, image.height, s.radius, s.blur_passes,
+                         blurred.get());
   grading_for_each_index(count, [&](std::size_t i) {
     float diff = luminance[i] - blurred[i];
     if (s.threshold > 0.0f) {

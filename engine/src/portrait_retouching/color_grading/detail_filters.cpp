@@ -41,23 +41,32 @@ std::vector<float> box_mean_repeated(std::span<const float> plane, std::size_t c
     return current;
   }
   current.resize(count);
+  box_mean_repeated_into(plane, count, width, height, radius, passes, current.data());
+  return current;
+}
+
+void box_mean_repeated_into(std::span<const float> plane, std::size_t count, uint32_t width, uint32_t height,
+                            uint32_t radius, uint32_t passes, float* out) {
+  if (passes == 0) {
+    std::copy_n(plane.data(), count, out);
+    return;
+  }
   // A pass has read all of its source into `across` before it writes, so the later passes run in place.
   const auto across = box_scratch_plane(count);
-  box_mean_separable_into(plane.data(), count, width, height, radius, across.get(), current.data());
+  box_mean_separable_into(plane.data(), count, width, height, radius, across.get(), out);
   for (uint32_t pass = 1; pass < passes; ++pass) {
-    box_mean_separable_into(current.data(), count, width, height, radius, across.get(), current.data());
+    box_mean_separable_into(out, count, width, height, radius, across.get(), out);
   }
-  return current;
 }
 
 GuideWindowMeans guide_window_means(std::span<const float> guide, uint32_t width, uint32_t height, uint32_t radius) {
   const std::size_t count = std::size_t{width} * height;
-  GuideWindowMeans means{zeroed_vector<float>(count), zeroed_vector<float>(count)};
+  GuideWindowMeans means{box_scratch_plane(count), box_scratch_plane(count)};
   const auto across = box_scratch_plane(count);
   const auto squares = box_scratch_plane(count);
-  box_mean_separable_into(guide.data(), count, width, height, radius, across.get(), means.mean.data());
+  box_mean_separable_into(guide.data(), count, width, height, radius, across.get(), means.mean.get());
   grading_for_each_index(count, [&](std::size_t i) { squares[i] = guide[i] * guide[i]; });
-  box_mean_separable_into(squares.get(), count, width, height, radius, across.get(), means.mean_square.data());
+  box_mean_separable_into(squares.get(), count, width, height, radius, across.get(), means.mean_square.get());
   return means;
 }
 
@@ -67,12 +76,12 @@ GuidedFilterScratch::GuidedFilterScratch(std::size_t size) {
 
 // Four box means on three scratch planes and one for the row pass, every element written before it is
 // read.
-void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<const float> guide,
-                                   std::span<const float> input, uint32_t width, uint32_t height, float eps,
-                                   uint32_t radius, const GuidedFilterScratch& scratch, float* out) {
+GuidedCoefficientMeans guided_coefficient_means(const GuideWindowMeans& means, std::span<const float> guide,
+                                                std::span<const float> input, uint32_t width, uint32_t height,
+                                                float eps, uint32_t radius, const GuidedFilterScratch& scratch) {
   const std::size_t count = std::size_t{width} * height;
-  const std::vector<float>& mean_i = means.mean;
-  const std::vector<float>& mean_ii = means.mean_square;
+  const float* mean_i = means.mean.get();
+  const float* mean_ii = means.mean_square.get();
   float* across = scratch.plane(0);
   const auto box = [&](const float* plane, float* target) {
     box_mean_separable_into(plane, count, width, height, radius, across, target);
@@ -95,7 +104,17 @@ void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<cons
   box(a, mean_a);
   float* mean_b = scratch.plane(2);
   box(b, mean_b);
-  grading_for_each_index(count, [&](std::size_t i) { out[i] = mean_a[i] * guide[i] + mean_b[i]; });
+  return {mean_a, mean_b};
+}
+
+void guided_filter_with_means_into(const GuideWindowMeans& means, std::span<const float> guide,
+                                   std::span<const float> input, uint32_t width, uint32_t height, float eps,
+                                   uint32_t radius, const GuidedFilterScratch& scratch, float* out) {
+  const GuidedCoefficientMeans coefficients =
+      guided_coefficient_means(means, guide, input, width, height, eps, radius, scratch);
+  grading_for_each_index(std::size_t{width} * height, [&](std::size_t i) {
+    out[i] = guided_output_at(coefficients, guide, i);
+  });
 }
 
 std::vector<float> guided_filter_with_means(const GuideWindowMeans& means, std::span<const float> guide,

@@ -63,6 +63,8 @@ class GradingImage {
   explicit GradingImage(WorkingRgb&& owned) : current_(std::move(owned)) {}
 
   const WorkingRgb& latest() const { return current_ ? *current_ : *borrowed_; }
+  // Whether the latest image is this run's own, to be rewritten rather than read.
+  bool owns_latest() const { return current_.has_value(); }
   // The latest image to rewrite: taken over when owned, else a copy of the caller's.
   WorkingRgb take() {
     if (current_) return std::move(*current_);
@@ -88,7 +90,9 @@ WorkingRgb grade(GradingImage image, const RetouchParams& params, GradingFormula
     image.replace(apply_white_balance(image.latest(), params.global_temperature, params.global_tint));
   }
   if (tone_block_active(params)) {
-    image.replace(apply_tone_block(image.take(), params, airlight, formulas));
+    // A borrowed input is read where it is rather than copied to be written over.
+    image.replace(image.owns_latest() ? apply_tone_block(image.take(), params, airlight, formulas)
+                                      : tone_block_of(image.latest(), params, airlight, formulas));
   } else if (formulas == GradingFormulas::gpu) {
     // The GPU's curve pass runs on every image and its lookups stop at 1.
     WorkingRgb clamped = image.take();

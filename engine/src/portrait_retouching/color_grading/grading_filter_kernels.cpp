@@ -18,14 +18,18 @@ constexpr std::size_t kIntegralColumnBand = 32;
 void integral_row_pass_into(std::span<const float> map, uint32_t width, uint32_t height, IntegralTable& table) {
   const std::size_t stride = std::size_t{width} + 1;
   const std::size_t size = stride * (std::size_t{height} + 1);
-  // A table of the same size is rewritten in full below, so only a new one needs its storage made.
-  if (table.values.size() != size) table.values = zeroed_vector<double>(size);
+  // Every entry is written below, so a table of another size takes fresh storage unfilled, first touched by
+  // the rows in parallel.
+  if (table.size != size) {
+    table.values = advised_scratch<double>(size);
+    table.size = size;
+  }
   table.width = width;
   table.height = height;
-  std::fill_n(table.values.data(), stride, 0.0);
+  std::fill_n(table.values.get(), stride, 0.0);
   grid_for_each_row(height, [&](std::size_t y) {
     const float* source = map.data() + y * width;
-    double* row = table.values.data() + (y + 1) * stride;
+    double* row = table.values.get() + (y + 1) * stride;
     double sum = 0.0;
     row[0] = 0.0;
     for (std::size_t x = 0; x < width; ++x) {
@@ -48,8 +52,8 @@ void integral_column_accumulate(IntegralTable& table) {
     const std::size_t first = b0 * kIntegralColumnBand;
     const std::size_t end = std::min(stride, b1 * kIntegralColumnBand);
     for (std::size_t r = 2; r <= table.height; ++r) {
-      const double* above = table.values.data() + (r - 1) * stride;
-      double* row = table.values.data() + r * stride;
+      const double* above = table.values.get() + (r - 1) * stride;
+      double* row = table.values.get() + r * stride;
       for (std::size_t c = first; c < end; ++c) row[c] += above[c];
     }
   });

@@ -5,14 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace engine {
 
 // (height + 1) × (width + 1) sums; row 0 and column 0 are zero, entry (r, c) sums rows < r, columns < c.
+// The storage is not zero-filled when made: the row pass writes every entry.
 struct IntegralTable {
-  std::vector<double> values;
+  std::unique_ptr<double[]> values;
+  std::size_t size = 0;
   uint32_t width = 0;
   uint32_t height = 0;
 

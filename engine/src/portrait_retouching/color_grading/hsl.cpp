@@ -47,10 +47,22 @@ float chroma_fade(const float* px) {
   return clamp_unit(d / kChromaFade);
 }
 
+bool zone_shifts(const HslZone& zone) { return zone.hue != 0.0f || zone.sat != 0.0f || zone.lum != 0.0f; }
+
+// Whether a zone with a shift lies within reach of hue h, or h is not a number (every zone's weight is then
+// one). A zone without a shift adds zeros to the sums and only its weight to their divisor, so where no zone
+// in reach has a shift the sums stay zero whatever the weights.
+bool shifted_zone_in_reach(float h, const std::array<HslZone, 8>& zones) {
+  return std::isnan(h) || std::any_of(zones.begin(), zones.end(), [h](const HslZone& zone) {
+           return !(hue_distance(h, zone.centre) >= kZoneHalfWidth) && zone_shifts(zone);
+         });
+}
+
 HslShift zone_shift(const float* px, const std::array<HslZone, 8>& zones) {
   const float fade = chroma_fade(px);
   if (fade < 0.00001f) return {};
   const float h = rgb_to_hsl(px[0], px[1], px[2]).h;
+  if (!shifted_zone_in_reach(h, zones)) return {0.0f * fade, 0.0f * fade, 0.0f * fade};
   HslShift sum;
   float weights = 0.0f;
   for (const HslZone& zone : zones) {

@@ -13,5 +13,9 @@ namespace engine {
 // hands its image over makes no second image of its size.
 WorkingRgb apply_tone_block(WorkingRgb image, const RetouchParams& params, float airlight,
                             GradingFormulas formulas = GradingFormulas::cpu);
+// The same block on an image the caller keeps: the tone pass reads it where it is, and the block's result is
+// a new image, so the input is not first copied to be written over.
+WorkingRgb tone_block_of(const WorkingRgb& image, const RetouchParams& params, float airlight,
+                         GradingFormulas formulas = GradingFormulas::cpu);
 
 }  // namespace engine

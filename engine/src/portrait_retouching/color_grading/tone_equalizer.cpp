@@ -17,6 +17,9 @@ using BandVector = std::array<float, kToneEqualizerBands>;
 
 float tone_zone_centre(std::size_t zone) { return -8.0f + static_cast<float>(zone); }
 
+// The exponent of a band's bell at `d` EV from its centre: −d² / 2σ², σ = √2.
+float basis_exponent(float d) { return -(d * d) / 3.9999998f; }
+
 // Lower triangle L of A = LLᵀ; false when a pivot is not positive.
 bool cholesky_lower(const BandMatrix& a, BandMatrix& l) {
   l = {};
@@ -65,10 +68,7 @@ float tone_equalizer_band_centre(std::size_t band) {
   return -8.0f + 8.0f * static_cast<float>(band) / 7.0f;
 }
 
-float tone_equalizer_basis(float ev, float centre) {
-  const float d = ev - centre;
-  return std::exp(-(d * d) / 3.9999998f);
-}
+float tone_equalizer_basis(float ev, float centre) { return std::exp(basis_exponent(ev - centre)); }
 
 ToneEqualizerCurve tone_equalizer_curve(float shadows, float highlights) {
   BandMatrix a{};
@@ -94,13 +94,37 @@ ToneEqualizerCurve tone_equalizer_curve(float shadows, float highlights) {
 }
 
 float tone_equalizer_gain(const ToneEqualizerCurve& curve, float smoothed_luminance) {
-  if (!curve.solved) return 1.0f;
-  const float ev = std::clamp(std::log2(std::max(smoothed_luminance, 1e-10f)), -8.0f, 0.0f);
-  float gain = 0.0f;
-  for (std::size_t j = 0; j < kToneEqualizerBands; ++j) {
-    gain += curve.weights[j] * tone_equalizer_basis(ev, tone_equalizer_band_centre(j));
+  float gain = 1.0f;
+  tone_equalizer_gain_row(curve, &smoothed_luminance, &gain, 1);
+  return gain;
+}
+
+void tone_equalizer_gain_row(const ToneEqualizerCurve& curve, const float* smoothed, float* gains,
+                             std::size_t count) {
+  if (!curve.solved) {
+    std::fill_n(gains, count, 1.0f);
+    return;
   }
-  return std::clamp(gain, 0.25f, 4.0f);
+  std::array<float, kToneEqualizerBands> centres{};
+  for (std::size_t j = 0; j < kToneEqualizerBands; ++j) centres[j] = tone_equalizer_band_centre(j);
+  constexpr std::size_t kRun = 64;
+  for (std::size_t first = 0; first < count; first += kRun) {
+    const std::size_t n = std::min(kRun, count - first);
+    std::array<float, kRun> ev;
+    std::array<float, kRun> basis;
+    float* gain = gains + first;
+    for (std::size_t i = 0; i < n; ++i) {
+      ev[i] = std::clamp(std::log2(std::max(smoothed[first + i], 1e-10f)), -8.0f, 0.0f);
+      gain[i] = 0.0f;
+    }
+    // Each pixel's sum takes the bands in order, as the basis function forms each term.
+    for (std::size_t j = 0; j < kToneEqualizerBands; ++j) {
+      for (std::size_t i = 0; i < n; ++i) basis[i] = basis_exponent(ev[i] - centres[j]);
+      for (std::size_t i = 0; i < n; ++i) basis[i] = std::exp(basis[i]);
+      for (std::size_t i = 0; i < n; ++i) gain[i] += curve.weights[j] * basis[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) gain[i] = std::clamp(gain[i], 0.25f, 4.0f);
+  }
 }
 
 std::vector<float> sample_luminance_levels(std::span<const float> luminance, std::size_t count, uint32_t width,
@@ -110,8 +134,10 @@ std::vector<float> sample_luminance_levels(std::span<const float> luminance, std
   std::vector<float> samples;
   samples.reserve(count / stride + 1);
   for (std::size_t i = 0; i < count; i += stride) samples.push_back(luminance[i]);
-  std::sort(samples.begin(), samples.end());
-  const float median = samples[samples.size() / 2] + 1e-10f;
+  // The element a full sort would put in the middle: only it is needed.
+  const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+  std::nth_element(samples.begin(), middle, samples.end());
+  const float median = *middle + 1e-10f;
   const float scale = 0.0625f / median;
   const auto map = advised_scratch<float>(count);
   grading_for_each_index(count, [&](std::size_t i) { map[i] = std::max(luminance[i] * scale, 1e-10f); });

@@ -34,6 +34,10 @@ ToneEqualizerCurve tone_equalizer_curve(float shadows, float highlights);
 
 // The gain at a smoothed luminance: the curve at clamp(log2 L, −8, 0) EV, clamped to 0.25..4; 1 unsolved.
 float tone_equalizer_gain(const ToneEqualizerCurve& curve, float smoothed_luminance);
+// gains[i] = tone_equalizer_gain(curve, smoothed[i]) for i < count, bit for bit: a band at a time over a run of
+// pixels, so that the arithmetic between the library calls runs a vector at a time.
+void tone_equalizer_gain_row(const ToneEqualizerCurve& curve, const float* smoothed, float* gains,
+                             std::size_t count);
 
 // The smoothing radius of the luminance map: max(8, ⌊min(width, height) / 20⌋).
 uint32_t luminance_smoothing_radius(uint32_t width, uint32_t height);

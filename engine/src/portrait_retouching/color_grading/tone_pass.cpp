@@ -122,7 +122,7 @@ void tone_contrast_run(ToneRunChannel& values, std::size_t count, const GammaTab
 }
 
 void tone_run(const WorkingRgb& image, std::size_t y, std::size_t x0, std::size_t count, const TonePassSettings& s,
-              EncodedPlanes& planes) {
+              const EncodedPlaneTargets& planes) {
   std::array<ToneRunChannel, 3> e;
   for (std::size_t i = 0; i < count; ++i) {
     const Rgb3f v = linear_tone_pixel(image, x0 + i, y, s);
@@ -226,16 +226,21 @@ Rgb3f tone_blacks_whites(const Rgb3f& e, float w, float b) {
 
 EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, float airlight,
                         GradingFormulas formulas) {
-  const TonePassSettings s = tone_pass_settings(params, airlight, formulas);
   const std::size_t count = std::size_t{image.width} * image.height;
   EncodedPlanes planes{zeroed_vector<float>(count), zeroed_vector<float>(count), zeroed_vector<float>(count),
                        image.width, image.height};
+  tone_pass_into(image, params, airlight, formulas, {planes.r.data(), planes.g.data(), planes.b.data()});
+  return planes;
+}
+
+void tone_pass_into(const WorkingRgb& image, const RetouchParams& params, float airlight, GradingFormulas formulas,
+                    const EncodedPlaneTargets& planes) {
+  const TonePassSettings s = tone_pass_settings(params, airlight, formulas);
   grid_for_each_row(image.height, [&](std::size_t y) {
     for (std::size_t x = 0; x < image.width; x += kToneRun) {
       tone_run(image, y, x, std::min<std::size_t>(kToneRun, image.width - x), s, planes);
     }
   });
-  return planes;
 }
 
 }  // namespace engine

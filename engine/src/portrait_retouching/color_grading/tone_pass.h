@@ -2,6 +2,7 @@
 // over the linear image, written as three planes of perceptually encoded values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +21,30 @@ struct EncodedPlanes {
   std::vector<float> b;
   uint32_t width = 0;
   uint32_t height = 0;
+};
+
+// Three such planes held elsewhere, `size` values each, as the steps after the tone pass read them.
+struct EncodedPlaneView {
+  const float* r = nullptr;
+  const float* g = nullptr;
+  const float* b = nullptr;
+  std::size_t size = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+
+  EncodedPlaneView(const float* red, const float* green, const float* blue, uint32_t w, uint32_t h)
+      : r(red), g(green), b(blue), size(std::size_t{w} * h), width(w), height(h) {}
+  // NOLINTNEXTLINE(google-explicit-constructor): planes are read wherever a view is.
+  EncodedPlaneView(const EncodedPlanes& planes)
+      : r(planes.r.data()), g(planes.g.data()), b(planes.b.data()), size(planes.r.size()), width(planes.width),
+        height(planes.height) {}
+};
+
+// Where the tone pass writes: three planes of the image's pixel count, each value written.
+struct EncodedPlaneTargets {
+  float* r = nullptr;
+  float* g = nullptr;
+  float* b = nullptr;
 };
 
 // The values prepared once per call.
@@ -50,6 +75,9 @@ TonePassSettings tone_pass_settings(const RetouchParams& params, float airlight,
 // Reads only the input; every plane value is at least 0.
 EncodedPlanes tone_pass(const WorkingRgb& image, const RetouchParams& params, float airlight,
                         GradingFormulas formulas = GradingFormulas::cpu);
+// The same values written to `planes`, which may be fresh scratch: the rows first touch them in parallel.
+void tone_pass_into(const WorkingRgb& image, const RetouchParams& params, float airlight, GradingFormulas formulas,
+                    const EncodedPlaneTargets& planes);
 
 // The steps of one pixel after exposure and dehaze, exposed for their tests: brightness on linear values,
 // contrast on one encoded value, blacks/whites on an encoded triple. Brightness keeps the pixel's

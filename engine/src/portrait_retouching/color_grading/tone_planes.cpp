@@ -84,7 +84,7 @@ using PlaneRun = std::array<PlaneRunChannel, 3>;
 // The tone-equalizer gain on a run: each pixel whose gain is not within 1e-6 of 1 scaled in linear light.
 void equalize_run(PlaneRun& v, const ToneEqualizerCurve& curve, const float* smoothed, std::size_t count) {
   PlaneRunChannel scale;
-  for (std::size_t i = 0; i < count; ++i) scale[i] = tone_equalizer_gain(curve, smoothed[i]);
+  tone_equalizer_gain_row(curve, smoothed, scale.data(), count);
   for (PlaneRunChannel& channel : v) {
     PlaneRunChannel scaled;
     grading_decode_row(channel.data(), scaled.data(), count);
@@ -98,11 +98,11 @@ void equalize_run(PlaneRun& v, const ToneEqualizerCurve& curve, const float* smo
 
 Rgb3f plane_pixel(const EncodedPlanes& planes, std::size_t i) { return {planes.r[i], planes.g[i], planes.b[i]}; }
 
-PlaneRun plane_run(const EncodedPlanes& planes, std::size_t first, std::size_t count) {
+PlaneRun plane_run(const EncodedPlaneView& planes, std::size_t first, std::size_t count) {
   PlaneRun run;
-  std::copy_n(planes.r.data() + first, count, run[0].data());
-  std::copy_n(planes.g.data() + first, count, run[1].data());
-  std::copy_n(planes.b.data() + first, count, run[2].data());
+  std::copy_n(planes.r + first, count, run[0].data());
+  std::copy_n(planes.g + first, count, run[1].data());
+  std::copy_n(planes.b + first, count, run[2].data());
   return run;
 }
 
@@ -124,20 +124,20 @@ void apply_tone_equalizer_gain(EncodedPlanes& planes, const ToneEqualizerCurve& 
   });
 }
 
-std::optional<ToneEqualizerLevels> shadows_highlights_levels(const EncodedPlanes& planes,
+std::optional<ToneEqualizerLevels> shadows_highlights_levels(const EncodedPlaneView& planes,
                                                              const RetouchParams& params) {
   const float hl = std::clamp(params.highlights, -1.0f, 1.0f);
   const float sh = std::clamp(params.shadows, -1.0f, 1.0f);
   if (std::fabs(hl) < 0.000001f && std::fabs(sh) < 0.000001f) return std::nullopt;
   ToneEqualizerCurve curve = tone_equalizer_curve(sh, hl);
   if (!curve.solved) return std::nullopt;
-  const std::size_t count = planes.r.size();
+  const std::size_t count = planes.size;
   const auto luminance = advised_scratch<float>(count);
   grading_for_each_run(count, kPlaneRun, [&](std::size_t begin, std::size_t end) {
     PlaneRun linear;
-    grading_decode_row(planes.r.data() + begin, linear[0].data(), end - begin);
-    grading_decode_row(planes.g.data() + begin, linear[1].data(), end - begin);
-    grading_decode_row(planes.b.data() + begin, linear[2].data(), end - begin);
+    grading_decode_row(planes.r + begin, linear[0].data(), end - begin);
+    grading_decode_row(planes.g + begin, linear[1].data(), end - begin);
+    grading_decode_row(planes.b + begin, linear[2].data(), end - begin);
     for (std::size_t i = 0; i < end - begin; ++i) {
       luminance[begin + i] = std::max(grading_luminance(linear[0][i], linear[1][i], linear[2][i]), 0.0f);
     }
@@ -178,23 +178,23 @@ WorkingRgb vibrance_saturation_decode(const EncodedPlanes& planes, const Retouch
   return finish_tone_planes(planes, nullptr, nullptr, params);
 }
 
-WorkingRgb finish_tone_planes(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
+WorkingRgb finish_tone_planes(const EncodedPlaneView& planes, const ToneEqualizerLevels* levels,
                               const ToneCurveTables* tables, const RetouchParams& params,
                               GradingFormulas formulas) {
-  WorkingRgb out{zeroed_vector<float>(planes.r.size() * 3), planes.width, planes.height};
+  WorkingRgb out{zeroed_vector<float>(planes.size * 3), planes.width, planes.height};
   finish_tone_planes_into(planes, levels, tables, params, formulas, out);
   return out;
 }
 
-void finish_tone_planes_into(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
+void finish_tone_planes_into(const EncodedPlaneView& planes, const ToneEqualizerLevels* levels,
                              const ToneCurveTables* tables, const RetouchParams& params, GradingFormulas formulas,
                              WorkingRgb& out) {
   const SaturationSettings saturation = saturation_settings(params);
   const bool clamp_to_one = formulas == GradingFormulas::gpu;
-  out.data.resize(planes.r.size() * 3);
+  out.data.resize(planes.size * 3);
   out.width = planes.width;
   out.height = planes.height;
-  grading_for_each_run(planes.r.size(), kPlaneRun, [&](std::size_t begin, std::size_t end) {
+  grading_for_each_run(planes.size, kPlaneRun, [&](std::size_t begin, std::size_t end) {
     const std::size_t count = end - begin;
     PlaneRun v = plane_run(planes, begin, count);
     if (levels) equalize_run(v, levels->curve, levels->smoothed.data() + begin, count);

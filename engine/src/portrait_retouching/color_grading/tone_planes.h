@@ -20,7 +20,7 @@ struct ToneEqualizerLevels {
 };
 // Nothing when both sliders are below 1e-6, the curve is unsolved or the luminance map cannot be built:
 // then the step leaves the planes as they are.
-std::optional<ToneEqualizerLevels> shadows_highlights_levels(const EncodedPlanes& planes,
+std::optional<ToneEqualizerLevels> shadows_highlights_levels(const EncodedPlaneView& planes,
                                                              const RetouchParams& params);
 
 // Scales each pixel by the tone-equalizer gain at its smoothed luminance, where the levels above exist.
@@ -50,12 +50,12 @@ WorkingRgb vibrance_saturation_decode(const EncodedPlanes& planes, const Retouch
 // levels), the curves (given tables), vibrance and saturation, and the decode while it is in registers:
 // the same image as the steps one after another, without rewriting the planes in between. With the GPU's
 // formulas the encoded values are first brought to at most 1, as its curve lookups clamp their input.
-WorkingRgb finish_tone_planes(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
+WorkingRgb finish_tone_planes(const EncodedPlaneView& planes, const ToneEqualizerLevels* levels,
                               const ToneCurveTables* tables, const RetouchParams& params,
                               GradingFormulas formulas = GradingFormulas::cpu);
 // The same steps written over `out`, an interleaved image of the planes' size (one whose pixels the tone
 // pass has already read, say).
-void finish_tone_planes_into(const EncodedPlanes& planes, const ToneEqualizerLevels* levels,
+void finish_tone_planes_into(const EncodedPlaneView& planes, const ToneEqualizerLevels* levels,
                              const ToneCurveTables* tables, const RetouchParams& params, GradingFormulas formulas,
                              WorkingRgb& out);
 

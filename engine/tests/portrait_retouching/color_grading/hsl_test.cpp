@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -122,6 +124,36 @@ TEST(ApplyHsl, ZoneShiftsOnUniformImages) {
     EXPECT_NEAR(hue_distance(hsl.h, c.expected.h), 0.0f, 1e-3f) << c.name;
     EXPECT_NEAR(hsl.s, c.expected.s, 1e-4f) << c.name;
     EXPECT_NEAR(hsl.l, c.expected.l, 1e-5f) << c.name;
+  }
+}
+
+// One zone shifted, the others not: a hue within 30 degrees of the shifted zone turns by its weight even where an
+// unshifted zone lies nearer, and a hue beyond its reach keeps every bit.
+TEST(ApplyHsl, OnlyHuesInReachOfTheShiftedZoneTurnWhateverZoneIsNearest) {
+  struct Zone {
+    float RetouchParams::*hue;
+    float centre;
+  };
+  const Zone zones[] = {{&RetouchParams::hsl_red_hue, 0.0f},      {&RetouchParams::hsl_orange_hue, 30.0f},
+                        {&RetouchParams::hsl_yellow_hue, 60.0f},  {&RetouchParams::hsl_green_hue, 120.0f},
+                        {&RetouchParams::hsl_aqua_hue, 180.0f},   {&RetouchParams::hsl_blue_hue, 240.0f},
+                        {&RetouchParams::hsl_purple_hue, 270.0f}, {&RetouchParams::hsl_magenta_hue, 330.0f}};
+  for (const Zone& zone : zones) {
+    RetouchParams params;
+    params.*zone.hue = 0.5f;
+    for (const float offset : {-25.0f, -10.0f, 0.0f, 10.0f, 25.0f, -35.0f, 35.0f}) {
+      const float hue = turn_hue(zone.centre, offset);
+      const std::array<float, 3> rgb = hsl_to_rgb({hue, 1.0f, 0.5f});
+      const WorkingRgb image = uniform_working(5, 5, {rgb[0], rgb[1], rgb[2]});
+      const Rgb3f out = pass_pixel_at(apply_hsl(image, params), 2, 2);
+      if (std::fabs(offset) >= 30.0f) {
+        EXPECT_EQ(out, pass_pixel_at(image, 2, 2)) << "zone at " << zone.centre << ", hue " << hue;
+        continue;
+      }
+      const float weight = 0.5f * (1.0f + std::cos(std::numbers::pi_v<float> * std::fabs(offset) / 30.0f));
+      EXPECT_NEAR(hue_distance(rgb_to_hsl(out[0], out[1], out[2]).h, hue), 0.5f * 30.0f * weight, 0.02f)
+          << "zone at " << zone.centre << ", hue " << hue;
+    }
   }
 }
 

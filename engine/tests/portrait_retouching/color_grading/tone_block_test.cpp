@@ -51,5 +51,28 @@ TEST(ToneBlock, RunsTheStepsInOrder) {
   EXPECT_EQ(apply_tone_block(image, params, 1.0f).data, expected.data);
 }
 
+// The block on a kept image gives the bits of the block on a handed-over copy, and leaves the image as it was.
+TEST(ToneBlockOf, AKeptImageGradesAsAHandedOverCopyAndStaysAsItWas) {
+  const WorkingRgb image = testing::noise_image(37, 23, 5, 1.3f);
+  RetouchParams contrast;
+  contrast.contrast = 0.4f;
+  RetouchParams lifted_shadows = contrast;
+  lifted_shadows.shadows = 0.5f;
+  lifted_shadows.curve_rgb_points = {{0.0f, 0.1f}, {1.0f, 0.9f}};
+  RetouchParams with_clarity = lifted_shadows;
+  with_clarity.clarity = 0.6f;
+  with_clarity.vibrance = 0.3f;
+  for (const GradingFormulas formulas : {GradingFormulas::cpu, GradingFormulas::gpu}) {
+    for (const RetouchParams& params : {contrast, lifted_shadows, with_clarity}) {
+      const WorkingRgb kept = image;
+      const WorkingRgb out = tone_block_of(kept, params, 1.0f, formulas);
+      EXPECT_EQ(out.data, apply_tone_block(image, params, 1.0f, formulas).data);
+      EXPECT_EQ(out.width, image.width);
+      EXPECT_EQ(out.height, image.height);
+      EXPECT_EQ(kept.data, image.data);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine

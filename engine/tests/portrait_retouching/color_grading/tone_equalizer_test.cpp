@@ -2,7 +2,11 @@
 // normalisation and smoothing radius.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "portrait_retouching/color_grading/tone_equalizer.h"
@@ -99,6 +103,47 @@ TEST(ToneEqualizerGain, TheExposureIsClampedToMinusEightToZeroEv) {
   EXPECT_EQ(tone_equalizer_gain(curve, 0.0f), tone_equalizer_gain(curve, 1.0f / 256.0f)) << "0 reads as 1e-10";
   EXPECT_NEAR(tone_equalizer_gain(curve, 1.0f / 256.0f), band_sum(curve, -8.0f), 1e-6f);
   EXPECT_NE(tone_equalizer_gain(curve, 1.0f / 256.0f), tone_equalizer_gain(curve, 1.0f));
+}
+
+// The gain by its definition: the band sum at the clamped exposure, clamped; 1 unsolved.
+float gain_by_definition(const ToneEqualizerCurve& curve, float luminance) {
+  if (!curve.solved) return 1.0f;
+  const float ev = std::clamp(std::log2(std::max(luminance, 1e-10f)), -8.0f, 0.0f);
+  return std::clamp(band_sum(curve, ev), 0.25f, 4.0f);
+}
+
+// Luminances over the whole clamped range and past both ends, each a little apart from the last.
+std::vector<float> gain_row_luminances(std::size_t count) {
+  std::vector<float> values(count);
+  for (std::size_t i = 0; i < count; ++i) values[i] = std::exp2(-9.0f + 10.0f * static_cast<float>(i) / 97.0f);
+  if (count > 3) {
+    values[1] = 0.0f;
+    values[2] = std::numeric_limits<float>::infinity();
+    values[3] = std::numeric_limits<float>::denorm_min();
+  }
+  return values;
+}
+
+TEST(ToneEqualizerGainRow, EveryValueIsTheGainOfItsOwnLuminanceWhateverTheRowsLength) {
+  ToneEqualizerCurve uneven = flat_curve(0.0f);
+  for (std::size_t j = 0; j < kToneEqualizerBands; ++j) uneven.weights[j] = 0.2f + 0.37f * static_cast<float>(j);
+  ToneEqualizerCurve unsolved = tone_equalizer_curve(0.4f, -0.3f);
+  unsolved.solved = false;
+  const std::vector<ToneEqualizerCurve> curves = {tone_equalizer_curve(0.4f, -0.3f), tone_equalizer_curve(-0.8f, 0.6f),
+                                                  uneven, unsolved};
+  for (const std::size_t count : {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{200}}) {
+    const std::vector<float> luminance = gain_row_luminances(count);
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+      std::vector<float> gains(count + 1, -1.0f);
+      tone_equalizer_gain_row(curves[c], luminance.data(), gains.data(), count);
+      for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(gains[i]), std::bit_cast<uint32_t>(gain_by_definition(curves[c], luminance[i])))
+            << "curve " << c << ", " << count << " values, at " << i << " (luminance " << luminance[i] << ")";
+        EXPECT_EQ(gains[i], tone_equalizer_gain(curves[c], luminance[i]));
+      }
+      EXPECT_EQ(gains[count], -1.0f) << "wrote past the row, curve " << c << ", " << count << " values";
+    }
+  }
 }
 
 TEST(LuminanceLevels, SmoothingRadiusFollowsTheShorterSide) {

@@ -168,5 +168,23 @@ TEST(TonePass, EveryPixelOfARowIsThePixelPassedAlone) {
   }
 }
 
+// Planes that held other values (NaNs here) end with exactly the planes the tone pass gives, so the tone block
+// may hand it unfilled scratch: every value of every row is written, the tail of a run included.
+TEST(TonePassInto, WritesEveryValueOfPlanesThatHeldOthers) {
+  RetouchParams p;
+  p.exposure = 0.3f;
+  p.contrast = 0.4f;
+  p.whites = 0.2f;
+  for (const uint32_t width : {1u, 255u, 257u, 513u}) {
+    const uint32_t height = 3;
+    const WorkingRgb image{testing::noise_plane(std::size_t{width} * height * 3, width + 5, -0.1f, 1.4f), width, height};
+    const EncodedPlanes expected = tone_pass(image, p, 1.0f);
+    const std::size_t count = std::size_t{width} * height;
+    std::vector<float> r(count, std::nanf("")), g(count, std::nanf("")), b(count, std::nanf(""));
+    tone_pass_into(image, p, 1.0f, GradingFormulas::cpu, {r.data(), g.data(), b.data()});
+    EXPECT_TRUE(r == expected.r && g == expected.g && b == expected.b) << "width " << width;
+  }
+}
+
 }  // namespace
 }  // namespace engine
