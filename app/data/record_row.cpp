@@ -49,6 +49,12 @@ RecordValue<std::int64_t> RecordRow::integer(const QString& key) const {
   return found.toLongLong();
 }
 
+std::expected<std::int64_t, RecordKindMismatch> RecordRow::integerOrZero(const QString& key) const {
+  const RecordValue<std::int64_t> value = integer(key);
+  if (!value) return std::unexpected(value.error());
+  return value->value_or(0);
+}
+
 RecordValue<QString> RecordRow::text(const QString& key) const {
   const QVariant found = value(key, RecordValueKind::Text);
   if (!found.isValid()) return std::nullopt;
@@ -104,6 +110,12 @@ RecordValue<std::int64_t> StatementRecordRow::integer(const QString& key) const 
   return _statement.optionalInt64(*found);
 }
 
+std::expected<std::int64_t, RecordKindMismatch> StatementRecordRow::integerOrZero(const QString& key) const {
+  const std::optional<int> found = column(key);
+  if (!found) return 0;
+  return _statement.int64(*found);
+}
+
 RecordValue<QString> StatementRecordRow::text(const QString& key) const {
   const std::optional<int> found = column(key);
   if (!found) return std::nullopt;
@@ -154,6 +166,12 @@ std::int64_t RecordRowReader::requiredInt(const QString& key) const {
 
 std::optional<std::int64_t> RecordRowReader::optionalInt(const QString& key) const {
   RecordValue<std::int64_t> value = _row.integer(key);
+  if (!value) fail(key, kindName(RecordValueKind::Integer));
+  return *value;
+}
+
+std::int64_t RecordRowReader::intOrZero(const QString& key) const {
+  const std::expected<std::int64_t, RecordKindMismatch> value = _row.integerOrZero(key);
   if (!value) fail(key, kindName(RecordValueKind::Integer));
   return *value;
 }

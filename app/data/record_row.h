@@ -43,6 +43,8 @@ class APP_EXPORT RecordRow {
   // unless a row has a cheaper way to the same answer.
   virtual RecordValue<std::int64_t> integer(const QString& key) const;
   virtual RecordValue<QString> text(const QString& key) const;
+  // The integer under the key, with a missing key or NULL read as 0.
+  virtual std::expected<std::int64_t, RecordKindMismatch> integerOrZero(const QString& key) const;
 };
 
 // A map from key to value as records write it (toMap) or callers build it.
@@ -67,6 +69,8 @@ class APP_EXPORT StatementRecordRow final : public RecordRow {
   // Straight from the statement's columns, without a QVariant between.
   RecordValue<std::int64_t> integer(const QString& key) const override;
   RecordValue<QString> text(const QString& key) const override;
+  // SQLite reads NULL as 0 already: no type is asked.
+  std::expected<std::int64_t, RecordKindMismatch> integerOrZero(const QString& key) const override;
 
  private:
   std::optional<int> column(const QString& key) const;
@@ -103,7 +107,7 @@ class APP_EXPORT RecordRowReader {
   std::int64_t requiredInt(const QString& key) const;
   std::optional<std::int64_t> optionalInt(const QString& key) const;
   // NULL or missing reads as 0.
-  std::int64_t intOrZero(const QString& key) const { return optionalInt(key).value_or(0); }
+  std::int64_t intOrZero(const QString& key) const;
   // Any number.
   double requiredReal(const QString& key) const;
   std::optional<double> optionalReal(const QString& key) const;

@@ -134,6 +134,8 @@ TEST(MapRecordRow, AValueOfAnotherKindStillFailsTheRecordWithItsKey) {
   EXPECT_EQ(message([&] { reader.optionalInt(QStringLiteral("count")); }), "Row: \"count\" must be integer");
   EXPECT_EQ(message([&] { reader.optionalText(QStringLiteral("name")); }), "Row: \"name\" must be text");
   EXPECT_EQ(message([&] { reader.requiredInt(QStringLiteral("absent")); }), "Row: \"absent\" must be an integer");
+  EXPECT_EQ(message([&] { reader.intOrZero(QStringLiteral("count")); }), "Row: \"count\" must be integer");
+  EXPECT_EQ(reader.intOrZero(QStringLiteral("absent")), 0);
 }
 
 }  // namespace
