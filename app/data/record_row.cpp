@@ -42,6 +42,26 @@ const char* kindName(RecordValueKind kind) {
 
 }  // namespace
 
+RecordValue<std::int64_t> RecordRow::integer(const QString& key) const {
+  const QVariant found = value(key, RecordValueKind::Integer);
+  if (!found.isValid()) return std::nullopt;
+  if (!hasKind(found, RecordValueKind::Integer)) return std::unexpected(RecordKindMismatch{});
+  return found.toLongLong();
+}
+
+std::expected<std::int64_t, RecordKindMismatch> RecordRow::integerOrZero(const QString& key) const {
+  const RecordValue<std::int64_t> value = integer(key);
+  if (!value) return std::unexpected(value.error());
+  return value->value_or(0);
+}
+
+RecordValue<QString> RecordRow::text(const QString& key) const {
+  const QVariant found = value(key, RecordValueKind::Text);
+  if (!found.isValid()) return std::nullopt;
+  if (!hasKind(found, RecordValueKind::Text)) return std::unexpected(RecordKindMismatch{});
+  return found.toString();
+}
+
 RecordError::RecordError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 QVariant MapRecordRow::value(const QString& key, RecordValueKind) const {
@@ -50,12 +70,27 @@ QVariant MapRecordRow::value(const QString& key, RecordValueKind) const {
 }
 
 StatementRecordRow::StatementRecordRow(const SqliteStatement& statement) : _statement(statement) {
-  for (int column = 0; column < statement.columnCount(); ++column) _columns.insert(statement.columnName(column), column);
+  for (int column = 0; column < statement.columnCount(); ++column) {
+    const QString name = statement.columnName(column);
+    if (const auto hidden = _columns.constFind(name); hidden != _columns.constEnd()) {
+      _names[static_cast<std::size_t>(*hidden)].reset();
+    }
+    _columns.insert(name, column);
+    _names.emplace_back(name);
+  }
+}
+
+std::optional<int> StatementRecordRow::column(const QString& key) const {
+  if (_next < _names.size() && _names[_next] == key) return static_cast<int>(_next++);
+  const auto found = _columns.constFind(key);
+  if (found == _columns.constEnd()) return std::nullopt;
+  _next = static_cast<std::size_t>(*found) + 1;
+  return *found;
 }
 
 QVariant StatementRecordRow::value(const QString& key, RecordValueKind kind) const {
-  const auto found = _columns.constFind(key);
-  if (found == _columns.constEnd() || _statement.isNull(*found)) return {};
+  const std::optional<int> found = column(key);
+  if (!found || _statement.isNull(*found)) return {};
   switch (kind) {
     case RecordValueKind::Integer:
       return QVariant::fromValue<qlonglong>(_statement.int64(*found));
@@ -69,6 +104,24 @@ QVariant StatementRecordRow::value(const QString& key, RecordValueKind kind) con
   return {};
 }
 
+RecordValue<std::int64_t> StatementRecordRow::integer(const QString& key) const {
+  const std::optional<int> found = column(key);
+  if (!found) return std::nullopt;
+  return _statement.optionalInt64(*found);
+}
+
+std::expected<std::int64_t, RecordKindMismatch> StatementRecordRow::integerOrZero(const QString& key) const {
+  const std::optional<int> found = column(key);
+  if (!found) return 0;
+  return _statement.int64(*found);
+}
+
+RecordValue<QString> StatementRecordRow::text(const QString& key) const {
+  const std::optional<int> found = column(key);
+  if (!found) return std::nullopt;
+  return _statement.optionalText(*found);
+}
+
 bool AliasRecordRow::contains(const QString& key) const {
   const auto found = _aliases.constFind(key);
   return found != _aliases.constEnd() && _row.contains(*found);
@@ -77,6 +130,18 @@ bool AliasRecordRow::contains(const QString& key) const {
 QVariant AliasRecordRow::value(const QString& key, RecordValueKind kind) const {
   const auto found = _aliases.constFind(key);
   return found == _aliases.constEnd() ? QVariant() : _row.value(*found, kind);
+}
+
+RecordValue<std::int64_t> AliasRecordRow::integer(const QString& key) const {
+  const auto found = _aliases.constFind(key);
+  if (found == _aliases.constEnd()) return std::nullopt;
+  return _row.integer(*found);
+}
+
+RecordValue<QString> AliasRecordRow::text(const QString& key) const {
+  const auto found = _aliases.constFind(key);
+  if (found == _aliases.constEnd()) return std::nullopt;
+  return _row.text(*found);
 }
 
 bool RecordRowReader::has(const QString& key) const {
@@ -100,9 +165,15 @@ std::int64_t RecordRowReader::requiredInt(const QString& key) const {
 }
 
 std::optional<std::int64_t> RecordRowReader::optionalInt(const QString& key) const {
-  const QVariant value = typed(key, RecordValueKind::Integer);
-  if (!value.isValid()) return std::nullopt;
-  return value.toLongLong();
+  RecordValue<std::int64_t> value = _row.integer(key);
+  if (!value) fail(key, kindName(RecordValueKind::Integer));
+  return *value;
+}
+
+std::int64_t RecordRowReader::intOrZero(const QString& key) const {
+  const std::expected<std::int64_t, RecordKindMismatch> value = _row.integerOrZero(key);
+  if (!value) fail(key, kindName(RecordValueKind::Integer));
+  return *value;
 }
 
 double RecordRowReader::requiredReal(const QString& key) const {
@@ -120,13 +191,13 @@ std::optional<double> RecordRowReader::optionalReal(const QString& key) const {
 QString RecordRowReader::requiredText(const QString& key) const {
   std::optional<QString> value = optionalText(key);
   if (!value) fail(key, "text");
-  return *value;
+  return std::move(*value);
 }
 
 std::optional<QString> RecordRowReader::optionalText(const QString& key) const {
-  const QVariant value = typed(key, RecordValueKind::Text);
-  if (!value.isValid()) return std::nullopt;
-  return value.toString();
+  RecordValue<QString> value = _row.text(key);
+  if (!value) fail(key, kindName(RecordValueKind::Text));
+  return std::move(*value);
 }
 
 QByteArray RecordRowReader::requiredBlob(const QString& key) const {

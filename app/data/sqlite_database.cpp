@@ -118,6 +118,18 @@ QString SqliteStatement::text(int column) const {
   return QString::fromUtf8(bytes, sqlite3_column_bytes(_statement, column));
 }
 
+std::optional<std::int64_t> SqliteStatement::optionalInt64(int column) const {
+  const std::int64_t value = sqlite3_column_int64(_statement, column);
+  // NULL reads as 0, so only a zero needs the type asked (reading a value as int64 leaves its type as stored).
+  if (value == 0 && isNull(column)) return std::nullopt;
+  return value;
+}
+
+std::optional<QString> SqliteStatement::optionalText(int column) const {
+  if (isNull(column)) return std::nullopt;
+  return text(column);
+}
+
 QByteArray SqliteStatement::blob(int column) const {
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(_statement, column));
   return QByteArray(bytes, sqlite3_column_bytes(_statement, column));

@@ -69,6 +69,9 @@ class APP_EXPORT SqliteStatement {
   double real(int column) const;
   QString text(int column) const;
   QByteArray blob(int column) const;
+  // The column's value read as int64 or text; none for NULL.
+  std::optional<std::int64_t> optionalInt64(int column) const;
+  std::optional<QString> optionalText(int column) const;
 
  private:
   friend class SqliteConnection;

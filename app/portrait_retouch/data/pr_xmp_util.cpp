@@ -16,6 +16,7 @@
 
 #include "portrait_retouch/data/pr_sidecar_text.h"
 #include "utils/app_file_system.h"
+#include "utils/on_thread_pool.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ PrAdjustStatePtr readSidecar(const QString& path) {
   AppFsResult<QByteArray> bytes = AppFileSystem::current().readFile(path);
   if (!bytes) return PrAdjustState::initial();
   return prParseSidecarBytes(*bytes);
+}
+
+// Built outside the coroutine that awaits it: the job's own type must not reach the coroutine's frame.
+OnThreadPool<PrAdjustStatePtr> readingOnThePool(QString path) {
+  return OnThreadPool<PrAdjustStatePtr>([path = std::move(path)] { return readSidecar(path); });
 }
 
 // The whole text goes to a staging file of this save's own beside the sidecar (AppFileSystem::stagingPathFor)
@@ -132,10 +138,9 @@ QString PrXmpUtil::xmpPath(const QString& projectPath, std::int64_t imageId) {
   return xmpDir(projectPath) + QLatin1Char('/') + QString::number(imageId) + QStringLiteral(".xmp");
 }
 
+// A photo list starts one load a photo at once: each costs one queued call back, not a watched future.
 QCoro::Task<PrAdjustStatePtr> PrXmpUtil::load(QString projectPath, std::int64_t imageId) {
-  const QString path = xmpPath(projectPath, imageId);
-  auto reading = QtConcurrent::run(QThreadPool::globalInstance(), [path] { return readSidecar(path); });
-  co_return co_await reading;
+  co_return co_await readingOnThePool(xmpPath(projectPath, imageId));
 }
 
 QCoro::Task<std::vector<PrAdjustStatePtr>> PrXmpUtil::loadAll(QString projectPath, std::vector<std::int64_t> imageIds) {

@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "portrait_retouch/page/preview/pr_histogram.h"
@@ -59,6 +61,33 @@ TEST(PrHistogramTest, EveryPixelCountsTransparentOnesToo) {
   const PrHistogramData one = prComputeHistogramSync(reinterpret_cast<const uchar*>(single.constData()) + 8, 1);
   EXPECT_EQ(one.red[1] + one.green[2] + one.blue[3], 3u);
   EXPECT_EQ(std::accumulate(one.red.begin(), one.red.end(), 0u), 1u);
+}
+
+TEST(PrHistogramTest, EachPixelCountsOnceWhateverTheRunsLengthAndStart) {
+  std::mt19937 random(11);
+  std::vector<uchar> bytes(4 * 1001 + 3);
+  for (uchar& byte : bytes) byte = static_cast<uchar>(random());
+  // A run of equal pixels too: neighbours that land in the same bin.
+  std::fill(bytes.begin() + 400, bytes.begin() + 800, uchar{0xff});
+  struct Case {
+    std::size_t start;  // bytes into the buffer: 0 is aligned, the others are not
+    std::size_t pixels;
+  };
+  const std::vector<Case> cases = {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {3, 7}, {0, 1001}, {3, 1000}, {2, 999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start << ", " << c.pixels << " pixels");
+    PrHistogramData expected;
+    for (std::size_t i = 0; i < c.pixels; ++i) {
+      const uchar* pixel = bytes.data() + c.start + 4 * i;
+      ++expected.red[pixel[0]];
+      ++expected.green[pixel[1]];
+      ++expected.blue[pixel[2]];
+    }
+    const PrHistogramData counted = prComputeHistogramSync(bytes.data() + c.start, c.pixels);
+    EXPECT_EQ(counted.red, expected.red);
+    EXPECT_EQ(counted.green, expected.green);
+    EXPECT_EQ(counted.blue, expected.blue);
+  }
 }
 
 TEST(PrOriginalSizeTest, ARawSizeComesFromAWholeDevelopedPreviewOnly) {
