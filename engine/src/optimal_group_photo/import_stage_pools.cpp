@@ -1,7 +1,5 @@
 #include "optimal_group_photo/import_stage_pools.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -16,11 +14,6 @@ namespace {
 constexpr uint32_t kMaxCropPoolThreads = 12;
 constexpr uint32_t kMaxPrepPoolThreads = 6;
 
-uint32_t online_cpu_count() {
-  const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return count > 0 ? static_cast<uint32_t>(std::min<long>(count, UINT32_MAX)) : 1;
-}
-
 tbb::task_arena& import_crop_pool() {
   static const std::unique_ptr<tbb::task_arena> pool = build_stage_pool(import_crop_pool_threads(), "ogp-crop");
   return *pool;
@@ -33,8 +26,8 @@ tbb::task_arena& import_prep_pool() {
 
 }  // namespace
 
-uint32_t crop_pool_threads_for(uint32_t online_cpus) {
-  const uint32_t wanted = online_cpus > 2 ? online_cpus - 2 : 1;
+uint32_t crop_pool_threads_for(uint32_t processors) {
+  const uint32_t wanted = processors > 2 ? processors - 2 : 1;
   return std::min(wanted, kMaxCropPoolThreads);
 }
 
@@ -42,7 +35,7 @@ uint32_t prep_pool_threads_for(uint32_t physical_cpus) {
   return std::min(std::max(physical_cpus / 2, uint32_t{1}), kMaxPrepPoolThreads);
 }
 
-uint32_t import_crop_pool_threads() { return crop_pool_threads_for(online_cpu_count()); }
+uint32_t import_crop_pool_threads() { return crop_pool_threads_for(usable_processor_count()); }
 
 uint32_t import_prep_pool_threads() { return prep_pool_threads_for(physical_core_count()); }
 

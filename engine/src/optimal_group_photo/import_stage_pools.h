@@ -12,8 +12,8 @@
 
 namespace engine {
 
-// online CPUs − 2, within 1 to 12.
-uint32_t crop_pool_threads_for(uint32_t online_cpus);
+// The usable processors − 2, within 1 to 12.
+uint32_t crop_pool_threads_for(uint32_t processors);
 // Half the physical CPUs, within 1 to 6.
 uint32_t prep_pool_threads_for(uint32_t physical_cpus);
 

@@ -1,6 +1,8 @@
-// Physical cores from the processor topology, and the intra-op thread counts drawn from them.
+// Physical cores from the processor topology, the processors a process may use, and the thread counts drawn
+// from them.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -9,10 +11,13 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "models/onnx_runtime/physical_cores.h"
+#include "models/preprocess_budget/preprocess_budget.h"
+#include "optimal_group_photo/import_stage_pools.h"
 
 namespace engine::testing {
 namespace {
@@ -95,6 +100,52 @@ TEST(PhysicalCores, ThisProcessCountsAtLeastOneAndNoMoreThanItsProcessors) {
   ASSERT_EQ(sched_getaffinity(0, sizeof affinity, &affinity), 0);
   EXPECT_GE(physical_core_count(), 1u);
   EXPECT_LE(physical_core_count(), static_cast<uint32_t>(CPU_COUNT(&affinity)));
+}
+
+// What the pool sizers read in a thread confined to some processors.
+struct ConfinedSizing {
+  bool confined = false;
+  uint32_t processors = 0;
+  uint32_t machine_figures = 0;
+  uint32_t crop_pool = 0;
+};
+
+ConfinedSizing sizing_confined_to(const std::vector<int>& processors) {
+  ConfinedSizing seen;
+  std::thread confined([&] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int processor : processors) CPU_SET(processor, &set);
+    seen.confined = pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+    seen.processors = usable_processor_count();
+    seen.machine_figures = current_machine_figures().logical_processors;
+    seen.crop_pool = import_crop_pool_threads();
+  });
+  confined.join();
+  return seen;
+}
+
+// A process confined to N processors (taskset, a cpuset, a container's limits) sizes its pools for N, not for
+// the machine's processors; a thread confined to the first N of this process's processors stands in for it.
+TEST(UsableProcessors, AProcessConfinedToNProcessorsSizesItsPoolsForN) {
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+  std::vector<int> mine;
+  for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+    if (CPU_ISSET(processor, &own)) mine.push_back(processor);
+  }
+  EXPECT_EQ(usable_processor_count(), mine.size());
+  physical_core_count();  // read once for the process, before a thread narrows its own processors
+  for (const size_t count : {size_t{1}, size_t{2}, size_t{3}}) {
+    if (count > mine.size()) continue;
+    SCOPED_TRACE(count);
+    const ConfinedSizing seen = sizing_confined_to({mine.begin(), mine.begin() + static_cast<long>(count)});
+    ASSERT_TRUE(seen.confined);
+    EXPECT_EQ(seen.processors, count);
+    EXPECT_EQ(seen.machine_figures, count);
+    EXPECT_EQ(seen.crop_pool, crop_pool_threads_for(static_cast<uint32_t>(count)));
+  }
 }
 
 TEST(IntraOpThreads, HalfTheCoresOnTheCpuAtMostTwoOnTheGpuAlwaysOneToSixteen) {

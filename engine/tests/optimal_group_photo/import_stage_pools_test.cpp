@@ -1,8 +1,6 @@
 // Thread counts of the import's two shared stage pools, and that a job handed to each pool runs there.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <tbb/task_arena.h>
 
 #include <functional>
@@ -18,7 +16,7 @@ namespace {
 TEST(ImportStagePools, ThreadCounts) {
   const struct {
     uint32_t cpus;
-    uint32_t crop;  // from online CPUs
+    uint32_t crop;  // from usable processors
     uint32_t prep;  // from physical CPUs
   } cases[] = {
       {0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 2, 2}, {8, 6, 4}, {12, 10, 6}, {14, 12, 6}, {64, 12, 6},
@@ -27,7 +25,7 @@ TEST(ImportStagePools, ThreadCounts) {
     EXPECT_EQ(crop_pool_threads_for(c.cpus), c.crop) << c.cpus;
     EXPECT_EQ(prep_pool_threads_for(c.cpus), c.prep) << c.cpus;
   }
-  EXPECT_EQ(import_crop_pool_threads(), crop_pool_threads_for(static_cast<uint32_t>(::sysconf(_SC_NPROCESSORS_ONLN))));
+  EXPECT_EQ(import_crop_pool_threads(), crop_pool_threads_for(usable_processor_count()));
   EXPECT_EQ(import_prep_pool_threads(), prep_pool_threads_for(physical_core_count()));
 }
 

@@ -52,6 +52,11 @@ bool allows(const cpu_set_t& set, long processor) {
 
 }  // namespace
 
+uint32_t usable_processor_count() {
+  const std::optional<cpu_set_t> affinity = processor_affinity();
+  return affinity ? static_cast<uint32_t>(CPU_COUNT(&*affinity)) : online_processor_count();
+}
+
 std::optional<uint32_t> count_physical_cores(const std::filesystem::path& cpu_root, const ProcessorFilter& usable) {
   std::error_code error;
   std::filesystem::directory_iterator entries(cpu_root, error);
@@ -79,7 +84,7 @@ uint32_t physical_core_count() {
     ProcessorFilter usable;
     if (affinity) usable = [&set = *affinity](long processor) { return allows(set, processor); };
     if (const auto physical = count_physical_cores("/sys/devices/system/cpu", usable)) return *physical;
-    return affinity ? static_cast<uint32_t>(CPU_COUNT(&*affinity)) : online_processor_count();
+    return usable_processor_count();
   }();
   return count;
 }

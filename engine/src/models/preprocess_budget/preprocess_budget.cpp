@@ -1,7 +1,5 @@
 #include "models/preprocess_budget/preprocess_budget.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -56,11 +54,6 @@ double share_factor(uint64_t mem) {
   return 0.68;
 }
 
-uint32_t online_logical_processors() {
-  const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return count > 0 ? static_cast<uint32_t>(std::min<long>(count, std::numeric_limits<uint32_t>::max())) : 1;
-}
-
 }  // namespace
 
 MachineFigures current_machine_figures() {
@@ -68,7 +61,7 @@ MachineFigures current_machine_figures() {
       .gpu = gpu_acceleration_enabled(),
       .available_bytes = available_memory_bytes(),
       .total_bytes = total_physical_memory(),
-      .logical_processors = online_logical_processors(),
+      .logical_processors = usable_processor_count(),
       .physical_cores = physical_core_count(),
   };
 }
