@@ -11,13 +11,15 @@ function(vexilo_shared_library target)
 endfunction()
 
 # An executable of ours: strict warnings, RUNPATH $ORIGIN/../lib, and under the sanitizers their defaults
-# for this project (sanitizer_defaults.cpp).
+# for this project (sanitizer_defaults.cpp, sanitizer_memmove.cpp).
 function(vexilo_executable target)
   vexilo_warnings(${target})
   if(VEXILO_SANITIZE)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp)
-    # Its dlclose stands in for the C library's, also for the libraries the program opens at run time.
-    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp
+                                     ${PROJECT_SOURCE_DIR}/cmake/sanitizer_memmove.cpp)
+    # Their dlclose and memmove stand in for the C library's and the sanitizer's, also for the libraries the
+    # program opens at run time.
+    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose -Wl,--export-dynamic-symbol=memmove)
   endif()
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/../lib")
 endfunction()

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace engine {
 namespace {
@@ -13,9 +12,10 @@ constexpr size_t kMinPixelsAtLeast = 80;
 
 uint8_t rounded_channel(double value) { return static_cast<uint8_t>(std::min(std::max(std::round(value), 0.0), 255.0)); }
 
-// Mean colour of the pixels `take` selects; none when fewer than `minimum` are taken.
-std::optional<RgbColour> mean_colour_of(const Rgb8Image& photo, size_t minimum,
-                                        const std::function<bool(uint32_t x, uint32_t y)>& take) {
+// Mean colour of the pixels `take(x, y)` selects; none when fewer than `minimum` are taken. A template, not a
+// std::function: it is called for every pixel of the photo.
+template <class Take>
+std::optional<RgbColour> mean_colour_of(const Rgb8Image& photo, size_t minimum, const Take& take) {
   std::array<uint64_t, 3> sum{};
   size_t count = 0;
   for (uint32_t y = 0; y < photo.height; ++y) {
@@ -54,8 +54,10 @@ RgbColour centre_box_colour(const Rgb8Image& photo) {
   return mean.value_or(kGrey);
 }
 
-// A separable running extreme: rows first, then columns.
-SceneMask window_extreme(const SceneMask& mask, uint32_t r, const std::function<float(float, float)>& pick) {
+// A separable running extreme: rows first, then columns. `pick(a, b)` keeps one of two values; it is called
+// 2r times for every pixel of the mask, so it is a template, not a std::function.
+template <class Pick>
+SceneMask window_extreme(const SceneMask& mask, uint32_t r, const Pick& pick) {
   const uint32_t w = mask.width;
   const uint32_t h = mask.height;
   SceneMask rows{w, h, std::vector<float>(mask.values.size())};

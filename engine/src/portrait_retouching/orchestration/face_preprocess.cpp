@@ -81,15 +81,19 @@ std::optional<FaceParsingEntry> parsing_entry_from_labels(const FaceLabelMap& ma
                                                           const std::array<float, 6>& crop_to_photo) {
   FaceParsingEntry entry;
   entry.affine.assign(crop_to_photo.begin(), crop_to_photo.end());
-  for (const uint8_t label : labels) {
-    std::vector<float> mask(map.labels.size(), 0.0f);
-    bool any = false;
-    for (std::size_t i = 0; i < map.labels.size(); ++i) {
-      if (map.labels[i] != label) continue;
-      mask[i] = 1.0f;
-      any = true;
-    }
-    if (any) entry.masks.emplace(label, std::move(mask));
+  // One pass over the map for all the classes asked for; a class's mask is made once a pixel of it is met.
+  std::array<bool, 256> wanted{};
+  for (const uint8_t label : labels) wanted[label] = true;
+  std::array<std::vector<float>, 256> masks;
+  for (std::size_t i = 0; i < map.labels.size(); ++i) {
+    const uint8_t label = map.labels[i];
+    if (!wanted[label]) continue;
+    std::vector<float>& mask = masks[label];
+    if (mask.empty()) mask.assign(map.labels.size(), 0.0f);
+    mask[i] = 1.0f;
+  }
+  for (std::size_t label = 0; label < masks.size(); ++label) {
+    if (!masks[label].empty()) entry.masks.emplace(static_cast<uint32_t>(label), std::move(masks[label]));
   }
   if (entry.masks.empty()) return std::nullopt;
   return entry;
