@@ -117,7 +117,10 @@ TEST_F(ImageSplitToolDialogTest, PickedPhotoIsFittedWithDashedGuidesNumbersAndRu
   EXPECT_EQ(pickedGroup->label, QStringLiteral("图片"));
   EXPECT_EQ(pickedGroup->extensions, (QStringList{"jpg", "jpeg", "png"}));
   ASSERT_TRUE(pumpUntil([this] { return dialog->canvas()->isVisible(); }));
-  EXPECT_EQ(dialog->zoomLabel()->text(), QStringLiteral("--")) << "before the view's first report";
+  // The view's first report may come in within the same turn of the event loop as the photo.
+  if (!dialog->lastTransform()) {
+    EXPECT_EQ(dialog->zoomLabel()->text(), QStringLiteral("--")) << "before the view's first report";
+  }
   ASSERT_TRUE(pumpUntil([this] { return dialog->lastTransform().has_value(); }));
   // The viewport sits inside the ruler bands; the wide photo fills its width.
   const QSize canvas = dialog->canvas()->size();
