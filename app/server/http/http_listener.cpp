@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 
 #include "server/http/beast_listener.h"
@@ -121,10 +123,23 @@ class HttpSession final : public beast_listener::Session {
 
   // The target in origin form; an absolute form only when it names the address and port reached.
   std::optional<QByteArray> originForm(const QByteArray& target) {
+    if (target.startsWith('/')) return target;
+    const std::optional<Reached> reached = this->reached();
+    if (!reached) return std::nullopt;
+    return HttpTarget::originForm(target, reached->address, reached->port);
+  }
+
+  // The address and port the peer reached, asked of the socket once: they stay for the connection's life.
+  struct Reached {
+    QHostAddress address;
+    quint16 port = 0;
+  };
+  const std::optional<Reached>& reached() {
+    if (_reached) return _reached;
     error_code error;
     const tcp::endpoint local = socket().local_endpoint(error);
-    if (error) return target.startsWith('/') ? std::optional(target) : std::nullopt;
-    return HttpTarget::originForm(target, QHostAddress(QString::fromStdString(local.address().to_string())), local.port());
+    if (!error) _reached = Reached{QHostAddress(QString::fromStdString(local.address().to_string())), local.port()};
+    return _reached;
   }
 
   HttpRequestView requestView(const http::request<http::empty_body>& request, const QByteArray& origin,
@@ -166,8 +181,9 @@ class HttpSession final : public beast_listener::Session {
       FileHandle file = bodyFile(answer);
       if (file) {
         const HttpBodyWindow window = applyByteRange(_rangeAsk, answer, fileSize(file.get()));
-        if (answer.filePath || answer.openFile) return sendFile(answer, std::move(file), window);
-        return sendBytes(answer);
+        if (!answer.filePath && !answer.openFile) return sendBytes(answer);
+        if (_headOnly || window.length > kFileReadWholeBytes) return sendFile(answer, std::move(file), window);
+        return sendFileRead(std::move(answer), file.get(), window);
       }
       answer = HttpAnswer::empty(404);
       answer.setHeader("X-Content-Type-Options", "nosniff");
@@ -265,6 +281,30 @@ class HttpSession final : public beast_listener::Session {
     });
   }
 
+  // A small body is read first and sent as bytes, with its head in the same write. The file ending before
+  // the window did closes the connection, as it does when streamed.
+  void sendFileRead(HttpAnswer answer, std::FILE* file, HttpBodyWindow window) {
+    std::optional<QByteArray> body = readWindow(::fileno(file), window);
+    if (!body) return close();
+    answer.filePath.reset();
+    answer.openFile.reset();
+    answer.body = std::move(*body);
+    sendBytes(answer);
+  }
+
+  // At the window's offset, not the descriptor's: duplicates of one open file share theirs.
+  static std::optional<QByteArray> readWindow(int fd, HttpBodyWindow window) {
+    QByteArray body(static_cast<qsizetype>(window.length), Qt::Uninitialized);
+    std::uint64_t done = 0;
+    while (done < window.length) {
+      const ssize_t got = ::pread(fd, body.data() + done, window.length - done, static_cast<off_t>(window.first + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return std::nullopt;
+      done += static_cast<std::uint64_t>(got);
+    }
+    return body;
+  }
+
   void sendFile(const HttpAnswer& answer, FileHandle file, HttpBodyWindow window) {
     if (_headOnly) return sendBytes(answer, window.length);
     _file = std::make_unique<FileSend>();
@@ -343,6 +383,7 @@ class HttpSession final : public beast_listener::Session {
   std::unique_ptr<BytesSend> _bytes;
   std::unique_ptr<FileSend> _file;
   std::array<char, 4096> _scratch{};
+  std::optional<Reached> _reached;
 };
 
 }  // namespace

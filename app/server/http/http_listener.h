@@ -1,8 +1,8 @@
 // An HTTP/1.1 server on one IPv6 address and port, on a network thread of its own, under the limits of
 // server_limits.h: bounded heads, no request bodies, origin-form targets, keep-alive with an idle limit,
-// answers in request order, connection caps, files streamed in chunks, answers paced (HttpPacing). Every
-// answer carries
-// "X-Content-Type-Options: nosniff" and "Referrer-Policy: no-referrer".
+// answers in request order, connection caps, files streamed in chunks (a small one read and sent with its
+// head), answers paced (HttpPacing). Every answer carries "X-Content-Type-Options: nosniff" and
+// "Referrer-Policy: no-referrer".
 #pragma once
 
 #include <QHostAddress>

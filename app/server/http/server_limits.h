@@ -45,6 +45,9 @@ inline constexpr std::int64_t kWsIdleAfterMs = 60'000;
 inline constexpr std::int64_t kWsCloseWaitMs = 1'500;
 inline constexpr std::size_t kWsMessageMaxBytes = 64 * 1024;
 inline constexpr std::size_t kFileChunkBytes = 256 * 1024;
+// A file body (or the window of one asked for) this small is read and leaves with its head in one write
+// instead of being streamed: one segment for the peer to take in, and no signal mask to set around sendfile.
+inline constexpr std::size_t kFileReadWholeBytes = 64 * 1024;
 // How often deadlines are checked against the clock.
 inline constexpr int kSweepPeriodMs = 250;
 

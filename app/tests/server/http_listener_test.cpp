@@ -42,6 +42,7 @@ class HttpListenerTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     bigFile = dir.filePath(QStringLiteral("big.bin"));
+    smallFile = dir.filePath(QStringLiteral("small.html"));
     listener = bindOrFail(kLoopback, {16, 8});
   }
 
@@ -58,9 +59,9 @@ class HttpListenerTest : public ::testing::Test {
 
   void handle(HttpRequestView request, HttpRespond respond) {
     if (request.path == u"/throw") throw std::runtime_error("handler failed");
-    if (request.path == u"/file") {
+    if (request.path == u"/file" || request.path == u"/small") {
       HttpAnswer answer;
-      answer.filePath = bigFile;
+      answer.filePath = request.path == u"/file" ? bigFile : smallFile;
       return respond(answer);
     }
     if (request.path == u"/digits") {
@@ -83,8 +84,12 @@ class HttpListenerTest : public ::testing::Test {
   RawClient client() { return RawClient(QStringLiteral("::1"), listener->port()); }
 
   // The file "/file" streams: numbered lines of 16 bytes.
-  QByteArray writeBigFile() const {
-    const qint64 lines = streamedFileBytes() / 16;
+  QByteArray writeBigFile() const { return writeLines(bigFile, streamedFileBytes()); }
+  // The file "/small": a page's size, read whole and sent with its head.
+  QByteArray writeSmallFile() const { return writeLines(smallFile, 1600); }
+
+  static QByteArray writeLines(const QString& path, qint64 bytes) {
+    const qint64 lines = bytes / 16;
     QByteArray content;
     content.reserve(lines * 16);
     char line[17];
@@ -92,13 +97,14 @@ class HttpListenerTest : public ::testing::Test {
       std::snprintf(line, sizeof line, "%015llx\n", static_cast<unsigned long long>(i));
       content.append(line, 16);
     }
-    QFile file(bigFile);
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
     return content;
   }
 
   QTemporaryDir dir;
   QString bigFile;
+  QString smallFile;
   std::shared_ptr<ManualServerClock> clock = std::make_shared<ManualServerClock>();
   std::unique_ptr<HttpListener> listener;
 };
@@ -299,11 +305,13 @@ TEST_F(HttpListenerTest, SingleRangesOfFilesAndBytesAnswer206Or416AndTheRestWhol
   ASSERT_TRUE(listener);
   const QByteArray file = writeBigFile();
   ASSERT_FALSE(file.isEmpty()) << "cannot write " << bigFile.toStdString();
+  const QByteArray small = writeSmallFile();
+  ASSERT_FALSE(small.isEmpty()) << "cannot write " << smallFile.toStdString();
   const QByteArray digits(kDigits);
   const struct {
     const char* path;
     QByteArray content;
-  } bodies[] = {{"/file", file}, {"/digits", digits}};
+  } bodies[] = {{"/file", file}, {"/small", small}, {"/digits", digits}};
   for (const auto& body : bodies) {
     const qsizetype size = body.content.size();
     const QByteArray sizeText = QByteArray::number(size);
@@ -370,12 +378,15 @@ TEST_F(HttpListenerTest, HeadAnswersTheHeadOfTheGetWithoutItsBody) {
   ASSERT_TRUE(listener);
   const QByteArray file = writeBigFile();
   ASSERT_FALSE(file.isEmpty()) << "cannot write " << bigFile.toStdString();
+  const QByteArray small = writeSmallFile();
+  ASSERT_FALSE(small.isEmpty()) << "cannot write " << smallFile.toStdString();
   const struct {
     const char* request;
     int status;
     qsizetype length;
   } cases[] = {
       {"HEAD /file", 200, file.size()},
+      {"HEAD /small", 200, small.size()},
       {"HEAD /digits", 200, static_cast<qsizetype>(std::strlen(kDigits))},
       {"HEAD /missing", 404, static_cast<qsizetype>(std::strlen(kDigits))},
   };
