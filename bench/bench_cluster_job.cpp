@@ -4,7 +4,10 @@
 // files at the size the job decodes them to (full size: the job does not reduce JPEG photos of this size) on as
 // many threads as the job's pool. The job
 // sizes its own pool from the machine, as it does in the app. Goal: the job within 1.30× the decode time. A
-// failed call (a decode, a job) leaves nothing to compare: no verdict, and the run fails.
+// failed call (a decode, a job) leaves nothing to compare: no verdict, and the run fails. Then the floor the
+// models' runs alone put under a photo: every run the first photo needs (the detector's whole-photo pass,
+// windows, second looks and each face's context square with their mirrors, and each face's quality and
+// recognition) at its single-thread time, spread over the job's detector sessions.
 //
 // Usage: bench_cluster_job [files] [rounds]
 #include <algorithm>
@@ -16,6 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "face/detection/detector_session_pool.h"
+#include "face/detection/face_detection.h"
+#include "face/quality/face_quality.h"
+#include "face/recognition/face_recognition.h"
 #include "runtime/posting.h"
 #include "runtime/progress_sink.h"
 #include "runtime/engine_log.h"
@@ -24,7 +31,9 @@
 #include "face_cluster/batch_job/batch_thread_sizing.h"
 #include "face_cluster/batch_job/face_cluster_batch.h"
 #include "face_cluster/clustering/last_cluster_result.h"
+#include "models/registry/loaded_models.h"
 #include "support/bench_installed_engine_models.h"
+#include "support/bench_model_floor.h"
 #include "support/bench_photos.h"
 #include "support/bench_retouch_setup.h"
 #include "support/bench_temp_dir.h"
@@ -37,11 +46,13 @@ namespace {
 constexpr uint32_t kWidth = 4000;
 constexpr uint32_t kHeight = 3000;
 constexpr double kGoal = 1.30;
+constexpr int kFloorRounds = 5;
 
 struct JobFigures {
   double photos_per_second = 0;
   uint64_t faces = 0;
   uint64_t clusters = 0;
+  std::vector<engine::DetectedFace> first_photo_faces;
 };
 
 // One whole job over all files per round, as the app starts it for a face-clustering project.
@@ -62,9 +73,31 @@ JobFigures job_photos_per_second(const std::vector<std::string>& files, int roun
     }
     figures.faces = full->total_faces;
     figures.clusters = full->total_clusters;
+    const auto first = std::ranges::find(full->image_results, files.front(), &bridge::ImageFaceResult::image_path);
+    if (first != full->image_results.end()) figures.first_photo_faces = first->faces;
   }
   figures.photos_per_second = static_cast<double>(files.size()) * rounds / bench::seconds_since(start);
   return figures;
+}
+
+// The models' single-thread time for the runs `file` needs, spread over the job's detector sessions.
+void print_models_floor(const std::string& file, const std::vector<engine::DetectedFace>& faces,
+                        double decode_photos_per_second) {
+  const auto loaded = engine::get_loaded_model_as<engine::ModelKind::face_detection>(engine::kFaceDetectionModelId);
+  if (!loaded) throw std::runtime_error("no face detector loaded");
+  const bench::PhotoDetectorInputs inputs = bench::photo_detector_inputs(file, faces, *loaded);
+  std::vector<engine::LetterboxedInput> squares = inputs.context_squares;
+  for (engine::LetterboxedInput& mirror : bench::mirrored_inputs(inputs.context_squares)) squares.push_back(std::move(mirror));
+  const engine::SlotModel detector = bench::single_thread_session(engine::kFaceDetectionModelId);
+  const engine::SlotModel quality = bench::single_thread_session(engine::kFaceQualityModelId);
+  const engine::SlotModel recognition = bench::single_thread_session(engine::kFaceRecognitionModelId);
+  const double n = static_cast<double>(faces.size());
+  std::vector<bench::ModelShare> shares = bench::detector_search_shares(detector, inputs, kFloorRounds);
+  shares.push_back({"detector: face squares and mirrors", static_cast<double>(squares.size()),
+                    bench::detector_ms_on(detector, squares, kFloorRounds)});
+  shares.push_back({"face_quality", n, n * bench::grey_run_ms(quality, {1, 3, 112, 112}, kFloorRounds)});
+  shares.push_back({"face_recognition", n, n * bench::grey_run_ms(recognition, {1, 3, 112, 112}, kFloorRounds)});
+  (void)bench::print_model_floor(shares, engine::wanted_detector_sessions(), 1000.0 / decode_photos_per_second);
 }
 
 }  // namespace
@@ -105,6 +138,7 @@ int main(int argc, char** argv) {
               sizing.pool_size, job.photos_per_second);
   std::printf("  faces per job: %llu, clusters: %llu, failed calls: %d\n", static_cast<unsigned long long>(job.faces),
               static_cast<unsigned long long>(job.clusters), failures.load());
+  print_models_floor(files.front(), job.first_photo_faces, decode);
   bench::Verdicts verdicts;
   if (failures.load() > 0)
     verdicts.not_measured("job time / decode time", std::to_string(failures.load()) + " calls failed");

@@ -3,9 +3,10 @@
 // 8 workers, beside a plain open_image of the same files on 8 threads in the same run. The goal is the ratio of
 // the two rates: at most 2.5x the decode's time, with no failed photo or call; the per-stage split comes from the
 // photos' performance lines. Then one refinement detector run on a 1024 x 1024 face square, split into the model's own run on a ready
-// input and the rest (our letterbox resize and normalisation into the 640 x 640 input), and the floor the detector
-// runs alone put under a photo: the runs the photos' diagnostics lines count (whole-photo pass, windows, second
-// looks, refinement) at one single-thread session's model time, spread over the batch's sessions.
+// input and the rest (our letterbox resize and normalisation into the 640 x 640 input), and the floor the models'
+// runs alone put under a photo: every model run a photo needs (the detector's whole-photo pass, windows, second
+// looks and refinement, and each face's recognition, quality, 106 points, face mesh and eye crops) at its
+// single-thread time, spread over the batch's sessions.
 //
 // Usage: bench_ogp_import [files] [rounds]
 #include <algorithm>
@@ -26,6 +27,10 @@
 #include "face/detection/detector_session_pool.h"
 #include "face/detection/face_detection.h"
 #include "face/detection/scrfd_geometry.h"
+#include "face/eyes/eye_segmentation.h"
+#include "face/landmark/landmark_106.h"
+#include "face/quality/face_quality.h"
+#include "face/recognition/face_recognition.h"
 #include "image/image_crop.h"
 #include "image/jpeg/jpeg_encode.h"
 #include "image/open_image.h"
@@ -37,6 +42,7 @@
 #include "support/bench_cpu_time.h"
 #include "support/bench_installed_engine_models.h"
 #include "support/bench_limits.h"
+#include "support/bench_model_floor.h"
 #include "support/bench_photos.h"
 #include "support/bench_retouch_setup.h"
 #include "support/bench_rounds.h"
@@ -54,8 +60,9 @@ constexpr int kFacesPerPhoto = 3;
 constexpr double kGoal = 2.5;
 constexpr uint32_t kRefineSquare = 1024;
 constexpr int kRefineRounds = 25;
+constexpr int kFloorRounds = 5;
+constexpr std::string_view kEyeClassifierModelId = "eye_classifier";
 constexpr float kRefineThreshold = 0.15f;
-constexpr std::string_view kBenchLog = "vexilo_ai_native::bench::ogp_import";
 
 
 // The millisecond figures of the photos' performance lines, summed by name.
@@ -133,6 +140,7 @@ struct ImportFigures {
   double cpu_seconds_per_photo = 0;
   uint64_t faces = 0;
   int failed_photos = 0;
+  std::vector<engine::DetectedFace> first_photo_faces;
 };
 
 // One batch over all files per round, eye check on, on kThreads workers.
@@ -164,6 +172,7 @@ ImportFigures import_photos_per_second(const std::vector<std::string>& files, in
     }
     figures.faces = 0;
     figures.failed_photos = 0;
+    if (!output->image_results.empty()) figures.first_photo_faces = output->image_results.front().faces;
     for (const auto& result : output->image_results) {
       figures.faces += result.faces.size();
       if (result.error) ++figures.failed_photos;
@@ -197,22 +206,31 @@ void print_refinement_split(const engine::SlotModel& detector, const engine::Rgb
 }
 
 // The batch runs every detector run of its photos on single-thread sessions, one per physical core (at most
-// eight), so those runs alone take at least runs x one session's model time / sessions of a photo's wall time.
-void print_detector_floor(double runs_per_photo, double decode_photos_per_second) {
-  const engine::DetectorSessionPool one = engine::open_detector_session_pool(1, kBenchLog);
-  if (one.empty()) throw std::runtime_error("no single-thread detector session opens");
-  const std::vector<float> ready(engine::kLetterboxTensorSize, 0.5f);
-  const auto model = bench::time_rounds_ms(kRefineRounds, [&] {
-    if (!engine::run_scrfd_session(*one.front()->slot, ready, kRefineThreshold))
-      throw std::runtime_error("the detector model run failed");
-  });
-  const uint32_t sessions = engine::wanted_detector_sessions();
-  const double floor_ms = runs_per_photo * model.median / sessions;
-  const double decode_ms = 1000.0 / decode_photos_per_second;
-  std::printf("  the detector runs alone: %.1f runs a photo x %.2f ms (one single-thread session, median of %d) / %u "
-              "sessions = at least %.1f ms a photo, %.2fx the plain decode's %.1f ms a photo; %s\n",
-              runs_per_photo, model.median, kRefineRounds, sessions, floor_ms, floor_ms / decode_ms, decode_ms,
-              bench::machine_load().c_str());
+// eight), so the models' runs alone take at least the single-thread model time of a photo's runs / sessions of
+// a photo's wall time. The detector is timed on the first photo's own inputs (the whole photo, its windows, each
+// face's second look and its mirror, each face's context square for the refinement), the per-face models
+// (recognition, quality, the 106 points, the face mesh and two eye crops) on grey inputs.
+void print_models_floor(const std::string& file, const std::vector<engine::DetectedFace>& faces,
+                        const engine::SlotModel& loaded_detector, double logged_runs_per_photo,
+                        double decode_photos_per_second) {
+  const bench::PhotoDetectorInputs inputs = bench::photo_detector_inputs(file, faces, loaded_detector);
+  const engine::SlotModel detector = bench::single_thread_session(engine::kFaceDetectionModelId);
+  const double n = static_cast<double>(faces.size());
+  std::vector<bench::ModelShare> shares = bench::detector_search_shares(detector, inputs, kFloorRounds);
+  shares.push_back({"detector: refinement squares", n, bench::detector_ms_on(detector, inputs.context_squares, kFloorRounds)});
+  const auto per_face = [&](std::string_view id, std::array<int64_t, 4> shape, double runs_a_face) {
+    const engine::SlotModel session = bench::single_thread_session(id);
+    shares.push_back({std::string(id), n * runs_a_face, n * runs_a_face * bench::grey_run_ms(session, shape, kFloorRounds)});
+  };
+  per_face(engine::kFaceRecognitionModelId, {1, 3, 112, 112}, 1);
+  per_face(engine::kFaceQualityModelId, {1, 3, 112, 112}, 1);
+  per_face(engine::kLandmark106ModelId, {1, 3, 192, 192}, 1);
+  per_face(engine::kFaceMeshModelId, {1, 256, 256, 3}, 1);
+  per_face(kEyeClassifierModelId, {1, 3, 224, 224}, 2);
+  std::printf("  the photos' diagnostics lines count %.1f detector runs a photo; the first photo's inputs %zu\n",
+              logged_runs_per_photo,
+              inputs.whole_and_windows.size() + inputs.second_looks.size() + inputs.context_squares.size());
+  (void)bench::print_model_floor(shares, engine::wanted_detector_sessions(), 1000.0 / decode_photos_per_second);
 }
 
 }  // namespace
@@ -267,7 +285,7 @@ int main(int argc, char** argv) {
   const auto detector = engine::get_loaded_model_as<engine::ModelKind::face_detection>(engine::kFaceDetectionModelId);
   if (!detector) throw std::runtime_error("no face detector loaded");
   print_refinement_split(*detector, people);
-  print_detector_floor(detector_runs, decode);
+  print_models_floor(files.front(), import.first_photo_faces, *detector, detector_runs, decode);
   bench::Verdicts verdicts;
   const uint64_t expected_faces = static_cast<uint64_t>(kFacesPerPhoto) * files.size();
   if (import.faces < expected_faces) {

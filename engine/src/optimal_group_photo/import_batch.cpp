@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -40,6 +41,8 @@ struct ImportBatchState {
   DecodeMemoryGate gate;
   ImportDetectorSessions detectors;
   std::shared_ptr<LazyDetectorSessionPool> window_sessions;
+  // How many single-thread sessions the pool opened; 0 while no photo has asked for them.
+  std::shared_ptr<std::atomic<uint32_t>> window_sessions_opened;
   std::atomic<size_t> next_photo{0};
   std::atomic<uint32_t> finished{0};
   Poisonable<ImportSlots> slots;
@@ -157,14 +160,27 @@ ImportDetectorSessions open_detector_sessions(const ImportBatchRequest& request,
 
 // The batch's single-thread detector sessions for every detector run of its photos (whole-photo passes, windows,
 // second looks and refinement), opened by the first photo that needs them: as many as wanted while they take at
-// most a quarter of the guard's `capacity`, which loses their share; none when fewer than two fit.
-std::shared_ptr<LazyDetectorSessionPool> window_session_pool(const ImportBatchSteps& steps, uint64_t& capacity) {
+// most a quarter of the guard's `capacity`, which loses their share; none when fewer than two fit. `opened` is
+// given the number of sessions opened once they are.
+std::shared_ptr<LazyDetectorSessionPool> window_session_pool(const ImportBatchSteps& steps, uint64_t& capacity,
+                                                             std::shared_ptr<std::atomic<uint32_t>> opened) {
   if (!steps.open_window_sessions) return nullptr;
   const uint32_t sessions = detector_pool_size(capacity, steps.window_sessions_wanted);
   if (sessions == 0) return nullptr;
   capacity -= sessions * kPooledDetectorSessionBytes;
-  return std::make_shared<LazyDetectorSessionPool>(
-      [open = steps.open_window_sessions, sessions] { return open(sessions); });
+  return std::make_shared<LazyDetectorSessionPool>([open = steps.open_window_sessions, sessions, opened] {
+    DetectorSessionPool pool = open(sessions);
+    opened->store(static_cast<uint32_t>(pool.size()));
+    return pool;
+  });
+}
+
+// The detector sessions the batch's detector runs went to: the pool's, once it opened any; else the loaded
+// detector and the second session when there is one.
+uint32_t detector_sessions_used(const ImportBatchState& batch) {
+  const uint32_t pooled = batch.window_sessions_opened->load();
+  if (pooled > 0) return pooled;
+  return batch.detectors.has_second() ? 2 : 1;
 }
 
 void warm_up_for(const ImportBatchRequest& request, const ImportBatchSteps& steps) {
@@ -179,7 +195,8 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
   const auto start = BatchClock::now();
   const size_t n = request.inputs.size();
   uint64_t capacity = import_budget_capacity(budget.budget, steps.online_cpus());
-  std::shared_ptr<LazyDetectorSessionPool> window_sessions = window_session_pool(steps, capacity);
+  auto window_sessions_opened = std::make_shared<std::atomic<uint32_t>>(0);
+  std::shared_ptr<LazyDetectorSessionPool> window_sessions = window_session_pool(steps, capacity, window_sessions_opened);
   // The pool serves every detector run, so a second session would stand idle beside it.
   ImportDetectorSessions detectors =
       window_sessions ? ImportDetectorSessions{} : open_detector_sessions(request, steps, capacity, budget.workers);
@@ -192,6 +209,7 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
                          .gate = DecodeMemoryGate(capacity),
                          .detectors = std::move(detectors),
                          .window_sessions = std::move(window_sessions),
+                         .window_sessions_opened = std::move(window_sessions_opened),
                          .slots = Poisonable<ImportSlots>(n)};
   if (auto ran = run_batch_workers(batch, budget.workers); !ran) return ran;
   auto output = collect_import_slots(batch);
@@ -199,7 +217,7 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
   log_info(kImportPipelineLogModule,
            "[ogp 导入][perf] 批量完成 images={} wall={:.2f}s workers={} decode_budget_mb={} cancel={} detector_sessions={}",
            n, std::chrono::duration<double>(BatchClock::now() - start).count(), budget.workers,
-           budget.budget / kBytesPerMebibyte, is_task_cancelled(task_id), batch.detectors.has_second() ? 2 : 1);
+           budget.budget / kBytesPerMebibyte, is_task_cancelled(task_id), detector_sessions_used(batch));
   return last_ogp_import_result().store(std::move(*output));
 }
 

@@ -402,7 +402,8 @@ TEST_F(ImportBatchTest, WorkersTakeASecondDetectorSessionInTurnWhenTheMemoryGuar
 
 // The single-thread sessions for the photos' detector runs: as many as wanted while a quarter of the guard
 // holds them, opened once by the first photo that asks, the same sessions for every photo of the batch; none
-// without an opener or when fewer than two fit. Where they are, no second session is opened beside them.
+// without an opener or when fewer than two fit. Where they are, no second session is opened beside them. The
+// batch's closing line names the sessions its detector runs went to.
 TEST_F(ImportBatchTest, WindowSessionsOpenOnceForThePhotosThatAskWithinAQuarterOfTheGuard) {
   const struct {
     const char* name;
@@ -414,19 +415,20 @@ TEST_F(ImportBatchTest, WindowSessionsOpenOnceForThePhotosThatAskWithinAQuarterO
     size_t sessions;  // 0: the photos get none
     int opened;
     int second_opened;
+    uint32_t logged;  // the closing line's detector sessions
   } cases[] = {
-      {"plenty of guard: as many as wanted", 8, 4, 4096 * MiB, true, true, 4, 1, 0},
-      {"no photo asks: none opened", 8, 4, 4096 * MiB, true, false, 4, 0, 0},
+      {"plenty of guard: as many as wanted", 8, 4, 4096 * MiB, true, true, 4, 1, 0, 4},
+      {"no photo asks: none opened", 8, 4, 4096 * MiB, true, false, 4, 0, 0, 1},
       // A guard whose quarter holds two sessions: eight sessions' bytes beside the 66 MiB the batch keeps for
       // the work of six CPUs.
-      {"a quarter of the guard holds two", 1, 4, 8 * kPooledDetectorSessionBytes + 66 * MiB, true, true, 2, 1, 0},
+      {"a quarter of the guard holds two", 1, 4, 8 * kPooledDetectorSessionBytes + 66 * MiB, true, true, 2, 1, 0, 2},
       {"two sessions with photos for four workers: no second session", 8, 4,
-       8 * kPooledDetectorSessionBytes + 66 * MiB, true, true, 2, 1, 0},
+       8 * kPooledDetectorSessionBytes + 66 * MiB, true, true, 2, 1, 0, 2},
       {"one byte short of two: none, the second session instead", 8, 4,
-       8 * kPooledDetectorSessionBytes + 66 * MiB - 1, true, true, 0, 0, 1},
+       8 * kPooledDetectorSessionBytes + 66 * MiB - 1, true, true, 0, 0, 1, 2},
       // The smallest guard, 256 MiB: a quarter holds no session.
-      {"the smallest guard holds none", 1, 4, 0, true, true, 0, 0, 0},
-      {"no opener: none, the second session instead", 8, 4, 4096 * MiB, false, true, 0, 0, 1},
+      {"the smallest guard holds none", 1, 4, 0, true, true, 0, 0, 0, 1},
+      {"no opener: none, the second session instead", 8, 4, 4096 * MiB, false, true, 0, 0, 1, 2},
   };
   for (const auto& c : cases) {
     std::vector<bridge::OgpImportPipelineImageInput> inputs;
@@ -460,8 +462,10 @@ TEST_F(ImportBatchTest, WindowSessionsOpenOnceForThePhotosThatAskWithinAQuarterO
         return pool;
       };
     }
+    LogCapture lines;
     ASSERT_TRUE(run(std::move(inputs), steps)) << c.name;
     EXPECT_EQ(take().image_results.size(), c.photos) << c.name;
+    EXPECT_EQ(lines.lines_containing(fmt::format("detector_sessions={}", c.logged)).size(), 1u) << c.name;
     EXPECT_EQ(opened.load(), c.opened) << c.name;
     EXPECT_EQ(second_opened.load(), c.second_opened) << c.name;
     ASSERT_EQ(pools_seen.size(), 1u) << c.name << ": every photo of the batch gets the same sessions";
