@@ -19,6 +19,11 @@ QString jsonString(const QString& text) {
   return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
+// A connection that lives and dies within one call.
+SqliteConnection openOwnConnection(const QString& path) {
+  return SqliteConnection::open(path, SqliteConnection::Mode::ReadWrite, SqliteConnection::Sharing::OneThreadAtATime);
+}
+
 }  // namespace
 
 DatabaseBackupManager::DatabaseBackupManager(DatabaseFileSystem& fs, DatabaseRetryPause pause, Clock clock)
@@ -34,7 +39,7 @@ QByteArray DatabaseBackupManager::metaFileContent(int schemaVersion, const QDate
 
 void DatabaseBackupManager::checkpoint(const QString& path) {
   try {
-    SqliteConnection connection = SqliteConnection::open(path, SqliteConnection::Mode::ReadWrite);
+    SqliteConnection connection = openOwnConnection(path);
     try {
       connection.execute("PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const SqliteError&) {
@@ -98,7 +103,7 @@ void DatabaseBackupManager::backupAtRest(const QString& appVersion, const QStrin
 std::optional<int> DatabaseBackupManager::readEffectiveUserVersion(const QString& path) {
   if (!_fs.isFile(path)) return std::nullopt;
   // Not read-only at open, so that SQLite can apply the file's own write-ahead log.
-  SqliteConnection connection = SqliteConnection::open(path, SqliteConnection::Mode::ReadWrite);
+  SqliteConnection connection = openOwnConnection(path);
   connection.execute("PRAGMA query_only = ON");
   const int version = connection.userVersion();
   connection.close();

@@ -30,8 +30,10 @@ class PhaseLog {
   }();
 };
 
+// The connection is only used on the database thread.
 SqliteConnection openConfigured(const QString& path) {
-  SqliteConnection connection = SqliteConnection::open(path);
+  SqliteConnection connection =
+      SqliteConnection::open(path, SqliteConnection::Mode::ReadWriteCreate, SqliteConnection::Sharing::OneThreadAtATime);
   connection.setBusyTimeout(kBusyTimeoutMs);
   return connection;
 }

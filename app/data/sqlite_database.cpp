@@ -137,8 +137,8 @@ QByteArray SqliteStatement::blob(int column) const {
 
 // ---- SqliteConnection
 
-SqliteConnection SqliteConnection::open(const QString& path, Mode mode) {
-  int flags = SQLITE_OPEN_FULLMUTEX;
+SqliteConnection SqliteConnection::open(const QString& path, Mode mode, Sharing sharing) {
+  int flags = sharing == Sharing::AcrossThreads ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX;
   switch (mode) {
     case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
     case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;

@@ -86,9 +86,14 @@ class APP_EXPORT SqliteStatement {
 class APP_EXPORT SqliteConnection {
  public:
   enum class Mode { ReadWriteCreate, ReadWrite, ReadOnly };
+  // Who keeps two threads from using the connection at the same time. SQLite's own lock is taken around
+  // every call (each step and each column read); a connection that its owner only ever uses from one
+  // thread at a time (the app's database thread, a function that opens and closes it) does without it.
+  enum class Sharing { AcrossThreads, OneThreadAtATime };
 
   // Opens (or creates) the file; extended result codes are switched on.
-  static SqliteConnection open(const QString& path, Mode mode = Mode::ReadWriteCreate);
+  static SqliteConnection open(const QString& path, Mode mode = Mode::ReadWriteCreate,
+                               Sharing sharing = Sharing::AcrossThreads);
 
   SqliteConnection(SqliteConnection&& other) noexcept;
   SqliteConnection& operator=(SqliteConnection&& other) noexcept;

@@ -1,5 +1,6 @@
 #include "service/ai_image/ai_image_data_url.h"
 
+#include <QThread>
 #include <QThreadPool>
 
 #include <sys/mman.h>
@@ -58,12 +59,13 @@ namespace {
 constexpr qsizetype kParallelBase64Bytes = qsizetype{4} << 20;
 constexpr unsigned kMaxBase64Threads = 8;
 
+}  // namespace
+
 unsigned base64Spans(qsizetype bytes) {
   if (bytes < kParallelBase64Bytes) return 1;
-  return std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMaxBase64Threads);
+  // Counts the processors this thread may run on, not all the machine's.
+  return std::clamp(static_cast<unsigned>(QThread::idealThreadCount()) / 2, 1u, kMaxBase64Threads);
 }
-
-}  // namespace
 
 // Straight into one buffer of the final size: a 20 MB image would otherwise pass through several buffers
 // of 27 MB and more (the Base64 bytes, a text form, the joined text).

@@ -15,6 +15,9 @@ inline constexpr qsizetype kAiImageBackgroundEncodingBytes = 262144;
 constexpr qsizetype base64EncodedLength(qsizetype bytes) { return (bytes + 2) / 3 * 4; }
 // Writes the padded Base64 of `bytes` at `out`, base64EncodedLength(bytes.size()) characters; returns the end.
 APP_EXPORT char* writeBase64(QByteArrayView bytes, char* out);
+// The threads that encode `bytes` bytes: one below 4 MiB, else half the processors the calling thread may run
+// on, one to eight.
+APP_EXPORT unsigned base64Spans(qsizetype bytes);
 // The same text, written by `spans` threads (this one among them) over consecutive runs of whole
 // three-byte groups; large images are encoded so.
 APP_EXPORT char* writeBase64InSpans(QByteArrayView bytes, char* out, unsigned spans);

@@ -9,7 +9,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <random>
+#include <thread>
 
 #include "ai_image/ai_image_log_capture.h"
 #include "ai_image/ai_image_stand_in.h"
@@ -281,6 +285,47 @@ TEST(AiImageDataUrlTest, EncodingIsStandardPaddedBase64) {
   }
   const QByteArray large = sampleRun.repeated(4200);  // past the size encoded in spans
   EXPECT_EQ(dataUrlFromBytes(large, "image/jpeg"), "data:image/jpeg;base64," + large.toBase64());
+}
+
+// The span count a thread confined to the first `count` of this process's processors chooses for `bytes`.
+unsigned base64SpansConfinedTo(std::size_t count, qsizetype bytes) {
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  if (sched_getaffinity(0, sizeof own, &own) != 0) return 0;
+  cpu_set_t first;
+  CPU_ZERO(&first);
+  std::size_t taken = 0;
+  for (int processor = 0; processor < CPU_SETSIZE && taken < count; ++processor) {
+    if (!CPU_ISSET(processor, &own)) continue;
+    CPU_SET(processor, &first);
+    ++taken;
+  }
+  unsigned spans = 0;
+  std::thread confined([&] {
+    if (pthread_setaffinity_np(pthread_self(), sizeof first, &first) == 0) spans = base64Spans(bytes);
+  });
+  confined.join();
+  return spans;
+}
+
+// A process confined to some processors (taskset, a cpuset, a container's limits) encodes with as many
+// threads as those processors give, not as the whole machine's.
+TEST(AiImageDataUrlTest, LargeImagesAreEncodedByHalfTheProcessorsTheProcessMayRunOn) {
+  constexpr qsizetype kLarge = qsizetype{4} << 20;
+  struct Case {
+    std::size_t processors;
+    qsizetype bytes;
+    unsigned spans;
+  };
+  const Case cases[] = {{1, kLarge, 1}, {2, kLarge, 1}, {4, kLarge, 2}, {6, kLarge, 3}, {6, kLarge - 1, 1}};
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+  for (const Case& c : cases) {
+    if (c.processors > static_cast<std::size_t>(CPU_COUNT(&own))) continue;
+    SCOPED_TRACE(testing::Message() << c.processors << " processors, " << c.bytes << " bytes");
+    EXPECT_EQ(base64SpansConfinedTo(c.processors, c.bytes), c.spans);
+  }
 }
 
 TEST(AiImageDataUrlTest, LargeImagesAreEncodedOnTheWorkerAndSmallOnesInline) {

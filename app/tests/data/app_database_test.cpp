@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <optional>
 
 #include "data/app_database.h"
 #include "data/database_exceptions.h"
@@ -181,6 +184,24 @@ TEST_F(AppDatabaseTest, AWriteStartedInsideAWriteIsRefused) {
     }
   }));
   EXPECT_TRUE(refused);
+}
+
+// Only the database thread uses the app's connection, so it goes without SQLite's lock around every call,
+// whichever road opened it; a connection opened for sharing keeps the lock.
+TEST_F(AppDatabaseTest, TheAppsConnectionGoesWithoutSqlitesOwnLockWhicheverRoadOpenedIt) {
+  struct Case {
+    const char* road;
+    std::optional<int> storedVersion;  // none: no file yet
+  };
+  for (const Case& road : {Case{"a new file", std::nullopt}, Case{"the current version", 51}, Case{"an upgrade", 49}}) {
+    SCOPED_TRACE(road.road);
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path + suffix);
+    if (road.storedVersion) makeDatabase(path, *road.storedVersion);
+    auto database = makeAppDatabase();
+    EXPECT_EQ(runUntilDone(database->run([](SqliteConnection& db) { return sqlite3_db_mutex(db.handle()); })), nullptr);
+  }
+  SqliteConnection shared = SqliteConnection::open(path);
+  EXPECT_NE(sqlite3_db_mutex(shared.handle()), nullptr);
 }
 
 TEST_F(AppDatabaseTest, TheGuardRepairsAFolderThatOnlyFailedOnce) {

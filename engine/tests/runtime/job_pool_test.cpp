@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <latch>
 #include <mutex>
 #include <vector>
+
+#include "runtime/processors.h"
 
 namespace engine {
 namespace {
@@ -35,6 +38,11 @@ class Gate {
   void wait_started(size_t count) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return started_.size() >= count; });
+  }
+  // False when fewer than `count` jobs started within `limit`: a guard against a job that is never taken.
+  bool started_within(size_t count, std::chrono::seconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return started_.size() >= count; });
   }
   void wait_ended(size_t count) {
     std::unique_lock lock(mutex_);
@@ -100,6 +108,32 @@ TEST(JobPool, OneWorkerTakesJobsInQueueOrder) {
     done.wait();
   }
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// Right after a job ends its worker watches the queue, so the next job is queued without waking anyone.
+// When two jobs come in while it watches, it takes the first; the second must still get a worker of its
+// own, not wait behind a first job that may run for long.
+TEST(JobPool, JobsQueuedWhileAWorkerWatchesEachGetAWorker) {
+  constexpr size_t kRounds = 200;
+  Gate gate;
+  JobPool pool(2, 2);
+  for (size_t round = 0; round < kRounds; ++round) {
+    std::latch quick_job_done(1);
+    pool.submit([&] { quick_job_done.count_down(); });
+    quick_job_done.wait();
+    const size_t first = 2 * round;
+    pool.submit([&gate, first] { gate.run(first); });
+    pool.submit([&gate, first] { gate.run(first + 1); });
+    const bool both_started = gate.started_within(first + 2, std::chrono::seconds(10));
+    gate.release(first);
+    gate.release(first + 1);
+    gate.wait_ended(first + 2);
+    if (!both_started) {
+      ADD_FAILURE() << "round " << round << ": the second job stayed queued behind the first while a worker slept";
+      break;
+    }
+  }
+  EXPECT_EQ(gate.peak_running(), 2u);
 }
 
 TEST(JobPool, TheBridgePoolHasOneWorkerPerOnlineProcessor) {

@@ -1,7 +1,6 @@
 #include "models/onnx_runtime/physical_cores.h"
 
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -33,29 +32,11 @@ bool is_processor_folder(const std::string& name) {
   return std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-uint32_t online_processor_count() {
-  const long online = sysconf(_SC_NPROCESSORS_ONLN);
-  return online < 1 ? 1 : static_cast<uint32_t>(online);
-}
-
-// The processors this process may run on; nothing when the system won't tell.
-std::optional<cpu_set_t> processor_affinity() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) == 0) return std::nullopt;
-  return set;
-}
-
 bool allows(const cpu_set_t& set, long processor) {
   return processor >= 0 && processor < CPU_SETSIZE && CPU_ISSET(static_cast<int>(processor), &set);
 }
 
 }  // namespace
-
-uint32_t usable_processor_count() {
-  const std::optional<cpu_set_t> affinity = processor_affinity();
-  return affinity ? static_cast<uint32_t>(CPU_COUNT(&*affinity)) : online_processor_count();
-}
 
 std::optional<uint32_t> count_physical_cores(const std::filesystem::path& cpu_root, const ProcessorFilter& usable) {
   std::error_code error;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "models/onnx_ep_policy.h"
+#include "runtime/processors.h"
 
 namespace engine {
 
@@ -17,12 +18,6 @@ using ProcessorFilter = std::function<bool(long processor)>;
 // (normally /sys/devices/system/cpu), of the processors `usable` lets through (all when it is empty);
 // nothing when no such processor's topology can be read.
 std::optional<uint32_t> count_physical_cores(const std::filesystem::path& cpu_root, const ProcessorFilter& usable = {});
-
-// The logical processors the calling thread may run on (the process's affinity, unless the thread narrowed
-// its own), else the online ones; at least 1. Every pool of worker threads is sized from this or from
-// physical_core_count(), never from the machine's whole processor count: a process confined by taskset, a
-// cpuset or a container's limits would otherwise start more threads than it has processors.
-uint32_t usable_processor_count();
 
 // The physical cores this process may run on (its processor affinity: a machine shared through taskset,
 // cpusets or a container's limits), else the processors it may use, at least 1. Read once per process.
