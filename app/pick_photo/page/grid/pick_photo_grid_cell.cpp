@@ -314,7 +314,8 @@ bool PickPhotoGridCell::_onlyTileShows(double devicePixelRatio) {
 
 std::shared_ptr<const PpRoundedPicture> PickPhotoGridCell::_paintFinished(double devicePixelRatio) {
   const auto paintTile = [&](const std::function<void(QPainter&)>& paint) {
-    return PpRoundedPicture::paint(size(), devicePixelRatio, kCornerRadius, kTileBackground, paint);
+    return PpRoundedPicture::paint(size(), devicePixelRatio, kCornerRadius, kTileBackground, paint,
+                                   _hooks.tiles ? &_hooks.tiles->cornerMasks() : nullptr);
   };
   // Cells coming into view before their thumbnails and watermarks are ready draw one tile between them.
   if (_hooks.tiles && _onlyTileShows(devicePixelRatio))

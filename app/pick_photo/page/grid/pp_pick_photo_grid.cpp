@@ -11,6 +11,8 @@ PpPickPhotoGrid::PpPickPhotoGrid(MakeCell makeCell, UpdateCell updateCell, QWidg
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(40);
   viewport()->setAutoFillBackground(false);  // painted below
+  // The ground covers the whole view: what lies under it (the page) is not painted again at each frame.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void PpPickPhotoGrid::paintEvent(QPaintEvent*) {

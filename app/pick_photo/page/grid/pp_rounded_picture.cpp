@@ -1,25 +1,18 @@
 #include "pick_photo/page/grid/pp_rounded_picture.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
 namespace {
 
-// The corner square of `body` at `at` (pixels), kept to the rounded shape at the shape's coverage on its edge.
-QImage roundedCorner(const QImage& body, QPoint at, int corner, const QPainterPath& shape, double devicePixelRatio) {
-  QImage square(QSize(corner, corner), QImage::Format_ARGB32_Premultiplied);
-  square.fill(Qt::transparent);
+// The corner square of `body` at `at` (pixels), kept to the rounded shape by the shape's coverage `mask`.
+QImage roundedCorner(const QImage& body, QPoint at, const QImage& mask, double devicePixelRatio) {
+  QImage square = mask.copy();
   {
     QPainter painter(&square);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(-QPointF(at));
-    painter.scale(devicePixelRatio, devicePixelRatio);
-    painter.fillPath(shape, Qt::black);
-    painter.resetTransform();
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    QImage piece = body.copy(QRect(at, QSize(corner, corner)));
+    QImage piece = body.copy(QRect(at, mask.size()));
     piece.setDevicePixelRatio(1);
     painter.drawImage(QPoint(0, 0), piece);
   }
@@ -30,7 +23,7 @@ QImage roundedCorner(const QImage& body, QPoint at, int corner, const QPainterPa
 }  // namespace
 
 PpRoundedPicture PpRoundedPicture::paint(QSize size, double devicePixelRatio, double radius, const QColor& ground,
-                                         const std::function<void(QPainter&)>& paint) {
+                                         const std::function<void(QPainter&)>& paint, PpCornerMasks* masks) {
   PpRoundedPicture picture;
   const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
   if (pixels.isEmpty()) return picture;
@@ -50,11 +43,14 @@ PpRoundedPicture PpRoundedPicture::paint(QSize size, double devicePixelRatio, do
   const int corner = picture._cornerPixels;
   const int right = pixels.width() - corner;
   const int bottom = pixels.height() - corner;
-  QPainterPath shape;
-  shape.addRoundedRect(QRectF(QPointF(), QSizeF(size)), radius, radius);
-  int index = 0;
-  for (const QPoint at : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
-    picture._corners[static_cast<std::size_t>(index++)] = roundedCorner(body, at, corner, shape, devicePixelRatio);
+  const PpCornerMasks::Masks filledHere =
+      masks ? PpCornerMasks::Masks{} : PpCornerMasks::fill(size, devicePixelRatio, radius, corner);
+  const PpCornerMasks::Masks& coverage = masks ? masks->masksFor(size, devicePixelRatio, radius, corner) : filledHere;
+  std::size_t index = 0;
+  for (const QPoint at : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+    picture._corners[index] = roundedCorner(body, at, coverage[index], devicePixelRatio);
+    ++index;
+  }
   picture._body = std::move(body);
   return picture;
 }

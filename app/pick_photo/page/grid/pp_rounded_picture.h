@@ -8,15 +8,17 @@
 #include <functional>
 
 #include "app_export.h"
+#include "pick_photo/page/grid/pp_corner_masks.h"
 
 class QPainter;
 
 class APP_EXPORT PpRoundedPicture {
  public:
   // Paints `size` at `devicePixelRatio` with `paint`, every stroke kept inside the rounded shape of `radius`
-  // on `ground` (what shows where the painting leaves the shape uncovered).
+  // on `ground` (what shows where the painting leaves the shape uncovered). The corners' coverage comes from
+  // `masks` when given (kept there for the next picture), else it is filled for this picture alone.
   static PpRoundedPicture paint(QSize size, double devicePixelRatio, double radius, const QColor& ground,
-                                const std::function<void(QPainter&)>& paint);
+                                const std::function<void(QPainter&)>& paint, PpCornerMasks* masks = nullptr);
 
   bool isNull() const { return _body.isNull(); }
   QSize pixelSize() const { return _body.size(); }

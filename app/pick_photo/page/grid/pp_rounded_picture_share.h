@@ -1,6 +1,7 @@
 // Finished cell pictures that look the same for every cell of one size, shared by the cells of one grid: a cell
 // that shows nothing yet but its tile (its thumbnail not decoded, its watermark not drawn) draws the one picture
-// of its size instead of painting a picture of its own. A picture is held while a cell holds it.
+// of its size instead of painting a picture of its own. A picture is held while a cell holds it. The cells also
+// take the coverage of their rounded corners from here, filled once for the grid.
 #pragma once
 
 #include <QSize>
@@ -20,7 +21,9 @@ class APP_EXPORT PpRoundedPictureShare {
                                                      const std::function<PpRoundedPicture()>& paint);
   // The pictures some cell still holds.
   int heldCount() const;
+  PpCornerMasks& cornerMasks() { return _cornerMasks; }
 
  private:
+  PpCornerMasks _cornerMasks;
   std::map<std::pair<std::pair<int, int>, double>, std::weak_ptr<const PpRoundedPicture>> _pictures;
 };
