@@ -138,9 +138,10 @@ std::expected<std::vector<ScrfdCandidate>, std::string> run_scrfd_session(Sessio
     std::vector<Ort::Value> inputs;
     inputs.push_back(float_input_tensor_over(tensor, kInputShape));
     bool square_look = true;
+    const std::string flag_name(kSquareLookInput);
     const Ort::MemoryInfo flag_memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
     if (look == DetectorLook::face_square && has_square_look(session)) {
-      names.push_back(kSquareLookInput.data());
+      names.push_back(flag_name.c_str());
       inputs.push_back(Ort::Value::CreateTensor<bool>(flag_memory, &square_look, 1, nullptr, 0));
     }
     auto outputs = session.run(names, inputs, session.output_name_ptrs().first(kScrfdOutputs));
