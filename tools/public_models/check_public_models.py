@@ -30,12 +30,33 @@ def check_all(models, program, only=None):
         path = os.path.join(models, contract.relative_path)
         if (only and model_id not in only) or not os.path.isfile(path):
             continue
-        check = model_checks.CHECKS[model_id]
-        try:
-            measured, passed = check(lambda inputs, path=path: graph_runner.run(program, path, inputs), photo)
-        except (graph_runner.RunnerError, KeyError, ValueError, IndexError) as error:
-            measured, passed = f"could not be run: {error}", False
+        measured, passed = run_check(model_checks.CHECKS[model_id], program, path, photo)
         results.append((model_id, measured, bool(passed)))
+    results += check_companions(models, program, only, photo)
+    return results
+
+
+def run_check(check, program, path, photo):
+    """(what was measured, passed) of `check` on the graph at `path`; a graph that cannot be run fails."""
+    try:
+        return check(lambda inputs: graph_runner.run(program, path, inputs), photo)
+    except (graph_runner.RunnerError, KeyError, ValueError, IndexError) as error:
+        return f"could not be run: {error}", False
+
+
+# Files fitted beside a model's own: (model id, file beside its contract's, its check).
+COMPANIONS = [("face_detection", "face_detection_pooled.onnx", model_checks.check_pooled_face_detection)]
+
+
+def check_companions(models, program, only, photo):
+    """(model id with the file's name, what was measured, passed) for each companion present."""
+    results = []
+    for model_id, name, check in COMPANIONS:
+        path = os.path.join(models, os.path.dirname(contracts.CONTRACTS[model_id].relative_path), name)
+        if (only and model_id not in only) or not os.path.isfile(path):
+            continue
+        measured, passed = run_check(check, program, path, photo)
+        results.append((f"{model_id} ({name})", measured, bool(passed)))
     return results
 
 

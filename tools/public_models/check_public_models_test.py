@@ -97,8 +97,9 @@ class CheckPublicModels(unittest.TestCase):
     def test_the_models_as_set_up_fits_them_pass(self):
         models = os.path.join(DEPS, "public_models")
         results = check_public_models.check_all(models, self.program)
-        self.assertEqual({r[0] for r in results}, set(contracts.CONTRACTS),
-                         f"set-up fits every model into {models}")
+        companions = {f"{model_id} ({name})" for model_id, name, _ in check_public_models.COMPANIONS}
+        self.assertEqual({r[0] for r in results}, set(contracts.CONTRACTS) | companions,
+                         f"set-up fits every model and the files beside them into {models}")
         for model_id, measured, passed in results:
             with self.subTest(model_id=model_id):
                 self.assertTrue(passed, measured)

@@ -11,11 +11,17 @@ mouth centre along the eye line, at the ratio of the aligned-face template. A ti
 lying wholly inside it, the ones the whole view may miss; the engine's suppression merges the rest.
 
 The model states the smallest face it finds in its 640 input ("min_face_px"), so that the engine searches
-large photos window by window wherever their smallest faces would fall below it."""
+large photos window by window wherever their smallest faces would fall below it.
+
+Beside it goes the form the engine's pool of single-thread sessions opens (POOLED_FILE): the detector, and,
+when its input SQUARE_LOOK_FLAG is fed true, the square look: the whole view alone with the same heads, for the
+squares the engine cuts about a face it has found to look at it again. The face fills about half of such a
+square, so the tiles, which keep only faces of at most a tenth of the input, have nothing there to find; the
+square look costs about a tenth of the detector's views."""
 
 import numpy as np
 import onnx
-from onnx import TensorProto, helper
+from onnx import TensorProto, helper, numpy_helper
 
 import face_points_refine
 from graph_parts import Graph, with_batch
@@ -30,6 +36,8 @@ MOUTH_HALF_WIDTH = 0.415  # half the mouth-corner distance over the eye distance
 CHIN = 0.1  # BlazeFace's box ends at the lower lip: grown downwards by this share of its height to the chin
 ROWS = {8: 12800, 16: 3200, 32: 800}
 MIN_FACE_PX = 20  # below this face side in the 640 input the boxes shrink under the face, then faces are lost
+POOLED_FILE = "face_detection_pooled.onnx"
+SQUARE_LOOK_FLAG = "square_look"
 
 
 def blazeface_anchors():
@@ -42,11 +50,12 @@ def blazeface_anchors():
     return np.array(centres, dtype=np.float32)
 
 
-def views():
-    """(scale, x offset, y offset, is a tile) of each view, in 640 input pixels."""
+def views(with_tiles=True):
+    """(scale, x offset, y offset, is a tile) of each view, in 640 input pixels: the whole view, then the
+    tiles when asked for."""
     whole = [(SIDE / VIEW, 0.0, 0.0, 0.0)]
     tiles = [(1.0, float(x), float(y), 1.0) for y in TILE_STARTS for x in TILE_STARTS]
-    return whole + tiles
+    return whole + tiles if with_tiles else whole
 
 
 def anchor_centres(rows, stride):
@@ -54,24 +63,24 @@ def anchor_centres(rows, stride):
     return ((location * stride) % SIDE).astype(np.float32), (stride * (location // (SIDE // stride))).astype(np.float32)
 
 
-def view_batch(g, x):
+def view_batch(g, x, with_tiles):
     """[views,256,256,3] NHWC from the NCHW 640 input: the whole view (linear to 512, then a 2 × 2 mean, so
-    the shrink does not alias) and the nine tiles."""
+    the shrink does not alias) and the nine tiles when asked for."""
     nhwc = g.op("Transpose", [x], perm=[0, 2, 3, 1])
     half = g.op("Resize", [x, "", "", g.const([1, 3, 2 * VIEW, 2 * VIEW], np.int64)], mode="linear")
     whole = g.op("Transpose", [g.op("AveragePool", [half], kernel_shape=[2, 2], strides=[2, 2])], perm=[0, 2, 3, 1])
     parts = [whole]
-    for y in TILE_STARTS:
+    for y in TILE_STARTS if with_tiles else ():
         for x0 in TILE_STARTS:
             parts.append(g.op("Slice", [nhwc, g.const([y, x0], np.int64), g.const([y + VIEW, x0 + VIEW], np.int64),
                                         g.const([1, 2], np.int64)]))
-    return g.op("Concat", parts, axis=0)
+    return g.op("Concat", parts, axis=0) if len(parts) > 1 else parts[0]
 
 
-def decode(g, regressors, logits):
+def decode(g, regressors, logits, with_tiles):
     """Boxes, points and scores of every anchor of every view, in 640 pixels: x1, y1, x2, y2 [v,896,1] each,
     points [v,896,5] per axis, scores [v,896,1]."""
-    table = np.array(views(), dtype=np.float32)
+    table = np.array(views(with_tiles), dtype=np.float32)
     scale, ox, oy, is_tile = (g.const(table[:, i].reshape(-1, 1, 1)) for i in range(4))
     anchors = blazeface_anchors()
     ax, ay = g.const(anchors[None, :, 0:1]), g.const(anchors[None, :, 1:2])
@@ -143,14 +152,55 @@ def stride_heads(g, box, points, scores, stride):
 
 
 def fit(blazeface_path):
+    """The detector, and beside it the pooled form that also holds the square look."""
     blazeface = onnx.load(blazeface_path)
-    count = len(views())
+    whole = detector(blazeface, with_tiles=True)
+    square = detector(blazeface, with_tiles=False)
+    return whole, {POOLED_FILE: pooled(whole, square).SerializeToString()}
+
+
+def pooled(whole, square):
+    """One graph that runs `square` when its boolean input SQUARE_LOOK_FLAG is fed true and `whole` when it is
+    left out: the two share one session, and so the memory its runs take, no more than the whole detector's."""
+    order = [o.name for o in whole.graph.output]
+    choose = helper.make_node("If", [SQUARE_LOOK_FLAG], order, then_branch=branch(square, "square/"),
+                              else_branch=branch(whole, "whole/"))
+    flag = helper.make_tensor_value_info(SQUARE_LOOK_FLAG, TensorProto.BOOL, [])
+    graph = helper.make_graph([choose], "face_detection_pooled", list(whole.graph.input) + [flag],
+                              list(whole.graph.output), [numpy_helper.from_array(np.array(False), SQUARE_LOOK_FLAG)])
+    model = helper.make_model(graph, opset_imports=list(whole.opset_import), producer_name="vexilo_ai")
+    model.doc_string = whole.doc_string
+    helper.set_model_props(model, {"min_face_px": str(MIN_FACE_PX)})
+    return model
+
+
+def branch(model, prefix):
+    """`model`'s graph as a branch of an If: it reads the input from the graph around it, every other name
+    prefixed, its outputs the heads' under the prefix."""
+    graph = onnx.GraphProto()
+    graph.CopyFrom(model.graph)
+    local = lambda name: name if name in ("", "input.1") else prefix + name
+    for node in graph.node:
+        node.name = local(node.name)
+        node.input[:] = [local(i) for i in node.input]
+        node.output[:] = [local(o) for o in node.output]
+    for init in graph.initializer:
+        init.name = local(init.name)
+    for output in graph.output:
+        output.name = local(output.name)
+    del graph.input[:]
+    graph.name = prefix + graph.name
+    return graph
+
+
+def detector(blazeface, with_tiles):
+    count = len(views(with_tiles))
     g = Graph()
-    batch = view_batch(g, "input.1")
+    batch = view_batch(g, "input.1", with_tiles)
     outs = g.embed(with_batch(blazeface, count, "input:0"), "blazeface/", {"input:0": batch})
     logits = g.op("Concat", [outs[0], outs[1]], axis=1)
     regressors = g.op("Concat", [outs[2], outs[3]], axis=1)
-    box, points, scores = decode(g, regressors, logits)
+    box, points, scores = decode(g, regressors, logits, with_tiles)
     heads = dict(zip(("score_8", "bbox_8", "kps_8"),
                      stride_heads(g, box, points, scores, 8)))
     r_box, r_points, r_scores = face_points_refine.refined_faces(

@@ -14,9 +14,9 @@ from check_photo import (FACE, LEFT_EYE, NOSE, cosine, hole, imagenet, jpeg, lap
 
 # Each check answers (measured, passed): what it measured, in words, and whether it holds.
 
-def check_face_detection(run, photo):
+def check_face_detection(run, photo, extra_inputs=None):
     canvas = photo.crop((0, 0, 512, 512), 640)  # the photo at 1.25 fills the 640 input
-    out = list(run({"": planes(canvas, 127.5, 1 / 127.5)}).values())
+    out = list(run({"": planes(canvas, 127.5, 1 / 127.5), **(extra_inputs or {})}).values())
     # The surest row of the strides 8 and 16, decoded as the engine does: two anchors a cell, the box as
     # distances from the cell's corner in strides.
     best = max(range(2), key=lambda s: out[s].max())
@@ -28,6 +28,13 @@ def check_face_detection(run, photo):
     inside = FACE[0] <= x <= FACE[0] + FACE[2] and FACE[1] <= y <= FACE[1] + FACE[3]
     top_score = float(out[best].max())
     return f"surest face {top_score:.2f}, centred at ({x:.0f}, {y:.0f})", top_score > 0.5 and inside
+
+
+def check_pooled_face_detection(run, photo):
+    """The detector's pooled form finds her face both ways: whole, as the detector, and as the square look."""
+    whole, whole_passed = check_face_detection(run, photo)
+    square, square_passed = check_face_detection(run, photo, {"square_look": np.array(True)})
+    return f"whole: {whole}; square look: {square}", whole_passed and square_passed
 
 
 def check_face_recognition(run, photo):

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -17,6 +18,20 @@
 #include "runtime/logging.h"
 
 namespace engine {
+
+namespace {
+
+// The detector's pooled form beside its file when the bundle or the folder holds it, else the detector itself.
+PlainFileSource pooled_form_or(const PlainFileSource& detector) {
+  const auto beside = [](const std::string& path) {
+    return (std::filesystem::path(path).parent_path() / kPooledFaceDetectorFile).string();
+  };
+  PlainFileSource pooled{beside(detector.file_path), beside(detector.relative_path)};
+  if (bundle_model_bytes(pooled.relative_path) || std::filesystem::is_regular_file(pooled.file_path)) return pooled;
+  return detector;
+}
+
+}  // namespace
 
 uint32_t wanted_detector_sessions() { return std::min(physical_core_count(), kMaxPooledDetectorSessions); }
 
@@ -35,7 +50,8 @@ DetectorSessionPool open_detector_session_pool(uint32_t count, std::string_view 
     log_info(log_module, "人脸检测模型无文件来源，不另开检测会话");
     return pool;
   }
-  const auto bytes = bundle_model_bytes(file->relative_path);
+  const PlainFileSource opened_file = pooled_form_or(*file);
+  const auto bytes = bundle_model_bytes(opened_file.relative_path);
   std::vector<std::optional<std::expected<ModelSession, EngineError>>> opened(count);
   {
     std::vector<std::jthread> opening;
@@ -44,7 +60,8 @@ DetectorSessionPool open_detector_session_pool(uint32_t count, std::string_view 
       opening.emplace_back([&, i] {
         try {
           // The detector's input is always 640 × 640: each run grows the arena alike, so it is kept.
-          opened[i] = open_model_session(kFaceDetectionModelId, file->file_path, bytes, 1, RunArena::keep_between_runs);
+          opened[i] = open_model_session(kFaceDetectionModelId, opened_file.file_path, bytes, 1,
+                                         RunArena::keep_between_runs);
         } catch (const std::exception& e) {
           opened[i] = std::unexpected(EngineError{e.what(), {}});
         }

@@ -21,7 +21,8 @@ using DetectorSessionPool = std::vector<std::shared_ptr<SlotModel>>;
 
 // What one single-thread detector session holds resident once it has run, rounded up: its arena is kept between
 // runs (measured 67-73 MiB on the public detector; 16-21 MiB when each run gave it back, though a running
-// session touched as much again).
+// session touched as much again). A session of the detector's pooled form holds as much: its square look runs in
+// the same arena.
 inline constexpr uint64_t kPooledDetectorSessionBytes = uint64_t{80} * 1'048'576;
 
 // At most this many sessions: a small pool, each session a thread of its own.
@@ -35,8 +36,13 @@ uint32_t wanted_detector_sessions();
 // `guard_capacity` bytes; none when fewer than two fit, since one session gives nothing over the loaded detector.
 uint32_t detector_pool_size(uint64_t guard_capacity, uint32_t wanted);
 
-// `count` single-thread sessions of the loaded face detector's recorded file, opened side by side; fewer
-// (possibly none) when it has no file or a session cannot be opened (logged under `log_module`).
+// The file beside the face detector's that holds its pooled form: the detector, and its square look for the
+// second looks (face_detection.h: DetectorLook), in one graph whose runs share one arena.
+inline constexpr std::string_view kPooledFaceDetectorFile = "face_detection_pooled.onnx";
+
+// `count` single-thread sessions of the loaded face detector's pooled form when its file (or bundle entry) is
+// beside the detector's, else of the detector's recorded file, opened side by side; fewer (possibly none) when it
+// has no file or a session cannot be opened (logged under `log_module`).
 DetectorSessionPool open_detector_session_pool(uint32_t count, std::string_view log_module);
 
 // A pool opened by `open` when it is first asked for, so that a job with no photo to look at twice opens

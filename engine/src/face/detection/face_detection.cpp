@@ -40,12 +40,23 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_in_tensor(const Slo
                                                                        std::span<const float> tensor,
                                                                        const LetterboxGeometry& geometry,
                                                                        uint32_t width, uint32_t height,
-                                                                       float threshold) {
+                                                                       float threshold,
+                                                                       DetectorLook look = DetectorLook::whole_input) {
   auto candidates = run_with_gpu_recovery(kFaceDetectionModelId,
-                                          [&] { return run_scrfd_session(*model.slot, tensor, threshold); });
+                                          [&] { return run_scrfd_session(*model.slot, tensor, threshold, look); });
   if (!candidates) return std::unexpected(std::move(candidates.error()));
   const auto kept = suppress_scrfd_candidates(std::move(*candidates));
   return scrfd_to_photo(kept, geometry, width, height);
+}
+
+// Whether the session is of the detector's pooled form: kSquareLookInput is an input that may be left out.
+bool has_square_look(ModelSession& session) {
+  Ort::Session& ort = session.ort();
+  Ort::AllocatorWithDefaultOptions allocator;
+  for (size_t i = 0; i < ort.GetOverridableInitializerCount(); ++i) {
+    if (ort.GetOverridableInitializerNameAllocated(i, allocator).get() == kSquareLookInput) return true;
+  }
+  return false;
 }
 
 bool rgb8_sized(const Rgb8Image& image) { return image.pixels.size() == size_t{image.width} * image.height * 3; }
@@ -114,7 +125,7 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_tiled(const SlotMod
 
 std::expected<std::vector<ScrfdCandidate>, std::string> run_scrfd_session(SessionSlotCell& slot,
                                                                           std::span<const float> tensor,
-                                                                          float threshold) {
+                                                                          float threshold, DetectorLook look) {
   if (tensor.size() != kInputCount) {
     return std::unexpected(fmt::format("SCRFD 输入维度非法: {} 个值，应为 1x3x640x640", tensor.size()));
   }
@@ -123,9 +134,17 @@ std::expected<std::vector<ScrfdCandidate>, std::string> run_scrfd_session(Sessio
       return std::unexpected(fmt::format("SCRFD 输出格式错误: 模型有 {} 个输出，需要 {}",
                                          session.output_name_ptrs().size(), kScrfdOutputs));
     }
-    std::array<Ort::Value, 1> inputs{float_input_tensor_over(tensor, kInputShape)};
-    auto outputs = session.run(session.input_name_ptrs().first(1), inputs,
-                               session.output_name_ptrs().first(kScrfdOutputs));
+    std::vector<const char*> names{session.input_name_ptrs().front()};
+    std::vector<Ort::Value> inputs;
+    inputs.push_back(float_input_tensor_over(tensor, kInputShape));
+    bool square_look = true;
+    const std::string flag_name(kSquareLookInput);
+    const Ort::MemoryInfo flag_memory = Ort::MemoryInfo::CreateCpu(OrtArenaAllocator, OrtMemTypeDefault);
+    if (look == DetectorLook::face_square && has_square_look(session)) {
+      names.push_back(flag_name.c_str());
+      inputs.push_back(Ort::Value::CreateTensor<bool>(flag_memory, &square_look, 1, nullptr, 0));
+    }
+    auto outputs = session.run(names, inputs, session.output_name_ptrs().first(kScrfdOutputs));
     if (!outputs) return std::unexpected(std::move(outputs.error()));
     return decode_outputs(*outputs, threshold);
   });
@@ -199,6 +218,13 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_in_letterboxed(cons
                                                                             float threshold) {
   return detect_in_tensor(model, {input.tensor.get(), kLetterboxTensorSize}, input.geometry, input.width,
                           input.height, threshold);
+}
+
+std::expected<std::vector<DetectedFace>, EngineError> detect_in_face_square(const SlotModel& model,
+                                                                            const LetterboxedInput& input,
+                                                                            float threshold) {
+  return detect_in_tensor(model, {input.tensor.get(), kLetterboxTensorSize}, input.geometry, input.width,
+                          input.height, threshold, DetectorLook::face_square);
 }
 
 std::expected<std::vector<DetectedFace>, EngineError> detect_faces_tiled(const SlotModel& model,

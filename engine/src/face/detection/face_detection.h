@@ -68,11 +68,24 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_faces_once_as_rgba_
 // with a kept face exceeds 0.4 (boxes without common area are both kept).
 std::vector<DetectedFace> merge_tile_detections(std::vector<DetectedFace> faces);
 
+// What a detector run looks at its input for.
+enum class DetectorLook : uint8_t {
+  whole_input,
+  // A square cut about a face already found, which fills about half of it (the second looks): a session of the
+  // pooled form (kSquareLookInput) runs its square look, which sees the input whole but not in tiles and so gives
+  // the faces of more than a tenth of the square as the whole detector does; any other runs the whole detector.
+  face_square,
+};
+
+// The boolean input of the detector's pooled form that turns its square look on; left out, it runs whole.
+inline constexpr std::string_view kSquareLookInput = "square_look";
+
 // Runs SCRFD on a prepared [1,3,640,640] tensor under the slot's lock and decodes its nine outputs into
 // the candidates scoring above `threshold`, by descending score (stable). Errors are onnxruntime's text
 // or a description of a malformed output.
 std::expected<std::vector<ScrfdCandidate>, std::string> run_scrfd_session(SessionSlotCell& slot,
                                                                           std::span<const float> tensor,
-                                                                          float threshold);
+                                                                          float threshold,
+                                                                          DetectorLook look = DetectorLook::whole_input);
 
 }  // namespace engine

@@ -29,4 +29,10 @@ std::expected<std::vector<DetectedFace>, EngineError> detect_in_letterboxed(cons
                                                                             const LetterboxedInput& input,
                                                                             float threshold);
 
+// detect_in_letterboxed for a square cut about a face already found, which fills about half of it (the second
+// looks), run as DetectorLook::face_square.
+std::expected<std::vector<DetectedFace>, EngineError> detect_in_face_square(const SlotModel& model,
+                                                                            const LetterboxedInput& input,
+                                                                            float threshold);
+
 }  // namespace engine

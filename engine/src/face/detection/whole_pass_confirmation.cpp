@@ -30,9 +30,9 @@ std::expected<float, EngineError> look_in_square(const SlotModel& detector, cons
                                                  const FaceBox& face) {
   const auto input = letterbox_as_rgba_f32(square);
   if (!input) return std::unexpected(input.error());
-  const auto in_square = detect_in_letterboxed(detector, *input, kSecondLookFloor);
+  const auto in_square = detect_in_face_square(detector, *input, kSecondLookFloor);
   if (!in_square) return std::unexpected(in_square.error());
-  const auto in_mirror = detect_in_letterboxed(detector, mirrored_letterboxed_input(*input), kSecondLookFloor);
+  const auto in_mirror = detect_in_face_square(detector, mirrored_letterboxed_input(*input), kSecondLookFloor);
   if (!in_mirror) return std::unexpected(in_mirror.error());
   return second_look_score(face, *in_square, *in_mirror, square.width);
 }

@@ -33,7 +33,7 @@ std::vector<DetectedFace> roi_candidates(const SlotModel& detector, const Letter
   const float lowest = may_retry ? std::max(kSecondPassFloor, std::min(threshold, kSecondPassThreshold)) : threshold;
   // The square is never large enough for windows. Detector errors count as nothing found: the refinement
   // falls back instead of failing.
-  auto found = detect_in_letterboxed(detector, square, lowest);
+  auto found = detect_in_face_square(detector, square, lowest);
   if (!found) return {};
   std::erase_if(*found, [](const DetectedFace& f) { return !(std::fmax(f.box.width, f.box.height) >= kMinRoiFaceSide); });
   if (!may_retry) return std::move(*found);
