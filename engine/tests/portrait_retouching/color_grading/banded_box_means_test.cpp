@@ -24,12 +24,15 @@ struct PlaneShape {
   uint32_t radius;
 };
 
+constexpr auto kBand = static_cast<uint32_t>(banded_box_detail::kBandColumns);
+
 // Single pixels and lines, planes narrower than a band, band edges on and off the prefix stops, windows
 // wider than the band, and radii beyond the plane.
 constexpr std::array kShapes = {
-    PlaneShape{1, 1, 0},   PlaneShape{1, 9, 3},   PlaneShape{9, 1, 2},    PlaneShape{15, 4, 1},
-    PlaneShape{63, 5, 2},  PlaneShape{64, 3, 0},  PlaneShape{65, 9, 4},   PlaneShape{130, 17, 8},
-    PlaneShape{150, 40, 66}, PlaneShape{200, 3, 700}, PlaneShape{17, 29, 1000},
+    PlaneShape{1, 1, 0},          PlaneShape{1, 9, 3},           PlaneShape{9, 1, 2},
+    PlaneShape{15, 4, 1},         PlaneShape{kBand - 1, 5, 2},   PlaneShape{kBand, 3, 0},
+    PlaneShape{kBand + 1, 9, 4},  PlaneShape{2 * kBand + 2, 17, 8}, PlaneShape{2 * kBand + 22, 40, 66},
+    PlaneShape{3 * kBand, 3, 700}, PlaneShape{17, 29, 1000},
 };
 
 // Large values along the top rows and left columns and small ones elsewhere, of both signs and with signed
