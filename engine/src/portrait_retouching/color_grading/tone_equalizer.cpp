@@ -57,6 +57,34 @@ BandVector cholesky_solve(const BandMatrix& l, const BandVector& r) {
   return w;
 }
 
+// He's guided filter with the plane as its own guide, the plane's value at i given by plane_at(i): two passes of
+// banded window means, the first taking the means of I and I² and leaving the coefficients a and b, the second
+// taking their means and leaving the output. Squares, coefficients and output are formed as the means are,
+// with the same floats as the filter plane by plane on the summed-area table.
+template <class PlaneAt>
+std::vector<float> guided_filter_self_of(const PlaneAt& plane_at, uint32_t width, uint32_t height, uint32_t radius,
+                                         float eps) {
+  const std::size_t count = std::size_t{width} * height;
+  std::vector<float> out = zeroed_vector<float>(count);
+  const auto a = advised_scratch<float>(count);
+  const auto b = advised_scratch<float>(count);
+  banded_box_means<2>(
+      width, height, radius,
+      [&](std::size_t i) {
+        const float v = plane_at(i);
+        return std::array<float, 2>{v, v * v};
+      },
+      [&](std::size_t i, const std::array<float, 2>& means) {
+        const GuidedCoefficient coefficient = guided_coefficient_at(means[0], means[1], eps);
+        a[i] = coefficient.a;
+        b[i] = coefficient.b;
+      });
+  banded_box_means<2>(
+      width, height, radius, [&](std::size_t i) { return std::array<float, 2>{a[i], b[i]}; },
+      [&](std::size_t i, const std::array<float, 2>& means) { out[i] = means[0] * plane_at(i) + means[1]; });
+  return out;
+}
+
 }  // namespace
 
 float tone_equalizer_zone_target(std::size_t zone, float shadows, float highlights) {
@@ -141,10 +169,9 @@ std::vector<float> sample_luminance_levels(std::span<const float> luminance, std
   std::nth_element(samples.begin(), middle, samples.end());
   const float median = *middle + 1e-10f;
   const float scale = 0.0625f / median;
-  const auto map = advised_scratch<float>(count);
-  grading_for_each_index(count, [&](std::size_t i) { map[i] = std::max(luminance[i] * scale, 1e-10f); });
-  return guided_filter_self(std::span<const float>(map.get(), count), count, width, height,
-                            luminance_smoothing_radius(width, height), 1e-4f);
+  // The normalised map is formed wherever the filter reads it, not kept as a plane of its own.
+  return guided_filter_self_of([&](std::size_t i) { return std::max(luminance[i] * scale, 1e-10f); }, width, height,
+                               luminance_smoothing_radius(width, height), 1e-4f);
 }
 
 uint32_t luminance_smoothing_radius(uint32_t width, uint32_t height) {
@@ -177,30 +204,10 @@ std::vector<float> box_mean_integral(std::span<const float> plane, std::size_t c
   return means;
 }
 
-// Two passes of banded window means: the first takes the means of I and I² and leaves the coefficients a
-// and b, the second takes their means and leaves the output. Squares, coefficients and output are formed
-// as the means are, with the same floats as the plane-by-plane filter.
 std::vector<float> guided_filter_self(std::span<const float> plane, std::size_t count, uint32_t width,
                                       uint32_t height, uint32_t radius, float eps) {
-  std::vector<float> out = zeroed_vector<float>(count);
-  if (count == 0 || count != std::size_t{width} * height) return out;
-  const auto a = advised_scratch<float>(count);
-  const auto b = advised_scratch<float>(count);
-  banded_box_means<2>(
-      width, height, radius,
-      [&](std::size_t i) {
-        const float v = plane[i];
-        return std::array<float, 2>{v, v * v};
-      },
-      [&](std::size_t i, const std::array<float, 2>& means) {
-        const GuidedCoefficient coefficient = guided_coefficient_at(means[0], means[1], eps);
-        a[i] = coefficient.a;
-        b[i] = coefficient.b;
-      });
-  banded_box_means<2>(
-      width, height, radius, [&](std::size_t i) { return std::array<float, 2>{a[i], b[i]}; },
-      [&](std::size_t i, const std::array<float, 2>& means) { out[i] = means[0] * plane[i] + means[1]; });
-  return out;
+  if (count == 0 || count != std::size_t{width} * height) return zeroed_vector<float>(count);
+  return guided_filter_self_of([&](std::size_t i) { return plane[i]; }, width, height, radius, eps);
 }
 
 }  // namespace engine
