@@ -75,10 +75,9 @@ void box_mean_row(const IntegralTable& table, uint32_t y, uint32_t radius, std::
 void guided_coefficients(std::span<const float> mean_i, std::span<const float> mean_ii, float eps,
                          std::span<float> a, std::span<float> b) {
   grading_for_each_index(mean_i.size(), [&](std::size_t i) {
-    const float mean = mean_i[i];
-    const float var = mean_ii[i] - mean * mean;
-    a[i] = var / (var + eps);
-    b[i] = mean - a[i] * mean;
+    const GuidedCoefficient coefficient = guided_coefficient_at(mean_i[i], mean_ii[i], eps);
+    a[i] = coefficient.a;
+    b[i] = coefficient.b;
   });
 }
 

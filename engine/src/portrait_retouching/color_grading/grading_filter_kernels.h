@@ -35,7 +35,18 @@ void integral_column_accumulate(IntegralTable& table);
 // clipped area.
 void box_mean_row(const IntegralTable& table, uint32_t y, uint32_t radius, std::span<float> out_row);
 
-// Per element: var = mean(I²) − mean(I)², a = var / (var + eps), b = mean(I) − a·mean(I).
+// The coefficients of one element: var = mean(I²) − mean(I)², a = var / (var + eps), b = mean(I) − a·mean(I).
+struct GuidedCoefficient {
+  float a = 0.0f;
+  float b = 0.0f;
+};
+inline GuidedCoefficient guided_coefficient_at(float mean, float mean_square, float eps) {
+  const float var = mean_square - mean * mean;
+  const float a = var / (var + eps);
+  return {a, mean - a * mean};
+}
+
+// The same per element of the planes.
 void guided_coefficients(std::span<const float> mean_i, std::span<const float> mean_ii, float eps,
                          std::span<float> a, std::span<float> b);
 

@@ -1,7 +1,10 @@
 #include "portrait_retouching/color_grading/tone_block.h"
 
+#include <tbb/task_group.h>
+
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -16,9 +19,9 @@ namespace engine {
 namespace {
 
 // The steps before clarity from `source` into `out`, which may be `source` itself: the tone pass has read all
-// of it into the planes before the last step writes.
+// of it into the planes before the last step writes. `before_writing` runs just before that step.
 void tone_steps_into(const WorkingRgb& source, const RetouchParams& params, float airlight, GradingFormulas formulas,
-                     WorkingRgb& out) {
+                     WorkingRgb& out, const std::function<void()>& before_writing) {
   // The planes are released before clarity allocates its own. The tone pass writes every value, so they
   // are not zero-filled first.
   const std::size_t count = std::size_t{source.width} * source.height;
@@ -32,6 +35,7 @@ void tone_steps_into(const WorkingRgb& source, const RetouchParams& params, floa
   }
   std::optional<ToneCurveTables> tables;
   if (!curves_are_identity(params)) tables = tone_curve_tables(params);
+  before_writing();
   finish_tone_planes_into(planes, levels ? &*levels : nullptr, tables ? &*tables : nullptr, params, formulas, out);
 }
 
@@ -44,14 +48,18 @@ WorkingRgb with_clarity(WorkingRgb image, const RetouchParams& params) {
 
 WorkingRgb apply_tone_block(WorkingRgb image, const RetouchParams& params, float airlight,
                             GradingFormulas formulas) {
-  tone_steps_into(image, params, airlight, formulas, image);
+  tone_steps_into(image, params, airlight, formulas, image, [] {});
   return with_clarity(std::move(image), params);
 }
 
 WorkingRgb tone_block_of(const WorkingRgb& image, const RetouchParams& params, float airlight,
                          GradingFormulas formulas) {
-  WorkingRgb out{zeroed_vector<float>(image.data.size()), image.width, image.height};
-  tone_steps_into(image, params, airlight, formulas, out);
+  // A vector's storage is zero-filled when made, by one thread: the fill runs as a task beside the tone pass
+  // and the luminance map rather than ahead of them.
+  WorkingRgb out{{}, image.width, image.height};
+  tbb::task_group filling;
+  filling.run([&] { out.data = zeroed_vector<float>(image.data.size()); });
+  tone_steps_into(image, params, airlight, formulas, out, [&] { filling.wait(); });
   return with_clarity(std::move(out), params);
 }
 

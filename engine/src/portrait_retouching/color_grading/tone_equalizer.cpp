@@ -1,9 +1,11 @@
 #include "portrait_retouching/color_grading/tone_equalizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
+#include "portrait_retouching/color_grading/banded_box_means.h"
 #include "portrait_retouching/color_grading/grading_filter_kernels.h"
 #include "portrait_retouching/color_grading/grading_parallel.h"
 #include "runtime/huge_pages.h"
@@ -53,6 +55,34 @@ BandVector cholesky_solve(const BandMatrix& l, const BandVector& r) {
     w[i] = sum / l[i][i];
   }
   return w;
+}
+
+// He's guided filter with the plane as its own guide, the plane's value at i given by plane_at(i): two passes of
+// banded window means, the first taking the means of I and I² and leaving the coefficients a and b, the second
+// taking their means and leaving the output. Squares, coefficients and output are formed as the means are,
+// with the same floats as the filter plane by plane on the summed-area table.
+template <class PlaneAt>
+std::vector<float> guided_filter_self_of(const PlaneAt& plane_at, uint32_t width, uint32_t height, uint32_t radius,
+                                         float eps) {
+  const std::size_t count = std::size_t{width} * height;
+  std::vector<float> out = zeroed_vector<float>(count);
+  const auto a = advised_scratch<float>(count);
+  const auto b = advised_scratch<float>(count);
+  banded_box_means<2>(
+      width, height, radius,
+      [&](std::size_t i) {
+        const float v = plane_at(i);
+        return std::array<float, 2>{v, v * v};
+      },
+      [&](std::size_t i, const std::array<float, 2>& means) {
+        const GuidedCoefficient coefficient = guided_coefficient_at(means[0], means[1], eps);
+        a[i] = coefficient.a;
+        b[i] = coefficient.b;
+      });
+  banded_box_means<2>(
+      width, height, radius, [&](std::size_t i) { return std::array<float, 2>{a[i], b[i]}; },
+      [&](std::size_t i, const std::array<float, 2>& means) { out[i] = means[0] * plane_at(i) + means[1]; });
+  return out;
 }
 
 }  // namespace
@@ -139,10 +169,9 @@ std::vector<float> sample_luminance_levels(std::span<const float> luminance, std
   std::nth_element(samples.begin(), middle, samples.end());
   const float median = *middle + 1e-10f;
   const float scale = 0.0625f / median;
-  const auto map = advised_scratch<float>(count);
-  grading_for_each_index(count, [&](std::size_t i) { map[i] = std::max(luminance[i] * scale, 1e-10f); });
-  return guided_filter_self(std::span<const float>(map.get(), count), count, width, height,
-                            luminance_smoothing_radius(width, height), 1e-4f);
+  // The normalised map is formed wherever the filter reads it, not kept as a plane of its own.
+  return guided_filter_self_of([&](std::size_t i) { return std::max(luminance[i] * scale, 1e-10f); }, width, height,
+                               luminance_smoothing_radius(width, height), 1e-4f);
 }
 
 uint32_t luminance_smoothing_radius(uint32_t width, uint32_t height) {
@@ -175,33 +204,10 @@ std::vector<float> box_mean_integral(std::span<const float> plane, std::size_t c
   return means;
 }
 
-// The four window means share one table, and the intermediate planes are scratch that every element is
-// written to before it is read: nothing is zero-filled but the result.
 std::vector<float> guided_filter_self(std::span<const float> plane, std::size_t count, uint32_t width,
                                       uint32_t height, uint32_t radius, float eps) {
-  IntegralTable table;
-  // Four blocks rather than one: a plane-sized block can come back from the heap already mapped.
-  const auto scratch = [count] { return advised_scratch<float>(count); };
-  const auto first = scratch();
-  const auto second = scratch();
-  const auto third = scratch();
-  const auto fourth = scratch();
-  const std::span<float> mean_i(first.get(), count);
-  const std::span<float> squares(second.get(), count);
-  const std::span<float> mean_ii(third.get(), count);
-  const std::span<float> b(fourth.get(), count);
-  box_mean_integral_into(plane, count, width, height, radius, table, mean_i.data());
-  grading_for_each_index(count, [&](std::size_t i) { squares[i] = plane[i] * plane[i]; });
-  box_mean_integral_into(squares, count, width, height, radius, table, mean_ii.data());
-  const std::span<float> a = squares;
-  guided_coefficients(mean_i, mean_ii, eps, a, b);
-  const std::span<float> mean_a = mean_ii;
-  const std::span<float> mean_b = mean_i;
-  box_mean_integral_into(a, count, width, height, radius, table, mean_a.data());
-  box_mean_integral_into(b, count, width, height, radius, table, mean_b.data());
-  std::vector<float> out = zeroed_vector<float>(count);
-  guided_output(plane.first(count), mean_a, mean_b, out);
-  return out;
+  if (count == 0 || count != std::size_t{width} * height) return zeroed_vector<float>(count);
+  return guided_filter_self_of([&](std::size_t i) { return plane[i]; }, width, height, radius, eps);
 }
 
 }  // namespace engine
