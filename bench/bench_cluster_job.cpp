@@ -88,13 +88,13 @@ void print_models_floor(const std::string& file, const std::vector<engine::Detec
   const bench::PhotoDetectorInputs inputs = bench::photo_detector_inputs(file, faces, *loaded);
   std::vector<engine::LetterboxedInput> squares = inputs.context_squares;
   for (engine::LetterboxedInput& mirror : bench::mirrored_inputs(inputs.context_squares)) squares.push_back(std::move(mirror));
-  const engine::SlotModel detector = bench::single_thread_session(engine::kFaceDetectionModelId);
+  const engine::SlotModel detector = bench::pooled_detector_session();
   const engine::SlotModel quality = bench::single_thread_session(engine::kFaceQualityModelId);
   const engine::SlotModel recognition = bench::single_thread_session(engine::kFaceRecognitionModelId);
   const double n = static_cast<double>(faces.size());
   std::vector<bench::ModelShare> shares = bench::detector_search_shares(detector, inputs, kFloorRounds);
   shares.push_back({"detector: face squares and mirrors", static_cast<double>(squares.size()),
-                    bench::detector_ms_on(detector, squares, kFloorRounds)});
+                    bench::detector_ms_on(detector, squares, kFloorRounds, engine::DetectorLook::face_square)});
   shares.push_back({"face_quality", n, n * bench::grey_run_ms(quality, {1, 3, 112, 112}, kFloorRounds)});
   shares.push_back({"face_recognition", n, n * bench::grey_run_ms(recognition, {1, 3, 112, 112}, kFloorRounds)});
   (void)bench::print_model_floor(shares, engine::wanted_detector_sessions(), 1000.0 / decode_photos_per_second);

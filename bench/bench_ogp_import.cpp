@@ -207,17 +207,19 @@ void print_refinement_split(const engine::SlotModel& detector, const engine::Rgb
 
 // The batch runs every detector run of its photos on single-thread sessions, one per physical core (at most
 // eight), so the models' runs alone take at least the single-thread model time of a photo's runs / sessions of
-// a photo's wall time. The detector is timed on the first photo's own inputs (the whole photo, its windows, each
-// face's second look and its mirror, each face's context square for the refinement), the per-face models
+// a photo's wall time. The detector is timed as the pool opens it, on the first photo's own inputs (the whole photo,
+// its windows, each face's second look and its mirror, each face's context square for the refinement, the last
+// two looked at as face squares), the per-face models
 // (recognition, quality, the 106 points, the face mesh and two eye crops) on grey inputs.
 void print_models_floor(const std::string& file, const std::vector<engine::DetectedFace>& faces,
                         const engine::SlotModel& loaded_detector, double logged_runs_per_photo,
                         double decode_photos_per_second) {
   const bench::PhotoDetectorInputs inputs = bench::photo_detector_inputs(file, faces, loaded_detector);
-  const engine::SlotModel detector = bench::single_thread_session(engine::kFaceDetectionModelId);
+  const engine::SlotModel detector = bench::pooled_detector_session();
   const double n = static_cast<double>(faces.size());
   std::vector<bench::ModelShare> shares = bench::detector_search_shares(detector, inputs, kFloorRounds);
-  shares.push_back({"detector: refinement squares", n, bench::detector_ms_on(detector, inputs.context_squares, kFloorRounds)});
+  shares.push_back({"detector: refinement squares", n, bench::detector_ms_on(detector, inputs.context_squares, kFloorRounds,
+                                                                     engine::DetectorLook::face_square)});
   const auto per_face = [&](std::string_view id, std::array<int64_t, 4> shape, double runs_a_face) {
     const engine::SlotModel session = bench::single_thread_session(id);
     shares.push_back({std::string(id), n * runs_a_face, n * runs_a_face * bench::grey_run_ms(session, shape, kFloorRounds)});

@@ -11,6 +11,7 @@
 
 #include "face/alignment/square_crop.h"
 #include "face/detection/detection_window_plan.h"
+#include "face/detection/detector_session_pool.h"
 #include "face/detection/face_box_filters.h"
 #include "face/detection/face_context_square.h"
 #include "face/detection/face_detection.h"
@@ -55,6 +56,12 @@ engine::SlotModel single_thread_session(std::string_view model_id) {
   return engine::SlotModel{engine::make_session_slot(must(std::move(session), "single-thread session"))};
 }
 
+engine::SlotModel pooled_detector_session() {
+  const engine::DetectorSessionPool pool = engine::open_detector_session_pool(1, kFloorLog);
+  if (pool.empty()) throw std::runtime_error("no single-thread detector session opens");
+  return *pool.front();
+}
+
 PhotoDetectorInputs photo_detector_inputs(const std::string& file, const std::vector<engine::DetectedFace>& faces,
                                           const engine::SlotModel& detector) {
   const engine::Rgb8Image photo = engine::to_rgb8(must(engine::open_image(file), "open the photo"));
@@ -89,12 +96,12 @@ std::vector<engine::LetterboxedInput> mirrored_inputs(const std::vector<engine::
 }
 
 double detector_ms_on(const engine::SlotModel& session, const std::vector<engine::LetterboxedInput>& inputs,
-                      int rounds) {
+                      int rounds, engine::DetectorLook look) {
   double sum = 0;
   for (const engine::LetterboxedInput& input : inputs) {
     const std::span<const float> tensor(input.tensor.get(), engine::kLetterboxTensorSize);
     sum += time_rounds_ms(rounds, [&] {
-             if (!engine::run_scrfd_session(*session.slot, tensor, kFloorThreshold))
+             if (!engine::run_scrfd_session(*session.slot, tensor, kFloorThreshold, look))
                throw std::runtime_error("the detector model run failed");
            }).median;
   }
@@ -115,7 +122,7 @@ std::vector<ModelShare> detector_search_shares(const engine::SlotModel& session,
   return {{"detector: whole photo and windows", static_cast<double>(inputs.whole_and_windows.size()),
            detector_ms_on(session, inputs.whole_and_windows, rounds)},
           {"detector: second looks and mirrors", static_cast<double>(inputs.second_looks.size()),
-           detector_ms_on(session, inputs.second_looks, rounds)}};
+           detector_ms_on(session, inputs.second_looks, rounds, engine::DetectorLook::face_square)}};
 }
 
 double print_model_floor(const std::vector<ModelShare>& shares, uint32_t width, double decode_ms_a_photo) {

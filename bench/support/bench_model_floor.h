@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "face/detection/detected_face.h"
+#include "face/detection/face_detection.h"
 #include "face/detection/letterboxed_input.h"
 #include "models/registry/model_records.h"
 
@@ -20,6 +21,11 @@ namespace bench {
 // A session of the loaded model `model_id`'s file on one thread, its arena kept between runs as the pooled
 // detector sessions keep theirs. Throws std::runtime_error when the model has no file or does not open.
 engine::SlotModel single_thread_session(std::string_view model_id);
+
+// A detector session as the jobs' pool opens it: on one thread, of the detector's pooled form when set-up wrote
+// it beside the detector (its square look serves the second looks), else of the detector. Throws
+// std::runtime_error when none opens.
+engine::SlotModel pooled_detector_session();
 
 // The detector inputs one photo's search and face work make, in the jobs' order.
 struct PhotoDetectorInputs {
@@ -36,8 +42,10 @@ PhotoDetectorInputs photo_detector_inputs(const std::string& file, const std::ve
 // The mirror of each input, in order.
 std::vector<engine::LetterboxedInput> mirrored_inputs(const std::vector<engine::LetterboxedInput>& inputs);
 
-// The sum over `inputs` of the median of `rounds` runs of the detector `session` on each: ms.
-double detector_ms_on(const engine::SlotModel& session, const std::vector<engine::LetterboxedInput>& inputs, int rounds);
+// The sum over `inputs` of the median of `rounds` runs of the detector `session` on each, looking as `look` asks
+// (the second looks and the refinement's squares are face squares): ms.
+double detector_ms_on(const engine::SlotModel& session, const std::vector<engine::LetterboxedInput>& inputs, int rounds,
+                      engine::DetectorLook look = engine::DetectorLook::whole_input);
 
 // The median of `rounds` runs of `session` on a grey input of `shape`: ms.
 double grey_run_ms(const engine::SlotModel& session, std::array<int64_t, 4> shape, int rounds);
