@@ -41,8 +41,6 @@ struct ImportBatchState {
   DecodeMemoryGate gate;
   ImportDetectorSessions detectors;
   std::shared_ptr<LazyDetectorSessionPool> window_sessions;
-  // How many single-thread sessions the pool opened; 0 while no photo has asked for them.
-  std::shared_ptr<std::atomic<uint32_t>> window_sessions_opened;
   std::atomic<size_t> next_photo{0};
   std::atomic<uint32_t> finished{0};
   Poisonable<ImportSlots> slots;
@@ -160,26 +158,21 @@ ImportDetectorSessions open_detector_sessions(const ImportBatchRequest& request,
 
 // The batch's single-thread detector sessions for every detector run of its photos (whole-photo passes, windows,
 // second looks and refinement), opened by the first photo that needs them: as many as wanted while they take at
-// most a quarter of the guard's `capacity`, which loses their share; none when fewer than two fit. `opened` is
-// given the number of sessions opened once they are.
-std::shared_ptr<LazyDetectorSessionPool> window_session_pool(const ImportBatchSteps& steps, uint64_t& capacity,
-                                                             std::shared_ptr<std::atomic<uint32_t>> opened) {
+// most a quarter of the guard's `capacity`, which loses their share; none when fewer than two fit.
+std::shared_ptr<LazyDetectorSessionPool> window_session_pool(const ImportBatchSteps& steps, uint64_t& capacity) {
   if (!steps.open_window_sessions) return nullptr;
   const uint32_t sessions = detector_pool_size(capacity, steps.window_sessions_wanted);
   if (sessions == 0) return nullptr;
   capacity -= sessions * kPooledDetectorSessionBytes;
-  return std::make_shared<LazyDetectorSessionPool>([open = steps.open_window_sessions, sessions, opened] {
-    DetectorSessionPool pool = open(sessions);
-    opened->store(static_cast<uint32_t>(pool.size()));
-    return pool;
-  });
+  return std::make_shared<LazyDetectorSessionPool>(
+      [open = steps.open_window_sessions, sessions] { return open(sessions); });
 }
 
 // The detector sessions the batch's detector runs went to: the pool's, once it opened any; else the loaded
 // detector and the second session when there is one.
 uint32_t detector_sessions_used(const ImportBatchState& batch) {
-  const uint32_t pooled = batch.window_sessions_opened->load();
-  if (pooled > 0) return pooled;
+  const size_t pooled = batch.window_sessions ? batch.window_sessions->opened_count() : 0;
+  if (pooled > 0) return static_cast<uint32_t>(pooled);
   return batch.detectors.has_second() ? 2 : 1;
 }
 
@@ -195,8 +188,7 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
   const auto start = BatchClock::now();
   const size_t n = request.inputs.size();
   uint64_t capacity = import_budget_capacity(budget.budget, steps.online_cpus());
-  auto window_sessions_opened = std::make_shared<std::atomic<uint32_t>>(0);
-  std::shared_ptr<LazyDetectorSessionPool> window_sessions = window_session_pool(steps, capacity, window_sessions_opened);
+  std::shared_ptr<LazyDetectorSessionPool> window_sessions = window_session_pool(steps, capacity);
   // The pool serves every detector run, so a second session would stand idle beside it.
   ImportDetectorSessions detectors =
       window_sessions ? ImportDetectorSessions{} : open_detector_sessions(request, steps, capacity, budget.workers);
@@ -209,7 +201,6 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
                          .gate = DecodeMemoryGate(capacity),
                          .detectors = std::move(detectors),
                          .window_sessions = std::move(window_sessions),
-                         .window_sessions_opened = std::move(window_sessions_opened),
                          .slots = Poisonable<ImportSlots>(n)};
   if (auto ran = run_batch_workers(batch, budget.workers); !ran) return ran;
   auto output = collect_import_slots(batch);

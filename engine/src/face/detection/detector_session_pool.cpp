@@ -79,7 +79,10 @@ DetectorSessionPool open_detector_session_pool(uint32_t count, std::string_view 
 }
 
 const DetectorSessionPool& LazyDetectorSessionPool::sessions() {
-  std::call_once(opened_, [this] { sessions_ = open_(); });
+  std::call_once(opened_, [this] {
+    sessions_ = open_();
+    opened_count_.store(sessions_.size());
+  });
   return sessions_;
 }
 

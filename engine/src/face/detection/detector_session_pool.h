@@ -4,6 +4,7 @@
 // in its slot, so a session is never used by two threads at once.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -51,11 +52,14 @@ class LazyDetectorSessionPool {
  public:
   explicit LazyDetectorSessionPool(std::function<DetectorSessionPool()> open) : open_(std::move(open)) {}
   const DetectorSessionPool& sessions();
+  // How many sessions it opened; 0 while nobody has asked for them.
+  size_t opened_count() const { return opened_count_.load(); }
 
  private:
   std::function<DetectorSessionPool()> open_;
   std::once_flag opened_;
   DetectorSessionPool sessions_;
+  std::atomic<size_t> opened_count_{0};
 };
 
 // Runs `work(i, session)` for every i below `count`, on one thread per pool session at most: thread t takes
