@@ -141,6 +141,8 @@ std::expected<Rgb8Image, EngineError> upscale_in_bands(const Rgb8Image& photo, u
   }
   Rgb8Image output{scale * width, scale * height, zeroed_vector<uint8_t>(sr_output_bytes(width, height, scale))};
   AccumulationPlanes band_planes(0, 0);  // one band's planes at a time, their memory kept from band to band
+  std::optional<FinishedRowsHandoff> handoff;  // after the output: gone, and so waited for, before it
+  if (context.finished_rows) handoff.emplace(output, context.finished_rows);
   for (size_t k = 0; k < starts.size(); ++k) {
     if (sr_stop_requested(context)) return std::unexpected(stopped_error());
     const uint32_t y = starts[k];
@@ -153,6 +155,14 @@ std::expected<Rgb8Image, EngineError> upscale_in_bands(const Rgb8Image& photo, u
     auto enlarged = upscale_band(photo, band, scale, context, {k, bands, y}, band_planes);
     if (!enlarged) return std::unexpected(std::move(enlarged.error()));
     blend_band_into_output(output, *enlarged, y, scale, kSrBandOverlap * scale, k == 0);
+    // The next band fades in from its own first row, so the rows above it are finished.
+    const uint32_t finished = k + 1 < starts.size() ? scale * starts[k + 1] : output.height;
+    if (handoff) {
+      if (auto handed = handoff->hand_over(finished); !handed) return std::unexpected(std::move(handed.error()));
+    }
+  }
+  if (handoff) {
+    if (auto ended = handoff->wait(); !ended) return std::unexpected(std::move(ended.error()));
   }
   log_info(kSrResolutionLog, "超分完成 overlap_lr={} 图 {}x{} → {}x{}", kSrBandOverlap, width, height, scale * width,
            scale * height);

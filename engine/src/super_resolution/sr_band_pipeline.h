@@ -10,6 +10,7 @@
 #include "image/rgb8_image.h"
 #include "runtime/available_memory.h"
 #include "runtime/engine_error.h"
+#include "super_resolution/sr_finished_rows.h"
 
 namespace engine {
 
@@ -28,6 +29,9 @@ struct SrPipelineContext {
   AvailableMemoryReader available_memory;
   SrProgress progress;
   SrStopRequested stop_requested;
+  // Given, it takes the output's rows in order as soon as no later band changes them, in the background
+  // while the next bands are made. Empty: the output is only returned.
+  SrRowsSink finished_rows;
 };
 
 // Whether the context's caller has given the job up.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -13,6 +14,7 @@
 
 #include "models/ort_tensors.h"
 #include "models/registry/gpu_recovery.h"
+#include "runtime/huge_pages.h"
 #include "runtime/logging.h"
 #include "super_resolution/sr_log.h"
 #include "super_resolution/sr_x4_blocks.h"
@@ -23,14 +25,23 @@ namespace {
 constexpr uint32_t kX4Block = 64;
 constexpr float kByteToUnit = 0.003921569f;
 
-std::vector<float> input_planes(const Rgb8Image& image) {
-  const size_t plane = size_t{image.width} * image.height;
-  std::vector<float> values(plane * 3);
-  for (size_t i = 0; i < plane; ++i) {
-    values[i] = static_cast<float>(image.pixels[i * 3]) * kByteToUnit;
-    values[plane + i] = static_cast<float>(image.pixels[i * 3 + 1]) * kByteToUnit;
-    values[2 * plane + i] = static_cast<float>(image.pixels[i * 3 + 2]) * kByteToUnit;
-  }
+// The model's input: three planes of v/255. Every value is written before the run reads it, so the room is
+// left unwritten until then; a tile's rows are split over the pool, a ×4 block's stay in this thread.
+std::unique_ptr<float[]> input_planes(const Rgb8Image& image) {
+  const size_t width = image.width;
+  const size_t plane = width * image.height;
+  auto values = advised_scratch<float>(plane * 3);
+  for_each_row_by_size(image.height, plane, [&](size_t y) {
+    const uint8_t* pixels = image.pixels.data() + y * width * 3;
+    float* red = values.get() + y * width;
+    float* green = red + plane;
+    float* blue = green + plane;
+    for (size_t x = 0; x < width; ++x) {
+      red[x] = static_cast<float>(pixels[x * 3]) * kByteToUnit;
+      green[x] = static_cast<float>(pixels[x * 3 + 1]) * kByteToUnit;
+      blue[x] = static_cast<float>(pixels[x * 3 + 2]) * kByteToUnit;
+    }
+  });
   return values;
 }
 
@@ -89,10 +100,11 @@ Rgb8Image tensor_to_rgb(const TensorLayout& layout, std::span<const float> value
 
 std::expected<SrModelOutput, std::string> sr_run_model_output(SessionSlotCell& slot, const Rgb8Image& image,
                                                               uint32_t expected_height, uint32_t expected_width) {
-  const std::vector<float> input = input_planes(image);
+  const std::unique_ptr<float[]> input = input_planes(image);
+  const std::span<const float> values(input.get(), size_t{image.width} * image.height * 3);
   const std::array<int64_t, 4> shape = {1, 3, image.height, image.width};
   return run_in_slot(slot, [&](ModelSession& session) -> std::expected<SrModelOutput, std::string> {
-    const std::array inputs = {float_input_tensor_over(input, shape)};
+    const std::array inputs = {float_input_tensor_over(values, shape)};
     auto outputs = session.run(inputs);
     if (!outputs) return std::unexpected(std::move(outputs.error()));
     if (outputs->empty()) return std::unexpected(std::string("超分模型没有输出"));

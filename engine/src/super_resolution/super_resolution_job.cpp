@@ -55,11 +55,18 @@ std::expected<std::string, EngineError> run_super_resolution_job(const SuperReso
     return std::unexpected(failure(fmt::format("已加载 RealESRGAN {}×，与所选 {}× 不一致", model->scale(), scale)));
   }
   const Rgb8Image photo = to_rgb8(std::move(*decoded));
+  auto encoder = start_row_encoded_output(*format, scale * photo.width, scale * photo.height, request.jpeg_quality);
+  if (!encoder) return std::unexpected(std::move(encoder.error()));
   AccumulationPlanes block_planes(0, 0);
   const TileUpscaler model_run = [&](const Rgb8Image& tile) {
     return sr_upscale_block(*model, tile, scale, &block_planes);
   };
-  const SrPipelineContext context{upscale ? upscale : model_run, available_memory, progress, stop_requested};
+  SrRowsSink finished_rows;
+  if (*encoder) {
+    finished_rows = [&encoder](const uint8_t* rows, uint32_t count) { return (*encoder)->write_rows(rows, count); };
+  }
+  const SrPipelineContext context{upscale ? upscale : model_run, available_memory, progress, stop_requested,
+                                  finished_rows};
   auto enlarged = upscale_in_bands(photo, scale, context);
   if (!enlarged) return std::unexpected(std::move(enlarged.error()));
   report(progress, "完成", 0.95);
@@ -67,11 +74,10 @@ std::expected<std::string, EngineError> run_super_resolution_job(const SuperReso
   const uint32_t out_height = enlarged->height;
   report(progress, "正在保存", 0.96);
   if (sr_stop_requested(context)) return std::unexpected(failure(std::string(kSrStoppedText)));
-  if (auto written = write_super_resolution_output(std::move(*enlarged), *format, request.output_path,
-                                                   request.jpeg_quality);
-      !written) {
-    return std::unexpected(std::move(written.error()));
-  }
+  auto written = *encoder ? write_row_encoded_output(**encoder, request.output_path)
+                          : write_super_resolution_output(std::move(*enlarged), *format, request.output_path,
+                                                          request.jpeg_quality);
+  if (!written) return std::unexpected(std::move(written.error()));
   report(progress, "完成", 1.0);
   if (sr_stop_requested(context)) return std::unexpected(remove_stopped_output(request.output_path));
   if (*format == OutputImageFormat::jpeg) copy_source_exif(request.input_path, request.output_path, out_width, out_height);

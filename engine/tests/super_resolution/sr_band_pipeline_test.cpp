@@ -50,7 +50,7 @@ TEST_F(SrBandPipelineTest, TheWholeEnlargedPhotoIsThePixelReplication) {
   for (const auto& c : cases) {
     c.scale == 2 ? testing::load_x2_model() : testing::load_x4_model();
     const Rgb8Image photo = testing::varied_rgb8(c.width, c.height);
-    const auto enlarged = upscale_in_bands(photo, c.scale, {model_upscaler(c.scale), fixed_memory(c.available), {}, {}});
+    const auto enlarged = upscale_in_bands(photo, c.scale, {model_upscaler(c.scale), fixed_memory(c.available), {}, {}, {}});
     ASSERT_TRUE(enlarged) << enlarged.error().text();
     EXPECT_TRUE(testing::same_picture(*enlarged, testing::pixel_replication(photo, c.scale), 1))
         << "x" << c.scale << " " << c.width << "x" << c.height;
@@ -108,7 +108,7 @@ TEST_F(SrBandPipelineTest, AnAllocationFailureRestartsTheBandWithTheNextSizeAndI
     EXPECT_LE(fraction, 0.95);
   };
   const Rgb8Image photo = testing::varied_rgb8(600, 300);
-  const auto enlarged = upscale_in_bands(photo, 2, {failing_once, fixed_memory(250'000'000), progress, {}});
+  const auto enlarged = upscale_in_bands(photo, 2, {failing_once, fixed_memory(250'000'000), progress, {}, {}});
   ASSERT_TRUE(enlarged) << enlarged.error().text();
   EXPECT_TRUE(testing::same_picture(*enlarged, testing::pixel_replication(photo, 2), 1));
   EXPECT_EQ(messages, (std::vector<std::string>{"正在超分", "超分中 1/2", "超分中 1/2", "超分中 2/2", "正在合成图像"}));
@@ -121,7 +121,7 @@ TEST_F(SrBandPipelineTest, AFailureOtherThanMemoryEndsTheJobAtOnce) {
     ++runs_;
     return std::unexpected(EngineError{"超分输出须为 NCHW 1×3×H×W，实际 [3, 2, 2]", {}});
   };
-  const auto enlarged = upscale_in_bands(testing::varied_rgb8(40, 40), 2, {broken, fixed_memory(16 * testing::kGiB), {}, {}});
+  const auto enlarged = upscale_in_bands(testing::varied_rgb8(40, 40), 2, {broken, fixed_memory(16 * testing::kGiB), {}, {}, {}});
   ASSERT_FALSE(enlarged);
   EXPECT_EQ(enlarged.error().message, "超分输出须为 NCHW 1×3×H×W，实际 [3, 2, 2]");
   EXPECT_EQ(runs_, 1);
@@ -132,7 +132,7 @@ TEST_F(SrBandPipelineTest, WhenEverySizeRunsOutOfMemoryTheLastFailureEndsTheJob)
     ++runs_;
     return std::unexpected(EngineError{"out of memory at " + std::to_string(tile.width), {}});
   };
-  const auto enlarged = upscale_in_bands(testing::varied_rgb8(40, 40), 2, {exhausted, fixed_memory(16 * testing::kGiB), {}, {}});
+  const auto enlarged = upscale_in_bands(testing::varied_rgb8(40, 40), 2, {exhausted, fixed_memory(16 * testing::kGiB), {}, {}, {}});
   ASSERT_FALSE(enlarged);
   EXPECT_EQ(enlarged.error().message, "out of memory at 40");
   EXPECT_EQ(runs_, 10);
@@ -144,10 +144,46 @@ TEST_F(SrBandPipelineTest, RefusesAnOutputTheAvailableMemoryCannotHoldBeforeAnyT
     return testing::pixel_replication(tile, 4);
   };
   // 1000 × 1000 at ×4 needs 48,000,000 bytes of output.
-  const auto enlarged = upscale_in_bands(testing::varied_rgb8(1000, 1000), 4, {counting, fixed_memory(40'000'000), {}, {}});
+  const auto enlarged = upscale_in_bands(testing::varied_rgb8(1000, 1000), 4, {counting, fixed_memory(40'000'000), {}, {}, {}});
   ASSERT_FALSE(enlarged);
   EXPECT_EQ(enlarged.error().message, "内存不足：超分输出图像需要 45 MB，可用 38 MB");
   EXPECT_EQ(runs_, 0);
+}
+
+TEST_F(SrBandPipelineTest, RowsAreHandedOnOnlyOnceTheNextBandHasFadedIn) {
+  // Every tile run brighter than the one before, so bands disagree and their fades change the rows they share.
+  const TileUpscaler brighter_each_run = [&](const Rgb8Image& tile) -> std::expected<Rgb8Image, EngineError> {
+    Rgb8Image enlarged = testing::pixel_replication(tile, 2);
+    for (uint8_t& value : enlarged.pixels) value = static_cast<uint8_t>(std::min(value / 2 + 10 * runs_, 255));
+    ++runs_;
+    return enlarged;
+  };
+  std::vector<uint8_t> handed;
+  int hand_overs = 0;
+  const SrRowsSink keep = [&](const uint8_t* rows, uint32_t count) -> std::expected<void, EngineError> {
+    ++hand_overs;
+    handed.insert(handed.end(), rows, rows + size_t{count} * 1200 * 3);
+    return {};
+  };
+  // Bands of 128 rows starting at 0, 96 and 172.
+  const Rgb8Image photo = testing::varied_rgb8(600, 300);
+  const auto enlarged = upscale_in_bands(photo, 2, {brighter_each_run, fixed_memory(20'000'000), {}, {}, keep});
+  ASSERT_TRUE(enlarged) << enlarged.error().text();
+  EXPECT_EQ(hand_overs, 3);
+  ASSERT_EQ(handed.size(), enlarged->pixels.size());
+  EXPECT_TRUE(handed == enlarged->pixels) << "a row was handed on before a later band changed it";
+}
+
+TEST_F(SrBandPipelineTest, AFailureToTakeRowsEndsTheBands) {
+  testing::load_x2_model();
+  const SrRowsSink full_disk = [](const uint8_t*, uint32_t) -> std::expected<void, EngineError> {
+    return std::unexpected(EngineError{"磁盘已满", {}});
+  };
+  const Rgb8Image photo = testing::varied_rgb8(600, 300);
+  const auto enlarged = upscale_in_bands(photo, 2, {model_upscaler(2), fixed_memory(20'000'000), {}, {}, full_disk});
+  ASSERT_FALSE(enlarged);
+  EXPECT_EQ(enlarged.error().message, "磁盘已满");
+  EXPECT_EQ(runs_, 6) << "the failure of the first band's rows is seen after the second band";
 }
 
 TEST_F(SrBandPipelineTest, BandsCrossFadeOverTheRowsTheyShare) {

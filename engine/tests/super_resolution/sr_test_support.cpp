@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "models/load_model.h"
 #include "models/sr_scale_key.h"
@@ -55,6 +56,11 @@ std::string write_test_file(const std::filesystem::path& path, std::span<const u
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path.string();
+}
+
+std::vector<uint8_t> read_test_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void load_super_resolution_model(std::string_view model_file, std::string_view relative_key) {

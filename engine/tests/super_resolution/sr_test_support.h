@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "image/rgb8_image.h"
 #include "models/model_runtime_fixture.h"
@@ -28,6 +29,8 @@ Rgb8Image varied_rgb8(uint32_t width, uint32_t height);
 
 // Writes the bytes to the path and returns it.
 std::string write_test_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// The file's bytes; none when it cannot be read.
+std::vector<uint8_t> read_test_file(const std::string& path);
 
 // The generated model under the relative path, loaded as super_resolution with `relative_key`.
 void load_super_resolution_model(std::string_view model_file, std::string_view relative_key);

@@ -13,6 +13,7 @@
 #include "super_resolution/super_resolution_bridge_functions.h"
 #include "support/exif_fixtures.h"
 #include "image/jpeg/jpeg_encode.h"
+#include "image/open_image.h"
 #include "image/png_encode.h"
 #include "support/other_decoder.h"
 #include "support/outside_command.h"
@@ -124,6 +125,44 @@ TEST_F(SuperResolutionJobTest, APngNameGetsAPngOfTheExactReplication) {
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->format, "PNG");
   EXPECT_TRUE(testing::pixels_within(*seen, testing::pixel_replication(photo, 2).pixels, 3, {1, 1.0}));
+}
+
+TEST_F(SuperResolutionJobTest, AJpegWrittenWhileTheBandsAreMadeHasTheBytesOfTheWholeEnlargementsEncode) {
+  testing::load_x2_model();
+  // A real photo of a person (python3-skimage's sample) and its mirror, cut short to an odd height; at 8 MB
+  // they go in bands of 128 rows and tiles of 256.
+  auto decoded = open_image("/usr/lib/python3/dist-packages/skimage/data/astronaut.png");
+  ASSERT_TRUE(decoded) << "python3-skimage";
+  const Rgb8Image astronaut = to_rgb8(std::move(*decoded));
+  Rgb8Image mirror{512, 301, std::vector<uint8_t>(512 * 301 * 3)};
+  for (uint32_t y = 0; y < 301; ++y) {
+    for (uint32_t x = 0; x < 512; ++x) {
+      std::copy_n(astronaut.pixels.data() + (size_t{y} * 512 + 511 - x) * 3, 3,
+                  mirror.pixels.data() + (size_t{y} * 512 + x) * 3);
+    }
+  }
+  for (const Rgb8Image* photo : std::initializer_list<const Rgb8Image*>{&astronaut, &mirror}) {
+    const auto png = encode_png(to_decoded_image(copy_rgb8(*photo)));
+    const std::string input = testing::write_test_file(folder_.path() / "photo.png", *png);
+    int bands = 0;
+    const SrProgress count_bands = [&](std::string_view message, double) {
+      if (message.starts_with("处理第 ")) ++bands;
+    };
+    const AvailableMemoryReader eight_mb = [] { return uint64_t{8'000'000}; };
+    // The PNG is encoded once the enlargement is whole.
+    ASSERT_TRUE(run_super_resolution_job({input, output("big.png"), 2, 98}, count_bands, eight_mb));
+    auto enlarged = open_image(output("big.png"));
+    ASSERT_TRUE(enlarged);
+    const Rgb8Image whole_enlargement = to_rgb8(std::move(*enlarged));
+    for (uint32_t quality : {90u, 98u}) {
+      const auto outcome = run_super_resolution_job({input, output("big.jpg"), 2, quality}, count_bands, eight_mb);
+      ASSERT_TRUE(outcome) << outcome.error().text();
+      const auto whole = encode_jpeg_turbo(whole_enlargement, 0, static_cast<float>(quality));
+      ASSERT_TRUE(whole);
+      EXPECT_TRUE(testing::read_test_file(output("big.jpg")) == *whole) << photo->height << " rows at " << quality;
+    }
+    EXPECT_GE(bands, 3 * 3) << "several bands a run";
+  }
 }
 
 TEST_F(SuperResolutionJobTest, TheProgressJobLeavesItsOutcomeForOneTake) {
