@@ -50,19 +50,40 @@ uint8_t* grow_small_into_large(uint8_t* buffer, int32_t old_length, int32_t new_
   return grown;
 }
 
-uint8_t* heap_resize(uint8_t* buffer, int32_t old_length, int32_t new_length) {
+// A message's bytes are all written before it is read, so its buffer is not zeroed: a large reply then costs no
+// pass of its own over memory the heap may already have in place (glibc serves blocks below its mmap threshold
+// from its arenas, and that threshold rises to the size of any mapped block freed, a 32 MB working picture
+// among them), and calloc would zero it on this thread alone.
+uint8_t* message_allocate(int32_t length) {
+  if (length < 0) return nullptr;
+  if (length == 0) return empty_buffer;
+  auto* buffer = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
+  if (buffer != nullptr) advise_huge_pages(buffer, static_cast<size_t>(length));
+  return buffer;
+}
+
+uint8_t* message_resize(uint8_t* buffer, int32_t old_length, int32_t new_length) {
   if (old_length < 0 || new_length < 0) return nullptr;
-  if (old_length == 0) return heap_allocate(new_length);
+  if (old_length == 0) return message_allocate(new_length);
   if (new_length == 0) {
     heap_release(buffer, old_length);
     return empty_buffer;
   }
-  if (old_length <= small_buffer_limit && static_cast<size_t>(new_length) >= huge_page_threshold) {
-    return grow_small_into_large(buffer, old_length, new_length);
-  }
   auto* resized = static_cast<uint8_t*>(std::realloc(buffer, static_cast<size_t>(new_length)));
   if (resized != nullptr && new_length > old_length) {
     advise_huge_pages(resized + old_length, static_cast<size_t>(new_length - old_length));
+  }
+  return resized;
+}
+
+// A message's resize, with what it adds zeroed.
+uint8_t* heap_resize(uint8_t* buffer, int32_t old_length, int32_t new_length) {
+  if (old_length == 0) return heap_allocate(new_length);
+  if (old_length > 0 && old_length <= small_buffer_limit && new_length >= static_cast<int32_t>(huge_page_threshold)) {
+    return grow_small_into_large(buffer, old_length, new_length);
+  }
+  uint8_t* resized = message_resize(buffer, old_length, new_length);
+  if (resized != nullptr && new_length > old_length) {
     std::memset(resized + old_length, 0, static_cast<size_t>(new_length - old_length));
   }
   return resized;
@@ -72,6 +93,11 @@ uint8_t* heap_resize(uint8_t* buffer, int32_t old_length, int32_t new_length) {
 
 const BufferAllocator& heap_allocator() {
   static constexpr BufferAllocator allocator{heap_allocate, heap_resize, heap_release};
+  return allocator;
+}
+
+const BufferAllocator& message_allocator() {
+  static constexpr BufferAllocator allocator{message_allocate, message_resize, heap_release};
   return allocator;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,36 @@ TEST(BufferAllocator, ZeroLengthOwnsNothingAndGrowsZeroFilled) {
   }
   heap.release(buffer, length);
   EXPECT_EQ(heap.allocate(-1), nullptr);
+}
+
+// A message buffer is not zero-filled, but keeps what was written through every growth and shrink, the small
+// buffer grown into a large message and the large one shrunk back among them; the other heap releases it.
+TEST(BufferAllocator, MessageBuffersKeepTheirBytesThroughEveryResize) {
+  const auto& messages = message_allocator();
+  EXPECT_EQ(messages.allocate(-1), nullptr);
+  uint8_t* small = messages.allocate(8);
+  EXPECT_EQ(messages.resize(small, 8, -1), nullptr);
+  messages.release(small, 8);
+  uint8_t* empty = messages.allocate(0);
+  ASSERT_NE(empty, nullptr);
+  messages.release(empty, 0);
+  int32_t length = 0;
+  uint8_t* buffer = messages.allocate(0);
+  for (const int32_t resized : {16, 4096, 12 << 20, 20 << 20, 9 << 20, 100, 12 << 20}) {
+    const int32_t kept = std::min(length, resized);
+    buffer = messages.resize(buffer, length, resized);
+    ASSERT_NE(buffer, nullptr) << resized;
+    for (int32_t i = 0; i < kept; i += 997) ASSERT_EQ(buffer[i], static_cast<uint8_t>(i * 31 + 5)) << resized << " at " << i;
+    if (kept > 0) {
+      EXPECT_EQ(buffer[kept - 1], static_cast<uint8_t>((kept - 1) * 31 + 5)) << resized;
+    }
+    for (int32_t i = kept; i < resized; ++i) buffer[i] = static_cast<uint8_t>(i * 31 + 5);
+    length = resized;
+  }
+  heap_allocator().release(buffer, length);
+  uint8_t* none = messages.resize(messages.allocate(64), 64, 0);
+  EXPECT_NE(none, nullptr);
+  messages.release(none, 0);
 }
 
 TEST(BridgeWriter, GrowsPastItsFirstBuffer) {

@@ -25,7 +25,7 @@ struct WrittenBuffer {
 class BridgeWriter {
  public:
   explicit BridgeWriter(Direction direction, Array2F32Exchange* handles = nullptr,
-                        const BufferAllocator& allocator = heap_allocator(), int32_t initial_capacity = 64);
+                        const BufferAllocator& allocator = message_allocator(), int32_t initial_capacity = 64);
   ~BridgeWriter();
   BridgeWriter(const BridgeWriter&) = delete;
   BridgeWriter& operator=(const BridgeWriter&) = delete;
@@ -40,7 +40,8 @@ class BridgeWriter {
     std::memcpy(at, bytes.data(), bytes.size());
   }
 
-  // Appends `count` bytes for the caller to write in place (they hold zeros until then).
+  // Appends `count` bytes for the caller to write in place, every one of them: with the default allocator they
+  // hold whatever the heap held until then.
   std::span<uint8_t> put_in_place(size_t count) {
     if (count == 0) return {};
     return {reserve_tail(count), count};

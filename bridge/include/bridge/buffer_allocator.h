@@ -14,5 +14,8 @@ struct BufferAllocator {
 
 // malloc-based buffers: zero-filled on allocation and growth, released with free().
 const BufferAllocator& heap_allocator();
+// The same heap without the zero-fill, for messages whose every byte is written before they are read. Either
+// allocator releases the other's buffers.
+const BufferAllocator& message_allocator();
 
 }  // namespace bridge

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "image/display_curve_constants.h"
 #include "image/srgb_byte_table.h"
@@ -221,10 +222,29 @@ std::expected<Rgb8Image, std::string> working_rgb_to_rgb8(const WorkingRgb& imag
 }
 
 std::expected<void, std::string> working_rgb_into_rgba(const WorkingRgb& image, std::span<uint8_t> rgba) {
+  return working_rgb_into_rgba_twice(image, rgba, {});
+}
+
+std::expected<void, std::string> working_rgb_into_rgba_twice(const WorkingRgb& image, std::span<uint8_t> rgba,
+                                                             std::span<uint8_t> copy) {
   const size_t pixels = size_t{image.width} * image.height;
   if (image.data.size() < pixels * 3) return std::unexpected(std::string("working rgb size"));
-  if (rgba.size() != pixels * 4) return std::unexpected(std::string("rgba size"));
-  parallel_display_bytes(image, rgba.data(), 4);
+  if (rgba.size() != pixels * 4 || (!copy.empty() && copy.size() != rgba.size())) {
+    return std::unexpected(std::string("rgba size"));
+  }
+  if (copy.empty()) {
+    parallel_display_bytes(image, rgba.data(), 4);
+    return {};
+  }
+  // Blocks small enough to be copied from the cache they were just written to.
+  constexpr size_t kCopyBlock = 4096;
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, pixels, 1024), [&](const tbb::blocked_range<size_t>& range) {
+    for (size_t begin = range.begin(); begin < range.end(); begin += kCopyBlock) {
+      const size_t end = std::min(range.end(), begin + kCopyBlock);
+      display_bytes(image.data.data(), begin, end, rgba.data(), 4);
+      std::memcpy(copy.data() + begin * 4, rgba.data() + begin * 4, (end - begin) * 4);
+    }
+  });
   return {};
 }
 

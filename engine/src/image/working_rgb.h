@@ -59,6 +59,10 @@ std::expected<Rgb8Image, std::string> working_rgb_to_rgb8(const WorkingRgb& imag
 // The same bytes as working_rgb_to_rgb8, written as RGBA with opaque alpha into `rgba` (width × height × 4
 // bytes), in one pass. "working rgb size" as above, "rgba size" when `rgba` has another length.
 std::expected<void, std::string> working_rgb_into_rgba(const WorkingRgb& image, std::span<uint8_t> rgba);
+// The same, with the same bytes also written into `copy` (empty, or as long as `rgba`): each block is copied
+// while it is still in the cache, which costs less than copying the whole of `rgba` afterwards.
+std::expected<void, std::string> working_rgb_into_rgba_twice(const WorkingRgb& image, std::span<uint8_t> rgba,
+                                                             std::span<uint8_t> copy);
 
 std::vector<float> working_rgb_to_gpu_srgb01(std::span<const float> data);
 // "gpu_srgb01_f32 len mismatch"

@@ -16,7 +16,7 @@ constexpr std::string_view kModule = "engine::api::posting";
 
 // The release callback handed over with every message.
 void release_posted_bytes(uint8_t* bytes, intptr_t len) {
-  bridge::heap_allocator().release(bytes, static_cast<int32_t>(len));
+  bridge::message_allocator().release(bytes, static_cast<int32_t>(len));
 }
 
 bool discard_message(int64_t /*port*/, uint8_t* bytes, intptr_t len, engine_release_fn release) {
@@ -69,7 +69,7 @@ PostTarget& post_target() {
 // carries no buffer at all.
 std::pair<uint8_t*, intptr_t> take_bytes(bridge::BridgeWriter& message) {
   const bridge::WrittenBuffer buffer = message.release();
-  const auto& heap = bridge::heap_allocator();
+  const auto& heap = bridge::message_allocator();
   if (buffer.size == 0) {
     heap.release(buffer.data, buffer.capacity);
     return {nullptr, 0};

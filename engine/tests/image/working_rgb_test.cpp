@@ -148,6 +148,26 @@ TEST(WorkingRgb, ImageBytesEqualEachPixelsOwn) {
   }
 }
 
+// Both buffers get the bytes of the one-buffer conversion, over a picture of many copied blocks whose pixel
+// count is not a multiple of eight; a copy of another length is refused before anything is written.
+TEST(WorkingRgb, ConversionIntoTwoBuffersWritesTheSameBytesIntoBoth) {
+  std::mt19937 random(53);
+  std::uniform_real_distribution<float> spread(-0.2f, 1.6f);
+  WorkingRgb image{std::vector<float>(size_t{301} * 101 * 3), 301, 101};
+  for (float& v : image.data) v = spread(random);
+  std::vector<uint8_t> once(size_t{301} * 101 * 4);
+  ASSERT_TRUE(working_rgb_into_rgba(image, once).has_value());
+  std::vector<uint8_t> reply(once.size(), 7);
+  std::vector<uint8_t> kept(once.size(), 9);
+  ASSERT_TRUE(working_rgb_into_rgba_twice(image, reply, kept).has_value());
+  EXPECT_EQ(reply, once);
+  EXPECT_EQ(kept, once);
+
+  std::vector<uint8_t> short_copy(once.size() - 4, 3);
+  EXPECT_EQ(working_rgb_into_rgba_twice(image, reply, short_copy).error(), "rgba size");
+  EXPECT_EQ(short_copy, std::vector<uint8_t>(once.size() - 4, 3));
+}
+
 TEST(WorkingRgb, BufferConversionsAndTheirErrors) {
   EXPECT_EQ(working_rgb_to_rgb8(WorkingRgb{{0.5f, 0.5f}, 1, 1}).error(), "working rgb size");
   EXPECT_EQ(gpu_srgb01_to_working_rgb(std::vector<float>(5), 2, 1).error(), "gpu_srgb01_f32 len mismatch");

@@ -222,26 +222,26 @@ std::expected<void, EngineError> build_deferred_cache(int64_t image_id) {
 
 EngineError pack_failure(std::string text) { return EngineError{std::move(text), {}}; }
 
-// The session keeps a copy of the packing of its graded picture while it still shows that picture. A keep
-// that cannot take the session lock (an earlier holder failed) is skipped: the next request converts again.
-void keep_packing(int64_t image_id, const std::shared_ptr<const WorkingRgb>& picture, std::span<const uint8_t> packing) {
-  PackedBytes kept = packed_copy_of(packing);
+// The session keeps the packing of its graded picture while it still shows that picture. A keep that cannot
+// take the session lock (an earlier holder failed) is skipped: the next request converts again.
+void keep_packing(int64_t image_id, const std::shared_ptr<const WorkingRgb>& picture, PackedBytes kept) {
   PreviewSessionMap::Guard sessions = preview_sessions().lock();
   if (sessions.poisoned()) return;
   PreviewSession* session = sessions->find(image_id);
   if (session != nullptr && session->context.color_output == picture) session->kept_preview = KeptPreview{picture, std::move(kept)};
 }
 
-// The graded picture is converted straight into the reply, and the reply's bytes are then kept, so that an
-// unchanged request only copies them. The keep happens once the reply is written: a request arriving before
-// that converts the picture itself.
+// The graded picture is converted straight into the reply and, block by block, into the bytes the session
+// then keeps, so that an unchanged request only copies them. The keep happens once the reply is written: a
+// request arriving before that converts the picture itself.
 std::expected<bridge::FilledBytes, EngineError> pack_and_keep(int64_t image_id,
                                                                const std::shared_ptr<const WorkingRgb>& picture) {
   auto packing = pack_working_preview(picture);
   if (!packing) return std::unexpected(pack_failure(std::move(packing.error())));
-  return bridge::FilledBytes{packing->size, [image_id, picture, fill = std::move(packing->fill)](std::span<uint8_t> out) {
+  return bridge::FilledBytes{packing->reply.size, [image_id, picture, fill = std::move(packing->reply.fill),
+                                                   kept = std::move(packing->kept)](std::span<uint8_t> out) {
                                fill(out);
-                               keep_packing(image_id, picture, out);
+                               keep_packing(image_id, picture, kept);
                              }};
 }
 

@@ -47,17 +47,22 @@ std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image) {
   return packed;
 }
 
-std::expected<bridge::FilledBytes, std::string> pack_working_preview(std::shared_ptr<const WorkingRgb> image) {
+std::expected<KeptPacking, std::string> pack_working_preview(std::shared_ptr<const WorkingRgb> image) {
   const std::size_t pixels = std::size_t{image->width} * image->height;
   if (image->data.size() < pixels * 3) return std::unexpected(std::string("working rgb size"));
-  return bridge::FilledBytes{8 + pixels * 4, [image = std::move(image)](std::span<uint8_t> packed) {
-                               for (std::size_t i = 0; i < 4; ++i) {
-                                 packed[i] = static_cast<uint8_t>(image->width >> (8 * i));
-                                 packed[4 + i] = static_cast<uint8_t>(image->height >> (8 * i));
-                               }
-                               // Sizes were checked when the value was made, so this cannot fail.
-                               (void)working_rgb_into_rgba(*image, packed.subspan(8));
-                             }};
+  const std::size_t size = 8 + pixels * 4;
+  std::shared_ptr<uint8_t[]> kept = std::make_shared_for_overwrite<uint8_t[]>(size);
+  bridge::FilledBytes reply{size, [image = std::move(image), kept](std::span<uint8_t> packed) {
+                              for (std::size_t i = 0; i < 4; ++i) {
+                                packed[i] = static_cast<uint8_t>(image->width >> (8 * i));
+                                packed[4 + i] = static_cast<uint8_t>(image->height >> (8 * i));
+                              }
+                              std::memcpy(kept.get(), packed.data(), 8);
+                              // Sizes were checked when the value was made, so this cannot fail.
+                              (void)working_rgb_into_rgba_twice(*image, packed.subspan(8),
+                                                                {kept.get() + 8, packed.size() - 8});
+                            }};
+  return KeptPacking{std::move(reply), PackedBytes{std::move(kept), size}};
 }
 
 bridge::FilledBytes filled_bytes_of(std::vector<uint8_t> bytes) {
@@ -71,12 +76,6 @@ bridge::FilledBytes filled_bytes_of(PackedBytes bytes) {
   return bridge::FilledBytes{size, [bytes = std::move(bytes)](std::span<uint8_t> out) {
                                copy_in_slices({bytes.data.get(), bytes.size}, out);
                              }};
-}
-
-PackedBytes packed_copy_of(std::span<const uint8_t> bytes) {
-  std::shared_ptr<uint8_t[]> copy = std::make_shared_for_overwrite<uint8_t[]>(bytes.size());
-  copy_in_slices(bytes, {copy.get(), bytes.size()});
-  return PackedBytes{std::move(copy), bytes.size()};
 }
 
 std::optional<PackedBytes> kept_preview_of(const PreviewSession& session) {

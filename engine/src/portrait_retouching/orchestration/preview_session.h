@@ -54,13 +54,16 @@ const WorkingRgb& current_picture(const PreviewSession& session);
 // The packed preview the app draws: width and height as little-endian u32, then RGBA bytes with alpha 255.
 std::vector<uint8_t> pack_rgb_preview(const Rgb8Image& image);
 // The same packing straight from a working image, converted and packed in one pass when the reply is
-// written, into the reply itself. "working rgb size" when the image holds too few values.
-std::expected<bridge::FilledBytes, std::string> pack_working_preview(std::shared_ptr<const WorkingRgb> image);
+// written, into the reply itself and into `kept`, which holds the same bytes once the reply is written.
+struct KeptPacking {
+  bridge::FilledBytes reply;
+  PackedBytes kept;
+};
+// "working rgb size" when the image holds too few values.
+std::expected<KeptPacking, std::string> pack_working_preview(std::shared_ptr<const WorkingRgb> image);
 // Bytes already packed, copied into the reply when it is written.
 bridge::FilledBytes filled_bytes_of(std::vector<uint8_t> bytes);
 bridge::FilledBytes filled_bytes_of(PackedBytes bytes);
-// A copy of `bytes`, made on the data-parallel pool.
-PackedBytes packed_copy_of(std::span<const uint8_t> bytes);
 
 // The kept packing of the session's graded picture; nothing when none is kept or it packs another picture.
 std::optional<PackedBytes> kept_preview_of(const PreviewSession& session);

@@ -102,7 +102,10 @@ TEST(PackRgbPreview, StraightFromTheWorkingImageGivesTheSameBytesAsConvertingFir
   ASSERT_TRUE(rgb8);
   const auto packed = pack_working_preview(std::make_shared<const WorkingRgb>(image));
   ASSERT_TRUE(packed);
-  EXPECT_EQ(packed->bytes(), pack_rgb_preview(*rgb8));
+  EXPECT_EQ(packed->reply.bytes(), pack_rgb_preview(*rgb8));
+  // Once the reply is written, the bytes to keep are the same.
+  const uint8_t* kept = packed->kept.data.get();
+  EXPECT_EQ(std::vector<uint8_t>(kept, kept + packed->kept.size), pack_rgb_preview(*rgb8));
 
   const auto refused = pack_working_preview(std::make_shared<const WorkingRgb>(WorkingRgb{std::vector<float>(5), 2, 1}));
   ASSERT_FALSE(refused);
