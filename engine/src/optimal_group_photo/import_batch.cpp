@@ -41,6 +41,7 @@ struct ImportBatchState {
   DecodeMemoryGate gate;
   ImportDetectorSessions detectors;
   std::shared_ptr<LazyDetectorSessionPool> window_sessions;
+  std::shared_ptr<LazyFaceModelLanes> face_lanes;
   std::atomic<size_t> next_photo{0};
   std::atomic<uint32_t> finished{0};
   Poisonable<ImportSlots> slots;
@@ -82,7 +83,8 @@ ImportPhotoResult import_batch_photo(ImportBatchState& batch, size_t photo, uint
                                                                         .range = batch.range,
                                                                         .detector = batch.detectors.for_worker(worker),
                                                                         .window_sessions = batch.window_sessions,
-                                                                        .session_turn = photo},
+                                                                        .session_turn = photo,
+                                                                        .face_lanes = batch.face_lanes},
                                                      poster);
   refresh_preprocess_budget(batch.gate);
   release_decode_memory(batch.gate, memory);
@@ -168,6 +170,18 @@ std::shared_ptr<LazyDetectorSessionPool> window_session_pool(const ImportBatchSt
       [open = steps.open_window_sessions, sessions] { return open(sessions); });
 }
 
+// The batch's lanes for the eye check of photos with many faces, opened by the first photo that needs them: as
+// many as wanted while they take at most an eighth of the guard's `capacity`, which loses their share; none
+// without the eye check, without an opener or when fewer than two fit.
+std::shared_ptr<LazyFaceModelLanes> face_model_lanes(const ImportBatchRequest& request, const ImportBatchSteps& steps,
+                                                     uint64_t& capacity) {
+  if (!request.check_eyes || !steps.open_face_lanes) return nullptr;
+  const uint32_t lanes = face_model_lane_count(capacity, steps.face_lanes_wanted);
+  if (lanes == 0) return nullptr;
+  capacity -= lanes * kFaceModelLaneBytes;
+  return std::make_shared<LazyFaceModelLanes>([open = steps.open_face_lanes, lanes] { return open(lanes); });
+}
+
 // The detector sessions the batch's detector runs went to: the pool's, once it opened any; else the loaded
 // detector and the second session when there is one.
 uint32_t detector_sessions_used(const ImportBatchState& batch) {
@@ -193,6 +207,7 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
   ImportDetectorSessions detectors =
       window_sessions ? ImportDetectorSessions{} : open_detector_sessions(request, steps, capacity, budget.workers);
   if (detectors.has_second()) capacity -= kSecondDetectorSessionBytes;
+  std::shared_ptr<LazyFaceModelLanes> face_lanes = face_model_lanes(request, steps, capacity);
   ImportBatchState batch{.request = request,
                          .sink = sink,
                          .import_photo = steps.import_photo,
@@ -201,15 +216,24 @@ std::expected<void, EngineError> run_import_photos(const ImportBatchRequest& req
                          .gate = DecodeMemoryGate(capacity),
                          .detectors = std::move(detectors),
                          .window_sessions = std::move(window_sessions),
+                         .face_lanes = std::move(face_lanes),
                          .slots = Poisonable<ImportSlots>(n)};
   if (auto ran = run_batch_workers(batch, budget.workers); !ran) return ran;
   auto output = collect_import_slots(batch);
   if (!output) return std::unexpected(std::move(output.error()));
   log_info(kImportPipelineLogModule,
-           "[ogp 导入][perf] 批量完成 images={} wall={:.2f}s workers={} decode_budget_mb={} cancel={} detector_sessions={}",
+           "[ogp 导入][perf] 批量完成 images={} wall={:.2f}s workers={} decode_budget_mb={} cancel={} detector_sessions={} "
+           "eye_lanes={}",
            n, std::chrono::duration<double>(BatchClock::now() - start).count(), budget.workers,
-           budget.budget / kBytesPerMebibyte, is_task_cancelled(task_id), detector_sessions_used(batch));
+           budget.budget / kBytesPerMebibyte, is_task_cancelled(task_id), detector_sessions_used(batch),
+           batch.face_lanes ? batch.face_lanes->opened_count() : 0);
   return last_ogp_import_result().store(std::move(*output));
+}
+
+// Single-thread sessions run on the CPU; on a GPU the loaded models serve every face.
+std::function<FaceModelLanes(uint32_t)> face_lanes_opener() {
+  if (current_machine_figures().gpu) return {};
+  return [](uint32_t count) { return open_face_model_lanes(count, kImportPipelineLogModule); };
 }
 
 // Single-thread sessions run on the CPU; a GPU detector serves the windows alone.
@@ -228,7 +252,9 @@ ImportBatchSteps import_batch_steps(ImportPhotoFn import_photo) {
                           .online_cpus = [] { return current_machine_figures().logical_processors; },
                           .open_second_detector = open_second_face_detector,
                           .open_window_sessions = window_session_opener(),
-                          .window_sessions_wanted = wanted_detector_sessions()};
+                          .window_sessions_wanted = wanted_detector_sessions(),
+                          .open_face_lanes = face_lanes_opener(),
+                          .face_lanes_wanted = wanted_face_model_lanes()};
 }
 
 KeptResultSlot<bridge::OgpImportPipelineBatchOutput>& last_ogp_import_result() {

@@ -45,6 +45,9 @@ struct ImportBatchSteps {
   // refinement of faces); empty: none (a GPU detector, or tests).
   std::function<DetectorSessionPool(uint32_t count)> open_window_sessions;
   uint32_t window_sessions_wanted = 0;  // before the memory guard has its say
+  // Opens that many lanes of single-thread eye-check sessions for photos with many faces; empty: none.
+  std::function<FaceModelLanes(uint32_t count)> open_face_lanes;
+  uint32_t face_lanes_wanted = 0;  // before the memory guard has its say
 };
 
 // The models' warm-ups, the machine's budget and CPUs, the second detector session and the single-thread sessions

@@ -66,6 +66,7 @@ ImportFaceModels look_up_import_face_models(const ImportFacePipelineInput& input
   if (!models.eye_classifier) log_warn(kImportPipelineLogModule, "[ogp 导入] 闭眼检测模型未加载，将跳过闭眼检查");
   models.face_mesh = get_loaded_model_as<ModelKind::face_mesh>("face_mesh");
   if (!models.face_mesh) log_warn(kImportPipelineLogModule, "[ogp 导入] FaceMesh 模型未加载，将跳过闭眼检查");
+  models.eye_lanes = input.face_lanes;
   return models;
 }
 

@@ -18,6 +18,7 @@
 #include "image/decoded_image.h"
 #include "image/rgb8_image.h"
 #include "models/registry/model_records.h"
+#include "optimal_group_photo/import_face_model_lanes.h"
 #include "optimal_group_photo/face_progress.h"
 #include "optimal_group_photo/progress_ticker.h"
 
@@ -65,6 +66,9 @@ struct ImportFacePipelineInput {
   // `detector`.
   std::shared_ptr<LazyDetectorSessionPool> window_sessions;
   size_t session_turn = 0;  // the session of `window_sessions` the photo's runs start at (import_photo_sessions.h)
+  // The batch's lanes for the eye check, opened by the first photo with at least kFacesForModelLanes faces to
+  // check. Null or empty: every face goes through the loaded models.
+  std::shared_ptr<LazyFaceModelLanes> face_lanes;
 };
 
 struct ImportFacePipelineOutput {

@@ -1,6 +1,7 @@
 #include "optimal_group_photo/import_face_stages.h"
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -16,6 +17,7 @@
 #include "optimal_group_photo/landmarks_and_pose.h"
 #include "runtime/face_task_registry.h"
 #include "runtime/logging.h"
+#include "runtime/side_by_side.h"
 
 namespace engine {
 namespace {
@@ -58,24 +60,29 @@ std::optional<RefinedFace> refine_tile(ImportFaceStages& stages, const SlotModel
   return RefinedFace{face_index, std::move(content)};
 }
 
-// The crop stage's tiles, taken by the refinement threads one at a time; each tile taken frees its crop slot.
-class TileQueue {
+// A stage's input, taken by its threads one item at a time; `on_taken` runs for each item taken, under the
+// same lock.
+template <typename T>
+class SharedQueue {
  public:
-  TileQueue(ChannelReceiver<FaceTile>& tiles, const ChannelSender<SlotToken>& crop_slots)
-      : tiles_(tiles), crop_slots_(crop_slots) {}
+  explicit SharedQueue(ChannelReceiver<T>& items, std::function<void()> on_taken = {})
+      : items_(items), on_taken_(std::move(on_taken)) {}
 
-  std::optional<FaceTile> next() {
+  std::optional<T> next() {
     const std::lock_guard lock(mutex_);
-    std::optional<FaceTile> tile = tiles_.receive();
-    if (tile) crop_slots_.send(SlotToken{});
-    return tile;
+    std::optional<T> item = items_.receive();
+    if (item && on_taken_) on_taken_();
+    return item;
   }
 
  private:
   std::mutex mutex_;
-  ChannelReceiver<FaceTile>& tiles_;
-  const ChannelSender<SlotToken>& crop_slots_;
+  ChannelReceiver<T>& items_;
+  const std::function<void()> on_taken_;
 };
+
+// The crop stage's tiles; each tile taken frees its crop slot.
+using TileQueue = SharedQueue<FaceTile>;
 
 // Until the queue runs out: each face refined on `detector`, or skipped.
 void refine_tiles_on(ImportFaceStages& stages, const SlotModel* detector, TileQueue& queue,
@@ -138,8 +145,9 @@ const FaceRoiCrop* crop_for_landmarks(const Rgb8Image& photo, const FaceRoiCrop&
   return &*fresh;
 }
 
+// The eye check on the face's lane, or on the loaded models without one.
 std::optional<FaceEyeResult> classify_import_face_eyes(ImportFaceStages& stages, const DetectedFace& face,
-                                           const FaceRoiCrop* crop) {
+                                                       const FaceRoiCrop* crop, const FaceModelLane* lane) {
   if (!stages.eye_models_ready()) {
     if (stages.settings.check_eyes) stages.eye_notice.set_if_empty(kEyeModelsMissingNotice);
     return std::nullopt;
@@ -148,15 +156,17 @@ std::optional<FaceEyeResult> classify_import_face_eyes(ImportFaceStages& stages,
   const Rgb8Image& photo = *stages.photo;
   // The crop goes in as face 0 of a one-crop list; without one the classifier cuts its own.
   const std::span<const FaceRoiCrop> crops = crop ? std::span<const FaceRoiCrop>(crop, 1) : std::span<const FaceRoiCrop>();
+  const EyeModels models = lane ? EyeModels{*lane->eye_classifier, lane->face_mesh.get()}
+                                : EyeModels{*stages.models.eye_classifier, stages.models.face_mesh.get()};
   FaceEyeResult result = classify_face_eyes(0, face, photo, crops, stages.settings.eye_threshold, photo.width,
-                                            photo.height, nullptr,
-                                            EyeModels{*stages.models.eye_classifier, stages.models.face_mesh.get()});
+                                            photo.height, nullptr, models);
   stages.times.eye.add(watch.elapsed_ms());
   return result;
 }
 
 // The finished face, or nothing when it is skipped.
-std::optional<FinishedFace> enrich_face(ImportFaceStages& stages, uint64_t face_index, AlignedImportFace aligned) {
+std::optional<FinishedFace> enrich_face(ImportFaceStages& stages, uint64_t face_index, AlignedImportFace aligned,
+                                        const FaceModelLane* lane) {
   auto embedding = embed_face(stages, face_index, aligned);
   if (!embedding) return std::nullopt;
   DetectedFace face = std::move(aligned.cropped.face);
@@ -167,8 +177,34 @@ std::optional<FinishedFace> enrich_face(ImportFaceStages& stages, uint64_t face_
     add_landmarks_and_pose(stages.models.landmark_106.get(), crop, face);
     stages.times.lm106.add(watch.elapsed_ms());
   }
-  std::optional<FaceEyeResult> eyes = classify_import_face_eyes(stages, face, crop);
+  std::optional<FaceEyeResult> eyes = classify_import_face_eyes(stages, face, crop, lane);
   return FinishedFace{std::move(*embedding), std::move(face), std::move(eyes)};
+}
+
+// The lanes of the photo's eye check: the batch's, opened now if no photo has asked yet, when the photo has
+// many faces to check and the batch has at least two lanes; else none.
+const FaceModelLanes* eye_lanes_for(ImportFaceStages& stages) {
+  if (!stages.eye_models_ready() || !stages.models.eye_lanes || stages.face_count < kFacesForModelLanes) return nullptr;
+  const FaceModelLanes& lanes = stages.models.eye_lanes->sessions();
+  return lanes.size() >= 2 ? &lanes : nullptr;
+}
+
+// Until the queue runs out: each face enriched with its eye check on `lane` (the loaded models without one), or
+// skipped; the slot of each comes back once the face has left, so the slots bound the faces not yet reported.
+void enrich_faces_on(ImportFaceStages& stages, const FaceModelLane* lane, SharedQueue<PreparedImportFace>& queue,
+                     const ChannelSender<FaceOutcome>& outcomes, const ChannelSender<SlotToken>& prep_slots) {
+  while (auto item = queue.next()) {
+    if (is_task_cancelled(stages.settings.task_id)) {
+      report_face_skipped(stages, item->face_index, outcomes);
+      prep_slots.send(SlotToken{});
+      continue;
+    }
+    std::optional<FinishedFace> finished;
+    if (item->content) finished = enrich_face(stages, item->face_index, std::move(*item->content), lane);
+    stages.progress.tick();
+    prep_slots.send(SlotToken{});
+    outcomes.send(FaceOutcome{item->face_index, std::move(finished)});
+  }
 }
 
 }  // namespace
@@ -218,7 +254,7 @@ void crop_tile_job(const ImportFaceStages& stages, const DetectedFace& face, uin
 
 void refine_stage(ImportFaceStages& stages, ChannelReceiver<FaceTile> tiles, ChannelSender<RefinedFace> refined,
                   ChannelSender<FaceOutcome> outcomes, ChannelSender<SlotToken> crop_slots) {
-  TileQueue queue(tiles, crop_slots);
+  TileQueue queue(tiles, [&crop_slots] { crop_slots.send(SlotToken{}); });
   const DetectorSessionPool& sessions = stages.models.refine_sessions;
   if (!stages.models.detector || sessions.size() < 2) {
     refine_tiles_on(stages, stages.models.detector.get(), queue, refined, outcomes);
@@ -244,19 +280,14 @@ void align_face_job(ImportFaceStages& stages, RefinedFace face, const ChannelSen
 
 void enrich_stage(ImportFaceStages& stages, ChannelReceiver<PreparedImportFace> prepared,
                   ChannelSender<FaceOutcome> outcomes, ChannelSender<SlotToken> prep_slots) {
-  while (auto item = prepared.receive()) {
-    if (is_task_cancelled(stages.settings.task_id)) {
-      // The slot comes back only once the face has left, so the slots bound the faces not yet reported.
-      report_face_skipped(stages, item->face_index, outcomes);
-      prep_slots.send(SlotToken{});
-      continue;
-    }
-    std::optional<FinishedFace> finished;
-    if (item->content) finished = enrich_face(stages, item->face_index, std::move(*item->content));
-    stages.progress.tick();
-    prep_slots.send(SlotToken{});
-    outcomes.send(FaceOutcome{item->face_index, std::move(finished)});
+  SharedQueue<PreparedImportFace> queue(prepared);
+  const FaceModelLanes* lanes = eye_lanes_for(stages);
+  if (lanes == nullptr) {
+    enrich_faces_on(stages, nullptr, queue, outcomes, prep_slots);
+    return;
   }
+  run_side_by_side(lanes->size(),
+                   [&](size_t lane) { enrich_faces_on(stages, &(*lanes)[lane], queue, outcomes, prep_slots); });
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "image/rgb8_image.h"
 #include "models/registry/model_records.h"
 #include "optimal_group_photo/face_progress.h"
+#include "optimal_group_photo/import_face_model_lanes.h"
 #include "optimal_group_photo/import_face_records.h"
 #include "optimal_group_photo/import_jobs_in_flight.h"
 #include "runtime/bounded_channel.h"
@@ -63,6 +64,9 @@ struct ImportFaceModels {
   // Single-thread sessions of the same detector on which the faces refine side by side, one thread each;
   // fewer than two: every face refines on `detector`.
   DetectorSessionPool refine_sessions;
+  // The batch's lanes for the eye check, asked for only by a photo with at least kFacesForModelLanes faces;
+  // none, or fewer than two lanes: every face goes through `face_mesh` and `eye_classifier`.
+  std::shared_ptr<LazyFaceModelLanes> eye_lanes;
 };
 
 struct ImportFaceSettings {
@@ -80,6 +84,7 @@ struct ImportFaceStages {
       : settings(std::move(settings)),
         photo(std::move(photo)),
         models(std::move(models)),
+        face_count(face_count),
         progress(std::move(poster), range, face_count) {}
 
   bool eye_models_ready() const { return settings.check_eyes && models.face_mesh && models.eye_classifier; }
@@ -87,6 +92,7 @@ struct ImportFaceStages {
   const ImportFaceSettings settings;
   const std::shared_ptr<const Rgb8Image> photo;
   const ImportFaceModels models;
+  const uint64_t face_count;  // the faces handed to the stages
   FaceProgressTicker progress;
   ImportStageTimes times;
   EyeNotice eye_notice;
@@ -110,7 +116,10 @@ void refine_stage(ImportFaceStages& stages, ChannelReceiver<FaceTile> tiles, Cha
 // The face's 112 × 112 alignment and recognition input, or its skip.
 void align_face_job(ImportFaceStages& stages, RefinedFace face, const ChannelSender<PreparedImportFace>& prepared);
 
-// Until the prepared faces run out: quality gate, embedding, 106 points and pose, eyes; one outcome each.
+// Until the prepared faces run out: quality gate, embedding, 106 points and pose, eyes; one outcome each. A photo
+// with many faces to check goes through the eye-check lanes, one thread a lane, its faces leaving as each is
+// done (the collector puts their outcomes in face order); a fault of one thread comes back once the others
+// have run out of faces.
 void enrich_stage(ImportFaceStages& stages, ChannelReceiver<PreparedImportFace> prepared,
                   ChannelSender<FaceOutcome> outcomes, ChannelSender<SlotToken> prep_slots);
 

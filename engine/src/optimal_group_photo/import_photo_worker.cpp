@@ -190,7 +190,8 @@ class PhotoImport {
                                                            .seams = {},
                                                            .detector = request_.detector,
                                                            .window_sessions = request_.window_sessions,
-                                                           .session_turn = request_.session_turn});
+                                                           .session_turn = request_.session_turn,
+                                                           .face_lanes = request_.face_lanes});
     times_.pipeline_ms = millis_since(pipeline_start);
     ImportPhotoResult result = opened_photo_result(display_path_, *photo, file_size);
     if (!outcome) {

@@ -53,6 +53,7 @@ struct ImportPhotoRequest {
   std::shared_ptr<SlotModel> detector;  // the face detector session to use; none: the loaded one
   std::shared_ptr<LazyDetectorSessionPool> window_sessions;  // for the photo's detector runs; none: `detector`
   size_t session_turn = 0;  // the photo's place in its batch: where its runs start among `window_sessions`
+  std::shared_ptr<LazyFaceModelLanes> face_lanes;  // for the eye check of many faces; none: the loaded models
 };
 
 // The photo shown and reported: the working file when there is one.

@@ -68,7 +68,9 @@ class ImportBatchTest : public ::testing::Test {
                             .online_cpus = [] { return 8u; },
                             .open_second_detector = {},
                             .open_window_sessions = {},
-                            .window_sessions_wanted = 0};
+                            .window_sessions_wanted = 0,
+                            .open_face_lanes = {},
+                            .face_lanes_wanted = 0};
   }
 
   std::expected<void, EngineError> run(std::vector<bridge::OgpImportPipelineImageInput> inputs,
@@ -472,6 +474,69 @@ TEST_F(ImportBatchTest, WindowSessionsOpenOnceForThePhotosThatAskWithinAQuarterO
     EXPECT_EQ(*pools_seen.begin() != nullptr, c.sessions > 0) << c.name;
     if (c.photos_ask && c.sessions > 0) {
       EXPECT_EQ(sizes_seen, std::set<size_t>{c.sessions}) << c.name;
+    }
+    log.clear();
+  }
+}
+
+// The lanes for the eye check of photos with many faces: as many as wanted while an eighth of the guard holds
+// them, opened once by the first photo that asks, the same lanes for every photo of the batch; none without the
+// eye check, without an opener or when fewer than two fit, and then the photos' faces go through the loaded
+// models. The batch's closing line names the lanes it opened.
+TEST_F(ImportBatchTest, EyeCheckLanesOpenOnceForThePhotosThatAskWithinAnEighthOfTheGuard) {
+  const struct {
+    const char* name;
+    bool check_eyes;
+    uint64_t budget;
+    bool opener;
+    bool photos_ask;
+    size_t lanes;  // 0: the photos get none
+    int opened;
+  } cases[] = {
+      {"plenty of guard: as many as wanted", true, 4096 * MiB, true, true, 3, 1},
+      {"no photo asks: none opened", true, 4096 * MiB, true, false, 3, 0},
+      {"no eye check: none", false, 4096 * MiB, true, true, 0, 0},
+      // An eighth of the guard holds two lanes beside the 66 MiB the batch keeps for the work of six CPUs.
+      {"an eighth of the guard holds two", true, 16 * kFaceModelLaneBytes + 66 * MiB, true, true, 2, 1},
+      {"one byte short of two: none", true, 16 * kFaceModelLaneBytes + 66 * MiB - 1, true, true, 0, 0},
+      {"the smallest guard holds none", true, 0, true, true, 0, 0},
+      {"no opener: none", true, 4096 * MiB, false, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<bridge::OgpImportPipelineImageInput> inputs;
+    for (size_t i = 0; i < 8; ++i) inputs.push_back(import_input(fmt::format("/photos/{}.jpg", i), std::nullopt, 1, 1));
+    std::mutex mutex;
+    std::set<const LazyFaceModelLanes*> lanes_seen;
+    std::set<size_t> sizes_seen;
+    std::atomic<int> opened{0};
+    auto photo = [&](const ImportPhotoRequest& request, const ImportPhotoPoster& poster) {
+      const size_t size = c.photos_ask && request.face_lanes ? request.face_lanes->sessions().size() : 0;
+      {
+        std::lock_guard lock(mutex);
+        lanes_seen.insert(request.face_lanes.get());
+        if (c.photos_ask) sizes_seen.insert(size);
+      }
+      return completed_photo(request, poster);
+    };
+    ImportBatchSteps steps = fake_steps(4, photo);
+    steps.read_budget = [&] { return PreprocessBudget{.budget = c.budget, .workers = 4}; };
+    steps.face_lanes_wanted = 3;
+    if (c.opener) {
+      steps.open_face_lanes = [&](uint32_t count) {
+        ++opened;
+        return FaceModelLanes(count, FaceModelLane{std::make_shared<SlotModel>(), std::make_shared<SlotModel>()});
+      };
+    }
+    LogCapture lines;
+    ASSERT_TRUE(run(std::move(inputs), steps, c.check_eyes)) << c.name;
+    EXPECT_EQ(take().image_results.size(), 8u) << c.name;
+    const size_t logged = c.photos_ask ? c.lanes : 0;
+    EXPECT_EQ(lines.lines_containing(fmt::format("eye_lanes={}", logged)).size(), 1u) << c.name;
+    EXPECT_EQ(opened.load(), c.opened) << c.name;
+    ASSERT_EQ(lanes_seen.size(), 1u) << c.name << ": every photo of the batch gets the same lanes";
+    EXPECT_EQ(*lanes_seen.begin() != nullptr, c.lanes > 0) << c.name;
+    if (c.photos_ask && c.lanes > 0) {
+      EXPECT_EQ(sizes_seen, std::set<size_t>{c.lanes}) << c.name;
     }
     log.clear();
   }

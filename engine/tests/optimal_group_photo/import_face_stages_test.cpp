@@ -376,7 +376,7 @@ TEST_F(ImportFaceStagesTest, EyeResultsAndTheMissingModelNotice) {
       {"check off", false, true, false, nullptr},
   };
   for (const auto& c : cases) {
-    ImportFaceModels models{nullptr, c.with_mesh ? mesh : nullptr, classifier, nullptr, {}};
+    ImportFaceModels models{nullptr, c.with_mesh ? mesh : nullptr, classifier, nullptr, {}, nullptr};
     ImportFaceSettings settings;
     settings.check_eyes = c.check_eyes;
     auto stages = make_stages(photo, faces.size(), settings, models);

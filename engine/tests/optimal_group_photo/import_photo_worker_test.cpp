@@ -93,7 +93,9 @@ class ImportPhotoWorkerTest : public ::testing::Test {
                                                .quality_threshold = 0.28f,
                                                .range = import_progress_range(check_eyes),
                                                .detector = detector,
-                                               .window_sessions = window_sessions},
+                                               .window_sessions = window_sessions,
+                                               .session_turn = 0,
+                                               .face_lanes = nullptr},
                             poster, steps);
   }
   ImportPhotoResult run(const bridge::OgpImportPipelineImageInput& input, bool check_eyes = true) {
@@ -421,7 +423,9 @@ TEST_F(ImportPhotoWorkerTest, CancellationAtEachCheck) {
                            .task_id = own_task.task_id(),
                            .range = import_progress_range(true),
                            .detector = nullptr,
-                           .window_sessions = nullptr},
+                           .window_sessions = nullptr,
+                           .session_turn = 0,
+                           .face_lanes = nullptr},
         poster, fake_steps());
 
     ASSERT_EQ(finals().size(), 1u);

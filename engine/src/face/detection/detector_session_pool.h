@@ -4,21 +4,21 @@
 // in its slot, so a session is never used by two threads at once.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "models/lazy_session_pool.h"
 #include "models/registry/model_records.h"
+#include "models/single_thread_sessions.h"
 
 namespace engine {
 
-using DetectorSessionPool = std::vector<std::shared_ptr<SlotModel>>;
+using DetectorSessionPool = SingleThreadSessions;
 
 // What one single-thread detector session holds resident once it has run, rounded up: its arena is kept between
 // runs (measured 67-73 MiB on the public detector; 16-21 MiB when each run gave it back, though a running
@@ -47,20 +47,8 @@ inline constexpr std::string_view kPooledFaceDetectorFile = "face_detection_pool
 DetectorSessionPool open_detector_session_pool(uint32_t count, std::string_view log_module);
 
 // A pool opened by `open` when it is first asked for, so that a job with no photo to look at twice opens
-// nothing; callers asking while it opens wait for it. Safe to share between threads.
-class LazyDetectorSessionPool {
- public:
-  explicit LazyDetectorSessionPool(std::function<DetectorSessionPool()> open) : open_(std::move(open)) {}
-  const DetectorSessionPool& sessions();
-  // How many sessions it opened; 0 while nobody has asked for them.
-  size_t opened_count() const { return opened_count_.load(); }
-
- private:
-  std::function<DetectorSessionPool()> open_;
-  std::once_flag opened_;
-  DetectorSessionPool sessions_;
-  std::atomic<size_t> opened_count_{0};
-};
+// nothing.
+using LazyDetectorSessionPool = LazySessionPool<DetectorSessionPool>;
 
 // Runs `work(i, session)` for every i below `count`, on one thread per pool session at most: thread t takes
 // i = t, t + threads, … through session t, so each session serves one thread (the caller's own thread when

@@ -6,8 +6,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,9 @@
 #include "face/public_models/public_face_models.h"
 #include "face/public_models/pinned_faces.h"
 #include "face/public_models/real_photos.h"
+#include "face/detection/detector_session_pool.h"
+#include "optimal_group_photo/import_face_model_lanes.h"
+#include "optimal_group_photo/import_face_pipeline.h"
 #include "support/bridge_call.h"
 #include "vexilo_test_paths.h"
 
@@ -163,6 +170,74 @@ TEST_F(PublicLargeGroupPhotos, TheGroupPhotoImportFindsTheSmallFacesOfLargeClass
   }
   expect_large_photos_found(run, found, "import");
   expect_pinned_faces(pin_file(), "import", faces_of_photos(found));
+}
+
+// The bits of each float, so that two runs compare bit for bit.
+std::vector<uint32_t> bits_of(const std::vector<std::vector<float>>& embeddings) {
+  std::vector<uint32_t> bits;
+  for (const auto& embedding : embeddings) {
+    for (const float value : embedding) bits.push_back(std::bit_cast<uint32_t>(value));
+  }
+  return bits;
+}
+
+std::vector<std::optional<uint32_t>> bits_of(const std::vector<std::optional<float>>& probabilities) {
+  std::vector<std::optional<uint32_t>> bits;
+  for (const auto& p : probabilities) bits.push_back(p ? std::optional(std::bit_cast<uint32_t>(*p)) : std::nullopt);
+  return bits;
+}
+
+// A photo with many faces sends its eye check through the batch's lanes of single-thread sessions, one thread
+// a lane; a photo with few faces never asks for them. Either way every face comes out as through the loaded
+// models alone, bit for bit: boxes, points, pose, embeddings and eye probabilities. The lanes open once, however
+// many photos ask.
+TEST_F(PublicLargeGroupPhotos, TheEyeCheckLanesGiveTheFacesOfTheLoadedModelsBitForBit) {
+  const ClassRun& shared = class_run();
+  ASSERT_TRUE(shared.written) << "the class photos could not be written";
+  const auto detector_sessions = std::make_shared<LazyDetectorSessionPool>(
+      [] { return open_detector_session_pool(wanted_detector_sessions(), "lanes test"); });
+  const auto run = [&](const Rgb8Image& image, std::shared_ptr<LazyFaceModelLanes> lanes) {
+    ImportFacePipelineInput input;
+    input.photo = std::make_shared<const Rgb8Image>(image);
+    input.path = "class.jpg";
+    input.eye_threshold = kImportOpenThreshold;
+    input.quality_threshold = kImportQualityThreshold;
+    input.check_eyes = true;
+    input.window_sessions = detector_sessions;
+    input.face_lanes = std::move(lanes);
+    return run_import_face_pipeline(input);
+  };
+  const struct {
+    const char* name;
+    const Rgb8Image& image;
+    bool many_faces;
+  } cases[] = {
+      {"a panel of three people", shared.photos[0].panels[0].image, false},
+      {"the 6000 x 4000 class photo", shared.photos[0].whole.image, true},
+  };
+  for (const auto& c : cases) {
+    const auto alone = run(c.image, nullptr);
+    ASSERT_TRUE(alone) << c.name << ": " << alone.error();
+    ASSERT_EQ(alone->faces.size() >= kFacesForModelLanes, c.many_faces) << c.name << ": " << alone->faces.size();
+    ASSERT_TRUE(std::ranges::any_of(alone->eye_output.min_open_per_face, [](const auto& p) { return p.has_value(); }))
+        << c.name << ": no face had its eyes checked";
+    std::atomic<int> opened{0};
+    const auto lanes = std::make_shared<LazyFaceModelLanes>([&opened] {
+      ++opened;
+      return open_face_model_lanes(kMaxFaceModelLanes, "lanes test");
+    });
+    for (int photo = 0; photo < 2; ++photo) {
+      const auto through_lanes = run(c.image, lanes);
+      ASSERT_TRUE(through_lanes) << c.name << ": " << through_lanes.error();
+      EXPECT_EQ(through_lanes->faces, alone->faces) << c.name << ", photo " << photo;
+      EXPECT_EQ(bits_of(through_lanes->features), bits_of(alone->features)) << c.name << ", photo " << photo;
+      EXPECT_EQ(bits_of(through_lanes->eye_output.min_open_per_face), bits_of(alone->eye_output.min_open_per_face))
+          << c.name << ", photo " << photo;
+      EXPECT_EQ(through_lanes->eye_output, alone->eye_output) << c.name << ", photo " << photo;
+    }
+    EXPECT_EQ(opened.load(), c.many_faces ? 1 : 0) << c.name;
+    EXPECT_EQ(lanes->opened_count(), c.many_faces ? kMaxFaceModelLanes : 0u) << c.name;
+  }
 }
 
 }  // namespace
