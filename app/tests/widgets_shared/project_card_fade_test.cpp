@@ -1,7 +1,6 @@
 // A project card's mosaic cover while its photos fade in: the card keeps its picture of the settled cover and
-// draws a fading photo over it at each step of the fade (over an opaque ground, the paints between two steps
-// copy the picture of the last one), so the picture is composed again only where a photo arrives or has faded
-// in, while the window shows the photo growing within its tile and the cover's rounded corners; the
+// draws a fading photo over it at each paint, so the picture is composed again only where a photo arrives or
+// has faded in, while the window shows the photo growing within its tile and the cover's rounded corners; the
 // card at rest shows what a card built with its photos already there shows.
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@
 #include <QPainter>
 #include <QPromise>
 #include <QTest>
-#include <QVariantAnimation>
 
 #include <map>
 #include <memory>
@@ -181,33 +179,6 @@ TEST_F(ProjectCardFadeTest, TheVeiledPhotosArrivalTakesTheVeilOutOfThePictureToD
   decodes.answer(kColourPhotos[1]);
   ASSERT_TRUE(test_support::pumpUntil([&] { return atRest(*card) && atRest(*direct); }));
   EXPECT_EQ(seen(*card), seen(*direct));
-}
-
-TEST_F(ProjectCardFadeTest, BetweenTwoStepsOfAFadeThePaintsOverAnOpaqueGroundCopyThePictureOfTheLastStep) {
-  HeldColourDecodes decodes;
-  DecodedImageCache images(decodes.decode());
-  std::unique_ptr<ProjectCard> card(showCard(images, QPoint(20, 20), kCardGround));
-  decodes.answer(kColourPhotos[0]);
-  const QPoint inside = tileInCard(*card, 0).center();
-  ASSERT_TRUE(test_support::pumpUntil([&] {
-    const QColor at = seen(*card).pixelColor(inside);
-    return at.red() > 90 && at.red() < 190;
-  })) << "the photo is seen partly faded in";
-  // The fade held at this step: no step comes between the paints that follow.
-  const QList<QVariantAnimation*> fades = mosaic(*card)->findChildren<QVariantAnimation*>();
-  for (QVariantAnimation* fade : fades) fade->pause();
-  ASSERT_TRUE(mosaic(*card)->fading());
-  const QImage atTheStep = seen(*card);
-  QCoreApplication::processEvents();  // between frames
-  const int drawn = mosaic(*card)->framesDrawn();
-  for (int paint = 0; paint < 3; ++paint) {
-    SCOPED_TRACE(paint);
-    EXPECT_EQ(seen(*card), atTheStep) << "the same picture as the step's own paint";
-  }
-  EXPECT_EQ(mosaic(*card)->framesDrawn(), drawn) << "copied, the fading photo not drawn again";
-  for (QVariantAnimation* fade : fades) fade->resume();
-  ASSERT_TRUE(test_support::pumpUntil([&card] { return atRest(*card); }));
-  EXPECT_GT(seen(*card).pixelColor(inside).red(), 200) << "the fade goes on to its end";
 }
 
 TEST(ProjectMosaicCoverTest, PaintedAtAnotherPixelRatioATileIsScaledUntilItsCutForThatRatioArrives) {

@@ -4,11 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstring>
 
 #include "page/component/common/container_with_more.h"
 #include "page/component/common/view_util_dialogs.h"
@@ -68,10 +66,6 @@ ProjectCard::ProjectCard(ProjectCardMetrics metrics, std::shared_ptr<const Proje
                          ProjectCardActions actions, QWidget* parent)
     : QWidget(parent), _metrics(metrics), _data(std::move(data)), _actions(std::move(actions)) {
   setFixedSize(_metrics.size.toSize());
-  _idleWork = new QTimer(this);
-  _idleWork->setSingleShot(true);
-  _idleWork->setInterval(0);
-  connect(_idleWork, &QTimer::timeout, this, &ProjectCard::_prepareNow);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   _build();
@@ -215,28 +209,6 @@ bool ProjectCard::_lookIsOpaque() const { return _metrics.ground && _metrics.gro
 void ProjectCard::_lookStale() {
   _lookIsStale = true;
   update();
-  _prepareWhenIdle();
-}
-
-void ProjectCard::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  _prepareWhenIdle();
-}
-
-void ProjectCard::_prepareWhenIdle() {
-  if (_idleWork) _idleWork->start();
-}
-
-void ProjectCard::_prepareNow() {
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (!isVisible() || !_container || pixels.isEmpty()) return;
-  // The look only out of view: a card in view is composed by the paint that shows it, as soon as it would be
-  // here.
-  if (visibleRegion().isEmpty()) _bringLookUpToDate(pixels, ratio);
-  const bool lookCurrent = !_lookIsStale && _staleCoverArea.isEmpty() && _look.size() == pixels;
-  if (lookCurrent && _lookIsOpaque() && _mosaic && _mosaic->fading() && !_fadingShownIsCurrent())
-    _drawFadingShown(ratio);
 }
 
 QRect ProjectCard::_coverRect() const { return QRect(_coverHost->mapTo(this, QPoint(0, 0)), _coverSize()); }
@@ -246,8 +218,6 @@ void ProjectCard::_coverLookStale() {
   const ProjectMosaicCover::Change change = _mosaic->takeChange();
   _staleCoverArea |= change.settled.translated(cover.topLeft()) & cover;
   update(change.shown.translated(cover.topLeft()) & cover);
-  _fadingShownStale = true;
-  if (!change.settled.isEmpty()) _prepareWhenIdle();
 }
 
 void ProjectCard::_composeLook(QSize pixels, qreal ratio, bool hovered) {
@@ -259,7 +229,6 @@ void ProjectCard::_composeLook(QSize pixels, qreal ratio, bool hovered) {
   _paintLook(painter, ratio, hovered);
   if (_strip) _strip->paint(painter, *this);
   _lastComposedArea = rect();
-  _fadingShownStale = true;
   _lookHovered = hovered;
   _lookIsStale = false;
 }
@@ -271,7 +240,6 @@ void ProjectCard::_composeCoverLook(qreal ratio) {
   painter.setClipRect(area);
   _paintLook(painter, ratio, _lookHovered);
   _lastComposedArea = area;
-  _fadingShownStale = true;
 }
 
 void ProjectCard::_paintLook(QPainter& painter, qreal ratio, bool hovered) {
@@ -302,7 +270,10 @@ void ProjectCard::_paintGround(QPainter& painter, qreal ratio, bool hovered) con
   painter.drawPixmap(QPointF(0, 0), containerBackgroundPicture(size(), ratio, hovered));
 }
 
-void ProjectCard::_bringLookUpToDate(QSize pixels, qreal ratio) {
+void ProjectCard::paintEvent(QPaintEvent*) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (pixels.isEmpty() || !_container) return;
   const bool hovered = _container->isHovered();
   if (_lookIsStale || hovered != _lookHovered || _look.size() != pixels ||
       !qFuzzyCompare(_look.devicePixelRatio(), ratio)) {
@@ -310,39 +281,9 @@ void ProjectCard::_bringLookUpToDate(QSize pixels, qreal ratio) {
   } else if (!_staleCoverArea.isEmpty()) {
     _composeCoverLook(ratio);
   }
-}
-
-void ProjectCard::paintEvent(QPaintEvent*) {
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (pixels.isEmpty() || !_container) return;
-  _bringLookUpToDate(pixels, ratio);
-  const bool fading = _mosaic && _mosaic->fading();
-  if (!fading) _fadingShown = QImage();
   QPainter painter(this);
-  if (fading && _fadingShownIsCurrent()) {
-    painter.drawImage(QPointF(0, 0), _fadingShown);
-    return;
-  }
   painter.drawImage(QPointF(0, 0), _look);
-  if (!fading) return;
-  _paintFadingCover(painter, ratio);
-  if (_lookIsOpaque()) _prepareWhenIdle();  // the picture of this step, for the paints until the next
-}
-
-bool ProjectCard::_fadingShownIsCurrent() const {
-  return !_fadingShownStale && _fadingShown.size() == _look.size() && _fadingShown.format() == _look.format();
-}
-
-void ProjectCard::_drawFadingShown(qreal ratio) {
-  // The opaque picture, then the fading photos over it as the window would draw them over its copy.
-  if (_fadingShown.size() != _look.size() || _fadingShown.format() != _look.format())
-    _fadingShown = QImage(_look.size(), _look.format());
-  std::memcpy(_fadingShown.bits(), _look.constBits(), static_cast<std::size_t>(_look.sizeInBytes()));
-  _fadingShown.setDevicePixelRatio(_look.devicePixelRatio());
-  QPainter painter(&_fadingShown);
-  _paintFadingCover(painter, ratio);
-  _fadingShownStale = false;
+  if (_mosaic && _mosaic->fading()) _paintFadingCover(painter, ratio);
 }
 
 void ProjectCard::_paintFadingCover(QPainter& painter, qreal ratio) const {

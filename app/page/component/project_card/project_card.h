@@ -24,7 +24,6 @@ class ContainerWithMore;
 class ProjectMosaicCover;
 class QPainter;
 class QLabel;
-class QTimer;
 
 // What one card shows; a tool's pane supplies one per project.
 class APP_EXPORT ProjectCardData {
@@ -107,15 +106,11 @@ class APP_EXPORT ProjectCard : public QWidget {
   QRect lastComposedArea() const { return _lastComposedArea; }
 
  protected:
-  // A card shown outside the view (built ahead of the scroll) composes its look once the event loop is idle,
-  // so the frame it comes into view in copies the picture instead of composing it; a card in view leaves it
-  // to its paint.
-  void showEvent(QShowEvent* event) override;
   // The look is one picture of the card's size and pixel ratio, composed again only when the hover state, the
   // size, the ratio, the cover or the strip's widgets changed (only a mosaic cover's tile when its photo
-  // arrives or has faded in; a photo fading in is drawn over it once per step of its fade), and copied
-  // otherwise; the window passes over a mosaic cover's host and, over an opaque ground, the strip's widgets,
-  // which the picture then holds.
+  // arrives or has faded in; a photo fading in is drawn over the copy), and copied otherwise; the window
+  // passes over a mosaic cover's host and, over an opaque ground, the strip's widgets, which the picture then
+  // holds.
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -125,21 +120,10 @@ class APP_EXPORT ProjectCard : public QWidget {
   bool _lookIsOpaque() const;
   void _lookStale();
   void _coverLookStale();
-  void _prepareWhenIdle();
-  // Between frames: composes the look of a card out of view, and draws the picture of a fade's step.
-  void _prepareNow();
-  // Composes what went stale (the whole look, or only the cover's tiles) for `pixels` at `ratio`.
-  void _bringLookUpToDate(QSize pixels, qreal ratio);
   void _composeLook(QSize pixels, qreal ratio, bool hovered);
   void _composeCoverLook(qreal ratio);
   QRect _coverRect() const;
   void _paintFadingCover(QPainter& painter, qreal ratio) const;
-  // Over an opaque ground while photos fade in: the picture with the fading photos drawn over it as of the
-  // fade's last step. The paint of a step draws the photos over the look itself and this picture is drawn
-  // between frames, so the paints until the next step (a scroll paints the card more often than the fade
-  // steps) copy it.
-  bool _fadingShownIsCurrent() const;
-  void _drawFadingShown(qreal ratio);
   // The ground, the background and the cover, within the painter's clip.
   void _paintLook(QPainter& painter, qreal ratio, bool hovered);
   // The card's ground and its container's background, within what the painter clips to.
@@ -155,10 +139,7 @@ class APP_EXPORT ProjectCard : public QWidget {
   QLabel* _badge = nullptr;
   CardDrawnPart* _strip = nullptr;  // owned by the strip; only over an opaque ground
   QPointer<ProjectMosaicCover> _mosaic;  // the cover when the look holds it
-  QTimer* _idleWork = nullptr;
   QImage _look;
-  QImage _fadingShown;  // only while photos fade in
-  bool _fadingShownStale = true;
   bool _lookHovered = false;
   bool _lookIsStale = true;
   QRect _staleCoverArea;  // where only the cover's settled look changed
