@@ -126,10 +126,21 @@ void display_bytes(const float* rgb, size_t begin, size_t end, uint8_t* out, siz
 }
 
 // display_bytes over all pixels on the data-parallel pool.
-void parallel_display_bytes(const WorkingRgb& image, uint8_t* out, size_t stride) {
+// With `copy`, the same bytes go there too, each block copied while it is still in the cache it was just
+// written to, which costs less than copying the whole of `out` afterwards.
+void parallel_display_bytes(const WorkingRgb& image, uint8_t* out, size_t stride, uint8_t* copy = nullptr) {
+  constexpr size_t kCopyBlock = 4096;
   const size_t pixels = size_t{image.width} * image.height;
   tbb::parallel_for(tbb::blocked_range<size_t>(0, pixels, 1024), [&](const tbb::blocked_range<size_t>& range) {
-    display_bytes(image.data.data(), range.begin(), range.end(), out, stride);
+    if (copy == nullptr) {
+      display_bytes(image.data.data(), range.begin(), range.end(), out, stride);
+      return;
+    }
+    for (size_t begin = range.begin(); begin < range.end(); begin += kCopyBlock) {
+      const size_t end = std::min(range.end(), begin + kCopyBlock);
+      display_bytes(image.data.data(), begin, end, out, stride);
+      std::memcpy(copy + begin * stride, out + begin * stride, (end - begin) * stride);
+    }
   });
 }
 
@@ -232,19 +243,7 @@ std::expected<void, std::string> working_rgb_into_rgba_twice(const WorkingRgb& i
   if (rgba.size() != pixels * 4 || (!copy.empty() && copy.size() != rgba.size())) {
     return std::unexpected(std::string("rgba size"));
   }
-  if (copy.empty()) {
-    parallel_display_bytes(image, rgba.data(), 4);
-    return {};
-  }
-  // Blocks small enough to be copied from the cache they were just written to.
-  constexpr size_t kCopyBlock = 4096;
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, pixels, 1024), [&](const tbb::blocked_range<size_t>& range) {
-    for (size_t begin = range.begin(); begin < range.end(); begin += kCopyBlock) {
-      const size_t end = std::min(range.end(), begin + kCopyBlock);
-      display_bytes(image.data.data(), begin, end, rgba.data(), 4);
-      std::memcpy(copy.data() + begin * 4, rgba.data() + begin * 4, (end - begin) * 4);
-    }
-  });
+  parallel_display_bytes(image, rgba.data(), 4, copy.empty() ? nullptr : copy.data());
   return {};
 }
 

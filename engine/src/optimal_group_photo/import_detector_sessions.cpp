@@ -2,7 +2,6 @@
 
 #include <string_view>
 #include <utility>
-#include <variant>
 
 #include "face/detection/face_detection.h"
 #include "models/model_source_session.h"
@@ -19,9 +18,8 @@ bool second_detector_session_fits(uint64_t guard_capacity, uint64_t largest_requ
 }
 
 std::shared_ptr<SlotModel> open_second_face_detector() {
-  const std::optional<ModelSource> source = find_model_source(kFaceDetectionModelId);
-  const auto* file = source ? std::get_if<PlainFileSource>(&*source) : nullptr;
-  if (file == nullptr) {
+  const std::optional<PlainFileSource> file = find_plain_file_source(kFaceDetectionModelId);
+  if (!file) {
     log_info(kImportPipelineLogModule, "[ogp 导入] 人脸检测模型无文件来源，只用一个检测会话");
     return nullptr;
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <variant>
 
 #include "face/eyes/eye_segmentation.h"
 #include "models/onnx_runtime/physical_cores.h"
@@ -16,9 +15,8 @@ namespace {
 constexpr std::string_view kEyeClassifierModelId = "eye_classifier";
 
 SingleThreadSessions open_sessions_of(std::string_view model_id, uint32_t count, std::string_view log_module) {
-  const std::optional<ModelSource> source = find_model_source(model_id);
-  const auto* file = source ? std::get_if<PlainFileSource>(&*source) : nullptr;
-  if (file == nullptr) {
+  const std::optional<PlainFileSource> file = find_plain_file_source(model_id);
+  if (!file) {
     log_info(log_module, "{} 模型无文件来源，闭眼检测不另开会话", model_id);
     return {};
   }

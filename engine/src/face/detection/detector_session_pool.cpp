@@ -5,7 +5,6 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
-#include <variant>
 
 #include "face/detection/face_detection.h"
 #include "models/model_source_session.h"
@@ -38,9 +37,8 @@ uint32_t detector_pool_size(uint64_t guard_capacity, uint32_t wanted) {
 
 DetectorSessionPool open_detector_session_pool(uint32_t count, std::string_view log_module) {
   if (count == 0) return {};
-  const std::optional<ModelSource> source = find_model_source(kFaceDetectionModelId);
-  const auto* file = source ? std::get_if<PlainFileSource>(&*source) : nullptr;
-  if (file == nullptr) {
+  const std::optional<PlainFileSource> file = find_plain_file_source(kFaceDetectionModelId);
+  if (!file) {
     log_info(log_module, "人脸检测模型无文件来源，不另开检测会话");
     return {};
   }

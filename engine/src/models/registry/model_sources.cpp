@@ -33,6 +33,13 @@ std::optional<ModelSource> find_model_source(std::string_view model_id) {
   return found->second;
 }
 
+std::optional<PlainFileSource> find_plain_file_source(std::string_view model_id) {
+  const std::optional<ModelSource> source = find_model_source(model_id);
+  const auto* file = source ? std::get_if<PlainFileSource>(&*source) : nullptr;
+  if (file == nullptr) return std::nullopt;
+  return *file;
+}
+
 void remove_model_source(std::string_view model_id) {
   auto sources = lock_model_sources();
   if (const auto found = sources->find(model_id); found != sources->end()) sources->erase(found);

@@ -53,6 +53,8 @@ Poisonable<ModelSourceMap>::Guard lock_model_sources();
 void set_model_source(std::string_view model_id, ModelSource source);
 // A copy of the id's source, or nothing.
 std::optional<ModelSource> find_model_source(std::string_view model_id);
+// The id's source when it is a plain file, or nothing.
+std::optional<PlainFileSource> find_plain_file_source(std::string_view model_id);
 void remove_model_source(std::string_view model_id);
 
 }  // namespace engine
